@@ -2,10 +2,13 @@
 
 #include "guard.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -20,6 +23,42 @@ void matchEveryFileForStarDotStar(QFileDialog *dialog, const QString &filter)
         return;
     if (auto *model = dialog->findChild<QFileSystemModel *>())
         model->setNameFilters({QStringLiteral("*")});
+}
+
+void chooseFilter(QFileDialog *dialog, const QString &filter)
+{
+    dialog->selectNameFilter(filter);
+    matchEveryFileForStarDotStar(dialog, filter);
+}
+
+// Qt's save dialog gives the name in its file-name box the extension of each filter chosen:
+// notes.text becomes notes.txt, or notes.* under "All Files". Nothing asks before a file is
+// replaced, so Enter would then overwrite a file the user never named. Qt wires the filter
+// list to that rewrite directly; the list is wired here instead to a choice that keeps the
+// name as it stands.
+void keepNameWhenFilterChosen(QFileDialog *dialog)
+{
+    auto *filters = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+    auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    if (!filters || !name)
+        return;
+    QObject::disconnect(filters, nullptr, dialog, nullptr);
+    QObject::connect(filters, &QComboBox::textActivated, dialog,
+                     [dialog, name](const QString &filter) noexcept {
+                         runGuarded([&] {
+                             const QString kept = name->text();
+                             chooseFilter(dialog, filter);
+                             if (name->text() != kept) {
+                                 // A file left selected in the list would be confirmed
+                                 // instead of the name; Qt clears it when it puts in one.
+                                 if (auto *list = dialog->findChild<QAbstractItemView *>(
+                                         QStringLiteral("listView")))
+                                     list->clearSelection();
+                                 name->setText(kept);
+                             }
+                             emit dialog->filterSelected(filter);
+                         });
+                     });
 }
 
 } // namespace
@@ -74,19 +113,14 @@ std::unique_ptr<QFileDialog> QtDialogs::makeFileDialog(const FileDialogRequest &
         dialog->setAcceptMode(QFileDialog::AcceptOpen);
     }
     dialog->setNameFilters(request.filters);
+    // The filter goes in before the name, which choosing it would otherwise rewrite.
+    if (request.filterIndex >= 0 && request.filterIndex < request.filters.size())
+        chooseFilter(dialog.get(), request.filters.at(request.filterIndex));
+    keepNameWhenFilterChosen(dialog.get());
     // An installed program runs in its data folder: never offer that by accident.
     const QFileInfo proposed(request.fileName);
     dialog->setDirectory(proposed.isAbsolute() ? proposed.absolutePath() : QDir::homePath());
     dialog->selectFile(proposed.fileName());
-    if (request.filterIndex >= 0 && request.filterIndex < request.filters.size()) {
-        const QString filter = request.filters.at(request.filterIndex);
-        dialog->selectNameFilter(filter);
-        matchEveryFileForStarDotStar(dialog.get(), filter);
-    }
-    QFileDialog *raw = dialog.get();
-    QObject::connect(raw, &QFileDialog::filterSelected, raw, [raw](const QString &filter) noexcept {
-        runGuarded([&] { matchEveryFileForStarDotStar(raw, filter); });
-    });
     return dialog;
 }
 

@@ -1,10 +1,21 @@
 #include "platform/dialogs.h"
 
+#include "tests/files.h"
+
 #include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -18,6 +29,14 @@ private Q_SLOTS:
     void errorBox();
     void fileDialogs_data();
     void fileDialogs();
+    void proposedNameStaysAsItIs_data();
+    void proposedNameStaysAsItIs();
+    void typedNameIsConfirmedAsTyped_data();
+    void typedNameIsConfirmedAsTyped();
+
+private:
+    const QStringList m_filters{u"Text Files (*.txt)"_s, u"All Files (*.*)"_s};
+    QTemporaryDir m_dir;
 };
 
 void TestDialogs::questionBox()
@@ -80,6 +99,131 @@ void TestDialogs::fileDialogs()
     QCOMPARE(dialog->selectedNameFilter(), filters.at(filterIndex));
     QCOMPARE(dialog->directory().absolutePath(), folder);
     QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
+}
+
+namespace {
+
+QFileDialog *runningFileDialog()
+{
+    return qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+}
+
+QLineEdit *nameBox(QFileDialog *dialog)
+{
+    return dialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
+}
+
+QComboBox *filterList(QFileDialog *dialog)
+{
+    return dialog->findChild<QComboBox *>(u"fileTypeCombo"_s);
+}
+
+} // namespace
+
+// The folder holds a file of the proposed name and one named as Qt would rewrite it, so that
+// neither the list's selection nor the filter can pass one name off as the other.
+void TestDialogs::proposedNameStaysAsItIs_data()
+{
+    QTest::addColumn<FileDialogKind>("kind");
+    QTest::addColumn<QString>("proposed");
+    QTest::addColumn<int>("filterIndex");
+
+    QVERIFY(m_dir.isValid());
+    for (const QString &name : {u"notes.text"_s, u"notes.txt"_s, u"faq.txt"_s, u"faq.*"_s, u"Untitled"_s})
+        writeFile(m_dir.filePath(name), "x");
+    const QString fullPath = m_dir.filePath(u"notes.text"_s);
+    for (const auto kind : {FileDialogKind::Open, FileDialogKind::Save}) {
+        const char *run = kind == FileDialogKind::Open ? "open" : "save";
+        for (int filterIndex : {0, 1}) {
+            for (const QString &proposed : {u"notes.text"_s, u"faq.txt"_s, u"Untitled"_s, fullPath}) {
+                QTest::addRow("%s, filter %d, %s", run, filterIndex, qPrintable(proposed))
+                    << kind << proposed << filterIndex;
+            }
+        }
+    }
+}
+
+void TestDialogs::proposedNameStaysAsItIs()
+{
+    QFETCH(FileDialogKind, kind);
+    QFETCH(QString, proposed);
+    QFETCH(int, filterIndex);
+
+    const auto dialog = QtDialogs::makeFileDialog({kind, proposed, m_filters, filterIndex, u"txt"_s});
+    auto *model = dialog->findChild<QFileSystemModel *>();
+    QVERIFY(model);
+    QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    // The listing arrives later and selects matching names: the box must hold out past it.
+    QVERIFY(loaded.count() > 0 || loaded.wait());
+    QCoreApplication::processEvents();
+    QCOMPARE(nameBox(dialog.get())->text(), QFileInfo(proposed).fileName());
+    QCOMPARE(dialog->selectedNameFilter(), m_filters.at(filterIndex));
+}
+
+// A name typed, then perhaps another filter chosen with the keys, then Enter: what the real
+// dialog run gives back.
+void TestDialogs::typedNameIsConfirmedAsTyped_data()
+{
+    QTest::addColumn<FileDialogKind>("kind");
+    QTest::addColumn<int>("filterIndex");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("filterKey");
+    QTest::addColumn<QString>("confirmed");
+    QTest::addColumn<int>("confirmedFilter");
+
+    const int none = 0;
+    QTest::newRow("save, all files chosen after typing")
+        << FileDialogKind::Save << 0 << u"faq.text"_s << int(Qt::Key_Down) << u"faq.text"_s << 1;
+    QTest::newRow("save, text files chosen after typing")
+        << FileDialogKind::Save << 1 << u"faq.text"_s << int(Qt::Key_Up) << u"faq.text"_s << 0;
+    QTest::newRow("save, text files chosen, a file beside")
+        << FileDialogKind::Save << 1 << u"notes.text"_s << int(Qt::Key_Up) << u"notes.text"_s << 0;
+    QTest::newRow("save, all files chosen, no extension")
+        << FileDialogKind::Save << 0 << u"faq"_s << int(Qt::Key_Down) << u"faq.txt"_s << 1;
+    QTest::newRow("save, no extension") << FileDialogKind::Save << 0 << u"faq"_s << none << u"faq.txt"_s << 0;
+    QTest::newRow("save, a dot ends the name")
+        << FileDialogKind::Save << 0 << u"faq."_s << none << u"faq."_s << 0;
+    QTest::newRow("open, all files chosen after typing")
+        << FileDialogKind::Open << 0 << u"faq.text"_s << int(Qt::Key_Down) << u"faq.text"_s << 1;
+    QTest::newRow("open, no extension") << FileDialogKind::Open << 0 << u"faq"_s << none << u"faq"_s << 0;
+}
+
+void TestDialogs::typedNameIsConfirmedAsTyped()
+{
+    QFETCH(FileDialogKind, kind);
+    QFETCH(int, filterIndex);
+    QFETCH(QString, typed);
+    QFETCH(int, filterKey);
+    QFETCH(QString, confirmed);
+    QFETCH(int, confirmedFilter);
+    QVERIFY(m_dir.isValid());
+
+    QString boxAfterFilter;
+    QTimer::singleShot(0, this, [&] {
+        QFileDialog *dialog = runningFileDialog();
+        QVERIFY(dialog);
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        QLineEdit *name = nameBox(dialog);
+        QComboBox *filters = filterList(dialog);
+        name->setFocus();
+        QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(name, typed);
+        if (filterKey) {
+            filters->setFocus();
+            QTest::keyClick(filters, Qt::Key(filterKey));
+        }
+        boxAfterFilter = name->text();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    const auto result = QtDialogs().runFileDialog(
+        {kind, m_dir.filePath(u"Untitled"_s), m_filters, filterIndex,
+         kind == FileDialogKind::Save ? u"txt"_s : QString()});
+    QCOMPARE(boxAfterFilter, typed);
+    QVERIFY(result);
+    QCOMPARE(result->fileName, m_dir.filePath(confirmed));
+    QCOMPARE(result->filterIndex, confirmedFilter);
 }
 
 QTEST_MAIN(TestDialogs)
