@@ -92,7 +92,7 @@ void TFAQForm::createControls()
 
 void TFAQForm::applyCaption()
 {
-    setWindowTitle(CaptionPrefix + SaveDialog.FileName());
+    setCaption(*this, CaptionPrefix + SaveDialog.FileName());
 }
 
 void TFAQForm::promptToSave()
@@ -194,7 +194,7 @@ void TFAQForm::ManualClick()
     ++m_documentNumber;
     // The manual counts as untitled, so no Save can write it over the document shown before.
     SaveDialog.setFileName(Untitled);
-    setWindowTitle(QStringLiteral("Manual"));
+    setCaption(*this, QStringLiteral("Manual"));
 }
 
 void TFAQForm::FormClose(CloseAction &)

@@ -2,11 +2,19 @@
 
 #include <QFont>
 
+class QString;
+class QWidget;
+
 // How a window goes when it closes; ours are only ever hidden.
 enum class CloseAction { Hide };
 
 // The desktop's sans-serif font at the size the windows were laid out for.
 QFont formFont();
+
+// Sets a window's caption to show exactly this text. Qt reads "[*]" in a title as the place of
+// its modified mark and drops it; doubled, it shows as written.
+// https://doc.qt.io/qt-6/qwidget.html#windowTitle-prop
+void setCaption(QWidget &window, const QString &caption);
 
 // Creates a form into its global reference. The reference is set by the form's constructor
 // itself, first thing, so that code it runs can reach the window; when construction fails

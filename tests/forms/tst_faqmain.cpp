@@ -1,6 +1,7 @@
 #include "formsfixture.h"
 
 #include <QSignalSpy>
+#include <QWindow>
 
 #include <sys/stat.h>
 
@@ -27,6 +28,8 @@ private Q_SLOTS:
     void saveIntoMissingFolderKeepsModified();
     void saveAsCancelledChangesNothing();
     void saveAsRenames();
+    void captionShowsPathAsItIs_data();
+    void captionShowsPathAsItIs();
     void dialogsProposeNames();
     void closeWithFailingSaveStaysOpen();
     void escapedExceptionShowsErrorBox();
@@ -259,6 +262,25 @@ void TestFAQmain::saveAsRenames()
     QCOMPARE(readFile(file), QByteArray("text"));
     QVERIFY(!FAQForm->FAQtext->isModified());
     QCOMPARE(FAQForm->windowTitle(), "Nobrex - "_L1 + file);
+}
+
+void TestFAQmain::captionShowsPathAsItIs_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("placeholder inside") << u"a[*]b.txt"_s;
+    QTest::newRow("two placeholders") << u"[*][*]x.txt"_s;
+    QTest::newRow("placeholder last") << u"x.[*]"_s;
+}
+
+void TestFAQmain::captionShowsPathAsItIs()
+{
+    QFETCH(QString, name);
+    const QString file = path(name);
+    dialogs.files = {file};
+    FAQForm->SaveAs->trigger();
+    // What the window system is given, which is what the user reads.
+    FAQForm->winId();
+    QCOMPARE(FAQForm->windowHandle()->title(), "Nobrex - "_L1 + file);
 }
 
 void TestFAQmain::dialogsProposeNames()
