@@ -34,8 +34,11 @@ TQAForm::TQAForm()
     setCentralWidget(client);
     setTabOrder(Question, Answer);
 
+    // Designed as a 503 by 335 window at (193, 130). Its frame takes 8 of the width and 46 of
+    // the height with the caption and the menu bar, as the main window's design shows (492 by
+    // 441 around 484 by 395): 495 by 289 remain below the menu bar, Answer 176 high of them.
     move(193, 130);
-    resize(503, 335);
+    resize(495, 289 + MainMenu1->sizeHint().height());
 }
 
 void TQAForm::showEditor()

@@ -3,6 +3,7 @@
 #include "platform/memo.h"
 
 #include <QAction>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTextBlock>
@@ -34,6 +35,7 @@ private Q_SLOTS:
     void removeDeletesLineByLine();
     void blockButtonsNeedASelection();
     void closingMainWindowIgnoresEditor();
+    void editorOpensAtDesignedSize();
 
 private:
     // Opens a document holding these lines, as a file.
@@ -299,6 +301,20 @@ void TestBlockEditing::closingMainWindowIgnoresEditor()
     QVERIFY(FAQForm->close());
     QVERIFY(dialogs.questions.isEmpty());
     QVERIFY(!QAForm->testAttribute(Qt::WA_QuitOnClose));
+}
+
+// 503 by 335 as designed, of which the frame takes 8 by 46 with the caption and the menu bar.
+// The frame is the platform's own, so what is compared is where it starts and what it holds.
+void TestBlockEditing::editorOpensAtDesignedSize()
+{
+    FAQForm->Add->click();
+    QVERIFY(QTest::qWaitForWindowExposed(QAForm));
+    const int menuBar = QAForm->MainMenu1->height();
+    QCOMPARE(QAForm->frameGeometry().topLeft(), QPoint(193, 130));
+    QCOMPARE(QAForm->size(), QSize(495, 289 + menuBar));
+    QCOMPARE(QAForm->centralWidget()->geometry(), QRect(0, menuBar, 495, 289));
+    QCOMPARE(QAForm->Question->geometry(), QRect(0, 0, 495, 113));
+    QCOMPARE(QAForm->Answer->geometry(), QRect(0, 113, 495, 176));
 }
 
 QTEST_MAIN(TestBlockEditing)
