@@ -4,7 +4,7 @@
 
 int main(int argc, char *argv[])
 {
-    // Qt wants the arguments; the program itself reads none.
-    QApplication application(argc, argv);
+    QtArguments arguments(argc, argv);
+    QApplication application(arguments.argc, arguments.argv);
     return runNobrex();
 }

@@ -8,6 +8,12 @@
 #include <QApplication>
 #include <QIcon>
 
+QtArguments::QtArguments(int count, char *values[])
+{
+    static char programName[] = "nobrex";
+    argv[0] = count > 0 && values[0] ? values[0] : programName;
+}
+
 void createForms()
 {
     createForm(FAQForm);

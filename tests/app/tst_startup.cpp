@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -38,18 +39,22 @@ private:
 void TestStartup::startsEmptyAndEndsWithZero()
 {
     QString caption;
+    Qt::LayoutDirection direction = Qt::RightToLeft;
     int listEntries = -1;
     std::string text = "?";
     QList<bool> shown;
     QTimer::singleShot(0, qApp, [&] {
-        caption = FAQForm->windowTitle();
+        caption = FAQForm->windowHandle()->title();
+        direction = FAQForm->layoutDirection();
         listEntries = FAQForm->FaqList->count();
         text = FAQForm->FAQtext->text();
         shown = {FAQForm->isVisible(), QAForm->isVisible(), AboutForm->isVisible()};
         FAQForm->Exit->trigger();
     });
     QCOMPARE(runNobrex(), 0);
+    // Neither -qwindowtitle nor -reverse on the command line took effect.
     QCOMPARE(caption, u"Nobrex - Untitled"_s);
+    QCOMPARE(direction, Qt::LeftToRight);
     QCOMPARE(listEntries, 0);
     QCOMPARE(text, "");
     QCOMPARE(shown, (QList<bool>{true, false, false}));
@@ -83,5 +88,18 @@ void TestStartup::failureWhileCreatingFormsIsShown()
     QVERIFY(QApplication::topLevelWidgets().isEmpty());
 }
 
-QTEST_MAIN(TestStartup)
+// Started the way the program starts, with Qt's own options on the command line as a user
+// might give them.
+int main(int argc, char *argv[])
+{
+    char reverse[] = "-reverse";
+    char titleOption[] = "-qwindowtitle";
+    char title[] = "Hijacked";
+    char *commandLine[] = {argv[0], reverse, titleOption, title, nullptr};
+    QtArguments arguments(4, commandLine);
+    QApplication application(arguments.argc, arguments.argv);
+    application.setAttribute(Qt::AA_Use96Dpi, true);
+    TestStartup test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_startup.moc"
