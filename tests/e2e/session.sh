@@ -141,11 +141,13 @@ e2e_poll()
     done
 }
 
-# Starts the program in E2E_WORK; its output goes to the log that a failure prints.
+# Starts the program in E2E_WORK, with any further arguments on its command line; its output
+# goes to the log that a failure prints.
 e2e_start_nobrex()
 {
     local program=$1
-    (cd "$E2E_WORK" && exec "$program") >"$E2E_TMP/nobrex.log" 2>&1 &
+    shift
+    (cd "$E2E_WORK" && exec "$program" "$@") >"$E2E_TMP/nobrex.log" 2>&1 &
     NOBREX_PID=$!
 }
 
