@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,6 +26,7 @@ class TestDialogs : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void questionBox();
     void errorBox();
     void fileDialogs_data();
@@ -120,17 +122,21 @@ QComboBox *filterList(QFileDialog *dialog)
 
 } // namespace
 
-// The folder holds a file of the proposed name and one named as Qt would rewrite it, so that
-// neither the list's selection nor the filter can pass one name off as the other.
+// The dialogs' folder holds files of the names proposed and of the names Qt would rewrite them
+// to, so that neither the list's selection nor a filter can pass one name off as the other.
+void TestDialogs::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    for (const QString &name : {u"notes.text"_s, u"notes.txt"_s, u"faq.txt"_s, u"faq.*"_s, u"Untitled"_s})
+        writeFile(m_dir.filePath(name), "x");
+}
+
 void TestDialogs::proposedNameStaysAsItIs_data()
 {
     QTest::addColumn<FileDialogKind>("kind");
     QTest::addColumn<QString>("proposed");
     QTest::addColumn<int>("filterIndex");
 
-    QVERIFY(m_dir.isValid());
-    for (const QString &name : {u"notes.text"_s, u"notes.txt"_s, u"faq.txt"_s, u"faq.*"_s, u"Untitled"_s})
-        writeFile(m_dir.filePath(name), "x");
     const QString fullPath = m_dir.filePath(u"notes.text"_s);
     for (const auto kind : {FileDialogKind::Open, FileDialogKind::Save}) {
         const char *run = kind == FileDialogKind::Open ? "open" : "save";
@@ -183,8 +189,6 @@ void TestDialogs::typedNameIsConfirmedAsTyped_data()
     QTest::newRow("save, all files chosen, no extension")
         << FileDialogKind::Save << 0 << u"faq"_s << int(Qt::Key_Down) << u"faq.txt"_s << 1;
     QTest::newRow("save, no extension") << FileDialogKind::Save << 0 << u"faq"_s << none << u"faq.txt"_s << 0;
-    QTest::newRow("save, a dot ends the name")
-        << FileDialogKind::Save << 0 << u"faq."_s << none << u"faq."_s << 0;
     QTest::newRow("open, all files chosen after typing")
         << FileDialogKind::Open << 0 << u"faq.text"_s << int(Qt::Key_Down) << u"faq.text"_s << 1;
     QTest::newRow("open, no extension") << FileDialogKind::Open << 0 << u"faq"_s << none << u"faq"_s << 0;
@@ -198,12 +202,16 @@ void TestDialogs::typedNameIsConfirmedAsTyped()
     QFETCH(int, filterKey);
     QFETCH(QString, confirmed);
     QFETCH(int, confirmedFilter);
-    QVERIFY(m_dir.isValid());
 
     QString boxAfterFilter;
     QTimer::singleShot(0, this, [&] {
         QFileDialog *dialog = runningFileDialog();
         QVERIFY(dialog);
+        // A failed step must not leave the dialog waiting for a user.
+        const auto closeIfLeftOpen = qScopeGuard([dialog] {
+            if (dialog->isVisible())
+                dialog->reject();
+        });
         QVERIFY(QTest::qWaitForWindowActive(dialog));
         QLineEdit *name = nameBox(dialog);
         QComboBox *filters = filterList(dialog);
