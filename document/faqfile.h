@@ -4,6 +4,9 @@
 #include <string>
 #include <string_view>
 
+// Saving lives in its own unit; callers of saveFaqFile keep including this header.
+#include "safesave.h"
+
 // The largest text the text area takes, in bytes.
 inline constexpr std::size_t MemoCapacity = 64 * 1024 * 1024;
 
@@ -19,30 +22,3 @@ std::string_view beforeFirstNul(std::string_view text);
 // EInvalidOperation "Text exceeds memo capacity" when the file holds more than capacity
 // bytes; never reads more than capacity + 1 bytes.
 std::string readFaqFile(const std::string &name, std::size_t capacity = MemoCapacity);
-
-// The system calls a save makes after it has accepted its target, so that tests can make
-// them fail part-way. Each returns -1 and sets errno on failure, as the system's do.
-struct SaveCalls
-{
-    long (*write)(int fd, const void *data, std::size_t size);
-    int (*fsync)(int fd);
-    int (*close)(int fd);
-    int (*rename)(const char *from, const char *to);
-    // Opens the new file, the target when it is written in place, and the folder to flush.
-    int (*open)(const char *path, int flags, unsigned mode);
-    // Give the new file the target's owner and group, and then its permission bits.
-    int (*fchown)(int fd, unsigned owner, unsigned group);
-    int (*fchmod)(int fd, unsigned mode);
-
-    static const SaveCalls &system();
-};
-
-// Writes text to the file name without ever leaving it half written: the bytes go to a new
-// file beside it, which then replaces it. A symbolic link is followed. Throws EFCreateError
-// "Cannot create file <name>" when the target cannot be written at all, EWriteError "Stream
-// write error" when writing fails part-way; the old file is then as it was, unless only the
-// flush of the folder failed after the new file took its place. Only a file
-// that has other hard links, whose owner cannot be kept, or whose folder takes no new file
-// is written in place, and then holds what was written.
-void saveFaqFile(const std::string &name, std::string_view text,
-                 const SaveCalls &calls = SaveCalls::system());
