@@ -232,10 +232,10 @@ bool copyAttributes(int fd, const Attributes &attributes, const SaveCalls &calls
     const std::optional<Attributes> current = attributesOf(fd);
     if (!current)
         return false;
-    for (const auto &[attribute, value] : *current) {
+    for (const auto &attribute : *current) {
         const auto kept = std::find_if(attributes.begin(), attributes.end(),
-                                       [&](const auto &old) { return old.first == attribute; });
-        if (kept == attributes.end() && ::fremovexattr(fd, attribute.c_str()) != 0
+                                       [&](const auto &old) { return old.first == attribute.first; });
+        if (kept == attributes.end() && ::fremovexattr(fd, attribute.first.c_str()) != 0
             && errno != ENODATA)
             return false;
     }
