@@ -35,11 +35,9 @@ const SaveCalls &SaveCalls::system()
         [](int fd) { return ::fsync(fd); },
         [](int fd) { return ::close(fd); },
         [](int fd, int folder, const char *name) {
-            // Without CAP_DAC_READ_SEARCH an unnamed file can only be linked through /proc.
+            // Linking the descriptor itself (AT_EMPTY_PATH) needs CAP_DAC_READ_SEARCH.
             const std::string self = "/proc/self/fd/" + std::to_string(fd);
-            if (::linkat(AT_FDCWD, self.c_str(), folder, name, AT_SYMLINK_FOLLOW) == 0)
-                return 0;
-            return errno == ENOENT ? ::linkat(fd, "", folder, name, AT_EMPTY_PATH) : -1;
+            return ::linkat(AT_FDCWD, self.c_str(), folder, name, AT_SYMLINK_FOLLOW);
         },
         [](int folder, const char *from, const char *to) {
             return ::renameat(folder, from, folder, to);
@@ -265,12 +263,15 @@ public:
     // errno tells why when it returns false.
     bool create(unsigned mode, const SaveCalls &calls)
     {
-        m_file.reset(calls.openat(folder(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
-        if (m_file.fd() >= 0)
-            return true;
-        // Kernels and file systems without unnamed files say one of these.
-        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-            return false;
+        // Without /proc an unnamed file could not be given a name at the end.
+        if (::access("/proc/self/fd", X_OK) == 0) {
+            m_file.reset(calls.openat(folder(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+            if (m_file.fd() >= 0)
+                return true;
+            // Kernels and file systems without unnamed files say one of these.
+            if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+                return false;
+        }
         return named([&](const char *hidden) {
             m_file.reset(calls.openat(folder(), hidden,
                                       O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode));

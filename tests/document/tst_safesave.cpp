@@ -28,7 +28,7 @@ namespace {
 
 // Which call of a save the seam below makes fail.
 enum class Fault {
-    None, Create, Owner, Write, Attribute, Mode, FileFlush, Link, Close, Rename, FolderFlush,
+    None, Unnamed, Create, Owner, Write, Attribute, Mode, FileFlush, Link, Close, Rename, FolderFlush,
     Reserve, Truncate
 };
 
@@ -55,8 +55,10 @@ SaveCalls faultyCalls()
 {
     SaveCalls calls = SaveCalls::system();
     calls.openat = [](int folder, const char *name, int flags, unsigned mode) {
-        const bool creates = (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
-        if (creates && fail(Fault::Create, EACCES) != 0)
+        const bool unnamed = (flags & O_TMPFILE) == O_TMPFILE;
+        if (unnamed && fail(Fault::Unnamed, EOPNOTSUPP) != 0)
+            return -1;
+        if ((unnamed || (flags & O_CREAT) != 0) && fail(Fault::Create, EACCES) != 0)
             return -1;
         return SaveCalls::system().openat(folder, name, flags, mode);
     };
@@ -289,20 +291,25 @@ void TestSafeSave::saveWritesTheBytes_data()
 {
     QTest::addColumn<QByteArray>("old"); // empty: no file yet
     QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<Fault>("fault");
 
-    QTest::newRow("new file") << QByteArray() << newText;
-    QTest::newRow("over a longer file") << oldText << newText;
-    QTest::newRow("every byte back as loaded") << oldText << everyByte();
-    QTest::newRow("empty text") << oldText << QByteArray();
+    QTest::newRow("new file") << QByteArray() << newText << Fault::None;
+    QTest::newRow("over a longer file") << oldText << newText << Fault::None;
+    QTest::newRow("every byte back as loaded") << oldText << everyByte() << Fault::None;
+    QTest::newRow("empty text") << oldText << QByteArray() << Fault::None;
+    QTest::newRow("new file, no unnamed files") << QByteArray() << newText << Fault::Unnamed;
+    QTest::newRow("over a file, no unnamed files") << oldText << newText << Fault::Unnamed;
 }
 
 void TestSafeSave::saveWritesTheBytes()
 {
     QFETCH(QByteArray, old);
     QFETCH(QByteArray, text);
+    QFETCH(Fault, fault);
 
     if (!old.isEmpty())
         writeFile(QStringLiteral("faq.txt"), old);
+    g_fault = fault;
     const ino_t oldInode = inodeOf(QStringLiteral("faq.txt"));
     saveFaqFile("faq.txt", text.toStdString(), faultyCalls());
 
