@@ -258,6 +258,7 @@ public:
     explicit NewFile(const Target &target) : m_target(target) {}
     NewFile(const NewFile &) = delete;
     NewFile &operator=(const NewFile &) = delete;
+    // If even our own leftover cannot go, the error on its way already says the save failed.
     ~NewFile() { discard(); }
 
     // errno tells why when it returns false.
