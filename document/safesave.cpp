@@ -231,8 +231,9 @@ bool copyAttributes(int fd, const Attributes &attributes, const SaveCalls &calls
     if (!current)
         return false;
     for (const auto &attribute : *current) {
-        const auto kept = std::find_if(attributes.begin(), attributes.end(),
-                                       [&](const auto &old) { return old.first == attribute.first; });
+        const auto kept =
+            std::find_if(attributes.begin(), attributes.end(),
+                         [&](const auto &old) { return old.first == attribute.first; });
         if (kept == attributes.end() && ::fremovexattr(fd, attribute.first.c_str()) != 0
             && errno != ENODATA)
             return false;
@@ -289,14 +290,9 @@ public:
     {
         if (calls.fsync(fd()) != 0)
             return false;
-        if (m_hidden.empty()) {
-            const bool linked =
-                m_target.existing
-                    ? named([&](const char *hidden) { return calls.linkat(fd(), folder(), hidden) == 0; })
-                    : calls.linkat(fd(), folder(), m_target.base.c_str()) == 0;
-            if (!linked)
-                return false;
-        }
+        const auto link = [&](const char *name) { return calls.linkat(fd(), folder(), name) == 0; };
+        if (m_hidden.empty() && !(m_target.existing ? named(link) : link(m_target.base.c_str())))
+            return false;
         // Whatever close returns, the descriptor is gone.
         return calls.close(m_file.release()) == 0;
     }
@@ -421,7 +417,8 @@ void saveFaqFile(const std::string &name, std::string_view text, const SaveCalls
     }
     if (!isWritable(target))
         cannotCreate(name);
-    // Replacing the file would cut it loose from its other names.
+    // Replacing the file would cut it loose from its other names, and an append-only folder
+    // lets nothing replace it.
     if (target.existing->st_nlink > 1 || isAppendOnly(target.folder.fd()))
         return writeInPlace(name, target, text, calls);
 
@@ -429,10 +426,11 @@ void saveFaqFile(const std::string &name, std::string_view text, const SaveCalls
     FileHandle old(::openat(target.folder.fd(), target.base.c_str(),
                             O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat opened {};
-    if (old.fd() >= 0 && (::fstat(old.fd(), &opened) != 0 || opened.st_ino != target.existing->st_ino
-                          || opened.st_dev != target.existing->st_dev))
-        cannotCreate(name);
-    if (old.fd() >= 0 && isAppendOnly(old.fd()))
+    const bool sameFile = ::fstat(old.fd(), &opened) == 0
+                          && opened.st_dev == target.existing->st_dev
+                          && opened.st_ino == target.existing->st_ino;
+    // An append-only file can be neither replaced nor rewritten from the start.
+    if (old.fd() >= 0 && (!sameFile || isAppendOnly(old.fd())))
         cannotCreate(name);
     const std::optional<Attributes> attributes =
         old.fd() >= 0 ? attributesOf(old.fd()) : std::nullopt;
