@@ -222,8 +222,8 @@ private slots:
     void killedSaveLeavesNothing();
     void saveUnderALongPath();
     void fullDiskKeepsHardLinkedFile();
-    void appendOnlyFolder_data();
-    void appendOnlyFolder();
+    void appendOnly_data();
+    void appendOnly();
 
 private:
     // A fresh ext4 file system at "disk" in the test folder; the reason when there is none.
@@ -691,34 +691,46 @@ void TestSafeSave::fullDiskKeepsHardLinkedFile()
     QCOMPARE(readFile(QStringLiteral("disk/other.txt")), oldText);
 }
 
-void TestSafeSave::appendOnlyFolder_data()
+void TestSafeSave::appendOnly_data()
 {
+    QTest::addColumn<QString>("flagged"); // made append-only (chattr +a)
     QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("left"); // in box/faq.txt
 
-    QTest::newRow("over an old file") << QStringLiteral("box/faq.txt");
-    QTest::newRow("new file") << QStringLiteral("box/new.txt");
+    QTest::newRow("folder, over an old file") << QStringLiteral("box") << QStringLiteral("box/faq.txt") << newText;
+    QTest::newRow("folder, new file") << QStringLiteral("box") << QStringLiteral("box/new.txt") << oldText;
+    // It can be neither replaced nor rewritten from its start.
+    QTest::newRow("the file itself") << QStringLiteral("box/faq.txt") << QStringLiteral("box/faq.txt") << oldText;
 }
 
-void TestSafeSave::appendOnlyFolder()
+void TestSafeSave::appendOnly()
 {
+    QFETCH(QString, flagged);
     QFETCH(QString, name);
+    QFETCH(QByteArray, left);
 
     if (const QString why = mountDisk(); !why.isEmpty())
         QSKIP(qPrintable(why));
     QVERIFY(QDir::setCurrent(QStringLiteral("disk")));
     QVERIFY(QDir().mkdir(QStringLiteral("box")));
     writeFile(QStringLiteral("box/faq.txt"), oldText);
-    QVERIFY(setAppendOnly(QStringLiteral("box"), FS_APPEND_FL));
+    QVERIFY(setAppendOnly(flagged, FS_APPEND_FL));
     const ino_t inode = inodeOf(QStringLiteral("box/faq.txt"));
 
-    QVERIFY_THROWS_NO_EXCEPTION(saveFaqFile(name.toStdString(), newText.toStdString()));
-    QCOMPARE(readFile(name), newText);
+    const auto save = [&] { saveFaqFile(name.toStdString(), newText.toStdString()); };
+    if (flagged == name) {
+        QCOMPARE(failure<EFCreateError>(save), QStringLiteral("Cannot create file ") + name);
+    } else {
+        QVERIFY_THROWS_NO_EXCEPTION(save());
+        QCOMPARE(readFile(name), newText);
+    }
+    QCOMPARE(readFile(QStringLiteral("box/faq.txt")), left);
     QCOMPARE(inodeOf(QStringLiteral("box/faq.txt")), inode);
     QStringList expected{QStringLiteral("faq.txt")};
     if (!name.endsWith(QLatin1String("faq.txt")))
         expected.append(QStringLiteral("new.txt"));
     QCOMPARE(folderEntries(QStringLiteral("box")), expected);
-    QVERIFY(setAppendOnly(QStringLiteral("box"), 0));
+    QVERIFY(setAppendOnly(flagged, 0));
 }
 
 QTEST_APPLESS_MAIN(TestSafeSave)
