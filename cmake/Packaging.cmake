@@ -7,7 +7,7 @@ set(NOBREX_MANUAL_DIR ${CMAKE_INSTALL_DATADIR}/nobrex)
 
 install(TARGETS nobrex RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES resources/Manual.txt DESTINATION ${NOBREX_MANUAL_DIR})
-install(FILES resources/nobrex.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps)
+install(DIRECTORY ${NOBREX_ICON_THEME} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 
 # The entry holds absolute folders, known only once the prefix is: `cmake --install
 # --prefix` may choose another one than the build did, and the package installs under /usr.
