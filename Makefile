@@ -1,6 +1,8 @@
 # Shorthands for the scripts in scripts/.
 BUILD ?= build
 export BUILD
+# The package is built apart, for /usr with the distribution's flags.
+PACKAGE_BUILD ?= build-deb
 
 .PHONY: build run test bench package clean
 
@@ -16,8 +18,8 @@ test:
 bench: build
 	$(BUILD)/bench/nobrex_bench
 
-package: build
-	cd $(BUILD) && cpack -G DEB
+package:
+	BUILD=$(PACKAGE_BUILD) scripts/package
 
 clean:
 	rm -rf $(BUILD)

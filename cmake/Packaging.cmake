@@ -4,10 +4,45 @@
 include(GNUInstallDirs)
 
 set(NOBREX_MANUAL_DIR ${CMAKE_INSTALL_DATADIR}/nobrex)
+# Named after the package, as Debian has it, whatever the project's name.
+set(NOBREX_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/nobrex)
+set(NOBREX_DEB_VERSION ${PROJECT_VERSION}-1)
+
+# The About box names where the README lies once installed.
+cmake_path(ABSOLUTE_PATH NOBREX_DOC_DIR BASE_DIRECTORY "${CMAKE_INSTALL_PREFIX}" OUTPUT_VARIABLE doc_dir)
+target_compile_definitions(forms PRIVATE NOBREX_DOC_DIR="${doc_dir}")
+
+# Debian's convention names whoever builds the package; else the source's latest author.
+if(DEFINED ENV{DEBFULLNAME} AND DEFINED ENV{DEBEMAIL})
+    set(maintainer "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
+else()
+    execute_process(COMMAND git log -1 "--format=%an <%ae>"
+        WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+        OUTPUT_VARIABLE maintainer OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+endif()
+set(NOBREX_MAINTAINER "${maintainer}" CACHE STRING "The package's maintainer: Name <address>")
+
+# The man page and the changelog go compressed, without a time stamp, so that the same
+# source gives the same package.
+set(NOBREX_MAN_PAGE ${PROJECT_BINARY_DIR}/nobrex.1.gz)
+set(NOBREX_CHANGELOG ${PROJECT_BINARY_DIR}/changelog.Debian.gz)
+configure_file(resources/changelog.in changelog.Debian @ONLY)
+add_custom_command(OUTPUT ${NOBREX_MAN_PAGE}
+    COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/resources/nobrex.1 > ${NOBREX_MAN_PAGE}
+    DEPENDS resources/nobrex.1)
+add_custom_command(OUTPUT ${NOBREX_CHANGELOG}
+    COMMAND gzip -9nc ${PROJECT_BINARY_DIR}/changelog.Debian > ${NOBREX_CHANGELOG}
+    DEPENDS ${PROJECT_BINARY_DIR}/changelog.Debian)
+add_custom_target(package_files ALL DEPENDS ${NOBREX_MAN_PAGE} ${NOBREX_CHANGELOG})
 
 install(TARGETS nobrex RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES resources/Manual.txt DESTINATION ${NOBREX_MANUAL_DIR})
 install(DIRECTORY ${NOBREX_ICON_THEME} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+install(FILES resources/nobrex.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${NOBREX_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES README.md resources/copyright ${NOBREX_CHANGELOG} DESTINATION ${NOBREX_DOC_DIR})
+install(FILES resources/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+    RENAME nobrex)
 
 # The entry holds absolute folders, known only once the prefix is: `cmake --install
 # --prefix` may choose another one than the build did, and the package installs under /usr.
@@ -27,19 +62,32 @@ install(CODE [[
 ]])
 
 set(CPACK_PACKAGE_NAME nobrex)
-set(CPACK_PACKAGE_VENDOR "Nobrex")
-set(CPACK_PACKAGE_CONTACT "Nobrex developers <nobrex@example.org>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Editor for FAQ documents")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Nobrex edits FAQ documents: plain text files holding a title and questions with\
- their answers. It lists the questions above the text and edits one question and\
- answer at a time.")
-set(CPACK_PACKAGE_HOMEPAGE_URL "https://nobrex.example.org")
+set(CPACK_PACKAGE_VENDOR "The Nobrex developers")
+set(CPACK_PACKAGE_CONTACT "${NOBREX_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "editor for FAQ documents")
+# The synopsis comes first, then this, in lines short enough for the package tools.
+set(CPACK_PACKAGE_DESCRIPTION "Nobrex edits FAQ documents: plain text files holding a title and questions
+with their answers. It lists the questions above the text and edits one
+question and answer at a time.
+.
+The manual is installed in /usr/${NOBREX_MANUAL_DIR} and the README in
+/usr/${NOBREX_DOC_DIR}.")
+# The package tools take only a web address; with none, the field stays out.
+set(NOBREX_HOMEPAGE "" CACHE STRING "The package's home page: an http or https address, if there is one")
+set(CPACK_PACKAGE_HOMEPAGE_URL "${NOBREX_HOMEPAGE}")
 set(CPACK_STRIP_FILES ON)
 # The install rules above then see the package's own prefix, which the desktop entry names.
 set(CPACK_SET_DESTDIR ON)
 set(CPACK_INSTALL_PREFIX /usr)
+# The program names its folders as built, so a package for /usr needs a build for /usr.
+if(NOT CMAKE_INSTALL_PREFIX STREQUAL CPACK_INSTALL_PREFIX)
+    file(CONFIGURE OUTPUT wrong-prefix.cmake @ONLY CONTENT [[
+message(FATAL_ERROR "This build is for @CMAKE_INSTALL_PREFIX@, the package for /usr: build the package with scripts/package")
+]])
+    set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_BINARY_DIR}/wrong-prefix.cmake)
+endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION editors)
 # The Qt libraries, the C++ runtime and the rest come from what the program links.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
