@@ -8,9 +8,24 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include <cmath>
+
 TAboutForm *AboutForm = nullptr;
 
 namespace {
+
+// Black reads at the contrast ratio text needs (4.5:1) on a window of at least this relative
+// luminance; on anything darker the title takes the palette's own text colour.
+constexpr double darkestBackgroundForBlack = 0.175;
+
+double relativeLuminance(const QColor &colour)
+{
+    const auto linear = [](float channel) {
+        return channel <= 0.04045f ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF())
+           + 0.0722 * linear(colour.blueF());
+}
 
 QLabel *makeLabel(const QString &text, int left, int top, QWidget *parent)
 {
@@ -50,19 +65,37 @@ TAboutForm::TAboutForm()
     titleFont.setPointSize(12);
     titleFont.setBold(true);
     Label1->setFont(titleFont);
-    QPalette titlePalette = Label1->palette();
-    titlePalette.setColor(QPalette::WindowText, Qt::black);
-    Label1->setPalette(titlePalette);
+    colourTitle();
     Label1->adjustSize();
 
     Label2 = makeLabel(tr("Written for people who keep FAQs"), 72, 48, this);
-    Label3 = makeLabel(QStringLiteral("https://nobrex.example.org"), 72, 64, this);
+    // Where the installed README lies; it tells where the manual is.
+    Label3 = makeLabel(QStringLiteral(NOBREX_DOC_DIR), 72, 64, this);
 
     BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), tr("OK"), this);
     BitBtn1->setGeometry(104, 112, 81, 25);
     BitBtn1->setDefault(true);
     BitBtn1->setFocus();
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void TAboutForm::colourTitle()
+{
+    const QColor background = palette().color(QPalette::Window);
+    QPalette titlePalette = Label1->palette();
+    titlePalette.setColor(QPalette::WindowText,
+                          relativeLuminance(background) >= darkestBackgroundForBlack
+                              ? QColor(Qt::black)
+                              : palette().color(QPalette::WindowText));
+    Label1->setPalette(titlePalette);
+}
+
+void TAboutForm::changeEvent(QEvent *event)
+{
+    // The desktop may switch between light and dark while the program runs.
+    if (event->type() == QEvent::PaletteChange)
+        colourTitle();
+    QDialog::changeEvent(event);
 }
 
 void TAboutForm::keyPressEvent(QKeyEvent *event)

@@ -6,7 +6,7 @@ class QFrame;
 class QLabel;
 class QPushButton;
 
-// The About box: the icon, the name and version, a credit line and a web address. Shown
+// The About box: the icon, the name and version, a credit line and where the documents lie. Shown
 // modally, only hidden between showings, so it reopens wherever the user left it.
 class TAboutForm : public QDialog
 {
@@ -23,7 +23,12 @@ public:
     QPushButton *BitBtn1;
 
 protected:
+    void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    // The title is black, as designed, unless black would not read on the window.
+    void colourTitle();
 };
 
 extern TAboutForm *AboutForm;

@@ -3,6 +3,7 @@
 #include "forms/About.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -50,6 +51,8 @@ private Q_SLOTS:
     void closes();
     void reopensWhereLeft();
     void showsItsTexts();
+    void titleReads_data();
+    void titleReads();
     void showsTheProgramsIcon();
 };
 
@@ -125,7 +128,9 @@ void TestAbout::showsItsTexts()
     QCOMPARE_GT(QFontInfo(AboutForm->Label1->font()).pixelSize(),
                 QFontInfo(AboutForm->font()).pixelSize());
     QCOMPARE(AboutForm->Label2->text(), u"Written for people who keep FAQs"_s);
-    QCOMPARE(AboutForm->Label3->text(), u"https://nobrex.example.org"_s);
+    // Where the installed README lies: a true place, not a placeholder address.
+    QVERIFY(QDir::isAbsolutePath(AboutForm->Label3->text()));
+    QVERIFY(AboutForm->Label3->text().endsWith(u"/share/doc/nobrex"_s));
     QCOMPARE(AboutForm->BitBtn1->text(), u"OK"_s);
     QVERIFY(AboutForm->BitBtn1->isDefault());
 
@@ -143,6 +148,43 @@ void TestAbout::showsItsTexts()
     }
     QVERIFY(!AboutForm->Label1->geometry().intersects(AboutForm->Label2->geometry()));
     QVERIFY(!AboutForm->Label2->geometry().intersects(AboutForm->Label3->geometry()));
+}
+
+void TestAbout::titleReads_data()
+{
+    QTest::addColumn<QColor>("window");
+    QTest::addColumn<QColor>("text");
+    QTest::addColumn<QColor>("title");
+
+    const QColor black(Qt::black);
+    QTest::newRow("light window") << QColor(0xefefef) << black << black;
+    QTest::newRow("light window, grey text") << QColor(0xf5f5f5) << QColor(0x404040) << black;
+    QTest::newRow("pale grey window") << QColor(0x808080) << black << black;
+    QTest::newRow("dark window") << QColor(0x353535) << QColor(0xffffff) << QColor(0xffffff);
+    QTest::newRow("dim grey window") << QColor(0x5a5a5a) << QColor(0xeeeeee) << QColor(0xeeeeee);
+}
+
+void TestAbout::titleReads()
+{
+    QFETCH(QColor, window);
+    QFETCH(QColor, text);
+    QFETCH(QColor, title);
+
+    // Set while the program runs, as when the desktop switches between light and dark;
+    // the other way round first, so that a colour left from before cannot pass.
+    const auto usePalette = [](const QColor &windowColour, const QColor &textColour) {
+        QPalette palette = AboutForm->palette();
+        palette.setColor(QPalette::Window, windowColour);
+        palette.setColor(QPalette::WindowText, textColour);
+        AboutForm->setPalette(palette);
+    };
+    const bool dark = title != QColor(Qt::black);
+    usePalette(dark ? QColor(Qt::white) : QColor(0x202020), dark ? QColor(Qt::black) : QColor(Qt::white));
+    usePalette(window, text);
+
+    QCOMPARE(AboutForm->Label1->palette().color(QPalette::WindowText), title);
+    // The other lines keep the palette's text colour.
+    QCOMPARE(AboutForm->Label2->palette().color(QPalette::WindowText), text);
 }
 
 void TestAbout::showsTheProgramsIcon()
