@@ -73,7 +73,7 @@ question and answer at a time.
 The manual is installed in /usr/${NOBREX_MANUAL_DIR} and the README in
 /usr/${NOBREX_DOC_DIR}.")
 # The package tools take only a web address; with none, the field stays out.
-set(NOBREX_HOMEPAGE "" CACHE STRING "The package's home page: an http or https address, if there is one")
+set(NOBREX_HOMEPAGE "" CACHE STRING "The package's home page: an http(s) address, if there is one")
 set(CPACK_PACKAGE_HOMEPAGE_URL "${NOBREX_HOMEPAGE}")
 set(CPACK_STRIP_FILES ON)
 # The install rules above then see the package's own prefix, which the desktop entry names.
@@ -82,7 +82,8 @@ set(CPACK_INSTALL_PREFIX /usr)
 # The program names its folders as built, so a package for /usr needs a build for /usr.
 if(NOT CMAKE_INSTALL_PREFIX STREQUAL CPACK_INSTALL_PREFIX)
     file(CONFIGURE OUTPUT wrong-prefix.cmake @ONLY CONTENT [[
-message(FATAL_ERROR "This build is for @CMAKE_INSTALL_PREFIX@, the package for /usr: build the package with scripts/package")
+message(FATAL_ERROR "This build is for @CMAKE_INSTALL_PREFIX@, the package for /usr:"
+    " build the package with scripts/package")
 ]])
     set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_BINARY_DIR}/wrong-prefix.cmake)
 endif()

@@ -92,8 +92,9 @@ void TAboutForm::colourTitle()
 
 void TAboutForm::changeEvent(QEvent *event)
 {
-    // The desktop may switch between light and dark while the program runs.
-    if (event->type() == QEvent::PaletteChange)
+    // The desktop may switch between light and dark while the program runs; the title may
+    // not be made yet when the first change arrives.
+    if (event->type() == QEvent::PaletteChange && Label1)
         colourTitle();
     QDialog::changeEvent(event);
 }

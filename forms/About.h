@@ -6,8 +6,8 @@ class QFrame;
 class QLabel;
 class QPushButton;
 
-// The About box: the icon, the name and version, a credit line and where the documents lie. Shown
-// modally, only hidden between showings, so it reopens wherever the user left it.
+// The About box: the icon, the name and version, a credit line and where the documents lie.
+// Shown modally, only hidden between showings, so it reopens wherever the user left it.
 class TAboutForm : public QDialog
 {
     Q_OBJECT
@@ -15,12 +15,12 @@ class TAboutForm : public QDialog
 public:
     TAboutForm();
 
-    QFrame *Bevel1;
-    QLabel *Image1;
-    QLabel *Label1;
-    QLabel *Label2;
-    QLabel *Label3;
-    QPushButton *BitBtn1;
+    QFrame *Bevel1 = nullptr;
+    QLabel *Image1 = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label3 = nullptr;
+    QPushButton *BitBtn1 = nullptr;
 
 protected:
     void changeEvent(QEvent *event) override;
