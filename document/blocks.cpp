@@ -22,6 +22,55 @@ std::optional<int> EraseBlock(Lines &lines, int k)
     return s;
 }
 
+namespace {
+
+// The line after block k's last line: the next separator, or the line count.
+int blockEnd(const Lines &lines, int k)
+{
+    return lines.findSeparator(k + 1).value_or(lines.count());
+}
+
+} // namespace
+
+std::optional<int> MoveBlock(Lines &lines, int k, int j)
+{
+    const std::optional<int> start = LocateBlock(lines, k);
+    const std::optional<int> target = LocateBlock(lines, j);
+    if (!start || !target)
+        return std::nullopt;
+    int first = *start;
+    const int size = blockEnd(lines, k) - first;
+    if (j > k) {
+        // Down: each line, from the top, goes in after block j, which moves up one line as
+        // the line leaves.
+        const int after = blockEnd(lines, j);
+        for (int i = 0; i < size; ++i) {
+            const std::string line = lines.line(first);
+            lines.remove(first);
+            lines.insert(after - 1, line);
+        }
+        return after - size;
+    }
+    if (j == k)
+        return first;
+    if (first + size == lines.count()) {
+        // Removing the last line of a text without a final break would leave one. The line
+        // in front of the block, which ends the text afterwards, goes to the end first.
+        const std::string before = lines.line(first - 1);
+        lines.append(before);
+        lines.remove(--first);
+    }
+    if (first == *target)
+        return first;
+    // Up: each line, from the top, goes in front of block j, after the ones moved before it.
+    for (int i = 0; i < size; ++i) {
+        const std::string line = lines.line(first + i);
+        lines.remove(first + i);
+        lines.insert(*target + i, line);
+    }
+    return *target;
+}
+
 std::optional<Block> ReadBlock(const Lines &lines, int k)
 {
     const std::optional<int> start = LocateBlock(lines, k);

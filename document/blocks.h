@@ -22,6 +22,12 @@ std::optional<int> LocateBlock(const Lines &lines, int k);
 // the index at which it began.
 std::optional<int> EraseBlock(Lines &lines, int k);
 
+// Moves block k, every line of it, so that it becomes block j; the blocks between shift one
+// place. Line by line, each a remove or an insert, and the text keeps or lacks its final line
+// break as before. Returns the line at which the block now begins; when block k or block j
+// does not exist, nothing changes.
+std::optional<int> MoveBlock(Lines &lines, int k, int j);
+
 // Block k's question lines (up to the first divider or the next block) and answer lines
 // (after that divider, when there is one).
 std::optional<Block> ReadBlock(const Lines &lines, int k);

@@ -76,8 +76,17 @@ void TFAQForm::createControls()
 
     FaqList = new ListBox(client);
     FaqList->setFixedHeight(120);
+    FaqList->setAccessibleName(tr("Questions"));
+    // The title entry stays first: only blocks move.
+    FaqList->enableMoves(1);
     FAQtext = new Memo(client);
+    FAQtext->setAccessibleName(tr("FAQ text"));
     connect(FAQtext, &Memo::changed, this, guarded(this, &TFAQForm::FAQtextChange));
+    connect(FaqList, &ListBox::selected, this, guarded(this, &TFAQForm::FaqListClick));
+    connect(FaqList, &ListBox::chosen, this, guarded(this, &TFAQForm::EditButClick));
+    connect(FaqList, &ListBox::moveRequested, this, [this](int k, int j) noexcept {
+        runGuarded([&] { FaqListMove(k, j); });
+    });
 
     layout->addWidget(Panel1);
     layout->addWidget(FaqList);
@@ -171,6 +180,7 @@ void TFAQForm::RemoveClick()
     const int k = FaqList->selectedIndex();
     if (k <= 0)
         return;
+    const Memo::UndoStep oneStep(*FAQtext);
     EraseBlock(*FAQtext, k);
 }
 
@@ -200,6 +210,20 @@ void TFAQForm::ManualClick()
 void TFAQForm::FormClose(CloseAction &)
 {
     promptToSave();
+}
+
+void TFAQForm::FaqListClick()
+{
+    FAQtext->showBlock(FaqList->selectedIndex());
+}
+
+void TFAQForm::FaqListMove(int k, int j)
+{
+    const Memo::UndoStep oneStep(*FAQtext);
+    // The rebuilds during the move leave nothing selected; the moved block's entry is chosen
+    // anew, which also brings the block into view.
+    if (MoveBlock(*FAQtext, k, j))
+        FaqList->setSelectedIndex(j);
 }
 
 void TFAQForm::closeEvent(QCloseEvent *event)

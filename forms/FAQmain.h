@@ -54,6 +54,10 @@ public:
     void AboutClick();
     void ManualClick();
     void FormClose(CloseAction &action);
+    // Selecting an entry brings its block into view in the text.
+    void FaqListClick();
+    // Moves block k, dragged or moved by key, so that it becomes block j, as one undo step.
+    void FaqListMove(int k, int j);
 
     // Counts the documents shown: New, Open and Manual each start another, so an edit
     // begun in one is never written into the next.

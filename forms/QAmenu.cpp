@@ -29,6 +29,10 @@ TQAForm::TQAForm()
     Question = new Memo(client);
     Question->setFixedHeight(113);
     Answer = new Memo(client);
+    Question->setPlaceholderText(tr("Question"));
+    Question->setAccessibleName(tr("Question"));
+    Answer->setPlaceholderText(tr("Answer"));
+    Answer->setAccessibleName(tr("Answer"));
     layout->addWidget(Question);
     layout->addWidget(Answer, 1);
     setCentralWidget(client);
@@ -46,6 +50,9 @@ void TQAForm::showEditor()
     show();
     raise();
     activateWindow();
+    // Whichever box had the keyboard last time, an edit starts at the end of the question.
+    Question->setFocus();
+    Question->moveCursor(QTextCursor::End);
 }
 
 void TQAForm::beginAdd()
@@ -74,8 +81,11 @@ void TQAForm::EditDoneClick()
     const bool unchangedSinceRead = EditItem > 0 && m_read
                                     && m_readDocument == FAQForm->documentNumber()
                                     && ReadBlock(text, EditItem) == m_read;
-    if (!unchangedSinceRead || !WriteBlock(text, EditItem, edited))
-        AddBlock(text, edited);
+    {
+        const Memo::UndoStep oneStep(text);
+        if (!unchangedSinceRead || !WriteBlock(text, EditItem, edited))
+            AddBlock(text, edited);
+    }
     Question->clear();
     Answer->clear();
     close();

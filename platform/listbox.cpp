@@ -5,6 +5,17 @@
 
 #include <QAbstractListModel>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+
+#include <functional>
+
+namespace {
+
+const QString EntryMimeType = QStringLiteral("application/x-nobrex-entry");
+
+} // namespace
 
 class EntryModel : public QAbstractListModel
 {
@@ -24,6 +35,62 @@ public:
     }
 
     const std::vector<std::string> &entries() const { return m_entries; }
+
+    // Rows from firstMovableRow on may be dragged, and dropped in front of any of them or
+    // at the end; a drop goes to onDrop(from, before) and changes no row here.
+    int firstMovableRow = -1;
+    std::function<void(int from, int before)> onDrop;
+
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        Qt::ItemFlags flags = QAbstractListModel::flags(index);
+        if (firstMovableRow < 0)
+            return flags;
+        // Drops go between rows, never onto one.
+        if (!index.isValid())
+            return flags | Qt::ItemIsDropEnabled;
+        return index.row() >= firstMovableRow ? flags | Qt::ItemIsDragEnabled : flags;
+    }
+
+    Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
+    QStringList mimeTypes() const override { return {EntryMimeType}; }
+
+    QMimeData *mimeData(const QModelIndexList &indexes) const override
+    {
+        if (indexes.size() != 1)
+            return nullptr;
+        auto *mime = new QMimeData;
+        mime->setData(EntryMimeType, QByteArray::number(indexes.first().row()));
+        return mime;
+    }
+
+    bool canDropMimeData(const QMimeData *data, Qt::DropAction action, int row, int,
+                         const QModelIndex &parent) const override
+    {
+        // Row -1 is a drop below the last row.
+        return action == Qt::MoveAction && !parent.isValid() && draggedRow(data) >= 0
+               && (row == -1 || (row >= firstMovableRow && row <= rowCount()));
+    }
+
+    bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                      const QModelIndex &parent) override
+    {
+        if (!canDropMimeData(data, action, row, column, parent) || !onDrop)
+            return false;
+        onDrop(draggedRow(data), row == -1 ? rowCount() : row);
+        // Nothing was dropped here: the view must not remove the dragged row either.
+        return false;
+    }
+
+    // The row a drag of ours carries; -1 for anything else.
+    int draggedRow(const QMimeData *data) const
+    {
+        if (!data || !data->hasFormat(EntryMimeType))
+            return -1;
+        bool ok = false;
+        const int row = data->data(EntryMimeType).toInt(&ok);
+        return ok && row >= firstMovableRow && firstMovableRow >= 0 && row < rowCount() ? row : -1;
+    }
 
     void reset(std::vector<std::string> entries)
     {
@@ -66,6 +133,67 @@ ListBox::ListBox(QWidget *parent) : QListView(parent), m_model(new EntryModel(th
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Without uniform sizes every reset measures every row.
     setUniformItemSizes(true);
+    m_model->onDrop = [this](int from, int before) { dropped(from, before); };
+    connect(this, &QAbstractItemView::doubleClicked, this, [this] { Q_EMIT chosen(); });
+}
+
+void ListBox::enableMoves(int firstRow)
+{
+    m_firstMovableRow = firstRow;
+    m_model->firstMovableRow = firstRow;
+    setDragDropMode(QAbstractItemView::InternalMove);
+    setDefaultDropAction(Qt::MoveAction);
+    setDropIndicatorShown(true);
+}
+
+bool ListBox::movable(int row) const
+{
+    return m_firstMovableRow >= 0 && row >= m_firstMovableRow && row < count();
+}
+
+void ListBox::dropped(int from, int before)
+{
+    // In front of itself or of the row after it, a row stays where it is.
+    const int to = before > from ? before - 1 : before;
+    if (to != from && movable(from) && movable(to))
+        Q_EMIT moveRequested(from, to);
+}
+
+void ListBox::selectionChanged(const QItemSelection &added, const QItemSelection &removed)
+{
+    QListView::selectionChanged(added, removed);
+    if (!added.isEmpty())
+        Q_EMIT selected(added.indexes().first().row());
+}
+
+void ListBox::mousePressEvent(QMouseEvent *event)
+{
+    const int before = selectedIndex();
+    QListView::mousePressEvent(event);
+    // A click on the selected row selects nothing new, yet asks for that row all the same.
+    if (before >= 0 && selectedIndex() == before && indexAt(event->position().toPoint()).row() == before)
+        Q_EMIT selected(before);
+}
+
+void ListBox::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && modifiers == Qt::NoModifier) {
+        Q_EMIT chosen();
+        event->accept();
+        return;
+    }
+    if ((key == Qt::Key_Up || key == Qt::Key_Down) && modifiers == Qt::ControlModifier
+        && m_firstMovableRow >= 0) {
+        const int row = selectedIndex();
+        const int to = key == Qt::Key_Up ? row - 1 : row + 1;
+        if (movable(row) && movable(to))
+            Q_EMIT moveRequested(row, to);
+        event->accept();
+        return;
+    }
+    QListView::keyPressEvent(event);
 }
 
 ListBox::~ListBox() = default;

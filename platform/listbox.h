@@ -35,12 +35,34 @@ public:
     // Leaves no entry selected.
     void showIndex(const QuestionIndex &index, const Lines &lines);
 
+    // Lets the rows from firstRow on be dragged to another place among those rows, or moved
+    // one place by Ctrl+Up and Ctrl+Down. The list moves nothing itself: it reports the
+    // request by moveRequested().
+    void enableMoves(int firstRow);
+
+Q_SIGNALS:
+    // The user selected a row, or clicked the selected one again.
+    void selected(int row);
+    // A double click on an entry, or Return or Enter.
+    void chosen();
+    // Row from should take the place of row to, the rows between shifting one place.
+    void moveRequested(int from, int to);
+
 protected:
     void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
                      const QList<int> &roles = QList<int>()) override;
+    void selectionChanged(const QItemSelection &added, const QItemSelection &removed) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // Reports dropping row from in front of row before (the row count: at the end).
+    void dropped(int from, int before);
+    bool movable(int row) const;
+
     EntryModel *m_model;
+    // Rows from this one on may move; none while it is -1.
+    int m_firstMovableRow = -1;
     // The index revision the rows show; -1 when they follow no index.
     int m_shownRevision = -1;
 };

@@ -7,6 +7,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -58,7 +59,7 @@ void Memo::insert(int i, std::string_view s)
     QTextCursor cursor(doc);
     if (i < blocks) {
         cursor.setPosition(doc->findBlockByNumber(i).position());
-        cursor.beginEditBlock();
+        beginLineEdit(cursor);
         cursor.insertText(decodeLine(s));
         cursor.insertBlock();
         cursor.endEditBlock();
@@ -67,7 +68,7 @@ void Memo::insert(int i, std::string_view s)
         if (doc->lastBlock().length() <= 1)
             return;
         cursor.movePosition(QTextCursor::End);
-        cursor.beginEditBlock();
+        beginLineEdit(cursor);
         cursor.insertBlock();
         cursor.insertText(decodeLine(s));
         cursor.endEditBlock();
@@ -92,7 +93,9 @@ void Memo::remove(int i)
             return;
         cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
     }
+    beginLineEdit(cursor);
     cursor.removeSelectedText();
+    cursor.endEditBlock();
     setTextCursor(cursor);
     ensureCursorVisible();
 }
@@ -128,6 +131,8 @@ void Memo::clear()
 void Memo::load(const std::string &fileName)
 {
     std::string bytes = readFaqFile(fileName, m_capacity);
+    // Another document, even with the same text: no undo may reach into the one before.
+    document()->clearUndoRedoStacks();
     // A file with a NUL never equals the text, which holds none, so it always loads.
     if (bytes.size() == byteSize() && bytes == text())
         return;
@@ -143,6 +148,49 @@ void Memo::load(const std::string &fileName)
 void Memo::save(const std::string &fileName) const
 {
     saveFaqFile(fileName, text());
+}
+
+void Memo::beginLineEdit(QTextCursor &cursor)
+{
+    if (m_undoSteps > 0 && m_stepEdited) {
+        cursor.joinPreviousEditBlock();
+        return;
+    }
+    // Qt raises a document's change only when its outermost edit block ends, so a step made
+    // of joined blocks keeps one change event per line operation.
+    cursor.beginEditBlock();
+    m_stepEdited = m_undoSteps > 0;
+}
+
+Memo::UndoStep::UndoStep(Memo &memo) : m_memo(memo)
+{
+    if (m_memo.m_undoSteps++ == 0)
+        m_memo.m_stepEdited = false;
+}
+
+Memo::UndoStep::~UndoStep()
+{
+    --m_memo.m_undoSteps;
+}
+
+void Memo::showBlock(int k)
+{
+    int top = 0;
+    if (k != 0) {
+        const std::optional<int> separator = m_index.separatorLine(k);
+        if (!separator)
+            return;
+        top = *separator;
+    }
+    QTextDocument *doc = document();
+    const QTextBlock topBlock = doc->findBlockByNumber(top);
+    const QTextBlock heading = k == 0 ? topBlock : topBlock.next();
+    QTextCursor cursor(doc);
+    // A separator that ends the text has no line after it: the caret goes to the end.
+    cursor.setPosition(heading.isValid() ? heading.position() : doc->characterCount() - 1);
+    setTextCursor(cursor);
+    // The scroll bar of a plain text area counts display lines.
+    verticalScrollBar()->setValue(topBlock.firstLineNumber());
 }
 
 void Memo::onContentsChange(int position, int charsRemoved, int charsAdded)

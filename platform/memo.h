@@ -6,6 +6,8 @@
 
 #include <QPlainTextEdit>
 
+class QTextCursor;
+
 #include <string>
 
 // The word-wrapping text area. Wrapping is only how it shows the text: every line operation
@@ -44,6 +46,25 @@ public:
     // The question index of the text, kept in step with every change.
     const QuestionIndex &questionIndex() const { return m_index; }
 
+    // Brings block k into view, found through the index: its separator line at the top as
+    // far as the text allows, the caret at the start of the line after it (block 0: line 0).
+    // Does nothing when block k does not exist.
+    void showBlock(int k);
+
+    // While one lives, the line operations make one step of the undo stack, each of them
+    // still raising its own change event. Steps may nest; the outermost one counts.
+    class UndoStep
+    {
+    public:
+        explicit UndoStep(Memo &memo);
+        ~UndoStep();
+        UndoStep(const UndoStep &) = delete;
+        UndoStep &operator=(const UndoStep &) = delete;
+
+    private:
+        Memo &m_memo;
+    };
+
 Q_SIGNALS:
     void changed();
 
@@ -59,6 +80,9 @@ private:
     bool fits(const QString &text) const;
     std::size_t byteSize() const;
     void replaceSilently(const QString &text);
+    // Opens the edit block of one line operation: a step's first one begins the undo step,
+    // the later ones join it.
+    void beginLineEdit(QTextCursor &cursor);
 
     const std::size_t m_capacity;
     QuestionIndex m_index;
@@ -66,4 +90,6 @@ private:
     bool m_modified = false;
     bool m_silent = false;
     bool m_composing = false;
+    int m_undoSteps = 0;
+    bool m_stepEdited = false;
 };

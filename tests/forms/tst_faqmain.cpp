@@ -53,6 +53,8 @@ void TestFAQmain::listFollowsTyping()
     QVERIFY(FAQForm->FAQtext->isModified());
 
     FAQForm->FaqList->setSelectedIndex(0);
+    // Selecting the title entry took the caret to line 0.
+    FAQForm->FAQtext->moveCursor(QTextCursor::End);
     QTest::keyClick(FAQForm->FAQtext, Qt::Key_Return);
     type(QString::fromStdString(S));
     QCOMPARE(FAQForm->FaqList->items(), (Strings{"Title", ""}));
