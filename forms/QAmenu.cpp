@@ -6,6 +6,7 @@
 
 #include <QCloseEvent>
 #include <QMenuBar>
+#include <QTextBlock>
 #include <QVBoxLayout>
 
 TQAForm *QAForm = nullptr;
@@ -50,9 +51,14 @@ void TQAForm::showEditor()
     show();
     raise();
     activateWindow();
-    // Whichever box had the keyboard last time, an edit starts at the end of the question.
+    // Whichever box had the keyboard last time, an edit starts at the end of the question:
+    // after its last line, not after the line break that appending lines leaves behind it.
+    QTextCursor end = Question->textCursor();
+    end.movePosition(QTextCursor::End);
+    if (end.block().length() <= 1 && end.block().previous().isValid())
+        end.movePosition(QTextCursor::PreviousCharacter);
+    Question->setTextCursor(end);
     Question->setFocus();
-    Question->moveCursor(QTextCursor::End);
 }
 
 void TQAForm::beginAdd()

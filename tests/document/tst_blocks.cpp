@@ -17,6 +17,8 @@ private slots:
     void write();
     void add_data();
     void add();
+    void move_data();
+    void move();
     void editWithoutChangesGivesBackTheBlock_data();
     void editWithoutChangesGivesBackTheBlock();
 };
@@ -208,6 +210,67 @@ void TestBlocks::add()
     AddBlock(lines, block);
     QCOMPARE(bytesOf(lines), after);
     QCOMPARE(lines.changes(), lines.count() - countBefore);
+}
+
+void TestBlocks::move_data()
+{
+    QTest::addColumn<Text>("before");
+    QTest::addColumn<int>("k");
+    QTest::addColumn<int>("j");
+    QTest::addColumn<Text>("after");
+    QTest::addColumn<int>("start"); // -1: not found
+
+    const Text b1{S, "q1", D, "a1"}, b2{S, "q2", D, "a2"}, b3{S, "q3", D, "a3"};
+    const Text three = Text{"T"} + b1 + b2 + b3;
+    QTest::newRow("first to last") << three << 1 << 3 << Text{"T"} + b2 + b3 + b1 << 9;
+    QTest::newRow("last to first") << three << 3 << 1 << Text{"T"} + b3 + b1 + b2 << 1;
+    QTest::newRow("one down") << three << 1 << 2 << Text{"T"} + b2 + b1 + b3 << 5;
+    QTest::newRow("one up") << three << 2 << 1 << Text{"T"} + b2 + b1 + b3 << 1;
+    QTest::newRow("last one up") << three << 3 << 2 << Text{"T"} + b1 + b3 + b2 << 5;
+    QTest::newRow("onto itself") << three << 2 << 2 << three << 5;
+    QTest::newRow("block without divider, and all it holds")
+        << Text{"T", S, "q1", "q2", S, "q3", D, "", "a3", D, S.left(79)} << 1 << 2
+        << Text{"T", S, "q3", D, "", "a3", D, S.left(79), S, "q1", "q2"} << 8;
+    QTest::newRow("adjacent separators: the lone one down")
+        << Text{"T", S, S, "q2", D, "a2", S, "q3"} << 1 << 3
+        << Text{"T", S, "q2", D, "a2", S, "q3", S} << 7;
+    QTest::newRow("adjacent separators: past the lone one")
+        << Text{"T", S, "q1", S, S, "q3"} << 3 << 2 << Text{"T", S, "q1", S, "q3", S} << 3;
+    QTest::newRow("lines before the first block stay")
+        << Text{"T", "x", "", S, "q1", S, "q2"} << 2 << 1 << Text{"T", "x", "", S, "q2", S, "q1"} << 3;
+    QTest::newRow("separator on line 0") << Text{S, "q1", D, "a1", S, "q2"} << 2 << 1
+                                         << Text{S, "q2", S, "q1", D, "a1"} << 0;
+    QTest::newRow("title entry") << three << 0 << 2 << three << -1;
+    QTest::newRow("onto the title") << three << 2 << 0 << three << -1;
+    QTest::newRow("past the last block") << three << 2 << 4 << three << -1;
+    QTest::newRow("no block") << Text{"T"} << 1 << 1 << Text{"T"} << -1;
+}
+
+void TestBlocks::move()
+{
+    QFETCH(Text, before);
+    QFETCH(int, k);
+    QFETCH(int, j);
+    QFETCH(Text, after);
+    QFETCH(int, start);
+
+    const std::optional<int> expected = start < 0 ? std::nullopt : std::optional(start);
+    for (const QByteArray &end : {QByteArray(), QByteArray("\r\n")}) {
+        LineBuffer lines((crlf(before) + end).toStdString());
+        const std::optional<int> from = LocateBlock(lines, k);
+        const int size = from ? LocateBlock(lines, k + 1).value_or(lines.count()) - *from : 0;
+
+        QCOMPARE(MoveBlock(lines, k, j), expected);
+        // The final line break, or its lack, stays where the text ends.
+        QCOMPARE(bytesOf(lines), crlf(after) + end);
+        // Only the block's own lines travel, each by a remove and an insert, and the last
+        // block one line more.
+        QVERIFY(lines.changes() <= 2 * size + 2);
+        if (expected && j != k) {
+            QCOMPARE(MoveBlock(lines, j, k), LocateBlock(LineBuffer(crlf(before).toStdString()), k));
+            QCOMPARE(bytesOf(lines), crlf(before) + end);
+        }
+    }
 }
 
 void TestBlocks::editWithoutChangesGivesBackTheBlock_data()
