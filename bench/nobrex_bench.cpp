@@ -370,12 +370,24 @@ public:
 };
 
 std::unique_ptr<Forms> forms;
+int formsSize = 0;
 
-Forms &loadedForms()
+Forms &loadedForms(int kilobytes = BlockCommandSize)
 {
-    if (!forms)
-        forms = std::make_unique<Forms>(BlockCommandSize);
+    if (!forms || formsSize != kilobytes) {
+        forms.reset();
+        forms = std::make_unique<Forms>(kilobytes);
+        formsSize = kilobytes;
+    }
     return *forms;
+}
+
+void sendKey(QWidget *widget, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QCoreApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QCoreApplication::sendEvent(widget, &release);
 }
 
 // "&Remove" on the selected block; the block goes back in outside the timing.
@@ -426,6 +438,81 @@ void BM_EditOk(benchmark::State &state)
         state.SkipWithError("the text or the list went astray");
 }
 
+// Selecting the middle entry, coming from the first: its block is brought into view.
+void BM_Select(benchmark::State &state)
+{
+    const int size = int(state.range(0));
+    Forms &session = loadedForms(size);
+    ListBox *list = FAQForm->FaqList;
+    Memo *text = FAQForm->FAQtext;
+    const int k = Forms::middleEntry();
+    for (auto _ : state) {
+        state.PauseTiming();
+        list->setSelectedIndex(1);
+        settle();
+        state.ResumeTiming();
+        list->setSelectedIndex(k);
+        settle();
+    }
+    const int heading = LocateBlock(*text, k).value_or(0) + 1;
+    if (text->textCursor().blockNumber() != heading
+        || text->cursorForPosition({1, 1}).blockNumber() != heading - 1)
+        state.SkipWithError("the block was not brought into view");
+    else if (text->isModified() || !session.intact(faqText(size)))
+        state.SkipWithError("the text or the list went astray");
+}
+
+// Ctrl+Down on the middle entry; Ctrl+Up puts the block back outside the timing.
+void BM_Move(benchmark::State &state)
+{
+    const int size = int(state.range(0));
+    Forms &session = loadedForms(size);
+    ListBox *list = FAQForm->FaqList;
+    const int k = Forms::middleEntry();
+    for (auto _ : state) {
+        state.PauseTiming();
+        list->setSelectedIndex(k);
+        settle();
+        state.ResumeTiming();
+        sendKey(list, Qt::Key_Down, Qt::ControlModifier);
+        settle();
+        state.PauseTiming();
+        if (list->selectedIndex() != k + 1) {
+            state.SkipWithError("the block did not move");
+            break;
+        }
+        sendKey(list, Qt::Key_Up, Qt::ControlModifier);
+        settle();
+        state.ResumeTiming();
+    }
+    if (!state.error_occurred() && (list->selectedIndex() != k || !session.intact(faqText(size))))
+        state.SkipWithError("the text or the list went astray");
+}
+
+// Ctrl+Z in the text area after "&Remove" on the middle block, which runs outside the timing.
+void BM_UndoRemove(benchmark::State &state)
+{
+    const int size = int(state.range(0));
+    Forms &session = loadedForms(size);
+    const int k = Forms::middleEntry();
+    const int blocks = FAQForm->FaqList->count();
+    for (auto _ : state) {
+        state.PauseTiming();
+        FAQForm->FaqList->setSelectedIndex(k);
+        FAQForm->Remove->click();
+        settle();
+        if (FAQForm->FaqList->count() != blocks - 1) {
+            state.SkipWithError("the block was not removed");
+            break;
+        }
+        state.ResumeTiming();
+        sendKey(FAQForm->FAQtext, Qt::Key_Z, Qt::ControlModifier);
+        settle();
+    }
+    if (!state.error_occurred() && !session.intact(faqText(size)))
+        state.SkipWithError("the text or the list went astray");
+}
+
 std::vector<Comparison> registerBenchmarks()
 {
     using Function = void (*)(benchmark::State &);
@@ -465,6 +552,18 @@ std::vector<Comparison> registerBenchmarks()
                             TargetKind::MillisecondsAtMost, 40});
             rows.push_back({"Edit, Ok" + mb, "EditOk/Form" + arg, "Scan/Floor" + arg, "time",
                             TargetKind::MillisecondsAtMost, 40});
+        }
+        if (size >= BlockCommandSize) {
+            add("Select/Form", BM_Select, size);
+            add("Move/Form", BM_Move, size);
+            add("UndoRemove/Form", BM_UndoRemove, size);
+            const bool large = size > BlockCommandSize;
+            rows.push_back({"select an entry" + mb, "Select/Form" + arg, "Scan/Floor" + arg, "time",
+                            large ? TargetKind::MillisecondsAtMost : TargetKind::None, 2});
+            rows.push_back({"move a block down" + mb, "Move/Form" + arg, "Scan/Floor" + arg, "time",
+                            large ? TargetKind::None : TargetKind::MillisecondsAtMost, 40});
+            rows.push_back({"undo a Remove" + mb, "UndoRemove/Form" + arg, "Scan/Floor" + arg,
+                            "time", large ? TargetKind::None : TargetKind::MillisecondsAtMost, 40});
         }
     }
     return rows;
