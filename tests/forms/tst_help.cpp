@@ -22,6 +22,7 @@ const Strings ManualIndex = {
     "How do I edit a question?",
     "What if the document changes while I edit a question?",
     "How do I remove a question?",
+    "How do I put the questions in another order?",
     "Can I type in the text directly?",
     "How do I start a new FAQ or open one?",
     "How does saving work?",
