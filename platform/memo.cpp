@@ -131,11 +131,13 @@ void Memo::clear()
 void Memo::load(const std::string &fileName)
 {
     std::string bytes = readFaqFile(fileName, m_capacity);
-    // Another document, even with the same text: no undo may reach into the one before.
-    document()->clearUndoRedoStacks();
     // A file with a NUL never equals the text, which holds none, so it always loads.
-    if (bytes.size() == byteSize() && bytes == text())
+    if (bytes.size() == byteSize() && bytes == text()) {
+        // Another document all the same: no undo may reach into the one before. A text that
+        // is replaced loses its undo steps with it.
+        document()->clearUndoRedoStacks();
         return;
+    }
     bytes.resize(beforeFirstNul(bytes).size());
     if (bytes.size() > m_capacity)
         throw EInvalidOperation("Text exceeds memo capacity");
@@ -152,12 +154,13 @@ void Memo::save(const std::string &fileName) const
 
 void Memo::beginLineEdit(QTextCursor &cursor)
 {
+    // Qt raises a document's change only when its outermost edit block ends: a step made of
+    // joined blocks, rather than one block around them all, keeps one change event per line
+    // operation.
     if (m_undoSteps > 0 && m_stepEdited) {
         cursor.joinPreviousEditBlock();
         return;
     }
-    // Qt raises a document's change only when its outermost edit block ends, so a step made
-    // of joined blocks keeps one change event per line operation.
     cursor.beginEditBlock();
     m_stepEdited = m_undoSteps > 0;
 }
