@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 
 #include <functional>
 
@@ -162,7 +163,7 @@ void ListBox::dropped(int from, int before)
 void ListBox::selectionChanged(const QItemSelection &added, const QItemSelection &removed)
 {
     QListView::selectionChanged(added, removed);
-    if (!added.isEmpty())
+    if (!added.isEmpty() && !m_changingRows)
         Q_EMIT selected(added.indexes().first().row());
 }
 
@@ -210,12 +211,14 @@ std::vector<std::string> ListBox::items() const
 
 void ListBox::clear()
 {
+    const QScopedValueRollback changing(m_changingRows, true);
     m_model->reset({});
     m_shownRevision = -1;
 }
 
 void ListBox::append(std::string_view entry)
 {
+    const QScopedValueRollback changing(m_changingRows, true);
     m_model->replace(count(), 0, {std::string(entry)});
     m_shownRevision = -1;
 }
@@ -252,6 +255,7 @@ void ListBox::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomR
 
 void ListBox::showIndex(const QuestionIndex &index, const Lines &lines)
 {
+    const QScopedValueRollback changing(m_changingRows, true);
     const EntryChange change = index.lastChange();
     const bool followsIndex = m_shownRevision >= 0 && m_shownRevision + 1 == index.revision();
     if (followsIndex) {

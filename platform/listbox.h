@@ -63,6 +63,9 @@ private:
     EntryModel *m_model;
     // Rows from this one on may move; none while it is -1.
     int m_firstMovableRow = -1;
+    // Set while the rows change: Qt then selects the row after a removed current one, which
+    // is no choice of the user's.
+    bool m_changingRows = false;
     // The index revision the rows show; -1 when they follow no index.
     int m_shownRevision = -1;
 };

@@ -4,6 +4,7 @@
 
 #include <QItemSelectionModel>
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 
@@ -52,11 +53,13 @@ void TestListBox::followsEveryChangeExactly()
 
     int changes = 0;
     connect(&memo, &Memo::changed, &list, [&] { ++changes; });
+    QSignalSpy selections(&list, &ListBox::selected);
     for (int step = 0; step < 600; ++step) {
         list.setSelectedIndex(random.bounded(std::max(list.count(), 1)));
+        const qsizetype reported = selections.count();
         const int changesBefore = changes;
         const int at = random.bounded(memo.count() + 2) - 1;
-        switch (random.bounded(6)) {
+        switch (random.bounded(7)) {
         case 0:
         case 1:
             memo.insert(at, piece());
@@ -78,6 +81,14 @@ void TestListBox::followsEveryChangeExactly()
         case 5:
             memo.undo();
             break;
+        case 6: {
+            // Line operations joined into one undo step, which a later undo takes back whole.
+            const Memo::UndoStep oneStep(memo);
+            memo.insert(at, piece());
+            memo.remove(random.bounded(memo.count() + 1));
+            memo.insert(random.bounded(memo.count() + 1), piece());
+            break;
+        }
         }
         QCOMPARE(list.items(), questionEntries(memo));
         // The block commands find separators through the index instead of a scan.
@@ -85,6 +96,8 @@ void TestListBox::followsEveryChangeExactly()
             QCOMPARE(memo.findSeparator(k), memo.Lines::findSeparator(k));
         if (changes != changesBefore)
             QCOMPARE(list.selectedIndex(), -1);
+        // Clearing the selection on a change is no selection of the user's.
+        QCOMPARE(selections.count(), reported);
     }
     QVERIFY(changes > 400);
 }
