@@ -446,6 +446,7 @@ void BM_Select(benchmark::State &state)
     ListBox *list = FAQForm->FaqList;
     Memo *text = FAQForm->FAQtext;
     const int k = Forms::middleEntry();
+    const bool modified = text->isModified();
     for (auto _ : state) {
         state.PauseTiming();
         list->setSelectedIndex(1);
@@ -458,7 +459,7 @@ void BM_Select(benchmark::State &state)
     if (text->textCursor().blockNumber() != heading
         || text->cursorForPosition({1, 1}).blockNumber() != heading - 1)
         state.SkipWithError("the block was not brought into view");
-    else if (text->isModified() || !session.intact(faqText(size)))
+    else if (text->isModified() != modified || !session.intact(faqText(size)))
         state.SkipWithError("the text or the list went astray");
 }
 

@@ -188,12 +188,13 @@ void Memo::showBlock(int k)
     QTextDocument *doc = document();
     const QTextBlock topBlock = doc->findBlockByNumber(top);
     const QTextBlock heading = k == 0 ? topBlock : topBlock.next();
+    // The scroll bar of a plain text area counts display lines. Scrolling first leaves the
+    // caret in view, so that placing it scrolls no more.
+    verticalScrollBar()->setValue(topBlock.firstLineNumber());
     QTextCursor cursor(doc);
     // A separator that ends the text has no line after it: the caret goes to the end.
     cursor.setPosition(heading.isValid() ? heading.position() : doc->characterCount() - 1);
     setTextCursor(cursor);
-    // The scroll bar of a plain text area counts display lines.
-    verticalScrollBar()->setValue(topBlock.firstLineNumber());
 }
 
 void Memo::onContentsChange(int position, int charsRemoved, int charsAdded)
