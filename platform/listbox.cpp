@@ -138,65 +138,6 @@ ListBox::ListBox(QWidget *parent) : QListView(parent), m_model(new EntryModel(th
     connect(this, &QAbstractItemView::doubleClicked, this, [this] { Q_EMIT chosen(); });
 }
 
-void ListBox::enableMoves(int firstRow)
-{
-    m_firstMovableRow = firstRow;
-    m_model->firstMovableRow = firstRow;
-    setDragDropMode(QAbstractItemView::InternalMove);
-    setDefaultDropAction(Qt::MoveAction);
-    setDropIndicatorShown(true);
-}
-
-bool ListBox::movable(int row) const
-{
-    return m_firstMovableRow >= 0 && row >= m_firstMovableRow && row < count();
-}
-
-void ListBox::dropped(int from, int before)
-{
-    // In front of itself or of the row after it, a row stays where it is.
-    const int to = before > from ? before - 1 : before;
-    if (to != from && movable(from) && movable(to))
-        Q_EMIT moveRequested(from, to);
-}
-
-void ListBox::selectionChanged(const QItemSelection &added, const QItemSelection &removed)
-{
-    QListView::selectionChanged(added, removed);
-    if (!added.isEmpty() && !m_changingRows)
-        Q_EMIT selected(added.indexes().first().row());
-}
-
-void ListBox::mousePressEvent(QMouseEvent *event)
-{
-    const int before = selectedIndex();
-    QListView::mousePressEvent(event);
-    // A click on the selected row selects nothing new, yet asks for that row all the same.
-    if (before >= 0 && selectedIndex() == before && indexAt(event->position().toPoint()).row() == before)
-        Q_EMIT selected(before);
-}
-
-void ListBox::keyPressEvent(QKeyEvent *event)
-{
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    const int key = event->key();
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && modifiers == Qt::NoModifier) {
-        Q_EMIT chosen();
-        event->accept();
-        return;
-    }
-    if ((key == Qt::Key_Up || key == Qt::Key_Down) && modifiers == Qt::ControlModifier
-        && m_firstMovableRow >= 0) {
-        const int row = selectedIndex();
-        const int to = key == Qt::Key_Up ? row - 1 : row + 1;
-        if (movable(row) && movable(to))
-            Q_EMIT moveRequested(row, to);
-        event->accept();
-        return;
-    }
-    QListView::keyPressEvent(event);
-}
-
 ListBox::~ListBox() = default;
 
 int ListBox::count() const
@@ -273,4 +214,64 @@ void ListBox::showIndex(const QuestionIndex &index, const Lines &lines)
     }
     m_shownRevision = index.revision();
     selectionModel()->clear();
+}
+
+void ListBox::enableMoves(int firstRow)
+{
+    m_firstMovableRow = firstRow;
+    m_model->firstMovableRow = firstRow;
+    setDragDropMode(QAbstractItemView::InternalMove);
+    setDefaultDropAction(Qt::MoveAction);
+    setDropIndicatorShown(true);
+}
+
+bool ListBox::movable(int row) const
+{
+    return m_firstMovableRow >= 0 && row >= m_firstMovableRow && row < count();
+}
+
+void ListBox::dropped(int from, int before)
+{
+    // In front of itself or of the row after it, a row stays where it is.
+    const int to = before > from ? before - 1 : before;
+    if (to != from && movable(from) && movable(to))
+        Q_EMIT moveRequested(from, to);
+}
+
+void ListBox::selectionChanged(const QItemSelection &added, const QItemSelection &removed)
+{
+    QListView::selectionChanged(added, removed);
+    if (!added.isEmpty() && !m_changingRows)
+        Q_EMIT selected(added.indexes().first().row());
+}
+
+void ListBox::mousePressEvent(QMouseEvent *event)
+{
+    const int before = selectedIndex();
+    QListView::mousePressEvent(event);
+    // A click on the selected row selects nothing new, yet asks for that row all the same.
+    const int clicked = indexAt(event->position().toPoint()).row();
+    if (before >= 0 && selectedIndex() == before && clicked == before)
+        Q_EMIT selected(before);
+}
+
+void ListBox::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && modifiers == Qt::NoModifier) {
+        Q_EMIT chosen();
+        event->accept();
+        return;
+    }
+    if ((key == Qt::Key_Up || key == Qt::Key_Down) && modifiers == Qt::ControlModifier
+        && m_firstMovableRow >= 0) {
+        const int row = selectedIndex();
+        const int to = key == Qt::Key_Up ? row - 1 : row + 1;
+        if (movable(row) && movable(to))
+            Q_EMIT moveRequested(row, to);
+        event->accept();
+        return;
+    }
+    QListView::keyPressEvent(event);
 }

@@ -267,7 +267,8 @@ void TestBlocks::move()
         // block one line more.
         QVERIFY(lines.changes() <= 2 * size + 2);
         if (expected && j != k) {
-            QCOMPARE(MoveBlock(lines, j, k), LocateBlock(LineBuffer(crlf(before).toStdString()), k));
+            const LineBuffer original(crlf(before).toStdString());
+            QCOMPARE(MoveBlock(lines, j, k), LocateBlock(original, k));
             QCOMPARE(bytesOf(lines), crlf(before) + end);
         }
     }
