@@ -152,6 +152,7 @@ void TFAQForm::AddClick()
 
 void TFAQForm::FAQtextChange()
 {
+    FaqList->setEncoding(FAQtext->encoding());
     FaqList->showIndex(FAQtext->questionIndex(), *FAQtext);
 }
 

@@ -11,6 +11,22 @@
 
 TQAForm *QAForm = nullptr;
 
+namespace {
+
+// What the user sees in the memo, as bytes of the text it goes into, whichever encoding the
+// memo read its lines in.
+std::vector<std::string> seenLines(const Memo &memo, Encoding into)
+{
+    std::vector<std::string> lines;
+    const int count = memo.count();
+    lines.reserve(std::size_t(count));
+    for (int i = 0; i < count; ++i)
+        lines.push_back(into.encodeLine(memo.lineText(i)));
+    return lines;
+}
+
+} // namespace
+
 TQAForm::TQAForm()
 {
     QAForm = this;
@@ -70,6 +86,9 @@ void TQAForm::beginAdd()
 
 void TQAForm::beginEdit(int k, const std::optional<Block> &read)
 {
+    const Encoding encoding = FAQForm->FAQtext->encoding();
+    Question->setEncoding(encoding);
+    Answer->setEncoding(encoding);
     if (read) {
         appendLines(*Question, read->question);
         appendLines(*Answer, read->answer);
@@ -82,8 +101,8 @@ void TQAForm::beginEdit(int k, const std::optional<Block> &read)
 
 void TQAForm::EditDoneClick()
 {
-    const Block edited{allLines(*Question), allLines(*Answer)};
     Memo &text = *FAQForm->FAQtext;
+    const Block edited{seenLines(*Question, text.encoding()), seenLines(*Answer, text.encoding())};
     const bool unchangedSinceRead = EditItem > 0 && m_read
                                     && m_readDocument == FAQForm->documentNumber()
                                     && ReadBlock(text, EditItem) == m_read;

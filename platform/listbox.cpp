@@ -1,6 +1,5 @@
 #include "listbox.h"
 
-#include "codepage.h"
 #include "document/questionindex.h"
 
 #include <QAbstractListModel>
@@ -32,7 +31,18 @@ public:
     {
         if (role != Qt::DisplayRole || !checkIndex(index, CheckIndexOption::IndexIsValid))
             return {};
-        return decodeLine(m_entries[std::size_t(index.row())]);
+        return m_encoding.decodeLine(m_entries[std::size_t(index.row())]);
+    }
+
+    Encoding encoding() const { return m_encoding; }
+
+    void setEncoding(Encoding encoding)
+    {
+        if (encoding == m_encoding)
+            return;
+        m_encoding = encoding;
+        if (!m_entries.empty())
+            Q_EMIT dataChanged(index(0), index(rowCount() - 1), {Qt::DisplayRole});
     }
 
     const std::vector<std::string> &entries() const { return m_entries; }
@@ -124,6 +134,7 @@ public:
 
 private:
     std::vector<std::string> m_entries;
+    Encoding m_encoding = Encoding::utf8();
 };
 
 ListBox::ListBox(QWidget *parent) : QListView(parent), m_model(new EntryModel(this))
@@ -162,6 +173,16 @@ void ListBox::append(std::string_view entry)
     const QScopedValueRollback changing(m_changingRows, true);
     m_model->replace(count(), 0, {std::string(entry)});
     m_shownRevision = -1;
+}
+
+Encoding ListBox::encoding() const
+{
+    return m_model->encoding();
+}
+
+void ListBox::setEncoding(Encoding encoding)
+{
+    m_model->setEncoding(encoding);
 }
 
 int ListBox::selectedIndex() const

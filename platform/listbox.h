@@ -1,5 +1,7 @@
 #pragma once
 
+#include "encoding.h"
+
 #include <QListView>
 
 #include <string>
@@ -10,8 +12,8 @@ class EntryModel;
 class Lines;
 class QuestionIndex;
 
-// A single-selection, unsorted list of 8-bit text entries. Long entries show elided; what
-// the list holds is always the whole line.
+// A single-selection, unsorted list of 8-bit text entries, shown in one encoding. Long
+// entries show elided; what the list holds is always the whole line.
 class ListBox : public QListView
 {
     Q_OBJECT
@@ -24,6 +26,10 @@ public:
     std::vector<std::string> items() const;
     void clear();
     void append(std::string_view entry);
+
+    Encoding encoding() const;
+    // Shows every entry anew in the encoding.
+    void setEncoding(Encoding encoding);
 
     // The selected row, -1 when none. Qt's current row is not a selection: a focus-in sets
     // it without selecting anything.

@@ -1,6 +1,5 @@
 #include "memo.h"
 
-#include "codepage.h"
 #include "document/exceptions.h"
 #include "guard.h"
 
@@ -11,17 +10,6 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-
-namespace {
-
-// One character is one byte, except the paragraph separator, which is saved as CR LF.
-std::size_t bytesOf(const QString &text)
-{
-    return std::size_t(text.size() + text.count(QChar::ParagraphSeparator)
-                       + text.count(QChar(u'\n')));
-}
-
-} // namespace
 
 Memo::Memo(QWidget *parent, std::size_t capacity) : QPlainTextEdit(parent), m_capacity(capacity)
 {
@@ -47,7 +35,14 @@ std::string Memo::line(int i) const
 {
     if (i < 0 || i >= count())
         return {};
-    return encodeLine(document()->findBlockByNumber(i).text());
+    return m_encoding.encodeLine(document()->findBlockByNumber(i).text());
+}
+
+QString Memo::lineText(int i) const
+{
+    if (i < 0 || i >= count())
+        return {};
+    return document()->findBlockByNumber(i).text();
 }
 
 void Memo::insert(int i, std::string_view s)
@@ -60,7 +55,7 @@ void Memo::insert(int i, std::string_view s)
     if (i < blocks) {
         cursor.setPosition(doc->findBlockByNumber(i).position());
         beginLineEdit(cursor);
-        cursor.insertText(decodeLine(s));
+        cursor.insertText(m_encoding.decodeLine(s));
         cursor.insertBlock();
         cursor.endEditBlock();
     } else {
@@ -70,7 +65,7 @@ void Memo::insert(int i, std::string_view s)
         cursor.movePosition(QTextCursor::End);
         beginLineEdit(cursor);
         cursor.insertBlock();
-        cursor.insertText(decodeLine(s));
+        cursor.insertText(m_encoding.decodeLine(s));
         cursor.endEditBlock();
     }
     setTextCursor(cursor);
@@ -102,15 +97,90 @@ void Memo::remove(int i)
 
 std::string Memo::text() const
 {
-    // The raw text keeps a no-break space as it is, unlike toPlainText().
-    return encodeText(document()->toRawText());
+    // Block by block, so that the text is never copied whole before it is encoded. A
+    // block's text keeps a no-break space as it is, unlike toPlainText().
+    const QTextDocument *doc = document();
+    std::string bytes;
+    bytes.reserve(std::size_t(doc->characterCount()) + std::size_t(doc->blockCount())
+                  + (m_surplusKnown ? m_surplus : 0));
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        if (block != doc->begin())
+            bytes += "\r\n";
+        m_encoding.appendEncoded(block.text(), bytes);
+    }
+    return bytes;
+}
+
+void Memo::setEncoding(Encoding encoding)
+{
+    if (encoding == m_encoding)
+        return;
+    m_encoding = encoding;
+    forgetSurplus();
+}
+
+// One byte per character and the encoding's surplus; a paragraph separator is saved as
+// CR LF.
+std::size_t Memo::bytesOf(const QString &text) const
+{
+    return std::size_t(text.size() + text.count(QChar::ParagraphSeparator)
+                       + text.count(QChar(u'\n')))
+           + m_encoding.surplusBytes(text);
 }
 
 std::size_t Memo::byteSize() const
 {
     // Each paragraph separator counts once in characterCount() but is two bytes on disk.
     const QTextDocument *doc = document();
-    return std::size_t(doc->characterCount() - 1) + std::size_t(doc->blockCount() - 1);
+    return std::size_t(doc->characterCount() - 1) + std::size_t(doc->blockCount() - 1)
+           + surplusBytes();
+}
+
+std::size_t Memo::surplusBytes() const
+{
+    if (m_encoding != Encoding::utf8())
+        return 0;
+    if (!m_surplusKnown) {
+        const QTextDocument *doc = document();
+        m_lineSurplus.clear();
+        m_lineSurplus.reserve(std::size_t(doc->blockCount()));
+        m_surplus = 0;
+        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+            m_lineSurplus.push_back(std::uint32_t(m_encoding.surplusBytes(block.text())));
+            m_surplus += m_lineSurplus.back();
+        }
+        m_surplusKnown = true;
+    }
+    return m_surplus;
+}
+
+void Memo::forgetSurplus()
+{
+    m_surplusKnown = false;
+    m_lineSurplus = {};
+    m_surplus = 0;
+}
+
+void Memo::updateSurplus(int first, int removed, int added)
+{
+    if (!m_surplusKnown)
+        return;
+    const auto at = m_lineSurplus.begin() + first;
+    for (auto it = at; it != at + removed; ++it)
+        m_surplus -= *it;
+    std::vector<std::uint32_t> lines;
+    lines.reserve(std::size_t(added));
+    QTextBlock block = document()->findBlockByNumber(first);
+    for (int k = 0; k < added; ++k, block = block.next()) {
+        lines.push_back(std::uint32_t(m_encoding.surplusBytes(block.text())));
+        m_surplus += lines.back();
+    }
+    const auto kept = std::min(removed, added);
+    std::copy(lines.begin(), lines.begin() + kept, at);
+    if (removed > kept)
+        m_lineSurplus.erase(at + kept, at + removed);
+    else
+        m_lineSurplus.insert(at + kept, lines.begin() + kept, lines.end());
 }
 
 void Memo::replaceSilently(const QString &text)
@@ -119,6 +189,7 @@ void Memo::replaceSilently(const QString &text)
     setPlainText(text);
     m_silent = false;
     m_blockCount = document()->blockCount();
+    forgetSurplus();
 }
 
 void Memo::clear()
@@ -126,6 +197,7 @@ void Memo::clear()
     replaceSilently(QString());
     m_index.rebuild(std::string_view());
     m_modified = false;
+    setEncoding(Encoding::utf8());
 }
 
 void Memo::load(const std::string &fileName)
@@ -141,7 +213,8 @@ void Memo::load(const std::string &fileName)
     bytes.resize(beforeFirstNul(bytes).size());
     if (bytes.size() > m_capacity)
         throw EInvalidOperation("Text exceeds memo capacity");
-    replaceSilently(decodeText(bytes));
+    m_encoding = Encoding::detect(bytes);
+    replaceSilently(m_encoding.decodeText(bytes));
     m_index.rebuild(bytes);
     m_modified = false;
     Q_EMIT changed();
@@ -211,6 +284,7 @@ void Memo::onContentsChange(int position, int charsRemoved, int charsAdded)
     const int added = lastTouched.blockNumber() - first + 1;
     const int removed = added - (blocks - m_blockCount);
     m_blockCount = blocks;
+    updateSurplus(first, removed, added);
     m_index.update(*this, first, removed, added);
     m_modified = true;
     Q_EMIT changed();
@@ -219,7 +293,13 @@ void Memo::onContentsChange(int position, int charsRemoved, int charsAdded)
 bool Memo::fits(const QString &text) const
 {
     const std::size_t replaced = bytesOf(textCursor().selectedText());
-    return byteSize() - replaced + bytesOf(text) <= m_capacity;
+    const std::size_t added = bytesOf(text);
+    // No character takes more than three bytes, a line break two: while that fits, UTF-8's
+    // surplus need not be counted.
+    const std::size_t atMost = 3 * std::size_t(document()->characterCount() - 1);
+    if (m_encoding == Encoding::utf8() && atMost - replaced + added <= m_capacity)
+        return true;
+    return byteSize() - replaced + added <= m_capacity;
 }
 
 void Memo::keyPressEvent(QKeyEvent *event)
@@ -243,7 +323,7 @@ void Memo::keyPressEvent(QKeyEvent *event)
         QPlainTextEdit::keyPressEvent(event);
         return;
     }
-    const QString insertable = toInsertable(typed);
+    const QString insertable = m_encoding.toInsertable(typed);
     if (!fits(insertable))
         return;
     if (insertable == typed) {
@@ -267,7 +347,7 @@ void Memo::inputMethodEvent(QInputMethodEvent *event)
         m_composing = false;
         return;
     }
-    const QString insertable = toInsertable(committed);
+    const QString insertable = m_encoding.toInsertable(committed);
     if (insertable == committed && fits(insertable)) {
         QPlainTextEdit::inputMethodEvent(event);
         return;
@@ -282,7 +362,7 @@ void Memo::insertFromMimeData(const QMimeData *source)
 {
     if (!source->hasText())
         return;
-    const QString insertable = toInsertable(source->text());
+    const QString insertable = m_encoding.toInsertable(source->text());
     if (insertable.isEmpty() || !fits(insertable))
         return;
     QTextCursor cursor = textCursor();

@@ -3,12 +3,15 @@
 #include "document/faqfile.h"
 #include "document/lines.h"
 #include "document/questionindex.h"
+#include "encoding.h"
 
 #include <QPlainTextEdit>
 
-class QTextCursor;
-
+#include <cstdint>
 #include <string>
+#include <vector>
+
+class QTextCursor;
 
 // The word-wrapping text area. Wrapping is only how it shows the text: every line operation
 // works on hard lines, and a line reads whole.
@@ -31,11 +34,21 @@ public:
     void remove(int i) override;
     std::optional<int> findSeparator(int k) const override { return m_index.separatorLine(k); }
 
+    // The characters of line i as shown; "" for i out of range.
+    QString lineText(int i) const;
+
+    // The encoding in which the lines, the whole text and the file are bytes.
+    Encoding encoding() const { return m_encoding; }
+    // The characters shown stay as they are; their bytes are read in the new encoding.
+    void setEncoding(Encoding encoding);
+
     // The whole text, CR LF between lines.
     std::string text() const;
-    // Empties the text without a change event and clears the modified flag.
+    // Empties the text without a change event and clears the modified flag. The empty text
+    // is a new one, in UTF-8.
     void clear();
-    // Replaces the text with a file's; throws EFOpenError or EInvalidOperation.
+    // Replaces the text with a file's, in the encoding the file's bytes call for; throws
+    // EFOpenError or EInvalidOperation.
     void load(const std::string &fileName);
     // Throws EFCreateError or EWriteError.
     void save(const std::string &fileName) const;
@@ -78,13 +91,24 @@ private:
     void onContentsChange(int position, int charsRemoved, int charsAdded);
     // Whether replacing the selection by text keeps the text within capacity.
     bool fits(const QString &text) const;
+    std::size_t bytesOf(const QString &text) const;
     std::size_t byteSize() const;
+    std::size_t surplusBytes() const;
+    void forgetSurplus();
+    void updateSurplus(int first, int removed, int added);
     void replaceSilently(const QString &text);
     // Opens the edit block of one line operation: a step's first one begins the undo step,
     // the later ones join it.
     void beginLineEdit(QTextCursor &cursor);
 
     const std::size_t m_capacity;
+    Encoding m_encoding = Encoding::utf8();
+    // What UTF-8 takes beyond one byte per character, per line and in all: counted when
+    // first asked for, then kept in step with every change, so that a keystroke in a large
+    // text never counts it all again.
+    mutable std::vector<std::uint32_t> m_lineSurplus;
+    mutable std::size_t m_surplus = 0;
+    mutable bool m_surplusKnown = false;
     QuestionIndex m_index;
     int m_blockCount = 1;
     bool m_modified = false;

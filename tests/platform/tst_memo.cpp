@@ -3,7 +3,7 @@
 
 #include "document/exceptions.h"
 #include "document/questionindex.h"
-#include "platform/codepage.h"
+#include "platform/encoding.h"
 #include "platform/memo.h"
 
 #include <QApplication>
@@ -19,6 +19,7 @@ using namespace Qt::StringLiterals;
 using LineCases::LineOp;
 
 Q_DECLARE_METATYPE(LineOp)
+Q_DECLARE_METATYPE(Encoding)
 
 namespace {
 
@@ -26,7 +27,7 @@ const std::string S(80, '-');
 
 void setText(Memo &memo, const QByteArray &bytes)
 {
-    memo.setPlainText(decodeText(bytes.toStdString()));
+    memo.setPlainText(memo.encoding().decodeText(bytes.toStdString()));
     memo.setModified(false);
 }
 
@@ -46,8 +47,8 @@ private Q_SLOTS:
     void loadNormalisesAndCutsAtNul_data();
     void loadNormalisesAndCutsAtNul();
     void failedLoadChangesNothing();
-    void typedTextStaysInCodePage();
-    void pastedTextStaysInCodePage();
+    void typedAndPastedTextKeepsWhatTheEncodingHolds_data();
+    void typedAndPastedTextKeepsWhatTheEncodingHolds();
     void capacityRefusesWhole();
     void copyKeepsNoBreakSpace();
 
@@ -134,7 +135,7 @@ void TestMemo::changeEvents()
         QInputMethodEvent commit;
         commit.setCommitString(u"\u00e9t\u00e9"_s);
         QApplication::sendEvent(&memo, &commit);
-        QCOMPARE(memo.text(), "\xe9t\xe9" "a\r\nb");
+        QCOMPARE(memo.text(), "\xc3\xa9t\xc3\xa9" "a\r\nb");
         break;
     }
     case Action::Paste: {
@@ -265,29 +266,48 @@ void TestMemo::failedLoadChangesNothing()
     QVERIFY(memo.isModified());
 }
 
-void TestMemo::typedTextStaysInCodePage()
+void TestMemo::typedAndPastedTextKeepsWhatTheEncodingHolds_data()
 {
+    QTest::addColumn<Encoding>("encoding");
+    QTest::addColumn<QByteArray>("typed");
+    QTest::addColumn<QByteArray>("pasted");
+
+    QTest::newRow("UTF-8 keeps every character")
+        << Encoding::utf8() << QByteArray("a\xce\xb1\xe2\x82\xac\r\nb\r\n")
+        << QByteArray("a\r\nb\r\nc\r\nd\r\ne\xf0\x9f\x98\x80" "f\xc2\xa0??");
+    QTest::newRow("Windows-1252 turns what it lacks into ?")
+        << Encoding::windows1252() << QByteArray("a?\x80\r\nb\r\n")
+        << QByteArray("a\r\nb\r\nc\r\nd\r\ne?f\xa0??");
+}
+
+void TestMemo::typedAndPastedTextKeepsWhatTheEncodingHolds()
+{
+    QFETCH(Encoding, encoding);
+    QFETCH(QByteArray, typed);
+    QFETCH(QByteArray, pasted);
+
     Memo memo;
+    memo.setEncoding(encoding);
     QSignalSpy changes(&memo, &Memo::changed);
-    for (const QString &typed : {u"a"_s, u"\u03b1"_s, u"\u20ac"_s}) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, typed);
+    for (const QString &key : {u"a"_s, u"\u03b1"_s, u"\u20ac"_s}) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, key);
         QApplication::sendEvent(&memo, &press);
     }
     QTest::keyClick(&memo, Qt::Key_Return, Qt::ShiftModifier);
     QTest::keyClicks(&memo, u"b"_s);
     QTest::keyClick(&memo, Qt::Key_Enter);
-    QCOMPARE(memo.text(), "a?\x80\r\nb\r\n");
+    QCOMPARE(QByteArray::fromStdString(memo.text()), typed);
     QCOMPARE(memo.count(), 2);
     QCOMPARE(changes.count(), 6);
-}
 
-void TestMemo::pastedTextStaysInCodePage()
-{
-    Memo memo;
-    QSignalSpy changes(&memo, &Memo::changed);
-    QApplication::clipboard()->setText(u"a\u2028b\u2029c\r\nd\re\U0001F600f\u00a0"_s + QChar(0) + u"lost"_s);
+    // Lone surrogates and the characters the text area reserves become "?" too.
+    memo.clear();
+    memo.setEncoding(encoding);
+    changes.clear();
+    QApplication::clipboard()->setText(u"a\u2028b\u2029c\r\nd\re\U0001F600f\u00a0"_s + QChar(0xD800)
+                                       + QChar(0xFDD0) + QChar(0) + u"lost"_s);
     memo.paste();
-    QCOMPARE(memo.text(), "a\r\nb\r\nc\r\nd\r\ne?f\xa0");
+    QCOMPARE(QByteArray::fromStdString(memo.text()), pasted);
     QCOMPARE(changes.count(), 1);
 }
 
@@ -314,12 +334,12 @@ void TestMemo::capacityRefusesWhole()
 void TestMemo::copyKeepsNoBreakSpace()
 {
     Memo memo;
-    setText(memo, "a\xa0" "b\r\nc");
+    setText(memo, "a\xc2\xa0" "b\r\nc");
     memo.selectAll();
     memo.copy();
     Memo other;
     other.paste();
-    QCOMPARE(other.text(), "a\xa0" "b\r\nc");
+    QCOMPARE(other.text(), "a\xc2\xa0" "b\r\nc");
 }
 
 QTEST_MAIN(TestMemo)

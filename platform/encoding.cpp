@@ -1,0 +1,326 @@
+#include "encoding.h"
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+// Windows-1252 bytes 0x80 to 0x9F; the rest of the code page equals Latin-1.
+constexpr std::array<char16_t, 32> HighControls = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+constexpr char16_t cp1252ToUnicode(unsigned char byte)
+{
+    return byte >= 0x80 && byte < 0xA0 ? HighControls[byte - 0x80] : char16_t(byte);
+}
+
+// The byte for a character, or -1 when the code page has none.
+int cp1252Byte(char16_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return c;
+    for (std::size_t i = 0; i < HighControls.size(); ++i) {
+        if (HighControls[i] == c)
+            return int(0x80 + i);
+    }
+    return -1;
+}
+
+bool isLineBreak(char16_t c)
+{
+    return c == u'\n' || c == u'\r' || c == 0x2028 || c == 0x2029;
+}
+
+constexpr char16_t EscapeBase = 0xDC00;
+
+bool isEscape(char16_t c)
+{
+    return c >= EscapeBase + 0x80 && c <= EscapeBase + 0xFF;
+}
+
+bool isContinuation(unsigned char byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
+
+// The length of the strict UTF-8 sequence at p, with its code point; 0 when there is none.
+// The second byte's range rules out overlong forms, surrogates and code points past U+10FFFF.
+std::size_t sequenceAt(const unsigned char *p, std::size_t left, char32_t &code)
+{
+    const unsigned char lead = p[0];
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        code = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        code = lead & 0x0F;
+        if (lead == 0xE0)
+            low = 0xA0;
+        else if (lead == 0xED)
+            high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        code = lead & 0x07;
+        if (lead == 0xF0)
+            low = 0x90;
+        else if (lead == 0xF4)
+            high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (left < length || p[1] < low || p[1] > high)
+        return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        if (!isContinuation(p[i]))
+            return 0;
+        code = (code << 6) | (p[i] & 0x3F);
+    }
+    return length;
+}
+
+// Eight bytes at a time through the ASCII that makes up most of any FAQ text.
+std::size_t asciiRun(const unsigned char *p, std::size_t size)
+{
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, sizeof word);
+        if (word & 0x8080808080808080ULL)
+            break;
+    }
+    while (i < size && p[i] < 0x80)
+        ++i;
+    return i;
+}
+
+void appendCodePoint(QChar *&out, char32_t code)
+{
+    if (code < 0x10000) {
+        *out++ = QChar(char16_t(code));
+    } else {
+        *out++ = QChar(QChar::highSurrogate(code));
+        *out++ = QChar(QChar::lowSurrogate(code));
+    }
+}
+
+enum class Breaks { Keep, CrLfToLf };
+
+// UTF-8 never takes more UTF-16 code units than it has bytes, so text.size() bytes suffice.
+QString decodeUtf8(std::string_view bytes, Breaks breaks)
+{
+    QString text(qsizetype(bytes.size()), Qt::Uninitialized);
+    QChar *out = text.data();
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const std::size_t size = bytes.size();
+    std::size_t i = 0;
+    while (i < size) {
+        const unsigned char byte = p[i];
+        if (byte < 0x80) {
+            if (!(breaks == Breaks::CrLfToLf && byte == '\r' && i + 1 < size && p[i + 1] == '\n'))
+                *out++ = QChar(char16_t(byte));
+            ++i;
+            continue;
+        }
+        char32_t code = 0;
+        std::size_t length = sequenceAt(p + i, size - i, code);
+        if (length > 0 && !Encoding::isReserved(code)) {
+            appendCodePoint(out, code);
+        } else {
+            length = std::max<std::size_t>(length, 1);
+            for (std::size_t k = 0; k < length; ++k)
+                *out++ = QChar(char16_t(EscapeBase + p[i + k]));
+        }
+        i += length;
+    }
+    text.truncate(out - text.constData());
+    return text;
+}
+
+QString decodeCp1252(std::string_view bytes, Breaks breaks)
+{
+    QString text(qsizetype(bytes.size()), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (breaks == Breaks::CrLfToLf && byte == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            continue;
+        *out++ = QChar(cp1252ToUnicode(byte));
+    }
+    text.truncate(out - text.constData());
+    return text;
+}
+
+// Writes at out, which has room for three bytes per code unit, and returns the new end.
+char *encodeUtf8(QStringView text, char *out)
+{
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80) {
+            *out++ = char(c);
+        } else if (c < 0x800) {
+            *out++ = char(0xC0 | (c >> 6));
+            *out++ = char(0x80 | (c & 0x3F));
+        } else if (QChar::isHighSurrogate(c) && i + 1 < size
+                   && QChar::isLowSurrogate(text[i + 1].unicode())) {
+            const char32_t code = QChar::surrogateToUcs4(c, text[i + 1].unicode());
+            ++i;
+            *out++ = char(0xF0 | (code >> 18));
+            *out++ = char(0x80 | ((code >> 12) & 0x3F));
+            *out++ = char(0x80 | ((code >> 6) & 0x3F));
+            *out++ = char(0x80 | (code & 0x3F));
+        } else if (isEscape(c)) {
+            *out++ = char(c - EscapeBase);
+        } else if (QChar::isSurrogate(c)) {
+            *out++ = '?';
+        } else {
+            *out++ = char(0xE0 | (c >> 12));
+            *out++ = char(0x80 | ((c >> 6) & 0x3F));
+            *out++ = char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+char *encodeCp1252(QStringView text, char *out)
+{
+    for (const QChar c : text) {
+        const char16_t code = c.unicode();
+        if (code < 0x80) {
+            *out++ = char(code);
+        } else {
+            const int byte = cp1252Byte(code);
+            *out++ = byte < 0 ? '?' : char(byte);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+Encoding Encoding::detect(std::string_view text)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(text.data());
+    const std::size_t size = text.size();
+    std::size_t i = 0;
+    while (true) {
+        i += asciiRun(p + i, size - i);
+        if (i == size)
+            return utf8();
+        char32_t code = 0;
+        const std::size_t length = sequenceAt(p + i, size - i, code);
+        if (length == 0 || isReserved(code))
+            return windows1252();
+        i += length;
+    }
+}
+
+bool Encoding::isReserved(char32_t c)
+{
+    return c == 0x2028 || c == 0x2029 || c == 0xFDD0 || c == 0xFDD1 || c == 0xFFFC;
+}
+
+QString Encoding::decodeLine(std::string_view bytes) const
+{
+    return m_kind == Kind::Utf8 ? decodeUtf8(bytes, Breaks::Keep) : decodeCp1252(bytes, Breaks::Keep);
+}
+
+QString Encoding::decodeText(std::string_view bytes) const
+{
+    return m_kind == Kind::Utf8 ? decodeUtf8(bytes, Breaks::CrLfToLf)
+                                : decodeCp1252(bytes, Breaks::CrLfToLf);
+}
+
+std::string Encoding::encodeLine(QStringView text) const
+{
+    std::string bytes;
+    appendEncoded(text, bytes);
+    return bytes;
+}
+
+void Encoding::appendEncoded(QStringView text, std::string &bytes) const
+{
+    const std::size_t start = bytes.size();
+    const std::size_t room = std::size_t(text.size()) * (m_kind == Kind::Utf8 ? 3 : 1);
+    bytes.resize(start + room);
+    char *const begin = bytes.data() + start;
+    char *const end = m_kind == Kind::Utf8 ? encodeUtf8(text, begin) : encodeCp1252(text, begin);
+    bytes.resize(start + std::size_t(end - begin));
+}
+
+std::string Encoding::encodeText(QStringView text) const
+{
+    std::string bytes;
+    bytes.reserve(std::size_t(text.size()));
+    qsizetype start = 0;
+    while (true) {
+        const qsizetype end = text.indexOf(QChar::ParagraphSeparator, start);
+        appendEncoded(text.sliced(start, (end < 0 ? text.size() : end) - start), bytes);
+        if (end < 0)
+            return bytes;
+        bytes += "\r\n";
+        start = end + 1;
+    }
+}
+
+std::size_t Encoding::surplusBytes(QStringView text) const
+{
+    if (m_kind != Kind::Utf8)
+        return 0;
+    std::size_t surplus = 0;
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80)
+            continue;
+        if (c < 0x800) {
+            surplus += 1;
+        } else if (QChar::isHighSurrogate(c) && i + 1 < size
+                   && QChar::isLowSurrogate(text[i + 1].unicode())) {
+            surplus += 2; // four bytes for the pair
+            ++i;
+        } else if (!QChar::isSurrogate(c)) {
+            surplus += 2;
+        }
+    }
+    return surplus;
+}
+
+QString Encoding::toInsertable(QStringView text) const
+{
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == 0)
+            break;
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            continue;
+        if (isLineBreak(c)) {
+            result += u'\n';
+        } else if (QChar::isHighSurrogate(c) && i + 1 < text.size()
+                   && QChar::isLowSurrogate(text[i + 1].unicode())) {
+            if (m_kind == Kind::Utf8) {
+                result += QChar(c);
+                result += text[i + 1];
+            } else {
+                result += u'?';
+            }
+            ++i;
+        } else if (QChar::isSurrogate(c) || isReserved(c)
+                   || (m_kind == Kind::Windows1252 && cp1252Byte(c) < 0)) {
+            result += u'?';
+        } else {
+            result += QChar(c);
+        }
+    }
+    return result;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// How a text area shows its bytes as characters and turns characters back into bytes: as
+// UTF-8, or as Windows-1252, which gives every byte a character of its own (the five bytes
+// the code page leaves undefined show as the C1 controls of the same value).
+//
+// Whatever bytes a UTF-8 text area is given, it gives them back: a byte that is not part
+// of valid UTF-8, and the bytes of a character that QTextDocument reserves for itself, are
+// held as the lone surrogates U+DC80 to U+DCFF, one per byte. Loading never needs them,
+// because a text that would is shown as Windows-1252.
+class Encoding
+{
+public:
+    enum class Kind { Utf8, Windows1252 };
+
+    static constexpr Encoding utf8() { return Encoding(Kind::Utf8); }
+    static constexpr Encoding windows1252() { return Encoding(Kind::Windows1252); }
+
+    // UTF-8 for a text of strict UTF-8 (no overlong form, no surrogate, nothing above
+    // U+10FFFF) that holds no reserved character; Windows-1252 for any other.
+    static Encoding detect(std::string_view text);
+    // U+2028 and U+2029 break lines, U+FDD0 and U+FDD1 open and close frames, U+FFFC
+    // stands for an embedded object: QTextDocument never keeps them as plain characters.
+    static bool isReserved(char32_t c);
+
+    Kind kind() const { return m_kind; }
+
+    QString decodeLine(std::string_view bytes) const;
+    // CR LF separated bytes to a text for QTextDocument, where "\n" separates paragraphs.
+    QString decodeText(std::string_view bytes) const;
+
+    // Characters the encoding lacks become "?".
+    std::string encodeLine(QStringView text) const;
+    void appendEncoded(QStringView text, std::string &bytes) const;
+    // A QTextDocument's raw text to CR LF separated bytes: its paragraph separators become
+    // CR LF.
+    std::string encodeText(QStringView text) const;
+    // The bytes text takes beyond one per UTF-16 code unit.
+    std::size_t surplusBytes(QStringView text) const;
+
+    // What may enter a text area of ours from the keyboard, the clipboard or a drop: every
+    // line break (CR LF, CR, LF, U+2028, U+2029) becomes "\n", a NUL ends the text, and any
+    // other character the encoding cannot hold, or the text area reserves, becomes "?".
+    QString toInsertable(QStringView text) const;
+
+    friend bool operator==(Encoding, Encoding) = default;
+
+private:
+    constexpr explicit Encoding(Kind kind) : m_kind(kind) {}
+
+    Kind m_kind;
+};
