@@ -1,6 +1,7 @@
 #include "encoding.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -87,7 +88,7 @@ std::size_t sequenceAt(const unsigned char *p, std::size_t left, char32_t &code)
 }
 
 // Eight bytes at a time through the ASCII that makes up most of any FAQ text.
-std::size_t asciiRun(const unsigned char *p, std::size_t size)
+std::size_t asciiBytes(const unsigned char *p, std::size_t size)
 {
     std::size_t i = 0;
     for (; i + 8 <= size; i += 8) {
@@ -158,14 +159,48 @@ QString decodeCp1252(std::string_view bytes, Breaks breaks)
     return text;
 }
 
-// Writes at out, which has room for three bytes per code unit, and returns the new end.
+// Each encoder writes at out, which has room for three bytes per code unit, and returns
+// the new end. A paragraph separator, as QTextDocument's raw text has between paragraphs,
+// becomes CR LF.
+// The low bytes of four UTF-16 code units, in the order they stand in memory.
+static_assert(std::endian::native == std::endian::little);
+std::uint32_t lowBytes(std::uint64_t units)
+{
+    return std::uint32_t((units & 0xFF) | ((units >> 8) & 0xFF00) | ((units >> 16) & 0xFF0000)
+                         | ((units >> 24) & 0xFF000000));
+}
+
+// Eight code units at a time through a run of ASCII; returns where the run ends.
+qsizetype asciiRun(QStringView text, qsizetype i, char *&out)
+{
+    const qsizetype size = text.size();
+    const char16_t *units = text.utf16();
+    char *o = out;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t words[2];
+        std::memcpy(words, units + i, sizeof words);
+        if ((words[0] | words[1]) & 0xFF80FF80FF80FF80ULL)
+            break;
+        const std::uint64_t packed = lowBytes(words[0]) | (std::uint64_t(lowBytes(words[1])) << 32);
+        std::memcpy(o, &packed, sizeof packed);
+        o += 8;
+    }
+    for (; i < size && units[i] < 0x80; ++i)
+        *o++ = char(units[i]);
+    out = o;
+    return i;
+}
+
 char *encodeUtf8(QStringView text, char *out)
 {
     const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
+    for (qsizetype i = asciiRun(text, 0, out); i < size; i = asciiRun(text, i + 1, out)) {
         const char16_t c = text[i].unicode();
         if (c < 0x80) {
             *out++ = char(c);
+        } else if (c == QChar::ParagraphSeparator) {
+            *out++ = '\r';
+            *out++ = '\n';
         } else if (c < 0x800) {
             *out++ = char(0xC0 | (c >> 6));
             *out++ = char(0x80 | (c & 0x3F));
@@ -192,10 +227,14 @@ char *encodeUtf8(QStringView text, char *out)
 
 char *encodeCp1252(QStringView text, char *out)
 {
-    for (const QChar c : text) {
-        const char16_t code = c.unicode();
+    const qsizetype size = text.size();
+    for (qsizetype i = asciiRun(text, 0, out); i < size; i = asciiRun(text, i + 1, out)) {
+        const char16_t code = text[i].unicode();
         if (code < 0x80) {
             *out++ = char(code);
+        } else if (code == QChar::ParagraphSeparator) {
+            *out++ = '\r';
+            *out++ = '\n';
         } else {
             const int byte = cp1252Byte(code);
             *out++ = byte < 0 ? '?' : char(byte);
@@ -212,7 +251,7 @@ Encoding Encoding::detect(std::string_view text)
     const std::size_t size = text.size();
     std::size_t i = 0;
     while (true) {
-        i += asciiRun(p + i, size - i);
+        i += asciiBytes(p + i, size - i);
         if (i == size)
             return utf8();
         char32_t code = 0;
@@ -248,27 +287,26 @@ std::string Encoding::encodeLine(QStringView text) const
 
 void Encoding::appendEncoded(QStringView text, std::string &bytes) const
 {
-    const std::size_t start = bytes.size();
-    const std::size_t room = std::size_t(text.size()) * (m_kind == Kind::Utf8 ? 3 : 1);
-    bytes.resize(start + room);
-    char *const begin = bytes.data() + start;
-    char *const end = m_kind == Kind::Utf8 ? encodeUtf8(text, begin) : encodeCp1252(text, begin);
-    bytes.resize(start + std::size_t(end - begin));
+    // Through a buffer that stays in the cache, never splitting a surrogate pair.
+    constexpr qsizetype Piece = 4096;
+    char buffer[3 * Piece];
+    while (!text.isEmpty()) {
+        qsizetype length = std::min(Piece, text.size());
+        if (length < text.size() && text[length - 1].isHighSurrogate())
+            --length;
+        const QStringView piece = text.first(length);
+        const char *end = m_kind == Kind::Utf8 ? encodeUtf8(piece, buffer) : encodeCp1252(piece, buffer);
+        bytes.append(buffer, std::size_t(end - buffer));
+        text = text.sliced(length);
+    }
 }
 
 std::string Encoding::encodeText(QStringView text) const
 {
     std::string bytes;
     bytes.reserve(std::size_t(text.size()));
-    qsizetype start = 0;
-    while (true) {
-        const qsizetype end = text.indexOf(QChar::ParagraphSeparator, start);
-        appendEncoded(text.sliced(start, (end < 0 ? text.size() : end) - start), bytes);
-        if (end < 0)
-            return bytes;
-        bytes += "\r\n";
-        start = end + 1;
-    }
+    appendEncoded(text, bytes);
+    return bytes;
 }
 
 std::size_t Encoding::surplusBytes(QStringView text) const

@@ -36,12 +36,11 @@ public:
     // CR LF separated bytes to a text for QTextDocument, where "\n" separates paragraphs.
     QString decodeText(std::string_view bytes) const;
 
-    // Characters the encoding lacks become "?".
+    // Characters the encoding lacks become "?"; the paragraph separators of a
+    // QTextDocument's raw text become CR LF.
     std::string encodeLine(QStringView text) const;
-    void appendEncoded(QStringView text, std::string &bytes) const;
-    // A QTextDocument's raw text to CR LF separated bytes: its paragraph separators become
-    // CR LF.
     std::string encodeText(QStringView text) const;
+    void appendEncoded(QStringView text, std::string &bytes) const;
     // The bytes text takes beyond one per UTF-16 code unit.
     std::size_t surplusBytes(QStringView text) const;
 

@@ -97,17 +97,18 @@ void Memo::remove(int i)
 
 std::string Memo::text() const
 {
-    // Block by block, so that the text is never copied whole before it is encoded. A
-    // block's text keeps a no-break space as it is, unlike toPlainText().
-    const QTextDocument *doc = document();
+    // One copy of the raw text, encoded in one pass: Qt offers no cheaper way through the
+    // text; reading it block by block or in cursor slices takes four times as long. The raw
+    // text keeps a no-break space as it is, unlike toPlainText().
+    const QString raw = document()->toRawText();
     std::string bytes;
-    bytes.reserve(std::size_t(doc->characterCount()) + std::size_t(doc->blockCount())
-                  + (m_surplusKnown ? m_surplus : 0));
-    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-        if (block != doc->begin())
-            bytes += "\r\n";
-        m_encoding.appendEncoded(block.text(), bytes);
-    }
+    // Pages that are reserved but never written cost nothing, so UTF-8 reserves the most it
+    // may take rather than copying the text again when it grows.
+    const std::size_t units = std::size_t(raw.size());
+    bytes.reserve(m_encoding != Encoding::utf8() ? units + std::size_t(document()->blockCount())
+                  : m_surplusKnown                ? units + std::size_t(document()->blockCount()) + m_surplus
+                                                  : 3 * units);
+    m_encoding.appendEncoded(raw, bytes);
     return bytes;
 }
 

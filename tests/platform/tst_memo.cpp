@@ -11,9 +11,11 @@
 #include <QFile>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 
 using namespace Qt::StringLiterals;
 using LineCases::LineOp;
@@ -43,7 +45,9 @@ private Q_SLOTS:
     void changeEvents_data();
     void changeEvents();
     void wrappingNeverChangesLines();
-    void everyByteRoundTrips();
+    void loadShowsTheEncodingAndSavesTheSameBytes_data();
+    void loadShowsTheEncodingAndSavesTheSameBytes();
+    void randomTextsComeBackByteForByte();
     void loadNormalisesAndCutsAtNul_data();
     void loadNormalisesAndCutsAtNul();
     void failedLoadChangesNothing();
@@ -194,22 +198,109 @@ void TestMemo::wrappingNeverChangesLines()
     QCOMPARE(memo.text(), text);
 }
 
-void TestMemo::everyByteRoundTrips()
+void TestMemo::loadShowsTheEncodingAndSavesTheSameBytes_data()
 {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<Encoding>("encoding");
+    QTest::addColumn<QString>("shown");
+
+    const Encoding utf8 = Encoding::utf8();
+    const Encoding cp1252 = Encoding::windows1252();
     QByteArray bytes;
     for (int byte = 1; byte < 256; ++byte) {
         if (byte != '\r' && byte != '\n')
             bytes.append(char(byte));
     }
-    bytes = "title\r\n" + bytes + "\r\n\xa0\xa0 nbsp\r\n";
-    const QString in = m_dir.filePath(u"bytes.txt"_s);
-    const QString out = m_dir.filePath(u"bytes-out.txt"_s);
-    writeFile(in, bytes);
+
+    QTest::newRow("ASCII") << QByteArray::fromStdString("Title\r\n" + S + "\r\nq?\r\n") << utf8 << u"Title"_s;
+    QTest::newRow("UTF-8 accents and emoji")
+        << QByteArray::fromStdString("Caf\xc3\xa9 \xf0\x9f\x98\x80 \xe2\x82\xac\r\n" + S + "\r\n\xc3\xbc?") << utf8
+        << u"Caf\u00e9 \U0001F600 \u20ac"_s;
+    QTest::newRow("byte-order mark stays")
+        << QByteArray("\xef\xbb\xbfT\xc3\xa9\r\n") << utf8 << u"\ufeffT\u00e9"_s;
+    QTest::newRow("Windows-1252")
+        << QByteArray("Caf\xe9 \x80 \x93q\x94 \xa0\xff\r\n") << cp1252 << u"Caf\u00e9 \u20ac \u201cq\u201d \u00a0\u00ff"_s;
+    QTest::newRow("UTF-8 but its last byte")
+        << QByteArray("Caf\xc3\xa9\r\n\xc3") << cp1252 << u"Caf\u00c3\u00a9"_s;
+    QTest::newRow("overlong") << QByteArray("a\xc0\xaf") << cp1252 << u"a\u00c0\u00af"_s;
+    QTest::newRow("encoded surrogate") << QByteArray("a\xed\xa0\x80") << cp1252 << u"a\u00ed\u00a0\u20ac"_s;
+    QTest::newRow("line separator") << QByteArray("a\xe2\x80\xa8") << cp1252 << u"a\u00e2\u20ac\u00a8"_s;
+    QTest::newRow("paragraph separator") << QByteArray("a\xe2\x80\xa9") << cp1252 << u"a\u00e2\u20ac\u00a9"_s;
+    QTest::newRow("frame start") << QByteArray("a\xef\xb7\x90") << cp1252 << u"a\u00ef\u00b7\u0090"_s;
+    QTest::newRow("frame end") << QByteArray("a\xef\xb7\x91") << cp1252 << u"a\u00ef\u00b7\u2018"_s;
+    QTest::newRow("object replacement") << QByteArray("a\xef\xbf\xbc") << cp1252 << u"a\u00ef\u00bf\u00bc"_s;
+    QTest::newRow("every byte 1 to 255")
+        << QByteArray("title\r\n" + bytes + "\r\n\xa0\xa0 nbsp\r\n") << cp1252 << u"title"_s;
+}
+
+void TestMemo::loadShowsTheEncodingAndSavesTheSameBytes()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(Encoding, encoding);
+    QFETCH(QString, shown);
+    const QString in = m_dir.filePath(u"in.txt"_s);
+    const QString out = m_dir.filePath(u"out.txt"_s);
+    writeFile(in, file);
 
     Memo memo;
     memo.load(in.toStdString());
+    QCOMPARE(memo.encoding(), encoding);
+    QCOMPARE(memo.lineText(0), shown);
+    for (int i = 0; i < memo.count(); ++i)
+        QCOMPARE(memo.encoding().decodeLine(memo.line(i)), memo.lineText(i));
     memo.save(out.toStdString());
-    QCOMPARE(readFile(out), bytes);
+    QCOMPARE(readFile(out), file);
+}
+
+// Random texts, mostly UTF-8 with some damage, each loaded and saved back, then given a
+// random line through the line operations: the bytes always come back as they were.
+void TestMemo::randomTextsComeBackByteForByte()
+{
+    static const char32_t samples[] = {u'a', u'-', u' ', 0xA0, 0xE9, 0x7FF, 0x800, 0x20AC, 0xFEFF,
+                                       0x1F600, 0x10FFFF};
+    static const char32_t reserved[] = {0x2028, 0x2029, 0xFDD0, 0xFDD1, 0xFFFC};
+    const auto randomText = [](QRandomGenerator &random, bool breaks) {
+        QByteArray text;
+        const int length = random.bounded(40);
+        for (int i = 0; i < length; ++i) {
+            if (breaks && random.bounded(8) == 0) {
+                text += "\r\n";
+                continue;
+            }
+            const char32_t c = random.bounded(60) == 0
+                                   ? reserved[random.bounded(int(std::size(reserved)))]
+                                   : samples[random.bounded(int(std::size(samples)))];
+            text += QString::fromUcs4(&c, 1).toUtf8();
+        }
+        for (int damage = random.bounded(4) - 1; damage > 0 && !text.isEmpty(); --damage) {
+            const int at = random.bounded(int(text.size()));
+            // Every byte but the three a load changes.
+            const char byte = char(random.bounded(0x0E, 256));
+            if (text[at] != '\r' && text[at] != '\n')
+                text[at] = byte;
+        }
+        return text;
+    };
+    const QString in = m_dir.filePath(u"random.txt"_s);
+    const QString out = m_dir.filePath(u"random-out.txt"_s);
+    QRandomGenerator random(20261212);
+    int utf8Texts = 0;
+    for (int round = 0; round < 300; ++round) {
+        const QByteArray file = randomText(random, true);
+        writeFile(in, file);
+        Memo memo;
+        memo.load(in.toStdString());
+        utf8Texts += memo.encoding() == Encoding::utf8() ? 1 : 0;
+        memo.save(out.toStdString());
+        QCOMPARE(readFile(out), file);
+
+        const QByteArray line = randomText(random, false);
+        const int at = random.bounded(memo.count() + 1);
+        memo.insert(at, line.toStdString());
+        QCOMPARE(QByteArray::fromStdString(memo.line(at)), line);
+    }
+    // Both encodings had their share.
+    QVERIFY(utf8Texts > 30 && utf8Texts < 270);
 }
 
 void TestMemo::loadNormalisesAndCutsAtNul_data()
