@@ -36,6 +36,10 @@ private Q_SLOTS:
     void blockButtonsNeedASelection();
     void closingMainWindowIgnoresEditor();
     void editorOpensAtDesignedSize();
+    void listAndEditorShowTheDocumentsCharacters_data();
+    void listAndEditorShowTheDocumentsCharacters();
+    void okWritesTheCharactersSeenInTheTextNowShown_data();
+    void okWritesTheCharactersSeenInTheTextNowShown();
 
 private:
     // Opens a document holding these lines, as a file.
@@ -319,3 +323,54 @@ void TestBlockEditing::editorOpensAtDesignedSize()
 
 QTEST_MAIN(TestBlockEditing)
 #include "tst_blockediting.moc"
+
+void TestBlockEditing::listAndEditorShowTheDocumentsCharacters_data()
+{
+    QTest::addColumn<Strings>("lines");
+    QTest::newRow("UTF-8") << Strings{"Caf\xc3\xa9", S, "Qu\xc3\xa9 tal?", D, "\xf0\x9f\x98\x80 \xe2\x82\xac"};
+    QTest::newRow("Windows-1252") << Strings{"Caf\xe9", S, "Qu\xe9 tal?", D, "\x80 \x81 \xff"};
+}
+
+void TestBlockEditing::listAndEditorShowTheDocumentsCharacters()
+{
+    QFETCH(Strings, lines);
+    openText(lines);
+    const QAbstractItemModel *entries = FAQForm->FaqList->model();
+    QCOMPARE(entries->index(0, 0).data().toString(), u"Caf\u00e9"_s);
+    QCOMPARE(entries->index(1, 0).data().toString(), u"Qu\u00e9 tal?"_s);
+
+    select(1);
+    FAQForm->EditButClick();
+    QCOMPARE(QAForm->Question->lineText(0), u"Qu\u00e9 tal?"_s);
+    QAForm->EditDoneClick();
+    QCOMPARE(allLines(*FAQForm->FAQtext), lines);
+    QCOMPARE(FAQForm->FaqList->items(), (Strings{lines[0], lines[2]}));
+}
+
+void TestBlockEditing::okWritesTheCharactersSeenInTheTextNowShown_data()
+{
+    QTest::addColumn<Strings>("editedIn");
+    QTest::addColumn<Strings>("okIn");
+    QTest::addColumn<Strings>("added");
+
+    QTest::newRow("Windows-1252 block into a UTF-8 text")
+        << Strings{"T", S, "Qu\xe9?", D, "\x80 \x81"} << Strings{"\xc3\xbc", S, "q", D}
+        << Strings{"\xc3\xbc", S, "q", D, S, "Qu\xc3\xa9?", D, "\xe2\x82\xac \xc2\x81"};
+    QTest::newRow("UTF-8 block into a Windows-1252 text: what it lacks becomes ?")
+        << Strings{"T", S, "Qu\xc3\xa9?", D, "\xe6\x97\xa5 \xe2\x82\xac"} << Strings{"\xfc", S, "q", D}
+        << Strings{"\xfc", S, "q", D, S, "Qu\xe9?", D, "? \x80"};
+}
+
+// The editor outlives an Open: Ok then adds what the user sees to the text shown by then.
+void TestBlockEditing::okWritesTheCharactersSeenInTheTextNowShown()
+{
+    QFETCH(Strings, editedIn);
+    QFETCH(Strings, okIn);
+    QFETCH(Strings, added);
+    openText(editedIn);
+    select(1);
+    FAQForm->EditButClick();
+    openText(okIn);
+    QAForm->EditDoneClick();
+    QCOMPARE(allLines(*FAQForm->FAQtext), added);
+}

@@ -1,5 +1,7 @@
 #include "formsfixture.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QSignalSpy>
 #include <QWindow>
 
@@ -41,6 +43,7 @@ void TestFAQmain::startsUntitledAndEmpty()
     QCOMPARE(FAQForm->SaveDialog.FileName(), u"Untitled"_s);
     QCOMPARE(FAQForm->FaqList->count(), 0);
     QCOMPARE(FAQForm->FAQtext->text(), "");
+    QCOMPARE(FAQForm->FAQtext->encoding(), Encoding::utf8());
     QVERIFY(!FAQForm->FAQtext->isModified());
     QVERIFY(FAQForm->close());
     QVERIFY(dialogs.questions.isEmpty());
@@ -66,6 +69,11 @@ void TestFAQmain::listFollowsTyping()
 
 void TestFAQmain::newClearsEverything()
 {
+    const QString cp1252 = path(u"cp1252.txt"_s);
+    writeFile(cp1252, "caf\xe9");
+    dialogs.files = {cp1252};
+    FAQForm->Open->trigger();
+    QCOMPARE(FAQForm->FAQtext->encoding(), Encoding::windows1252());
     type(u"x"_s);
     dialogs.answers = {Reply::No};
     FAQForm->New->trigger();
@@ -78,8 +86,13 @@ void TestFAQmain::newClearsEverything()
     // Nothing to ask the second time.
     FAQForm->New->trigger();
     QCOMPARE(dialogs.questions.size(), 1);
+    // A new text is UTF-8, whatever the one before it was.
     type(u"y"_s);
-    QCOMPARE(FAQForm->FaqList->items(), Strings{"y"});
+    QKeyEvent accent(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, u"\u00e9"_s);
+    QApplication::sendEvent(FAQForm->FAQtext, &accent);
+    QCOMPARE(FAQForm->FAQtext->text(), "y\xc3\xa9");
+    QCOMPARE(FAQForm->FaqList->items(), Strings{"y\xc3\xa9"});
+    QCOMPARE(FAQForm->FaqList->model()->index(0, 0).data().toString(), u"y\u00e9"_s);
 }
 
 enum class Command { New, Open, Close };
