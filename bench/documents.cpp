@@ -67,10 +67,20 @@ ScratchFolder &scratchFolder()
 
 } // namespace
 
-std::string makeFaqText(std::size_t bytes)
+// "Lorem" with an o umlaut, two bytes in UTF-8, in place of its o.
+std::string accented(std::string line, Script script)
+{
+    if (script == Script::Utf8 && line.starts_with("Lorem"))
+        line.replace(1, 1, "\xc3\xb6");
+    return line;
+}
+
+std::string makeFaqText(std::size_t bytes, Script script)
 {
     std::mt19937 random(20240611);
-    std::string text = "Frequently asked questions, generated for the benchmarks\r\n";
+    std::string text = script == Script::Utf8
+                           ? "Frequently asked questions, generated for the benchmarks \xe2\x80\x94 UTF-8\r\n"
+                           : "Frequently asked questions, generated for the benchmarks\r\n";
     text.reserve(bytes + 1024);
     for (int block = 1; text.size() < bytes; ++block) {
         text += BlockSeparator;
@@ -79,38 +89,41 @@ std::string makeFaqText(std::size_t bytes)
         text += ": how does one ";
         std::string question = sentenceLine(random, 20, 30);
         question.back() = '?';
-        text += question;
+        text += accented(question, script);
         text += "\r\n---\r\n";
         for (int i = 0; i < 6; ++i) {
-            text += sentenceLine(random, 70, 85);
+            text += accented(sentenceLine(random, 70, 85), script);
             text += "\r\n";
         }
     }
     return text;
 }
 
-const std::string &faqText(int kilobytes)
+const std::string &faqText(int kilobytes, Script script)
 {
-    static std::map<int, std::string> texts;
-    auto it = texts.find(kilobytes);
+    static std::map<std::pair<int, Script>, std::string> texts;
+    const std::pair key{kilobytes, script};
+    auto it = texts.find(key);
     if (it == texts.end())
-        it = texts.emplace(kilobytes, makeFaqText(std::size_t(kilobytes) * 1000)).first;
+        it = texts.emplace(key, makeFaqText(std::size_t(kilobytes) * 1000, script)).first;
     return it->second;
 }
 
-const std::string &faqFile(int kilobytes)
+const std::string &faqFile(int kilobytes, Script script)
 {
-    static std::map<int, std::string> files;
-    auto it = files.find(kilobytes);
+    static std::map<std::pair<int, Script>, std::string> files;
+    const std::pair key{kilobytes, script};
+    auto it = files.find(key);
     if (it == files.end()) {
-        const std::string path = scratchFile("faq-" + std::to_string(kilobytes) + "k.txt");
+        const std::string path = scratchFile("faq-" + std::to_string(kilobytes) + "k"
+                                             + (script == Script::Utf8 ? "-utf8" : "") + ".txt");
         std::ofstream out(path, std::ios::binary);
-        const std::string &text = faqText(kilobytes);
+        const std::string &text = faqText(kilobytes, script);
         out.write(text.data(), std::streamsize(text.size()));
         out.close();
         if (!out)
             throw std::runtime_error("cannot write " + path);
-        it = files.emplace(kilobytes, path).first;
+        it = files.emplace(key, path).first;
     }
     return it->second;
 }

@@ -4,15 +4,19 @@
 #include <string>
 #include <string_view>
 
+// Plain ASCII, or UTF-8 with one accented letter in every line but the separators and the
+// answer dividers.
+enum class Script { Ascii = 0, Utf8 = 1 };
+
 // A FAQ text of about the given size: a title line, then blocks of a separator, one
 // question line, "---" and six answer lines of 70 to 85 characters, all ending in CR LF.
-// The same size always gives the same bytes.
-std::string makeFaqText(std::size_t bytes);
+// The same size and script always give the same bytes.
+std::string makeFaqText(std::size_t bytes, Script script = Script::Ascii);
 
 // The generated text of kilobytes * 1000 bytes, and a file holding it. Both are made once
 // per run; the files live in a folder that is removed at exit.
-const std::string &faqText(int kilobytes);
-const std::string &faqFile(int kilobytes);
+const std::string &faqText(int kilobytes, Script script = Script::Ascii);
+const std::string &faqFile(int kilobytes, Script script = Script::Ascii);
 
 // A path in that folder for the benchmarks to write to.
 std::string scratchFile(const std::string &name);

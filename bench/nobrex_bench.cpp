@@ -12,6 +12,7 @@
 #include "forms/FAQmain.h"
 #include "forms/QAmenu.h"
 #include "platform/dialogs.h"
+#include "platform/encoding.h"
 #include "platform/guard.h"
 #include "platform/listbox.h"
 #include "platform/memo.h"
@@ -74,8 +75,10 @@ public:
         applyTextAreaLook(*memo);
         layout->addWidget(list);
         layout->addWidget(memo);
-        QObject::connect(memo, &Memo::changed, list,
-                         [this] { list->showIndex(memo->questionIndex(), *memo); });
+        QObject::connect(memo, &Memo::changed, list, [this] {
+            list->setEncoding(memo->encoding());
+            list->showIndex(memo->questionIndex(), *memo);
+        });
         m_window.show();
         settle();
     }
@@ -98,12 +101,13 @@ public:
         settle();
     }
 
-    void load(const std::string &fileName)
+    void load(const std::string &fileName, Script script)
     {
         QFile file(QString::fromStdString(fileName));
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
             throw std::runtime_error("cannot open " + fileName);
-        edit.setPlainText(QString::fromLatin1(file.readAll()));
+        const QByteArray bytes = file.readAll();
+        edit.setPlainText(script == Script::Utf8 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes));
     }
 
     QPlainTextEdit edit;
@@ -113,17 +117,32 @@ public:
 // loaded window is kept until another size is asked for.
 std::unique_ptr<TextWindow> loaded;
 int loadedSize = 0;
+Script loadedScript = Script::Ascii;
 
-TextWindow &loadedWindow(int kilobytes)
+// The second argument of every benchmark: the script of its document.
+Script scriptOf(const benchmark::State &state)
 {
-    if (!loaded || loadedSize != kilobytes) {
+    return Script(state.range(1));
+}
+
+TextWindow &loadedWindow(const benchmark::State &state)
+{
+    const int kilobytes = int(state.range(0));
+    const Script script = scriptOf(state);
+    if (!loaded || loadedSize != kilobytes || loadedScript != script) {
         loaded.reset();
         loaded = std::make_unique<TextWindow>();
-        loaded->memo->load(faqFile(kilobytes));
+        loaded->memo->load(faqFile(kilobytes, script));
         loadedSize = kilobytes;
+        loadedScript = script;
         settle();
     }
     return *loaded;
+}
+
+const std::string &loadedText()
+{
+    return faqText(loadedSize, loadedScript);
 }
 
 bool listFollowsText(const TextWindow &window)
@@ -155,9 +174,9 @@ void pressKey(QWidget *widget, Qt::Key key, const QString &text)
 }
 
 // The line index of the heading of the middle block.
-int middleHeading(const Lines &lines, int kilobytes)
+int middleHeading(const Lines &lines, const std::string &text)
 {
-    const int blocks = countSeparators(faqText(kilobytes));
+    const int blocks = countSeparators(text);
     return LocateBlock(lines, blocks / 2).value_or(0) + 1;
 }
 
@@ -170,7 +189,7 @@ std::string sizeLabel(int kilobytes)
 
 void BM_Scan(benchmark::State &state)
 {
-    const std::string &text = faqText(int(state.range(0)));
+    const std::string &text = faqText(int(state.range(0)), scriptOf(state));
     for (auto _ : state)
         benchmark::DoNotOptimize(countSeparators(text));
 }
@@ -179,10 +198,9 @@ void BM_Scan(benchmark::State &state)
 // so that the text stays the same size however many keystrokes there are.
 void BM_Keystroke(benchmark::State &state)
 {
-    const int size = int(state.range(0));
-    TextWindow &window = loadedWindow(size);
+    TextWindow &window = loadedWindow(state);
     Memo *memo = window.memo;
-    const QTextBlock heading = memo->document()->findBlockByNumber(middleHeading(*memo, size));
+    const QTextBlock heading = memo->document()->findBlockByNumber(middleHeading(*memo, loadedText()));
     QTextCursor cursor(heading);
     cursor.movePosition(QTextCursor::EndOfBlock);
     memo->setTextCursor(cursor);
@@ -204,7 +222,7 @@ void BM_Keystroke(benchmark::State &state)
     }
     if (counter.paints == 0)
         state.SkipWithError("the keystrokes were never painted");
-    else if (memo->text() != faqText(loadedSize) || !listFollowsText(window))
+    else if (memo->text() != loadedText() || !listFollowsText(window))
         state.SkipWithError("the text or the list went astray");
 }
 
@@ -212,7 +230,7 @@ void BM_Keystroke(benchmark::State &state)
 // outside the timing.
 void BM_Insert(benchmark::State &state)
 {
-    TextWindow &window = loadedWindow(int(state.range(0)));
+    TextWindow &window = loadedWindow(state);
     Memo *memo = window.memo;
     const int middle = memo->count() / 2;
     for (auto _ : state) {
@@ -223,17 +241,17 @@ void BM_Insert(benchmark::State &state)
         settle();
         state.ResumeTiming();
     }
-    if (memo->text() != faqText(loadedSize) || !listFollowsText(window))
+    if (memo->text() != loadedText() || !listFollowsText(window))
         state.SkipWithError("the text or the list went astray");
 }
 
 void BM_SaveMemo(benchmark::State &state)
 {
-    TextWindow &window = loadedWindow(int(state.range(0)));
+    TextWindow &window = loadedWindow(state);
     const std::string target = scratchFile("saved-memo.txt");
     for (auto _ : state)
         window.memo->save(target);
-    if (std::filesystem::file_size(target) != faqText(loadedSize).size())
+    if (std::filesystem::file_size(target) != loadedText().size())
         state.SkipWithError("the saved file has the wrong size");
 }
 
@@ -254,7 +272,7 @@ void writeDurably(const std::string &target, const std::string &bytes)
 
 void BM_SaveFloor(benchmark::State &state)
 {
-    const std::string &text = faqText(int(state.range(0)));
+    const std::string &text = faqText(int(state.range(0)), scriptOf(state));
     const std::string target = scratchFile("saved-floor.txt");
     for (auto _ : state)
         writeDurably(target, text);
@@ -281,7 +299,7 @@ int runLoadChild(int argc, char **argv)
     if (memoWindow)
         memoWindow->memo->load(file);
     else
-        plainWindow->load(file);
+        plainWindow->load(file, kind == "plain-utf8" ? Script::Utf8 : Script::Ascii);
     settle();
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     const double cpu = processCpuSeconds() - cpuStart;
@@ -295,7 +313,7 @@ int runLoadChild(int argc, char **argv)
 // and CPU time are counters.
 void measureLoad(benchmark::State &state, const char *kind)
 {
-    const std::string &file = faqFile(int(state.range(0)));
+    const std::string &file = faqFile(int(state.range(0)), scriptOf(state));
     double cpuSeconds = 0;
     double mebibytes = 0;
     double processMebibytes = 0;
@@ -317,9 +335,18 @@ void BM_LoadMemo(benchmark::State &state)
     measureLoad(state, "memo");
 }
 
+// A plain editor reads a UTF-8 document as UTF-8.
 void BM_LoadPlain(benchmark::State &state)
 {
-    measureLoad(state, "plain");
+    measureLoad(state, scriptOf(state) == Script::Utf8 ? "plain-utf8" : "plain");
+}
+
+// What a load spends on choosing the encoding.
+void BM_Detect(benchmark::State &state)
+{
+    const std::string &text = faqText(int(state.range(0)), scriptOf(state));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Encoding::detect(text));
 }
 
 // Answers for the user, should a block command ever ask, and keeps any error box.
@@ -340,13 +367,13 @@ public:
 class Forms
 {
 public:
-    explicit Forms(int kilobytes)
+    Forms(int kilobytes, Script documentScript) : script(documentScript)
     {
         Dialogs::install(&dialogs);
         setApplicationTitle(QStringLiteral("Nobrex"));
         createForms();
         FAQForm->show();
-        FAQForm->FAQtext->load(faqFile(kilobytes));
+        FAQForm->FAQtext->load(faqFile(kilobytes, documentScript));
         settle();
     }
     ~Forms()
@@ -367,16 +394,18 @@ public:
     }
 
     SilentDialogs dialogs;
+    const Script script;
 };
 
 std::unique_ptr<Forms> forms;
 int formsSize = 0;
 
-Forms &loadedForms(int kilobytes = BlockCommandSize)
+Forms &loadedForms(const benchmark::State &state)
 {
-    if (!forms || formsSize != kilobytes) {
+    const int kilobytes = int(state.range(0));
+    if (!forms || formsSize != kilobytes || forms->script != scriptOf(state)) {
         forms.reset();
-        forms = std::make_unique<Forms>(kilobytes);
+        forms = std::make_unique<Forms>(kilobytes, scriptOf(state));
         formsSize = kilobytes;
     }
     return *forms;
@@ -393,7 +422,7 @@ void sendKey(QWidget *widget, Qt::Key key, Qt::KeyboardModifiers modifiers)
 // "&Remove" on the selected block; the block goes back in outside the timing.
 void BM_Remove(benchmark::State &state)
 {
-    Forms &session = loadedForms();
+    Forms &session = loadedForms(state);
     Memo &text = *FAQForm->FAQtext;
     const int k = Forms::middleEntry();
     const int start = LocateBlock(text, k).value_or(0);
@@ -414,7 +443,7 @@ void BM_Remove(benchmark::State &state)
         settle();
         state.ResumeTiming();
     }
-    if (!session.intact(faqText(BlockCommandSize)))
+    if (!session.intact(faqText(BlockCommandSize, session.script)))
         state.SkipWithError("the text or the list went astray");
 }
 
@@ -422,7 +451,7 @@ void BM_Remove(benchmark::State &state)
 // read, and then deleted and inserted again line by line.
 void BM_EditOk(benchmark::State &state)
 {
-    Forms &session = loadedForms();
+    Forms &session = loadedForms(state);
     const int k = Forms::middleEntry();
     for (auto _ : state) {
         state.PauseTiming();
@@ -434,7 +463,7 @@ void BM_EditOk(benchmark::State &state)
         QAForm->EditDone->trigger();
         settle();
     }
-    if (!session.intact(faqText(BlockCommandSize)) || QAForm->isVisible())
+    if (!session.intact(faqText(BlockCommandSize, session.script)) || QAForm->isVisible())
         state.SkipWithError("the text or the list went astray");
 }
 
@@ -442,7 +471,7 @@ void BM_EditOk(benchmark::State &state)
 void BM_Select(benchmark::State &state)
 {
     const int size = int(state.range(0));
-    Forms &session = loadedForms(size);
+    Forms &session = loadedForms(state);
     ListBox *list = FAQForm->FaqList;
     Memo *text = FAQForm->FAQtext;
     const int k = Forms::middleEntry();
@@ -459,7 +488,7 @@ void BM_Select(benchmark::State &state)
     if (text->textCursor().blockNumber() != heading
         || text->cursorForPosition({1, 1}).blockNumber() != heading - 1)
         state.SkipWithError("the block was not brought into view");
-    else if (text->isModified() != modified || !session.intact(faqText(size)))
+    else if (text->isModified() != modified || !session.intact(faqText(size, session.script)))
         state.SkipWithError("the text or the list went astray");
 }
 
@@ -467,7 +496,7 @@ void BM_Select(benchmark::State &state)
 void BM_Move(benchmark::State &state)
 {
     const int size = int(state.range(0));
-    Forms &session = loadedForms(size);
+    Forms &session = loadedForms(state);
     ListBox *list = FAQForm->FaqList;
     const int k = Forms::middleEntry();
     for (auto _ : state) {
@@ -486,7 +515,7 @@ void BM_Move(benchmark::State &state)
         settle();
         state.ResumeTiming();
     }
-    if (!state.error_occurred() && (list->selectedIndex() != k || !session.intact(faqText(size))))
+    if (!state.error_occurred() && (list->selectedIndex() != k || !session.intact(faqText(size, session.script))))
         state.SkipWithError("the text or the list went astray");
 }
 
@@ -494,7 +523,7 @@ void BM_Move(benchmark::State &state)
 void BM_UndoRemove(benchmark::State &state)
 {
     const int size = int(state.range(0));
-    Forms &session = loadedForms(size);
+    Forms &session = loadedForms(state);
     const int k = Forms::middleEntry();
     const int blocks = FAQForm->FaqList->count();
     for (auto _ : state) {
@@ -510,7 +539,7 @@ void BM_UndoRemove(benchmark::State &state)
         sendKey(FAQForm->FAQtext, Qt::Key_Z, Qt::ControlModifier);
         settle();
     }
-    if (!state.error_occurred() && !session.intact(faqText(size)))
+    if (!state.error_occurred() && !session.intact(faqText(size, session.script)))
         state.SkipWithError("the text or the list went astray");
 }
 
@@ -518,53 +547,64 @@ std::vector<Comparison> registerBenchmarks()
 {
     using Function = void (*)(benchmark::State &);
     // Real time, as the user waits it; the load benchmarks time their child processes.
-    const auto add = [](const std::string &name, Function function, int kilobytes) {
+    const auto add = [](const std::string &name, Function function, int kilobytes, Script script) {
         benchmark::internal::Benchmark *added = benchmark::RegisterBenchmark(name.c_str(), function)
-                                                    ->Arg(kilobytes)
+                                                    ->Args({kilobytes, int(script)})
                                                     ->Unit(benchmark::kMillisecond);
         return name.starts_with("Load/") ? added->UseManualTime() : added->UseRealTime();
     };
     std::vector<Comparison> rows;
-    for (const int size : Sizes) {
-        const std::string arg = '/' + std::to_string(size);
-        const std::string mb = ", " + sizeLabel(size);
-        add("Scan/Floor", BM_Scan, size);
-        add("Load/Memo", BM_LoadMemo, size);
-        add("Load/Plain", BM_LoadPlain, size);
-        add("Keystroke/Memo", BM_Keystroke, size);
-        add("Insert/Memo", BM_Insert, size);
-        add("Save/Memo", BM_SaveMemo, size);
-        add("Save/Floor", BM_SaveFloor, size);
+    for (const Script script : {Script::Ascii, Script::Utf8}) {
+        for (const int size : Sizes) {
+            // The UTF-8 documents at the sizes with targets.
+            if (script == Script::Utf8 && size < BlockCommandSize)
+                continue;
+            const std::string arg = '/' + std::to_string(size) + '/' + std::to_string(int(script));
+            const std::string mb = ", " + sizeLabel(size) + (script == Script::Utf8 ? " UTF-8" : "");
+            add("Scan/Floor", BM_Scan, size, script);
+            add("Load/Memo", BM_LoadMemo, size, script);
+            add("Load/Plain", BM_LoadPlain, size, script);
+            add("Keystroke/Memo", BM_Keystroke, size, script);
+            add("Insert/Memo", BM_Insert, size, script);
+            add("Save/Memo", BM_SaveMemo, size, script);
+            add("Save/Floor", BM_SaveFloor, size, script);
 
-        rows.push_back({"load" + mb, "Load/Memo" + arg, "Load/Plain" + arg, "time",
-                        TargetKind::RatioAtMost, 1.25});
-        const double keystrokeLimit = size == 6000 ? 1 : size == 30000 ? 3 : 0;
-        rows.push_back({"keystroke" + mb, "Keystroke/Memo" + arg, "Scan/Floor" + arg, "time",
-                        keystrokeLimit > 0 ? TargetKind::MillisecondsAtMost : TargetKind::None,
-                        keystrokeLimit});
-        rows.push_back({"insert a line" + mb, "Insert/Memo" + arg, "Scan/Floor" + arg});
-        rows.push_back({"save" + mb, "Save/Memo" + arg, "Save/Floor" + arg});
-        rows.push_back({"memory" + mb, "Load/Memo" + arg, "Load/Plain" + arg, "MiB",
-                        TargetKind::RatioAtMost, 1.3});
-        if (size == BlockCommandSize) {
-            add("Remove/Form", BM_Remove, size);
-            add("EditOk/Form", BM_EditOk, size);
-            rows.push_back({"Remove" + mb, "Remove/Form" + arg, "Scan/Floor" + arg, "time",
-                            TargetKind::MillisecondsAtMost, 40});
-            rows.push_back({"Edit, Ok" + mb, "EditOk/Form" + arg, "Scan/Floor" + arg, "time",
-                            TargetKind::MillisecondsAtMost, 40});
-        }
-        if (size >= BlockCommandSize) {
-            add("Select/Form", BM_Select, size);
-            add("Move/Form", BM_Move, size);
-            add("UndoRemove/Form", BM_UndoRemove, size);
-            const bool large = size > BlockCommandSize;
-            rows.push_back({"select an entry" + mb, "Select/Form" + arg, "Scan/Floor" + arg, "time",
-                            large ? TargetKind::MillisecondsAtMost : TargetKind::None, 2});
-            rows.push_back({"move a block down" + mb, "Move/Form" + arg, "Scan/Floor" + arg, "time",
-                            large ? TargetKind::None : TargetKind::MillisecondsAtMost, 40});
-            rows.push_back({"undo a Remove" + mb, "UndoRemove/Form" + arg, "Scan/Floor" + arg,
-                            "time", large ? TargetKind::None : TargetKind::MillisecondsAtMost, 40});
+            rows.push_back({"load" + mb, "Load/Memo" + arg, "Load/Plain" + arg, "time",
+                            TargetKind::RatioAtMost, 1.25});
+            if (size >= BlockCommandSize) {
+                add("Detect/Encoding", BM_Detect, size, script);
+                rows.push_back({"encoding check" + mb, "Detect/Encoding" + arg, "Load/Memo" + arg,
+                                "time", TargetKind::RatioAtMost, 0.05});
+            }
+            const double keystrokeLimit = size == 6000 ? 1 : size == 30000 ? 3 : 0;
+            rows.push_back({"keystroke" + mb, "Keystroke/Memo" + arg, "Scan/Floor" + arg, "time",
+                            keystrokeLimit > 0 ? TargetKind::MillisecondsAtMost : TargetKind::None,
+                            keystrokeLimit});
+            rows.push_back({"insert a line" + mb, "Insert/Memo" + arg, "Scan/Floor" + arg});
+            rows.push_back({"save" + mb, "Save/Memo" + arg, "Save/Floor" + arg, "time",
+                            size >= BlockCommandSize ? TargetKind::RatioAtMost : TargetKind::None, 2});
+            rows.push_back({"memory" + mb, "Load/Memo" + arg, "Load/Plain" + arg, "MiB",
+                            TargetKind::RatioAtMost, 1.3});
+            if (size == BlockCommandSize) {
+                add("Remove/Form", BM_Remove, size, script);
+                add("EditOk/Form", BM_EditOk, size, script);
+                rows.push_back({"Remove" + mb, "Remove/Form" + arg, "Scan/Floor" + arg, "time",
+                                TargetKind::MillisecondsAtMost, 40});
+                rows.push_back({"Edit, Ok" + mb, "EditOk/Form" + arg, "Scan/Floor" + arg, "time",
+                                TargetKind::MillisecondsAtMost, 40});
+            }
+            if (script == Script::Ascii && size >= BlockCommandSize) {
+                add("Select/Form", BM_Select, size, script);
+                add("Move/Form", BM_Move, size, script);
+                add("UndoRemove/Form", BM_UndoRemove, size, script);
+                const bool large = size > BlockCommandSize;
+                rows.push_back({"select an entry" + mb, "Select/Form" + arg, "Scan/Floor" + arg,
+                                "time", large ? TargetKind::MillisecondsAtMost : TargetKind::None, 2});
+                rows.push_back({"move a block down" + mb, "Move/Form" + arg, "Scan/Floor" + arg,
+                                "time", large ? TargetKind::None : TargetKind::MillisecondsAtMost, 40});
+                rows.push_back({"undo a Remove" + mb, "UndoRemove/Form" + arg, "Scan/Floor" + arg,
+                                "time", large ? TargetKind::None : TargetKind::MillisecondsAtMost, 40});
+            }
         }
     }
     return rows;

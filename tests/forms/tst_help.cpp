@@ -26,6 +26,7 @@ const Strings ManualIndex = {
     "Can I type in the text directly?",
     "How do I start a new FAQ or open one?",
     "How does saving work?",
+    "Which characters can a FAQ file hold?",
     "What happens to changes I have not saved?",
     "What if a file cannot be opened or saved?",
     "What happens when I open this manual?",
