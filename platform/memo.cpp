@@ -142,13 +142,20 @@ std::size_t Memo::surplusBytes() const
     if (m_encoding != Encoding::utf8())
         return 0;
     if (!m_surplusKnown) {
-        const QTextDocument *doc = document();
+        // From one copy of the raw text: reading it block by block takes several times as long.
+        const QString raw = document()->toRawText();
         m_lineSurplus.clear();
-        m_lineSurplus.reserve(std::size_t(doc->blockCount()));
+        m_lineSurplus.reserve(std::size_t(document()->blockCount()));
         m_surplus = 0;
-        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-            m_lineSurplus.push_back(std::uint32_t(m_encoding.surplusBytes(block.text())));
+        for (qsizetype start = 0;;) {
+            qsizetype end = raw.indexOf(QChar::ParagraphSeparator, start);
+            if (end < 0)
+                end = raw.size();
+            m_lineSurplus.push_back(std::uint32_t(m_encoding.surplusBytes(QStringView(raw).sliced(start, end - start))));
             m_surplus += m_lineSurplus.back();
+            if (end == raw.size())
+                break;
+            start = end + 1;
         }
         m_surplusKnown = true;
     }
@@ -205,7 +212,7 @@ void Memo::load(const std::string &fileName)
 {
     std::string bytes = readFaqFile(fileName, m_capacity);
     // A file with a NUL never equals the text, which holds none, so it always loads.
-    if (bytes.size() == byteSize() && bytes == text()) {
+    if (holds(bytes)) {
         // Another document all the same: no undo may reach into the one before. A text that
         // is replaced loses its undo steps with it.
         document()->clearUndoRedoStacks();
@@ -289,6 +296,16 @@ void Memo::onContentsChange(int position, int charsRemoved, int charsAdded)
     m_index.update(*this, first, removed, added);
     m_modified = true;
     Q_EMIT changed();
+}
+
+bool Memo::holds(std::string_view bytes) const
+{
+    // The size rules most texts out without encoding anything: at least one byte per
+    // character and two per line break, at most three per character in UTF-8.
+    const QTextDocument *doc = document();
+    const std::size_t least = std::size_t(doc->characterCount() - 1) + std::size_t(doc->blockCount() - 1);
+    const std::size_t most = m_encoding == Encoding::utf8() ? 3 * std::size_t(doc->characterCount() - 1) : least;
+    return bytes.size() >= least && bytes.size() <= most && bytes == text();
 }
 
 bool Memo::fits(const QString &text) const

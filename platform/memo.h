@@ -89,6 +89,8 @@ protected:
 
 private:
     void onContentsChange(int position, int charsRemoved, int charsAdded);
+    // Whether the text, encoded, is these bytes.
+    bool holds(std::string_view bytes) const;
     // Whether replacing the selection by text keeps the text within capacity.
     bool fits(const QString &text) const;
     std::size_t bytesOf(const QString &text) const;

@@ -54,6 +54,7 @@ private Q_SLOTS:
     void typedAndPastedTextKeepsWhatTheEncodingHolds_data();
     void typedAndPastedTextKeepsWhatTheEncodingHolds();
     void capacityRefusesWhole();
+    void capacityCountsUtf8BytesThroughEdits();
     void copyKeepsNoBreakSpace();
 
 private:
@@ -420,6 +421,35 @@ void TestMemo::capacityRefusesWhole()
     QApplication::clipboard()->setText(u"abcdefg"_s);
     memo.paste();
     QCOMPARE(memo.text(), "abcdefg");
+}
+
+// Three bytes per character would not fit, so the text area counts what UTF-8 takes and
+// keeps the count through typing, removing, pasting and undoing.
+void TestMemo::capacityCountsUtf8BytesThroughEdits()
+{
+    const auto typeKey = [](Memo &memo, const QString &text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+        QApplication::sendEvent(&memo, &press);
+    };
+    Memo memo(nullptr, 12);
+    setText(memo, "\xc3\xa9\xc3\xa9\r\nab");
+    QTest::keyClicks(&memo, u"xy"_s);
+    typeKey(memo, u"\u00e9"_s);
+    QCOMPARE(memo.text(), "xy\xc3\xa9\xc3\xa9\xc3\xa9\r\nab");
+    typeKey(memo, u"z"_s);
+    QCOMPARE(memo.text().size(), std::size_t(12));
+
+    memo.remove(0);
+    QCOMPARE(memo.text(), "ab");
+    QApplication::clipboard()->setText(u"\u20ac\u20ac\u20ac"_s);
+    memo.paste();
+    QCOMPARE(memo.text().size(), std::size_t(11));
+    typeKey(memo, u"\u00e9"_s);
+    QCOMPARE(memo.text().size(), std::size_t(11));
+    memo.undo();
+    typeKey(memo, u"\u00e9"_s);
+    typeKey(memo, u"\U0001F600"_s);
+    QCOMPARE(memo.text(), "\xc3\xa9\xf0\x9f\x98\x80" "ab");
 }
 
 void TestMemo::copyKeepsNoBreakSpace()
