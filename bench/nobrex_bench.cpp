@@ -355,6 +355,7 @@ class SilentDialogs : public Dialogs
 public:
     Reply askYesNo(const QString &, const QString &) override { return Reply::No; }
     void showError(const QString &, const QString &text) override { errors << text; }
+    void showInformation(const QString &, const QString &) override {}
     std::optional<FileDialogResult> runFileDialog(const FileDialogRequest &) override
     {
         return std::nullopt;

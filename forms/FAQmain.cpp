@@ -3,12 +3,15 @@
 #include "About.h"
 #include "QAmenu.h"
 #include "document/blocks.h"
+#include "document/recovery.h"
+#include "platform/externalend.h"
 #include "platform/guard.h"
 #include "platform/listbox.h"
 #include "platform/memo.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFrame>
 #include <QMenuBar>
 #include <QPushButton>
@@ -35,6 +38,10 @@ TFAQForm::TFAQForm()
 
     SaveDialog.setFileName(Untitled);
     applyCaption();
+
+    auto *outside = new ExternalEnd(this);
+    connect(outside, &ExternalEnd::ending, this,
+            [this]() noexcept { runUnattended([this] { EmergencySave(); }); });
 }
 
 void TFAQForm::createMenus()
@@ -130,10 +137,25 @@ void TFAQForm::OpenClick()
     promptToSave();
     if (!OpenDialog.Execute())
         return;
-    FAQtext->load(OpenDialog.FileName().toStdString());
+    const LoadedPart loaded = FAQtext->load(OpenDialog.FileName().toStdString());
     ++m_documentNumber;
+    if (loaded == LoadedPart::BeforeNul) {
+        keepCutFile();
+        return;
+    }
     SaveDialog.setFileName(OpenDialog.FileName());
     applyCaption();
+}
+
+void TFAQForm::keepCutFile()
+{
+    // A Save under the file's own name would replace it by the shortened text.
+    SaveDialog.setFileName(Untitled);
+    applyCaption();
+    Dialogs::current().showInformation(
+        applicationTitle(),
+        tr("The file holds a NUL byte: only the text before it was loaded, and the file "
+           "itself is left as it was."));
 }
 
 void TFAQForm::SaveAsClick()
@@ -225,6 +247,16 @@ void TFAQForm::FaqListMove(int k, int j)
     // anew, which also brings the block into view.
     if (MoveBlock(*FAQtext, k, j))
         FaqList->setSelectedIndex(j);
+}
+
+void TFAQForm::EmergencySave()
+{
+    if (!FAQtext->isModified())
+        return;
+    std::optional<std::string> documentName;
+    if (SaveDialog.FileName() != Untitled)
+        documentName = SaveDialog.FileName().toStdString();
+    saveRecoveryFile(FAQtext->text(), documentName, QDir::homePath().toStdString());
 }
 
 void TFAQForm::closeEvent(QCloseEvent *event)

@@ -58,6 +58,8 @@ public:
     void FaqListClick();
     // Moves block k, dragged or moved by key, so that it becomes block j, as one undo step.
     void FaqListMove(int k, int j);
+    // The program is being ended from outside: a modified text goes to a recovery file.
+    void EmergencySave();
 
     // Counts the documents shown: New, Open and Manual each start another, so an edit
     // begun in one is never written into the next.
@@ -73,6 +75,9 @@ private:
     // or the save dialog calls the whole command off (EAbort).
     void promptToSave();
     void applyCaption();
+    // After a load that stopped at a NUL byte: the document becomes untitled, and the user
+    // is told why.
+    void keepCutFile();
 
     int m_documentNumber = 0;
 };

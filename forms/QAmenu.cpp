@@ -1,6 +1,7 @@
 #include "QAmenu.h"
 
 #include "FAQmain.h"
+#include "document/capacity.h"
 #include "platform/guard.h"
 #include "platform/memo.h"
 
@@ -106,6 +107,9 @@ void TQAForm::EditDoneClick()
     const bool unchangedSinceRead = EditItem > 0 && m_read
                                     && m_readDocument == FAQForm->documentNumber()
                                     && ReadBlock(text, EditItem) == m_read;
+    // Refused before the first line changes, so the text is never left half written.
+    text.requireRoom(unchangedSinceRead ? blockSize(text, EditItem) : TextSize{},
+                     writtenSize(edited));
     {
         const Memo::UndoStep oneStep(text);
         if (!unchangedSinceRead || !WriteBlock(text, EditItem, edited))

@@ -99,6 +99,16 @@ std::unique_ptr<QMessageBox> QtDialogs::makeErrorBox(const QString &caption, con
     return box;
 }
 
+std::unique_ptr<QMessageBox> QtDialogs::makeInformationBox(const QString &caption,
+                                                           const QString &text)
+{
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Information, caption, text,
+                                             QMessageBox::Ok);
+    box->setTextFormat(Qt::PlainText);
+    box->setWindowModality(Qt::ApplicationModal);
+    return box;
+}
+
 std::unique_ptr<QFileDialog> QtDialogs::makeFileDialog(const FileDialogRequest &request)
 {
     auto dialog = std::make_unique<QFileDialog>();
@@ -139,6 +149,11 @@ Reply QtDialogs::askYesNo(const QString &caption, const QString &text)
 void QtDialogs::showError(const QString &caption, const QString &text)
 {
     makeErrorBox(caption, text)->exec();
+}
+
+void QtDialogs::showInformation(const QString &caption, const QString &text)
+{
+    makeInformationBox(caption, text)->exec();
 }
 
 std::optional<FileDialogResult> QtDialogs::runFileDialog(const FileDialogRequest &request)

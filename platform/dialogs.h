@@ -42,6 +42,7 @@ public:
 
     virtual Reply askYesNo(const QString &caption, const QString &text) = 0;
     virtual void showError(const QString &caption, const QString &text) = 0;
+    virtual void showInformation(const QString &caption, const QString &text) = 0;
     // The full path confirmed, or nothing when the user cancelled.
     virtual std::optional<FileDialogResult> runFileDialog(const FileDialogRequest &request) = 0;
 
@@ -57,12 +58,15 @@ class QtDialogs : public Dialogs
 public:
     Reply askYesNo(const QString &caption, const QString &text) override;
     void showError(const QString &caption, const QString &text) override;
+    void showInformation(const QString &caption, const QString &text) override;
     std::optional<FileDialogResult> runFileDialog(const FileDialogRequest &request) override;
 
     static std::unique_ptr<QMessageBox> makeQuestionBox(const QString &caption,
                                                         const QString &text);
     static std::unique_ptr<QMessageBox> makeErrorBox(const QString &caption,
                                                      const QString &text);
+    static std::unique_ptr<QMessageBox> makeInformationBox(const QString &caption,
+                                                           const QString &text);
     static std::unique_ptr<QFileDialog> makeFileDialog(const FileDialogRequest &request);
 };
 

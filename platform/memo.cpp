@@ -11,7 +11,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-Memo::Memo(QWidget *parent, std::size_t capacity) : QPlainTextEdit(parent), m_capacity(capacity)
+Memo::Memo(QWidget *parent, std::size_t capacity, std::size_t lineCapacity)
+    : QPlainTextEdit(parent), m_capacity(capacity), m_lineCapacity(lineCapacity)
 {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -191,6 +192,21 @@ void Memo::updateSurplus(int first, int removed, int added)
         m_lineSurplus.insert(at + kept, lines.begin() + kept, lines.end());
 }
 
+std::size_t Memo::lineSize() const
+{
+    return std::size_t(document()->blockCount());
+}
+
+void Memo::requireRoom(TextSize removed, TextSize added) const
+{
+    const auto within = [](std::size_t now, std::size_t out, std::size_t in, std::size_t limit) {
+        return now - std::min(now, out) + in <= limit;
+    };
+    if (!within(byteSize(), removed.bytes, added.bytes, m_capacity)
+        || !within(lineSize(), removed.lines, added.lines, m_lineCapacity))
+        throw EInvalidOperation("Text exceeds memo capacity");
+}
+
 void Memo::replaceSilently(const QString &text)
 {
     m_silent = true;
@@ -208,7 +224,7 @@ void Memo::clear()
     setEncoding(Encoding::utf8());
 }
 
-void Memo::load(const std::string &fileName)
+LoadedPart Memo::load(const std::string &fileName)
 {
     std::string bytes = readFaqFile(fileName, m_capacity);
     // A file with a NUL never equals the text, which holds none, so it always loads.
@@ -216,16 +232,18 @@ void Memo::load(const std::string &fileName)
         // Another document all the same: no undo may reach into the one before. A text that
         // is replaced loses its undo steps with it.
         document()->clearUndoRedoStacks();
-        return;
+        return LoadedPart::Whole;
     }
+    const std::size_t whole = bytes.size();
     bytes.resize(beforeFirstNul(bytes).size());
-    if (bytes.size() > m_capacity)
+    if (bytes.size() > m_capacity || hardLineCount(bytes) > m_lineCapacity)
         throw EInvalidOperation("Text exceeds memo capacity");
     m_encoding = Encoding::detect(bytes);
     replaceSilently(m_encoding.decodeText(bytes));
     m_index.rebuild(bytes);
     m_modified = false;
     Q_EMIT changed();
+    return bytes.size() == whole ? LoadedPart::Whole : LoadedPart::BeforeNul;
 }
 
 void Memo::save(const std::string &fileName) const
@@ -310,7 +328,13 @@ bool Memo::holds(std::string_view bytes) const
 
 bool Memo::fits(const QString &text) const
 {
-    const std::size_t replaced = bytesOf(textCursor().selectedText());
+    const QString replacedText = textCursor().selectedText();
+    const auto breaks = [](const QString &s) {
+        return std::size_t(s.count(QChar::ParagraphSeparator) + s.count(QChar(u'\n')));
+    };
+    if (lineSize() - breaks(replacedText) + breaks(text) > m_lineCapacity)
+        return false;
+    const std::size_t replaced = bytesOf(replacedText);
     const std::size_t added = bytesOf(text);
     // No character takes more than three bytes, a line break two: while that fits, UTF-8's
     // surplus need not be counted.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/capacity.h"
 #include "document/faqfile.h"
 #include "document/lines.h"
 #include "document/questionindex.h"
@@ -13,6 +14,9 @@
 
 class QTextCursor;
 
+// How much of a file a load took: all of it, or only the text before its first NUL byte.
+enum class LoadedPart { Whole, BeforeNul };
+
 // The word-wrapping text area. Wrapping is only how it shows the text: every line operation
 // works on hard lines, and a line reads whole.
 //
@@ -25,8 +29,9 @@ class Memo : public QPlainTextEdit, public Lines
     Q_OBJECT
 
 public:
-    // capacity: the most bytes the text may hold.
-    explicit Memo(QWidget *parent = nullptr, std::size_t capacity = MemoCapacity);
+    // capacity: the most bytes and hard lines the text may hold.
+    explicit Memo(QWidget *parent = nullptr, std::size_t capacity = MemoCapacity,
+                  std::size_t lineCapacity = MemoLineCapacity);
 
     int count() const override;
     std::string line(int i) const override;
@@ -49,9 +54,13 @@ public:
     void clear();
     // Replaces the text with a file's, in the encoding the file's bytes call for; throws
     // EFOpenError or EInvalidOperation.
-    void load(const std::string &fileName);
+    LoadedPart load(const std::string &fileName);
     // Throws EFCreateError or EWriteError.
     void save(const std::string &fileName) const;
+
+    // Throws EInvalidOperation "Text exceeds memo capacity" unless the text, with removed
+    // taken out and added put in, stays within capacity.
+    void requireRoom(TextSize removed, TextSize added) const;
 
     bool isModified() const { return m_modified; }
     void setModified(bool modified) { m_modified = modified; }
@@ -98,12 +107,14 @@ private:
     std::size_t surplusBytes() const;
     void forgetSurplus();
     void updateSurplus(int first, int removed, int added);
+    std::size_t lineSize() const;
     void replaceSilently(const QString &text);
     // Opens the edit block of one line operation: a step's first one begins the undo step,
     // the later ones join it.
     void beginLineEdit(QTextCursor &cursor);
 
     const std::size_t m_capacity;
+    const std::size_t m_lineCapacity;
     Encoding m_encoding = Encoding::utf8();
     // What UTF-8 takes beyond one byte per character, per line and in all: counted when
     // first asked for, then kept in step with every change, so that a keystroke in a large

@@ -17,6 +17,8 @@ public:
     QStringList questions;
     QStringList errors;
     QStringList errorCaptions;
+    // Caption and text, joined by "|".
+    QStringList informations;
     std::vector<FileDialogRequest> fileRequests;
     int unexpected = 0;
 
@@ -36,6 +38,11 @@ public:
     {
         errorCaptions << caption;
         errors << text;
+    }
+
+    void showInformation(const QString &caption, const QString &text) override
+    {
+        informations << caption + QLatin1Char('|') + text;
     }
 
     std::optional<FileDialogResult> runFileDialog(const FileDialogRequest &request) override

@@ -29,6 +29,7 @@ private Q_SLOTS:
     void initTestCase();
     void questionBox();
     void errorBox();
+    void informationBox();
     void fileDialogs_data();
     void fileDialogs();
     void proposedNameStaysAsItIs_data();
@@ -65,6 +66,17 @@ void TestDialogs::errorBox()
     QCOMPARE(box->icon(), QMessageBox::Critical);
     QCOMPARE(box->textFormat(), Qt::PlainText);
     QCOMPARE(box->text(), u"Cannot open file <b>x</b>.txt."_s);
+    QCOMPARE(box->buttons().size(), 1);
+    QVERIFY(box->button(QMessageBox::Ok));
+    QCOMPARE(box->windowModality(), Qt::ApplicationModal);
+}
+
+void TestDialogs::informationBox()
+{
+    const auto box = QtDialogs::makeInformationBox(u"Nobrex 1.0"_s, u"Loaded <i>part</i>."_s);
+    QCOMPARE(box->windowTitle(), u"Nobrex 1.0"_s);
+    QCOMPARE(box->icon(), QMessageBox::Information);
+    QCOMPARE(box->textFormat(), Qt::PlainText);
     QCOMPARE(box->buttons().size(), 1);
     QVERIFY(box->button(QMessageBox::Ok));
     QCOMPARE(box->windowModality(), Qt::ApplicationModal);

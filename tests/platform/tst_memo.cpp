@@ -22,6 +22,7 @@ using LineCases::LineOp;
 
 Q_DECLARE_METATYPE(LineOp)
 Q_DECLARE_METATYPE(Encoding)
+Q_DECLARE_METATYPE(TextSize)
 
 namespace {
 
@@ -55,6 +56,9 @@ private Q_SLOTS:
     void typedAndPastedTextKeepsWhatTheEncodingHolds();
     void capacityRefusesWhole();
     void capacityCountsUtf8BytesThroughEdits();
+    void lineCapacity();
+    void requireRoom_data();
+    void requireRoom();
     void copyKeepsNoBreakSpace();
 
 private:
@@ -326,8 +330,9 @@ void TestMemo::loadNormalisesAndCutsAtNul()
     writeFile(in, file);
 
     Memo memo;
-    memo.load(in.toStdString());
+    const LoadedPart loaded = memo.load(in.toStdString());
     QCOMPARE(QByteArray::fromStdString(memo.text()), text);
+    QCOMPARE(loaded, file.contains('\0') ? LoadedPart::BeforeNul : LoadedPart::Whole);
     memo.save(out.toStdString());
     QCOMPARE(readFile(out), text);
 }
@@ -450,6 +455,64 @@ void TestMemo::capacityCountsUtf8BytesThroughEdits()
     typeKey(memo, u"\u00e9"_s);
     typeKey(memo, u"\U0001F600"_s);
     QCOMPARE(memo.text(), "\xc3\xa9\xf0\x9f\x98\x80" "ab");
+}
+
+// Hard lines count as well as bytes: a load past either is refused, and a line break that
+// would pass the limit is not typed or pasted.
+void TestMemo::lineCapacity()
+{
+    Memo memo(nullptr, 1000, 3);
+    const QString fits = m_dir.filePath(u"fits.txt"_s);
+    const QString over = m_dir.filePath(u"over.txt"_s);
+    writeFile(fits, "a\nb\nc");
+    writeFile(over, "a\nb\nc\n");
+    QVERIFY_THROWS_EXCEPTION(EInvalidOperation, memo.load(over.toStdString()));
+    QCOMPARE(memo.text(), "");
+    QCOMPARE(memo.load(fits.toStdString()), LoadedPart::Whole);
+    QCOMPARE(memo.text(), "a\r\nb\r\nc");
+
+    QSignalSpy changes(&memo, &Memo::changed);
+    QTest::keyClick(&memo, Qt::Key_Return);
+    QApplication::clipboard()->setText(u"x\ny"_s);
+    memo.paste();
+    QCOMPARE(memo.text(), "a\r\nb\r\nc");
+    QCOMPARE(changes.count(), 0);
+    // A selection holding a break makes room for one.
+    memo.selectAll();
+    memo.paste();
+    QCOMPARE(memo.text(), "x\r\ny");
+}
+
+void TestMemo::requireRoom_data()
+{
+    QTest::addColumn<TextSize>("removed");
+    QTest::addColumn<TextSize>("added");
+    QTest::addColumn<bool>("fits");
+    // The memo holds "ab" CR LF "cd": 6 bytes, 2 lines, within 10 bytes and 3 lines.
+    QTest::newRow("up to both limits") << TextSize{} << TextSize{4, 1} << true;
+    QTest::newRow("one byte over") << TextSize{} << TextSize{5, 1} << false;
+    QTest::newRow("one line over") << TextSize{} << TextSize{1, 2} << false;
+    QTest::newRow("what goes makes room") << TextSize{4, 1} << TextSize{8, 2} << true;
+    QTest::newRow("more removed than held") << TextSize{100, 100} << TextSize{10, 3} << true;
+}
+
+void TestMemo::requireRoom()
+{
+    QFETCH(TextSize, removed);
+    QFETCH(TextSize, added);
+    QFETCH(bool, fits);
+    Memo memo(nullptr, 10, 3);
+    setText(memo, "ab\r\ncd");
+    if (fits) {
+        memo.requireRoom(removed, added);
+    } else {
+        try {
+            memo.requireRoom(removed, added);
+            QFAIL("no error");
+        } catch (const EInvalidOperation &error) {
+            QCOMPARE(std::string(error.what()), "Text exceeds memo capacity");
+        }
+    }
 }
 
 void TestMemo::copyKeepsNoBreakSpace()

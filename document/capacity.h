@@ -1,0 +1,31 @@
+#pragma once
+
+#include "blocks.h"
+#include "lines.h"
+
+#include <cstddef>
+#include <string_view>
+
+// The most hard lines a text may hold. A text of only line breaks within the byte capacity
+// would be 33 million lines, which the text area lays out in minutes and gigabytes; four
+// million short lines still load in seconds.
+inline constexpr std::size_t MemoLineCapacity = 4'000'000;
+
+// A part of a text, measured as it is saved: bytes with CR LF breaks, and hard lines.
+struct TextSize
+{
+    std::size_t bytes = 0;
+    std::size_t lines = 0;
+
+    friend bool operator==(const TextSize &, const TextSize &) = default;
+};
+
+// The hard lines of a text: one more than its line breaks, so the empty text has one.
+std::size_t hardLineCount(std::string_view text);
+
+// What writing the block puts into the text: separator, question, divider and answer, each
+// with its line break.
+TextSize writtenSize(const Block &block);
+
+// What block k takes up in the text, every line with its break; nothing when it is absent.
+TextSize blockSize(const Lines &lines, int k);
