@@ -1,6 +1,7 @@
 #include "memo.h"
 
 #include "document/exceptions.h"
+#include "document/longline.h"
 #include "guard.h"
 
 #include <QInputMethodEvent>
@@ -52,6 +53,7 @@ void Memo::insert(int i, std::string_view s)
     const int blocks = doc->blockCount();
     if (i < 0 || i > blocks)
         return;
+    wrapAnywhereFor(s);
     QTextCursor cursor(doc);
     if (i < blocks) {
         cursor.setPosition(doc->findBlockByNumber(i).position());
@@ -216,8 +218,30 @@ void Memo::replaceSilently(const QString &text)
     forgetSurplus();
 }
 
+void Memo::setWrapAnywhere(bool anywhere)
+{
+    if (anywhere == m_wrapAnywhere)
+        return;
+    m_wrapAnywhere = anywhere;
+    setWordWrapMode(anywhere ? QTextOption::WrapAnywhere
+                             : QTextOption::WrapAtWordBoundaryOrAnywhere);
+}
+
+void Memo::wrapAnywhereFor(std::string_view bytes)
+{
+    if (!m_wrapAnywhere && hasUnbreakableRun(bytes))
+        setWrapAnywhere(true);
+}
+
+void Memo::wrapAnywhereFor(const QString &text)
+{
+    if (!m_wrapAnywhere && std::size_t(text.size()) > LongestWrappedRun)
+        wrapAnywhereFor(m_encoding.encodeText(text));
+}
+
 void Memo::clear()
 {
+    setWrapAnywhere(false);
     replaceSilently(QString());
     m_index.rebuild(std::string_view());
     m_modified = false;
@@ -239,6 +263,7 @@ LoadedPart Memo::load(const std::string &fileName)
     if (bytes.size() > m_capacity || hardLineCount(bytes) > m_lineCapacity)
         throw EInvalidOperation("Text exceeds memo capacity");
     m_encoding = Encoding::detect(bytes);
+    setWrapAnywhere(hasUnbreakableRun(bytes));
     replaceSilently(m_encoding.decodeText(bytes));
     m_index.rebuild(bytes);
     m_modified = false;
@@ -311,6 +336,12 @@ void Memo::onContentsChange(int position, int charsRemoved, int charsAdded)
     const int removed = added - (blocks - m_blockCount);
     m_blockCount = blocks;
     updateSurplus(first, removed, added);
+    // Typing grows a run a character at a time, so the touched lines are looked at after it.
+    const int lastNumber = lastTouched.blockNumber();
+    for (QTextBlock block = doc->findBlockByNumber(first);
+         !m_wrapAnywhere && block.isValid() && block.blockNumber() <= lastNumber;
+         block = block.next())
+        wrapAnywhereFor(block.text());
     m_index.update(*this, first, removed, added);
     m_modified = true;
     Q_EMIT changed();
@@ -407,6 +438,7 @@ void Memo::insertFromMimeData(const QMimeData *source)
     const QString insertable = m_encoding.toInsertable(source->text());
     if (insertable.isEmpty() || !fits(insertable))
         return;
+    wrapAnywhereFor(insertable);
     QTextCursor cursor = textCursor();
     cursor.insertText(insertable);
     setTextCursor(cursor);

@@ -112,6 +112,11 @@ private:
     // Opens the edit block of one line operation: a step's first one begins the undo step,
     // the later ones join it.
     void beginLineEdit(QTextCursor &cursor);
+    // Wraps anywhere from now on when the text about to go in has a long run without a
+    // blank; only a load or a clear goes back to word boundaries.
+    void wrapAnywhereFor(std::string_view bytes);
+    void wrapAnywhereFor(const QString &text);
+    void setWrapAnywhere(bool anywhere);
 
     const std::size_t m_capacity;
     const std::size_t m_lineCapacity;
@@ -129,4 +134,5 @@ private:
     bool m_composing = false;
     int m_undoSteps = 0;
     bool m_stepEdited = false;
+    bool m_wrapAnywhere = false;
 };

@@ -28,6 +28,7 @@ const Strings ManualIndex = {
     "How does saving work?",
     "Which characters can a FAQ file hold?",
     "What happens to changes I have not saved?",
+    "What if Nobrex is ended without closing its window?",
     "What if a file cannot be opened or saved?",
     "What happens when I open this manual?",
 };

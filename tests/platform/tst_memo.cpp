@@ -2,6 +2,7 @@
 #include "tests/linecases.h"
 
 #include "document/exceptions.h"
+#include "document/longline.h"
 #include "document/questionindex.h"
 #include "platform/encoding.h"
 #include "platform/memo.h"
@@ -60,6 +61,7 @@ private Q_SLOTS:
     void requireRoom_data();
     void requireRoom();
     void copyKeepsNoBreakSpace();
+    void longRunWrapsAnywhere();
 
 private:
     QTemporaryDir m_dir;
@@ -524,6 +526,47 @@ void TestMemo::copyKeepsNoBreakSpace()
     Memo other;
     other.paste();
     QCOMPARE(other.text(), "a\xc2\xa0" "b\r\nc");
+}
+
+// A line with a long run without a blank is wrapped anywhere, or showing it would take
+// minutes; the text itself never changes. Only a load or a clear goes back to word wrap.
+void TestMemo::longRunWrapsAnywhere()
+{
+    const std::string run(LongestWrappedRun, 'x');
+    const auto wrapsAnywhere = [](const Memo &memo) {
+        return memo.wordWrapMode() == QTextOption::WrapAnywhere;
+    };
+    const QString runFile = m_dir.filePath(u"run.txt"_s);
+    const QString wordsFile = m_dir.filePath(u"words.txt"_s);
+    writeFile(runFile, QByteArray::fromStdString("Title\r\n" + run + "x"));
+    writeFile(wordsFile, QByteArray::fromStdString(run + " " + run));
+
+    Memo memo;
+    memo.load(runFile.toStdString());
+    QVERIFY(wrapsAnywhere(memo));
+    QCOMPARE(memo.count(), 2);
+    QCOMPARE(memo.line(1), run + "x");
+    memo.load(wordsFile.toStdString());
+    QVERIFY(!wrapsAnywhere(memo));
+
+    // Typed one character past the limit.
+    QTest::keyClick(&memo, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(&memo, u" y"_s);
+    QVERIFY(!wrapsAnywhere(memo));
+    QTest::keyClick(&memo, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClicks(&memo, u"y"_s);
+    QVERIFY(wrapsAnywhere(memo));
+    memo.clear();
+    QVERIFY(!wrapsAnywhere(memo));
+
+    // Inserted by a block command, and pasted.
+    memo.insert(0, run + "x");
+    QVERIFY(wrapsAnywhere(memo));
+    memo.clear();
+    QApplication::clipboard()->setText(QString::fromStdString(run + "x"));
+    memo.paste();
+    QVERIFY(wrapsAnywhere(memo));
+    QCOMPARE(memo.text(), run + "x");
 }
 
 QTEST_MAIN(TestMemo)
