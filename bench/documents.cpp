@@ -128,6 +128,36 @@ const std::string &faqFile(int kilobytes, Script script)
     return it->second;
 }
 
+const std::string &longLineFile(int kilobytes, LongLine kind)
+{
+    static std::map<std::pair<int, LongLine>, std::string> files;
+    auto it = files.find({kilobytes, kind});
+    if (it == files.end()) {
+        std::mt19937 random(20261212);
+        std::uniform_int_distribution<int> letter('a', 'z');
+        std::uniform_int_distribution<int> wordLength(2, 9);
+        const std::size_t bytes = std::size_t(kilobytes) * 1000;
+        std::string line;
+        line.reserve(bytes + 16);
+        while (line.size() < bytes) {
+            for (int i = wordLength(random); i > 0; --i)
+                line += char(letter(random));
+            if (kind == LongLine::Words)
+                line += ' ';
+        }
+        line.resize(bytes);
+        const std::string path = scratchFile(
+            (kind == LongLine::Words ? "words-" : "unbreakable-") + std::to_string(kilobytes) + "k.txt");
+        std::ofstream out(path, std::ios::binary);
+        out.write(line.data(), std::streamsize(line.size()));
+        out.close();
+        if (!out)
+            throw std::runtime_error("cannot write " + path);
+        it = files.emplace(std::pair{kilobytes, kind}, path).first;
+    }
+    return it->second;
+}
+
 std::string scratchFile(const std::string &name)
 {
     return (scratchFolder().path() / name).string();

@@ -24,3 +24,8 @@ std::string scratchFile(const std::string &name);
 // The block separator lines in CR LF text. What any change event costs at least when it
 // looks at the whole text: the floor of the change event benchmarks.
 int countSeparators(std::string_view text);
+
+// A file of one line of kilobytes * 1000 bytes: letters without a blank, or words of two to
+// nine letters with a space after each. Made once per run.
+enum class LongLine { Unbreakable, Words };
+const std::string &longLineFile(int kilobytes, LongLine kind);

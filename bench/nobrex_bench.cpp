@@ -45,6 +45,8 @@ namespace {
 // Kilobytes: about 0.6 MB, 6 MB and 30 MB.
 constexpr int Sizes[] = {600, 6000, 30000};
 constexpr int BlockCommandSize = 6000;
+// Kilobytes of the single-line documents: 1 MB and 10 MB.
+constexpr int LongLineSizes[] = {1000, 10000};
 
 // Everything a change leaves pending: layout, the list's rows and the paint of both.
 void settle()
@@ -311,9 +313,8 @@ int runLoadChild(int argc, char **argv)
 
 // Loads the file in a fresh process per iteration; the time is the child's, and its memory
 // and CPU time are counters.
-void measureLoad(benchmark::State &state, const char *kind)
+void measureLoadOf(benchmark::State &state, const char *kind, const std::string &file)
 {
-    const std::string &file = faqFile(int(state.range(0)), scriptOf(state));
     double cpuSeconds = 0;
     double mebibytes = 0;
     double processMebibytes = 0;
@@ -328,6 +329,11 @@ void measureLoad(benchmark::State &state, const char *kind)
     state.counters["cpu_ms"] = Counter(cpuSeconds * 1000, Counter::kAvgIterations);
     state.counters["MiB"] = Counter(mebibytes, Counter::kAvgIterations);
     state.counters["process_MiB"] = Counter(processMebibytes, Counter::kAvgIterations);
+}
+
+void measureLoad(benchmark::State &state, const char *kind)
+{
+    measureLoadOf(state, kind, faqFile(int(state.range(0)), scriptOf(state)));
 }
 
 void BM_LoadMemo(benchmark::State &state)
@@ -544,6 +550,43 @@ void BM_UndoRemove(benchmark::State &state)
         state.SkipWithError("the text or the list went astray");
 }
 
+// A file of one long line opened in the text area, in a fresh process as the other loads.
+template <LongLine Kind>
+void BM_LongLineLoad(benchmark::State &state)
+{
+    measureLoadOf(state, "memo", longLineFile(int(state.range(0)), Kind));
+}
+
+// One character typed in the middle of the long line, or taken away again, settled.
+template <LongLine Kind>
+void BM_LongLineKey(benchmark::State &state)
+{
+    const std::string &file = longLineFile(int(state.range(0)), Kind);
+    loaded.reset();
+    TextWindow window;
+    window.memo->load(file);
+    QTextCursor cursor(window.memo->document());
+    cursor.setPosition(window.memo->document()->characterCount() / 2);
+    window.memo->setTextCursor(cursor);
+    settle();
+    const std::string before = window.memo->text();
+    bool typed = false;
+    for (auto _ : state) {
+        if (typed)
+            pressKey(window.memo, Qt::Key_Backspace, QString());
+        else
+            pressKey(window.memo, Qt::Key_X, QStringLiteral("x"));
+        typed = !typed;
+        settle();
+    }
+    if (typed) {
+        pressKey(window.memo, Qt::Key_Backspace, QString());
+        settle();
+    }
+    if (window.memo->text() != before)
+        state.SkipWithError("the text went astray");
+}
+
 std::vector<Comparison> registerBenchmarks()
 {
     using Function = void (*)(benchmark::State &);
@@ -552,7 +595,8 @@ std::vector<Comparison> registerBenchmarks()
         benchmark::internal::Benchmark *added = benchmark::RegisterBenchmark(name.c_str(), function)
                                                     ->Args({kilobytes, int(script)})
                                                     ->Unit(benchmark::kMillisecond);
-        return name.starts_with("Load/") ? added->UseManualTime() : added->UseRealTime();
+        return name.find("Load/") != std::string::npos ? added->UseManualTime()
+                                                       : added->UseRealTime();
     };
     std::vector<Comparison> rows;
     for (const Script script : {Script::Ascii, Script::Utf8}) {
@@ -607,6 +651,19 @@ std::vector<Comparison> registerBenchmarks()
                                 "time", large ? TargetKind::None : TargetKind::MillisecondsAtMost, 40});
             }
         }
+    }
+    for (const int size : LongLineSizes) {
+        const std::string arg = '/' + std::to_string(size) + "/0";
+        const std::string mb = ", " + sizeLabel(size);
+        add("LongLineLoad/Unbreakable", BM_LongLineLoad<LongLine::Unbreakable>, size, Script::Ascii);
+        add("LongLineLoad/Words", BM_LongLineLoad<LongLine::Words>, size, Script::Ascii);
+        // Seconds a key at 10 MB: a few keys say enough.
+        add("LongLineKey/Unbreakable", BM_LongLineKey<LongLine::Unbreakable>, size, Script::Ascii)->Iterations(4);
+        add("LongLineKey/Words", BM_LongLineKey<LongLine::Words>, size, Script::Ascii)->Iterations(4);
+        rows.push_back({"open a line without blanks" + mb, "LongLineLoad/Unbreakable" + arg,
+                        "LongLineLoad/Words" + arg, "time", TargetKind::RatioAtMost, 2});
+        rows.push_back({"key in a line without blanks" + mb, "LongLineKey/Unbreakable" + arg,
+                        "LongLineKey/Words" + arg, "time", TargetKind::MillisecondsAtMost, 50});
     }
     return rows;
 }
