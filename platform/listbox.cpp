@@ -31,7 +31,18 @@ public:
     {
         if (role != Qt::DisplayRole || !checkIndex(index, CheckIndexOption::IndexIsValid))
             return {};
-        return m_encoding.decodeLine(m_entries[std::size_t(index.row())]);
+        // No more than a line read gives: measuring a megabyte-long title for a row a few
+        // hundred pixels wide cost more than the text area's own work on each keystroke.
+        constexpr std::size_t Shown = 4096;
+        std::string_view entry = m_entries[std::size_t(index.row())];
+        if (entry.size() > Shown) {
+            // Never in the middle of a UTF-8 character, which would show as a stray mark.
+            std::size_t cut = Shown;
+            while (cut > Shown - 3 && (static_cast<unsigned char>(entry[cut]) & 0xC0) == 0x80)
+                --cut;
+            entry = entry.substr(0, cut);
+        }
+        return m_encoding.decodeLine(entry);
     }
 
     Encoding encoding() const { return m_encoding; }

@@ -22,6 +22,7 @@ private Q_SLOTS:
     void currentRowIsNoSelection();
     void followsEveryChangeExactly();
     void catchesUpAfterMissedChanges();
+    void showsTheStartOfALongEntry();
 };
 
 void TestListBox::currentRowIsNoSelection()
@@ -100,6 +101,16 @@ void TestListBox::followsEveryChangeExactly()
         QCOMPARE(selections.count(), reported);
     }
     QVERIFY(changes > 400);
+}
+
+// A row shows at most 4096 characters of its entry, which itself stays whole.
+void TestListBox::showsTheStartOfALongEntry()
+{
+    ListBox list;
+    const std::string entry = std::string(4096, 'a') + "b";
+    list.append(entry);
+    QCOMPARE(list.model()->index(0, 0).data().toString(), QString(4096, u'a'));
+    QCOMPARE(list.items(), std::vector<std::string>{entry});
 }
 
 void TestListBox::catchesUpAfterMissedChanges()
