@@ -1,0 +1,93 @@
+#include "document/linekind.h"
+#include "texts.h"
+
+#include <QTest>
+
+class TestLineKind : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void classify_data();
+    void classify();
+};
+
+Q_DECLARE_METATYPE(LineKind)
+
+namespace {
+
+QByteArray hyphens(int n)
+{
+    return QByteArray(n, '-');
+}
+
+} // namespace
+
+void TestLineKind::classify_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<LineKind>("kind");
+    QTest::addColumn<QString>("note");
+
+    const auto ordinary = LineKind::Ordinary;
+    const auto nearS = LineKind::NearSeparator;
+    const auto nearD = LineKind::NearDivider;
+    const QString blocks = QStringLiteral(": not a block separator (exactly 80 start a block)");
+    const QString around = QStringLiteral(": not a block separator (nothing may stand before or after the hyphens)");
+    const QString divides = QStringLiteral(": not an answer divider (exactly 3 divide question from answer)");
+
+    QTest::newRow("separator") << S << LineKind::Separator << QString();
+    QTest::newRow("divider") << D << LineKind::Divider << QString();
+    QTest::newRow("empty") << QByteArray() << ordinary << QString();
+    QTest::newRow("blanks only") << QByteArray(" \t ") << ordinary << QString();
+    QTest::newRow("text") << QByteArray("What is it?") << ordinary << QString();
+    QTest::newRow("hyphens in text") << QByteArray("-- signed") << ordinary << QString();
+    QTest::newRow("one hyphen") << hyphens(1) << ordinary << QString();
+    QTest::newRow("five hyphens") << hyphens(5) << ordinary << QString();
+    QTest::newRow("69 hyphens") << hyphens(69) << ordinary << QString();
+    QTest::newRow("91 hyphens") << hyphens(91) << ordinary << QString();
+    QTest::newRow("70 hyphens") << hyphens(70) << nearS << "70 hyphens" + blocks;
+    QTest::newRow("79 hyphens") << hyphens(79) << nearS << "79 hyphens" + blocks;
+    QTest::newRow("81 hyphens") << hyphens(81) << nearS << "81 hyphens" + blocks;
+    QTest::newRow("90 hyphens") << hyphens(90) << nearS << "90 hyphens" + blocks;
+    QTest::newRow("81 hyphens, blank after")
+        << hyphens(81) + ' ' << nearS << "81 hyphens and a blank after them" + blocks;
+    QTest::newRow("separator, blank before") << ' ' + S << nearS << "80 hyphens with a blank before them" + around;
+    QTest::newRow("separator, blank after") << S + ' ' << nearS << "80 hyphens with a blank after them" + around;
+    QTest::newRow("separator, tab before") << '\t' + S << nearS << "80 hyphens with a tab before them" + around;
+    QTest::newRow("separator, tab after") << S + '\t' << nearS << "80 hyphens with a tab after them" + around;
+    QTest::newRow("separator, blanks both sides")
+        << "  " + S + "\t" << nearS << "80 hyphens with a blank before and a tab after them" + around;
+    QTest::newRow("divider, blank after")
+        << QByteArray("--- ") << nearD << QStringLiteral("'--- ' ends with a blank: not an answer divider");
+    QTest::newRow("divider, blank before")
+        << QByteArray(" ---") << nearD << QStringLiteral("' ---' starts with a blank: not an answer divider");
+    QTest::newRow("divider, tab after")
+        << QByteArray("---\t") << nearD << QStringLiteral("'---<tab>' ends with a tab: not an answer divider");
+    QTest::newRow("divider, blanks both sides")
+        << QByteArray("\t--- ") << nearD
+        << QStringLiteral("'<tab>--- ' starts with a tab and ends with a blank: not an answer divider");
+    QTest::newRow("two hyphens") << QByteArray("--") << nearD << "'--' has 2 hyphens" + divides;
+    QTest::newRow("four hyphens") << QByteArray("----") << nearD << "'----' has 4 hyphens" + divides;
+    QTest::newRow("four hyphens, blank after") << QByteArray("---- ") << nearD << "'---- ' has 4 hyphens" + divides;
+    // Hyphens and blanks are the same bytes in UTF-8 and in Windows-1252; dashes that only
+    // look like hyphens are other bytes in each, and nothing the program takes for structure.
+    QTest::newRow("80 hyphens as UTF-8 bytes") << QString(80, u'-').toUtf8() << LineKind::Separator << QString();
+    QTest::newRow("80 en dashes, Windows-1252") << QByteArray(80, '\x96') << ordinary << QString();
+    QTest::newRow("80 en dashes, UTF-8") << QString(80, u'\u2013').toUtf8() << ordinary << QString();
+    QTest::newRow("separator, no-break space after, UTF-8") << S + "\xc2\xa0" << ordinary << QString();
+}
+
+void TestLineKind::classify()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(LineKind, kind);
+    QFETCH(QString, note);
+
+    const LineClass found = classifyLine(line.toStdString());
+    QCOMPARE(found.kind, kind);
+    QCOMPARE(QString::fromStdString(found.note), note);
+}
+
+QTEST_APPLESS_MAIN(TestLineKind)
+#include "tst_linekind.moc"
