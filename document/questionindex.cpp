@@ -98,6 +98,12 @@ std::string QuestionIndex::entry(const Lines &lines, int k) const
     return lines.line(m_separators[static_cast<std::size_t>(k - 1)] + 1);
 }
 
+int QuestionIndex::blockAt(int line) const
+{
+    return static_cast<int>(std::upper_bound(m_separators.begin(), m_separators.end(), line)
+                            - m_separators.begin());
+}
+
 std::optional<int> QuestionIndex::separatorLine(int k) const
 {
     if (k < 1 || k >= entryCount())

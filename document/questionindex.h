@@ -47,6 +47,9 @@ public:
     int entryCount() const { return static_cast<int>(m_separators.size()) + 1; }
     // The line of the k-th separator, as Lines::findSeparator() gives it.
     std::optional<int> separatorLine(int k) const;
+    // The block that holds line: how many separators stand on it or before it, so 0 for
+    // the lines before the first one.
+    int blockAt(int line) const;
     // Entry k of the index over lines; "" for k out of range.
     std::string entry(const Lines &lines, int k) const;
 

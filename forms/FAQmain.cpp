@@ -5,6 +5,7 @@
 #include "document/blocks.h"
 #include "document/recovery.h"
 #include "platform/externalend.h"
+#include "platform/findbar.h"
 #include "platform/guard.h"
 #include "platform/listbox.h"
 #include "platform/memo.h"
@@ -15,6 +16,7 @@
 #include <QFrame>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 TFAQForm *FAQForm = nullptr;
@@ -94,10 +96,25 @@ void TFAQForm::createControls()
     connect(FaqList, &ListBox::moveRequested, this, [this](int k, int j) noexcept {
         runGuarded([&] { FaqListMove(k, j); });
     });
+    FAQtext->marks().setScope(MarkScope::Structure);
+    FindBar1 = new FindBar(FAQtext, client);
+    connect(FindBar1, &FindBar::matchSelected, this,
+            [this](int line) noexcept { runGuarded([&] { showMatchBlock(line); }); });
+
+    // The keys are the text area's, for the whole window, and no menu item's: the menus
+    // carry no shortcuts.
+    const auto openFindBar = [this](QKeySequence keys, FindMode mode) {
+        auto *shortcut = new QShortcut(keys, FAQtext);
+        connect(shortcut, &QShortcut::activated, this,
+                [this, mode]() noexcept { runGuarded([&] { FindBar1->open(mode); }); });
+    };
+    openFindBar(QKeySequence(Qt::CTRL | Qt::Key_F), FindMode::Find);
+    openFindBar(QKeySequence(Qt::CTRL | Qt::Key_H), FindMode::Replace);
 
     layout->addWidget(Panel1);
     layout->addWidget(FaqList);
     layout->addWidget(FAQtext, 1);
+    layout->addWidget(FindBar1);
     setCentralWidget(client);
 
     setTabOrder(Add, Remove);
@@ -109,6 +126,11 @@ void TFAQForm::createControls()
 void TFAQForm::applyCaption()
 {
     setCaption(*this, CaptionPrefix + SaveDialog.FileName());
+}
+
+void TFAQForm::showMatchBlock(int line)
+{
+    FaqList->setSelectedIndex(FAQtext->questionIndex().blockAt(line));
 }
 
 void TFAQForm::promptToSave()

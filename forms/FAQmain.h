@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 
+class FindBar;
 class ListBox;
 class Memo;
 class QAction;
@@ -38,6 +39,7 @@ public:
     FileDialog SaveDialog{FileDialogKind::Save, QStringLiteral("txt")};
     ListBox *FaqList;
     Memo *FAQtext;
+    FindBar *FindBar1;
     QMenu *Help;
     QAction *Manual;
     QAction *About;
@@ -78,6 +80,8 @@ private:
     // After a load that stopped at a NUL byte: the document becomes untitled, and the user
     // is told why.
     void keepCutFile();
+    // Selects the list entry of the block holding a match, leaving the caret on the match.
+    void showMatchBlock(int line);
 
     int m_documentNumber = 0;
 };

@@ -45,12 +45,14 @@ TQAForm::TQAForm()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     Question = new Memo(client);
+    Question->marks().setScope(MarkScope::Separators);
     Question->setFixedHeight(113);
     Answer = new Memo(client);
     Question->setPlaceholderText(tr("Question"));
     Question->setAccessibleName(tr("Question"));
     Answer->setPlaceholderText(tr("Answer"));
     Answer->setAccessibleName(tr("Answer"));
+    Answer->marks().setScope(MarkScope::Separators);
     layout->addWidget(Question);
     layout->addWidget(Answer, 1);
     setCentralWidget(client);

@@ -8,9 +8,13 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QPainter>
+#include <QToolTip>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <vector>
 
 Memo::Memo(QWidget *parent, std::size_t capacity, std::size_t lineCapacity)
     : QPlainTextEdit(parent), m_capacity(capacity), m_lineCapacity(lineCapacity)
@@ -453,4 +457,63 @@ QMimeData *Memo::createMimeDataFromSelection() const
     auto *mime = new QMimeData;
     mime->setText(selected);
     return mime;
+}
+
+void Memo::paintEvent(QPaintEvent *event)
+{
+    QPlainTextEdit::paintEvent(event);
+    QPainter painter(viewport());
+    m_marks->paint(painter, event->rect());
+}
+
+bool Memo::viewportEvent(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QPlainTextEdit::viewportEvent(event);
+    const auto *help = static_cast<QHelpEvent *>(event);
+    const QString note = m_marks->noteAt(help->pos());
+    if (note.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), note, viewport());
+    return true;
+}
+
+void Memo::replaceSelection(const QString &text)
+{
+    const QString insertable = m_encoding.toInsertable(text);
+    if (!fits(insertable))
+        throw EInvalidOperation("Text exceeds memo capacity");
+    QTextCursor cursor = textCursor();
+    cursor.insertText(insertable);
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
+int Memo::replaceAll(const QString &term, Qt::CaseSensitivity cs, const QString &with)
+{
+    if (term.isEmpty())
+        return 0;
+    const QString insertable = m_encoding.toInsertable(with);
+    const QString text = document()->toRawText();
+    std::vector<int> found;
+    std::size_t removedBytes = 0;
+    for (qsizetype at = text.indexOf(term, 0, cs); at >= 0; at = text.indexOf(term, at + term.size(), cs)) {
+        found.push_back(int(at));
+        removedBytes += bytesOf(QStringView(text).mid(at, term.size()).toString());
+    }
+    if (found.empty())
+        return 0;
+    if (byteSize() - removedBytes + found.size() * bytesOf(insertable) > m_capacity)
+        throw EInvalidOperation("Text exceeds memo capacity");
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    // From the last match back, so that the positions still ahead stay where they were found.
+    for (auto at = found.rbegin(); at != found.rend(); ++at) {
+        cursor.setPosition(*at);
+        cursor.setPosition(*at + int(term.size()), QTextCursor::KeepAnchor);
+        cursor.insertText(insertable);
+    }
+    cursor.endEditBlock();
+    return int(found.size());
 }

@@ -5,6 +5,7 @@
 #include "document/lines.h"
 #include "document/questionindex.h"
 #include "encoding.h"
+#include "textmarks.h"
 
 #include <QPlainTextEdit>
 
@@ -87,16 +88,31 @@ public:
         Memo &m_memo;
     };
 
+    // Replaces the selection as typing would; throws EInvalidOperation, changing nothing,
+    // when the text would exceed the capacity.
+    void replaceSelection(const QString &text);
+    // Replaces every occurrence of term as one undo step and one change event, and returns
+    // how many there were; throws EInvalidOperation, changing nothing, past the capacity.
+    int replaceAll(const QString &term, Qt::CaseSensitivity cs, const QString &with);
+
+    // The structure marks and find tints drawn over the lines in view.
+    TextMarks &marks() { return *m_marks; }
+
 Q_SIGNALS:
     void changed();
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
     QMimeData *createMimeDataFromSelection() const override;
 
 private:
+    // The marks read which lines are in view and where.
+    friend class TextMarks;
+
     void onContentsChange(int position, int charsRemoved, int charsAdded);
     // Whether the text, encoded, is these bytes.
     bool holds(std::string_view bytes) const;
@@ -127,6 +143,7 @@ private:
     mutable std::vector<std::uint32_t> m_lineSurplus;
     mutable std::size_t m_surplus = 0;
     mutable bool m_surplusKnown = false;
+    TextMarks *m_marks = new TextMarks(this, MarkScope::None);
     QuestionIndex m_index;
     int m_blockCount = 1;
     bool m_modified = false;

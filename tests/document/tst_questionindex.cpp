@@ -15,6 +15,7 @@ private slots:
     void entries();
     void updateFollowsEveryEdit();
     void rebuildReportsTheWholeIndex();
+    void blockAt();
 };
 
 namespace {
@@ -171,6 +172,19 @@ void TestQuestionIndex::rebuildReportsTheWholeIndex()
     QCOMPARE(index.revision(), 3);
     QCOMPARE(index.lastChange(), change);
     QCOMPARE(change, (EntryChange{1, 0, 2}));
+}
+
+void TestQuestionIndex::blockAt()
+{
+    // Lines:          0    1  2     3  4     5  6  7     8
+    const Text text{"T", "x", S, "q1", D, "a1", S, S, "q3"};
+    QuestionIndex index;
+    index.rebuild(crlf(text).toStdString());
+    const QList<int> expected{0, 0, 1, 1, 1, 1, 2, 3, 3};
+    for (int line = 0; line < int(text.size()); ++line)
+        QCOMPARE(index.blockAt(line), expected[line]);
+    QCOMPARE(index.blockAt(-1), 0);
+    QCOMPARE(index.blockAt(1000), 3);
 }
 
 QTEST_APPLESS_MAIN(TestQuestionIndex)

@@ -1,0 +1,211 @@
+#include "textmarks.h"
+
+#include "document/linekind.h"
+#include "memo.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
+
+namespace {
+
+const char EditorSeparatorNote[] =
+    "80 hyphens: a block separator, so Ok would start a new block at this line";
+
+QTextEdit::ExtraSelection selectionOver(const QTextBlock &block, int from, int length,
+                                        const QTextCharFormat &format)
+{
+    QTextCursor cursor(block);
+    cursor.setPosition(block.position() + from);
+    cursor.setPosition(block.position() + from + length, QTextCursor::KeepAnchor);
+    return {cursor, format};
+}
+
+bool sameSelections(const QList<QTextEdit::ExtraSelection> &a,
+                    const QList<QTextEdit::ExtraSelection> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a[i].cursor != b[i].cursor || a[i].cursor.anchor() != b[i].cursor.anchor()
+            || a[i].format != b[i].format)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+LineClass classifyBlock(const QTextBlock &block)
+{
+    const QString text = block.text();
+    if (text.size() > qsizetype(LongestMarkedLine))
+        return {};
+    std::string bytes;
+    bytes.reserve(std::size_t(text.size()));
+    for (QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return {};
+        bytes += char(c.unicode());
+    }
+    return classifyLine(bytes);
+}
+
+TextMarks::TextMarks(Memo *edit, MarkScope scope)
+    : QObject(edit), m_edit(edit), m_scope(scope)
+{
+    // Every scroll, resize and edit asks for a repaint through updateRequest, and only the
+    // lines then in view are marked.
+    connect(edit, &QPlainTextEdit::updateRequest, this, &TextMarks::refresh);
+}
+
+void TextMarks::setScope(MarkScope scope)
+{
+    m_scope = scope;
+    refresh();
+    m_edit->viewport()->update();
+}
+
+void TextMarks::setFindTerm(const QString &term, Qt::CaseSensitivity cs)
+{
+    if (term == m_findTerm && cs == m_findCase)
+        return;
+    m_findTerm = term;
+    m_findCase = cs;
+    refresh();
+}
+
+QRectF TextMarks::boxOf(const QTextBlock &block) const
+{
+    return m_edit->blockBoundingGeometry(block).translated(m_edit->contentOffset());
+}
+
+bool TextMarks::isHeading(const QTextBlock &block) const
+{
+    const QTextBlock previous = block.previous();
+    return !previous.isValid() || classifyBlock(previous).kind == LineKind::Separator;
+}
+
+void TextMarks::markLine(const QTextBlock &block, QList<QTextEdit::ExtraSelection> &out) const
+{
+    if (m_scope == MarkScope::None)
+        return;
+    const LineClass line = classifyBlock(block);
+    const int length = block.length() - 1;
+    const QPalette palette = m_edit->palette();
+    QTextCharFormat format;
+    switch (line.kind) {
+    case LineKind::Ordinary:
+        return;
+    case LineKind::Separator:
+        if (m_scope != MarkScope::Separators)
+            return;
+        [[fallthrough]];
+    case LineKind::NearSeparator:
+    case LineKind::NearDivider:
+        if (m_scope == MarkScope::Separators && line.kind != LineKind::Separator)
+            return;
+        format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+        format.setUnderlineColor(QColor(Qt::red));
+        break;
+    case LineKind::Divider:
+        if (m_scope != MarkScope::Structure)
+            return;
+        format.setForeground(palette.color(QPalette::Disabled, QPalette::Text));
+        break;
+    }
+    out.append(selectionOver(block, 0, length, format));
+}
+
+void TextMarks::tintMatches(const QTextBlock &block, QList<QTextEdit::ExtraSelection> &out) const
+{
+    if (m_findTerm.isEmpty())
+        return;
+    QColor tint = m_edit->palette().color(QPalette::Highlight);
+    tint.setAlpha(70);
+    QTextCharFormat format;
+    format.setBackground(tint);
+    const QString text = block.text();
+    for (qsizetype at = text.indexOf(m_findTerm, 0, m_findCase); at >= 0;
+         at = text.indexOf(m_findTerm, at + m_findTerm.size(), m_findCase))
+        out.append(selectionOver(block, int(at), int(m_findTerm.size()), format));
+}
+
+void TextMarks::refresh()
+{
+    if (m_refreshing)
+        return;
+    m_refreshing = true;
+    QList<QTextEdit::ExtraSelection> marks;
+    const int height = m_edit->viewport()->height();
+    for (QTextBlock block = m_edit->firstVisibleBlock(); block.isValid(); block = block.next()) {
+        const QRectF box = boxOf(block);
+        if (box.top() > height)
+            break;
+        markLine(block, marks);
+        tintMatches(block, marks);
+    }
+    // Setting the same selections again would ask for a repaint, which asks for this again.
+    if (!sameSelections(marks, m_selections)) {
+        m_selections = marks;
+        m_edit->setExtraSelections(marks);
+    }
+    m_refreshing = false;
+}
+
+void TextMarks::paint(QPainter &painter, const QRect &exposed) const
+{
+    if (m_scope != MarkScope::Structure)
+        return;
+    const QPalette palette = m_edit->palette();
+    QColor rule = palette.color(QPalette::Text);
+    rule.setAlpha(110);
+    const int width = m_edit->viewport()->width();
+    const QTextCursor cursor = m_edit->textCursor();
+    for (QTextBlock block = m_edit->firstVisibleBlock(); block.isValid(); block = block.next()) {
+        const QRectF box = boxOf(block);
+        if (box.top() > exposed.bottom())
+            break;
+        if (box.bottom() < exposed.top())
+            continue;
+        QTextLayout *text = block.layout();
+        if (classifyBlock(block).kind == LineKind::Separator) {
+            painter.setPen(QPen(rule, 2));
+            for (int i = 0; i < text->lineCount(); ++i) {
+                const qreal y = box.top() + text->lineAt(i).rect().center().y();
+                painter.drawLine(QPointF(0, y), QPointF(width, y));
+            }
+        } else if (isHeading(block) && block.length() > 1) {
+            // Drawn once more a pixel to the right: a bold font would be wider and wrap
+            // the line elsewhere than the caret and every line operation expect.
+            QList<QTextLayout::FormatRange> selected;
+            const int start = cursor.selectionStart() - block.position();
+            const int end = cursor.selectionEnd() - block.position();
+            if (end > 0 && start < block.length() && cursor.hasSelection()) {
+                QTextLayout::FormatRange range;
+                range.start = qMax(0, start);
+                range.length = qMin(end, block.length()) - range.start;
+                range.format.setForeground(palette.color(QPalette::HighlightedText));
+                selected.append(range);
+            }
+            painter.setPen(palette.color(QPalette::Text));
+            text->draw(&painter, box.topLeft() + QPointF(1, 0), selected, exposed);
+        }
+    }
+}
+
+QString TextMarks::noteAt(const QPoint &viewportPos) const
+{
+    if (m_scope == MarkScope::None)
+        return {};
+    const QTextBlock block = m_edit->cursorForPosition(viewportPos).block();
+    if (!boxOf(block).contains(viewportPos))
+        return {};
+    const LineClass line = classifyBlock(block);
+    if (m_scope == MarkScope::Separators)
+        return line.kind == LineKind::Separator ? tr(EditorSeparatorNote) : QString();
+    return QString::fromStdString(line.note);
+}
