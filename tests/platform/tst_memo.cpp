@@ -62,6 +62,7 @@ private Q_SLOTS:
     void requireRoom();
     void copyKeepsNoBreakSpace();
     void longRunWrapsAnywhere();
+    void replacingPastCapacityChangesNothing();
 
 private:
     QTemporaryDir m_dir;
@@ -567,6 +568,24 @@ void TestMemo::longRunWrapsAnywhere()
     memo.paste();
     QVERIFY(wrapsAnywhere(memo));
     QCOMPARE(memo.text(), run + "x");
+void TestMemo::replacingPastCapacityChangesNothing()
+{
+    Memo memo(nullptr, 12);
+    setText(memo, "ab\r\nab");
+    QSignalSpy changes(&memo, &Memo::changed);
+    memo.selectAll();
+    QVERIFY_THROWS_EXCEPTION(EInvalidOperation, memo.replaceSelection(u"0123456789abc"_s));
+    QVERIFY_THROWS_EXCEPTION(EInvalidOperation, memo.replaceAll(u"B"_s, Qt::CaseInsensitive, u"xyzxyz"_s));
+    QCOMPARE(memo.text(), "ab\r\nab");
+    QCOMPARE(changes.count(), 0);
+    QVERIFY(!memo.isModified());
+
+    // Exactly at the capacity is still room.
+    QCOMPARE(memo.replaceAll(u"B"_s, Qt::CaseInsensitive, u"xyzx"_s), 2);
+    QCOMPARE(memo.text(), "axyzx\r\naxyzx");
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(memo.replaceAll(u"q"_s, Qt::CaseSensitive, u"r"_s), 0);
+    QCOMPARE(changes.count(), 1);
 }
 
 QTEST_MAIN(TestMemo)

@@ -1,0 +1,263 @@
+#include "formsfixture.h"
+
+#include "platform/findbar.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTextBlock>
+
+using namespace Qt::StringLiterals;
+
+class TestFind : public FormsFixture
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void marksChangeNothing();
+    void nearMissMendedLosesItsMark();
+    void editorFlagsSeparator();
+    void findStepsAndWraps();
+    void noMatchChangesNothing();
+    void escapeGivesTheRoomBack();
+    void listSelectsMatchBlock();
+    void replaceOneAtATime();
+    void replaceAllIsOneUndoStep();
+
+private:
+    // Opens a file holding lines, so that the text starts unmodified with no undo step.
+    void openLines(const Strings &lines);
+    void showWindow();
+    static FindBar *bar() { return FAQForm->FindBar1; }
+    static int selectionStart() { return FAQForm->FAQtext->textCursor().selectionStart(); }
+    static int positionOfLine(int line)
+    {
+        return FAQForm->FAQtext->document()->findBlockByNumber(line).position();
+    }
+};
+
+namespace {
+
+// The marks on a text area's lines: for each marked line, what marks it.
+QMap<int, QString> marksOf(Memo &memo)
+{
+    QMap<int, QString> marks;
+    for (const QTextEdit::ExtraSelection &mark : memo.marks().selections()) {
+        const int line = mark.cursor.block().blockNumber();
+        if (mark.format.underlineStyle() == QTextCharFormat::WaveUnderline)
+            marks[line] += u"near"_s;
+        else if (mark.format.hasProperty(QTextFormat::BackgroundBrush))
+            marks[line] += u"match"_s;
+        else if (mark.format.hasProperty(QTextFormat::ForegroundBrush))
+            marks[line] += u"dim"_s;
+    }
+    return marks;
+}
+
+QString noteOfLine(Memo &memo, int line)
+{
+    QTextCursor cursor(memo.document()->findBlockByNumber(line));
+    return memo.marks().noteAt(memo.cursorRect(cursor).center() + QPoint(2, 0));
+}
+
+} // namespace
+
+void TestFind::openLines(const Strings &lines)
+{
+    writeFile(path(u"faq.txt"_s), QByteArray::fromStdString(joined(lines) + "\r\n"));
+    dialogs.files.push_back(path(u"faq.txt"_s));
+    FAQForm->OpenClick();
+}
+
+void TestFind::showWindow()
+{
+    FAQForm->show();
+    FAQForm->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(FAQForm));
+}
+
+void TestFind::marksChangeNothing()
+{
+    const Strings lines{"Title", S, "Why?", "---", "Because.", S + " ", "----", "--- ", "q", "---"};
+    openLines(lines);
+    showWindow();
+    Memo &text = *FAQForm->FAQtext;
+    QSignalSpy changes(&text, &Memo::changed);
+    FAQForm->grab();
+
+    const QMap<int, QString> expected{{3, u"dim"_s}, {5, u"near"_s}, {6, u"near"_s}, {7, u"near"_s}, {9, u"dim"_s}};
+    QCOMPARE(marksOf(text), expected);
+    QCOMPARE(noteOfLine(text, 5),
+             u"80 hyphens with a blank after them: not a block separator (nothing may stand before or after the hyphens)"_s);
+    QCOMPARE(noteOfLine(text, 7), u"'--- ' ends with a blank: not an answer divider"_s);
+    QCOMPARE(noteOfLine(text, 2), QString());
+    QCOMPARE(text.text(), joined(lines) + "\r\n");
+    QCOMPARE(changes.count(), 0);
+    QVERIFY(!text.isModified());
+    QVERIFY(!text.document()->isUndoAvailable());
+}
+
+void TestFind::nearMissMendedLosesItsMark()
+{
+    showWindow();
+    Memo &text = *FAQForm->FAQtext;
+    type(u"T"_s);
+    QTest::keyClick(&text, Qt::Key_Return);
+    type(QString(81, u'-'));
+    QCOMPARE(marksOf(text).value(1), u"near"_s);
+    QCOMPARE(noteOfLine(text, 1), u"81 hyphens: not a block separator (exactly 80 start a block)"_s);
+    QCOMPARE(FAQForm->FaqList->items(), Strings{"T"});
+
+    QTest::keyClick(&text, Qt::Key_Backspace);
+    QCOMPARE(marksOf(text).value(1), QString());
+    QCOMPARE(noteOfLine(text, 1), QString());
+    QCOMPARE(FAQForm->FaqList->items(), (Strings{"T", ""}));
+}
+
+void TestFind::editorFlagsSeparator()
+{
+    FAQForm->AddClick();
+    Memo &question = *QAForm->Question;
+    for (const QString &line : {u"Why?"_s, QString(80, u'-'), u"---"_s}) {
+        QTest::keyClicks(&question, line);
+        QTest::keyClick(&question, Qt::Key_Return);
+    }
+    QCOMPARE(marksOf(question), (QMap<int, QString>{{1, u"near"_s}}));
+    QVERIFY(noteOfLine(question, 1).contains(u"new block"_s));
+    QCOMPARE(noteOfLine(question, 2), QString());
+    QAForm->CancelButClick();
+}
+
+void TestFind::findStepsAndWraps()
+{
+    openLines({"Apples", S, "apple pie?", "---", "An APPLE.", S, "pear"});
+    showWindow();
+    QTest::keyClick(FAQForm->FAQtext, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(bar()->isVisible());
+    QVERIFY(bar()->findField->hasFocus());
+
+    QTest::keyClicks(bar()->findField, u"apple"_s);
+    QCOMPARE(selectionStart(), 0);
+    QCOMPARE(FAQForm->FAQtext->textCursor().selectedText(), u"Apple"_s);
+    QCOMPARE(bar()->countLabel->text(), u"1 of 3"_s);
+    QCOMPARE(marksOf(*FAQForm->FAQtext).value(2), u"match"_s);
+
+    QTest::keyClick(bar()->findField, Qt::Key_F3);
+    QCOMPARE(selectionStart(), positionOfLine(2));
+    QCOMPARE(bar()->countLabel->text(), u"2 of 3"_s);
+    QTest::keyClick(bar()->findField, Qt::Key_Return);
+    QCOMPARE(selectionStart(), positionOfLine(4) + 3);
+    QCOMPARE(bar()->countLabel->text(), u"3 of 3"_s);
+    QVERIFY(bar()->noteLabel->text().isEmpty());
+    QTest::keyClick(FAQForm->FAQtext, Qt::Key_F3);
+    QCOMPARE(selectionStart(), 0);
+    QVERIFY(!bar()->noteLabel->text().isEmpty());
+
+    QTest::keyClick(bar()->findField, Qt::Key_F3, Qt::ShiftModifier);
+    QCOMPARE(selectionStart(), positionOfLine(4) + 3);
+    QVERIFY(!bar()->noteLabel->text().isEmpty());
+    QTest::keyClick(bar()->findField, Qt::Key_Return, Qt::ShiftModifier);
+    QCOMPARE(selectionStart(), positionOfLine(2));
+    QVERIFY(bar()->noteLabel->text().isEmpty());
+
+    bar()->matchCase->setChecked(true);
+    QCOMPARE(bar()->countLabel->text(), u"1 of 1"_s);
+    QCOMPARE(selectionStart(), positionOfLine(2));
+    QVERIFY(!FAQForm->FAQtext->isModified());
+}
+
+void TestFind::noMatchChangesNothing()
+{
+    openLines({"Title", S, "q"});
+    showWindow();
+    QTextCursor caret = FAQForm->FAQtext->textCursor();
+    caret.setPosition(3);
+    FAQForm->FAQtext->setTextCursor(caret);
+    const QColor base = bar()->findField->palette().color(QPalette::Base);
+
+    QTest::keyClick(FAQForm->FAQtext, Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(bar()->findField, u"zebra"_s);
+    QCOMPARE(bar()->countLabel->text(), u"No match"_s);
+    QCOMPARE(FAQForm->FAQtext->textCursor().position(), 3);
+    QVERIFY(!FAQForm->FAQtext->textCursor().hasSelection());
+    QVERIFY(bar()->findField->palette().color(QPalette::Base) != base);
+    QCOMPARE(FAQForm->FaqList->selectedIndex(), -1);
+    QVERIFY(!FAQForm->FAQtext->isModified());
+}
+
+void TestFind::escapeGivesTheRoomBack()
+{
+    showWindow();
+    const int height = FAQForm->FAQtext->height();
+    QTest::keyClick(FAQForm->FAQtext, Qt::Key_H, Qt::ControlModifier);
+    QVERIFY(bar()->replaceField->isVisible());
+    QTRY_VERIFY(FAQForm->FAQtext->height() < height);
+
+    QTest::keyClick(bar()->findField, Qt::Key_Escape);
+    QVERIFY(!bar()->isVisible());
+    QVERIFY(FAQForm->FAQtext->hasFocus());
+    QTRY_COMPARE(FAQForm->FAQtext->height(), height);
+
+    QTest::keyClick(FAQForm->FAQtext, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(!bar()->replaceField->isVisible());
+}
+
+void TestFind::listSelectsMatchBlock()
+{
+    openLines({"Title", "intro", S, "q1", "---", "a1", S, "q2", "---", "the word"});
+    showWindow();
+    QTest::keyClick(FAQForm->FAQtext, Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(bar()->findField, u"word"_s);
+    QCOMPARE(FAQForm->FaqList->selectedIndex(), 2);
+    QCOMPARE(selectionStart(), positionOfLine(9) + 4);
+    QCOMPARE(FAQForm->FAQtext->textCursor().position(), positionOfLine(9) + 8);
+
+    bar()->findField->setText(u"intro"_s);
+    bar()->findNext();
+    QCOMPARE(FAQForm->FaqList->selectedIndex(), 0);
+    QCOMPARE(selectionStart(), positionOfLine(1));
+}
+
+void TestFind::replaceOneAtATime()
+{
+    openLines({"cat", S, "cat?", "---", "dog"});
+    showWindow();
+    QTest::keyClick(FAQForm->FAQtext, Qt::Key_H, Qt::ControlModifier);
+    QTest::keyClicks(bar()->findField, u"cat"_s);
+    QTest::keyClicks(bar()->replaceField, u"lion"_s);
+    QSignalSpy changes(FAQForm->FAQtext, &Memo::changed);
+
+    QTest::mouseClick(bar()->replaceButton, Qt::LeftButton);
+    QCOMPARE(FAQForm->FAQtext->text(), joined({"lion", S, "cat?", "---", "dog"}) + "\r\n");
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(FAQForm->FaqList->items(), (Strings{"lion", "cat?"}));
+    QCOMPARE(selectionStart(), positionOfLine(2));
+    QVERIFY(FAQForm->FAQtext->isModified());
+}
+
+void TestFind::replaceAllIsOneUndoStep()
+{
+    const Strings lines{"Old name", S, "What is Old?", "---", "Old is old.", S, "Why?", "---", "OLD"};
+    openLines(lines);
+    showWindow();
+    QTest::keyClick(FAQForm->FAQtext, Qt::Key_H, Qt::ControlModifier);
+    QTest::keyClicks(bar()->findField, u"Old"_s);
+    bar()->matchCase->setChecked(true);
+    QTest::keyClicks(bar()->replaceField, u"Newer"_s);
+
+    QTest::mouseClick(bar()->replaceAllButton, Qt::LeftButton);
+    QCOMPARE(FAQForm->FAQtext->text(),
+             joined({"Newer name", S, "What is Newer?", "---", "Newer is old.", S, "Why?", "---", "OLD"}) + "\r\n");
+    QCOMPARE(bar()->noteLabel->text(), u"3 replaced"_s);
+    QCOMPARE(FAQForm->FaqList->items(), (Strings{"Newer name", "What is Newer?", "Why?"}));
+
+    FAQForm->FAQtext->setFocus();
+    QTest::keyClick(FAQForm->FAQtext, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(FAQForm->FAQtext->text(), joined(lines) + "\r\n");
+    QVERIFY(!FAQForm->FAQtext->document()->isUndoAvailable());
+}
+
+QTEST_MAIN(TestFind)
+#include "tst_find.moc"
