@@ -13,6 +13,7 @@
 #include "forms/QAmenu.h"
 #include "platform/dialogs.h"
 #include "platform/encoding.h"
+#include "platform/findbar.h"
 #include "platform/guard.h"
 #include "platform/listbox.h"
 #include "platform/memo.h"
@@ -20,7 +21,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QCheckBox>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -74,9 +78,12 @@ public:
         list = new ListBox(&m_window);
         list->setFixedSize(484, 120);
         memo = new Memo(&m_window);
+        memo->marks().setScope(MarkScope::Structure);
         applyTextAreaLook(*memo);
+        finder = new FindBar(memo, &m_window);
         layout->addWidget(list);
         layout->addWidget(memo);
+        layout->addWidget(finder);
         QObject::connect(memo, &Memo::changed, list, [this] {
             list->setEncoding(memo->encoding());
             list->showIndex(memo->questionIndex(), *memo);
@@ -87,6 +94,7 @@ public:
 
     ListBox *list;
     Memo *memo;
+    FindBar *finder;
 
 private:
     QWidget m_window;
@@ -244,6 +252,73 @@ void BM_Insert(benchmark::State &state)
         state.ResumeTiming();
     }
     if (memo->text() != loadedText() || !listFollowsText(window))
+        state.SkipWithError("the text or the list went astray");
+}
+
+// The view moved one page down, and back up at the end of the text, and painted there and
+// then, structure marks included.
+void BM_PageDown(benchmark::State &state)
+{
+    TextWindow &window = loadedWindow(int(state.range(0)));
+    Memo *memo = window.memo;
+    QScrollBar *bar = memo->verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    settle();
+    PaintCounter counter(memo->viewport());
+    int step = bar->pageStep();
+    for (auto _ : state) {
+        if (bar->value() + step > bar->maximum() || bar->value() + step < 0)
+            step = -step;
+        bar->setValue(bar->value() + step);
+        memo->viewport()->repaint();
+    }
+    if (counter.paints < int(state.iterations()))
+        state.SkipWithError("the pages were not all painted");
+}
+
+// One character typed into the find field, or taken away again, with the match selected,
+// the count over the whole text and the tints in view, settled.
+void BM_FindKey(benchmark::State &state)
+{
+    TextWindow &window = loadedWindow(int(state.range(0)));
+    FindBar *finder = window.finder;
+    finder->open(FindMode::Find);
+    finder->findField->setText(QStringLiteral("Lore"));
+    finder->matchCase->setChecked(true);
+    settle();
+    bool typed = false;
+    for (auto _ : state) {
+        if (typed)
+            pressKey(finder->findField, Qt::Key_Backspace, QString());
+        else
+            pressKey(finder->findField, Qt::Key_M, QStringLiteral("m"));
+        typed = !typed;
+        settle();
+    }
+    const bool counted = finder->countLabel->text().contains(QStringLiteral(" of "));
+    finder->close();
+    settle();
+    if (!counted)
+        state.SkipWithError("no count was shown");
+}
+
+// Replace all of a word that every block's question holds once, with its change event and
+// the list following; undone outside the timing.
+void BM_ReplaceAll(benchmark::State &state)
+{
+    TextWindow &window = loadedWindow(int(state.range(0)));
+    Memo *memo = window.memo;
+    const int blocks = countSeparators(faqText(loadedSize));
+    int replaced = 0;
+    for (auto _ : state) {
+        replaced = memo->replaceAll(QStringLiteral("Question"), Qt::CaseSensitive, QStringLiteral("Query"));
+        settle();
+        state.PauseTiming();
+        memo->undo();
+        settle();
+        state.ResumeTiming();
+    }
+    if (replaced != blocks || memo->text() != faqText(loadedSize) || !listFollowsText(window))
         state.SkipWithError("the text or the list went astray");
 }
 
@@ -599,6 +674,7 @@ std::vector<Comparison> registerBenchmarks()
                                                        : added->UseRealTime();
     };
     std::vector<Comparison> rows;
+        layout->addWidget(finder);
     for (const Script script : {Script::Ascii, Script::Utf8}) {
         for (const int size : Sizes) {
             // The UTF-8 documents at the sizes with targets.

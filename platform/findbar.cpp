@@ -52,6 +52,11 @@ FindBar::FindBar(Memo *memo, QWidget *parent) : QWidget(parent), m_memo(memo)
     layout->addWidget(m_replaceRow, 1, 0, 1, 4);
     layout->addWidget(noteLabel, 2, 0, 1, 4);
     layout->setColumnStretch(0, 1);
+    setTabOrder(findField, replaceField);
+    setTabOrder(replaceField, replaceButton);
+    setTabOrder(replaceButton, replaceAllButton);
+    setTabOrder(replaceAllButton, matchCase);
+    setTabOrder(matchCase, closeButton);
 
     connect(findField, &QLineEdit::textEdited, this, [this] { runGuarded([this] { termEdited(); }); });
     connect(matchCase, &QCheckBox::toggled, this, [this] { runGuarded([this] { termEdited(); }); });

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Replacing a word everywhere with the find bar, then saving and comparing byte for byte.
+# Usage: find_replace.sh <path of the built nobrex>
+# shellcheck source=session.sh
+source "$(dirname "$0")/session.sh"
+nobrex=$1
+E2E_SHOT=$PWD/e2e_find_replace-failure.png
+
+e2e_start_session
+
+e2e_step "open the fixture, Ctrl+H, replace Yes by Certainly everywhere, save"
+cp "$E2E_FIXTURES/faq.txt" "$E2E_WORK/faq.txt"
+e2e_start_nobrex "$nobrex"
+e2e_wait_window "Nobrex - Untitled"
+main=$E2E_WINDOW
+e2e_activate "$main"
+e2e_keys alt+f o
+e2e_file_dialog "Open" "$E2E_WORK/faq.txt"
+e2e_wait_caption "$main" "Nobrex - $E2E_WORK/faq.txt"
+e2e_activate "$main"
+# The bar's find field has the keyboard; Tab goes on to the replace field, then to Replace
+# and Replace all.
+e2e_keys ctrl+h
+e2e_type "Yes"
+e2e_keys Tab
+e2e_type "Certainly"
+e2e_keys Tab Tab space
+e2e_keys Escape alt+f s
+e2e_expect_file "$E2E_WORK/faq.txt" "$E2E_FIXTURES/replaced.txt"
+
+e2e_step "one Ctrl+Z in the text takes the whole replacement back"
+e2e_keys ctrl+z alt+f s
+e2e_expect_file "$E2E_WORK/faq.txt" "$E2E_FIXTURES/faq.txt"
+e2e_keys alt+F4
+e2e_expect_exit 0
+echo "PASS"
