@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 TFAQForm *FAQForm = nullptr;
@@ -130,6 +131,9 @@ void TFAQForm::applyCaption()
 
 void TFAQForm::showMatchBlock(int line)
 {
+    // Quietly: a selection the user makes brings the block into view, which would take the
+    // caret off the match.
+    const QSignalBlocker quiet(FaqList);
     FaqList->setSelectedIndex(FAQtext->questionIndex().blockAt(line));
 }
 
