@@ -39,18 +39,19 @@ FindBar::FindBar(Memo *memo, QWidget *parent) : QWidget(parent), m_memo(memo)
     auto *layout = new QGridLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setVerticalSpacing(2);
+    // The notes share the first row, so that the text area does not jump when one shows.
     layout->addWidget(findField, 0, 0);
     layout->addWidget(matchCase, 0, 1);
-    layout->addWidget(countLabel, 0, 2);
-    layout->addWidget(closeButton, 0, 3);
+    layout->addWidget(noteLabel, 0, 2);
+    layout->addWidget(countLabel, 0, 3);
+    layout->addWidget(closeButton, 0, 4);
     m_replaceRow = new QWidget(this);
     auto *replaceRow = new QHBoxLayout(m_replaceRow);
     replaceRow->setContentsMargins(0, 0, 0, 0);
     replaceRow->addWidget(replaceField, 1);
     replaceRow->addWidget(replaceButton);
     replaceRow->addWidget(replaceAllButton);
-    layout->addWidget(m_replaceRow, 1, 0, 1, 4);
-    layout->addWidget(noteLabel, 2, 0, 1, 4);
+    layout->addWidget(m_replaceRow, 1, 0, 1, 5);
     layout->setColumnStretch(0, 1);
     setTabOrder(findField, replaceField);
     setTabOrder(replaceField, replaceButton);
@@ -80,13 +81,14 @@ FindBar::FindBar(Memo *memo, QWidget *parent) : QWidget(parent), m_memo(memo)
         // the text area would cost a pass over the whole text.
         countLabel->clear();
     });
+    setNote({});
     hide();
 }
 
 void FindBar::open(FindMode mode)
 {
     m_replaceRow->setVisible(mode == FindMode::Replace);
-    noteLabel->clear();
+    setNote({});
     const QString selected = m_memo->textCursor().selectedText();
     const bool oneLine = !selected.isEmpty() && !selected.contains(QChar::ParagraphSeparator);
     show();
@@ -132,7 +134,7 @@ bool FindBar::selectionIsMatch() const
 
 void FindBar::termEdited()
 {
-    noteLabel->clear();
+    setNote({});
     const QString term = findField->text();
     m_memo->marks().setFindTerm(term, caseSensitivity());
     if (term.isEmpty()) {
@@ -161,7 +163,7 @@ void FindBar::findPrevious()
 
 bool FindBar::search(int position, Direction direction)
 {
-    noteLabel->clear();
+    setNote({});
     const QString term = findField->text();
     const QString &text = haystack();
     const Qt::CaseSensitivity cs = caseSensitivity();
@@ -171,14 +173,14 @@ bool FindBar::search(int position, Direction direction)
         if (at < 0) {
             at = text.indexOf(term, 0, cs);
             if (at >= 0)
-                noteLabel->setText(tr("Passed the end: continued from the top"));
+                setNote(tr("Continued from the top"));
         }
     } else {
         at = position >= 0 ? text.lastIndexOf(term, position, cs) : -1;
         if (at < 0) {
             at = text.lastIndexOf(term, -1, cs);
             if (at >= 0)
-                noteLabel->setText(tr("Passed the top: continued from the end"));
+                setNote(tr("Continued from the end"));
         }
     }
     showNoMatch(at < 0);
@@ -216,6 +218,11 @@ void FindBar::showCount(qsizetype at)
     countLabel->setText(tr("%1 of %2").arg(rank).arg(total));
 }
 
+void FindBar::setNote(const QString &note)
+{
+    noteLabel->setText(note);
+}
+
 void FindBar::showNoMatch(bool none)
 {
     QPalette palette = findField->parentWidget()->palette();
@@ -241,7 +248,7 @@ void FindBar::replaceAll()
     if (term.isEmpty())
         return;
     const int replaced = m_memo->replaceAll(term, caseSensitivity(), replaceField->text());
-    noteLabel->setText(replaced == 1 ? tr("1 replaced") : tr("%1 replaced").arg(replaced));
+    setNote(replaced == 1 ? tr("1 replaced") : tr("%1 replaced").arg(replaced));
 }
 
 bool FindBar::eventFilter(QObject *watched, QEvent *event)

@@ -65,6 +65,7 @@ private:
     bool search(int position, Direction direction);
     void select(qsizetype at);
     void showCount(qsizetype at);
+    void setNote(const QString &note);
     void showNoMatch(bool none);
     const QString &haystack();
     Qt::CaseSensitivity caseSensitivity() const;
