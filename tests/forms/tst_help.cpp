@@ -24,6 +24,8 @@ const Strings ManualIndex = {
     "How do I remove a question?",
     "How do I put the questions in another order?",
     "Can I type in the text directly?",
+    "What do the rules, bold lines and wavy underlines in the text mean?",
+    "How do I find and replace text?",
     "How do I start a new FAQ or open one?",
     "How does saving work?",
     "Which characters can a FAQ file hold?",
