@@ -283,8 +283,8 @@ void BM_FindKey(benchmark::State &state)
     TextWindow &window = loadedWindow(int(state.range(0)));
     FindBar *finder = window.finder;
     finder->open(FindMode::Find);
+    // Match case stays off, as the bar opens: the slower comparison.
     finder->findField->setText(QStringLiteral("Lore"));
-    finder->matchCase->setChecked(true);
     settle();
     bool typed = false;
     for (auto _ : state) {

@@ -11,9 +11,29 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStringMatcher>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QToolButton>
+
+namespace {
+
+// Folds each character on its own, so that positions stay as they were. A text folded once
+// is searched exactly, which is several times faster than comparing without case at every
+// position of every search.
+void foldCase(QString &text)
+{
+    for (QChar &c : text) {
+        if (c.unicode() < 0x80) {
+            if (c.unicode() >= u'A' && c.unicode() <= u'Z')
+                c = QChar(char16_t(c.unicode() + (u'a' - u'A')));
+        } else if (!c.isSurrogate()) {
+            c = c.toCaseFolded();
+        }
+    }
+}
+
+} // namespace
 
 FindBar::FindBar(Memo *memo, QWidget *parent) : QWidget(parent), m_memo(memo)
 {
@@ -117,13 +137,25 @@ Qt::CaseSensitivity FindBar::caseSensitivity() const
 
 const QString &FindBar::haystack()
 {
-    if (m_haystackStale) {
+    const Qt::CaseSensitivity cs = caseSensitivity();
+    if (m_haystackStale || m_haystackCase != cs) {
         // Positions in the raw text are positions in the document: each line break is one
         // paragraph separator, which no term can hold.
         m_haystack = m_memo->document()->toRawText();
+        if (cs == Qt::CaseInsensitive)
+            foldCase(m_haystack);
+        m_haystackCase = cs;
         m_haystackStale = false;
     }
     return m_haystack;
+}
+
+QString FindBar::needle() const
+{
+    QString term = findField->text();
+    if (caseSensitivity() == Qt::CaseInsensitive)
+        foldCase(term);
+    return term;
 }
 
 bool FindBar::selectionIsMatch() const
@@ -164,21 +196,20 @@ void FindBar::findPrevious()
 bool FindBar::search(int position, Direction direction)
 {
     setNote({});
-    const QString term = findField->text();
+    const QString term = needle();
     const QString &text = haystack();
-    const Qt::CaseSensitivity cs = caseSensitivity();
     qsizetype at = -1;
     if (direction == Direction::Forward) {
-        at = text.indexOf(term, position, cs);
+        at = text.indexOf(term, position);
         if (at < 0) {
-            at = text.indexOf(term, 0, cs);
+            at = text.indexOf(term, 0);
             if (at >= 0)
                 setNote(tr("Continued from the top"));
         }
     } else {
-        at = position >= 0 ? text.lastIndexOf(term, position, cs) : -1;
+        at = position >= 0 ? text.lastIndexOf(term, position) : -1;
         if (at < 0) {
-            at = text.lastIndexOf(term, -1, cs);
+            at = text.lastIndexOf(term, -1);
             if (at >= 0)
                 setNote(tr("Continued from the end"));
         }
@@ -205,12 +236,14 @@ void FindBar::select(qsizetype at)
 
 void FindBar::showCount(qsizetype at)
 {
-    const QString term = findField->text();
+    const QString term = needle();
     const QString &text = haystack();
-    const Qt::CaseSensitivity cs = caseSensitivity();
     qsizetype total = 0;
     qsizetype rank = 0;
-    for (qsizetype i = text.indexOf(term, 0, cs); i >= 0; i = text.indexOf(term, i + term.size(), cs)) {
+    // One matcher for the whole pass: QString::indexOf would build its tables anew for
+    // every match.
+    const QStringMatcher matcher(term);
+    for (qsizetype i = matcher.indexIn(text, 0); i >= 0; i = matcher.indexIn(text, i + term.size())) {
         ++total;
         if (i <= at)
             rank = total;

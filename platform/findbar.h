@@ -67,7 +67,9 @@ private:
     void showCount(qsizetype at);
     void setNote(const QString &note);
     void showNoMatch(bool none);
+    // The text to search and the term to find in it, both folded when case does not matter.
     const QString &haystack();
+    QString needle() const;
     Qt::CaseSensitivity caseSensitivity() const;
     bool selectionIsMatch() const;
 
@@ -76,5 +78,6 @@ private:
     // The text area's characters, one per position, kept until the text changes, so that
     // every keystroke in the find field does not copy the whole text again.
     QString m_haystack;
+    Qt::CaseSensitivity m_haystackCase = Qt::CaseSensitive;
     bool m_haystackStale = true;
 };

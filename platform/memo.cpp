@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QPainter>
+#include <QStringMatcher>
 #include <QToolTip>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -498,7 +499,8 @@ int Memo::replaceAll(const QString &term, Qt::CaseSensitivity cs, const QString 
     const QString text = document()->toRawText();
     std::vector<int> found;
     std::size_t removedBytes = 0;
-    for (qsizetype at = text.indexOf(term, 0, cs); at >= 0; at = text.indexOf(term, at + term.size(), cs)) {
+    const QStringMatcher matcher(term, cs);
+    for (qsizetype at = matcher.indexIn(text, 0); at >= 0; at = matcher.indexIn(text, at + term.size())) {
         found.push_back(int(at));
         removedBytes += bytesOf(QStringView(text).mid(at, term.size()).toString());
     }

@@ -3,10 +3,8 @@
 #include "document/linekind.h"
 #include "memo.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -96,26 +94,18 @@ void TextMarks::markLine(const QTextBlock &block, QList<QTextEdit::ExtraSelectio
     const LineClass line = classifyBlock(block);
     const int length = block.length() - 1;
     const QPalette palette = m_edit->palette();
+    // In the editor only a real separator matters: Ok would start a new block there.
+    const bool flagged = m_scope == MarkScope::Structure
+        ? line.kind == LineKind::NearSeparator || line.kind == LineKind::NearDivider
+        : line.kind == LineKind::Separator;
     QTextCharFormat format;
-    switch (line.kind) {
-    case LineKind::Ordinary:
-        return;
-    case LineKind::Separator:
-        if (m_scope != MarkScope::Separators)
-            return;
-        [[fallthrough]];
-    case LineKind::NearSeparator:
-    case LineKind::NearDivider:
-        if (m_scope == MarkScope::Separators && line.kind != LineKind::Separator)
-            return;
+    if (flagged) {
         format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
         format.setUnderlineColor(QColor(Qt::red));
-        break;
-    case LineKind::Divider:
-        if (m_scope != MarkScope::Structure)
-            return;
+    } else if (m_scope == MarkScope::Structure && line.kind == LineKind::Divider) {
         format.setForeground(palette.color(QPalette::Disabled, QPalette::Text));
-        break;
+    } else {
+        return;
     }
     out.append(selectionOver(block, 0, length, format));
 }
