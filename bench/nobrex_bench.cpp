@@ -259,7 +259,7 @@ void BM_Insert(benchmark::State &state)
 // then, structure marks included.
 void BM_PageDown(benchmark::State &state)
 {
-    TextWindow &window = loadedWindow(int(state.range(0)));
+    TextWindow &window = loadedWindow(state);
     Memo *memo = window.memo;
     QScrollBar *bar = memo->verticalScrollBar();
     bar->setValue(bar->maximum() / 2);
@@ -280,11 +280,13 @@ void BM_PageDown(benchmark::State &state)
 // the count over the whole text and the tints in view, settled.
 void BM_FindKey(benchmark::State &state)
 {
-    TextWindow &window = loadedWindow(int(state.range(0)));
+    TextWindow &window = loadedWindow(state);
     FindBar *finder = window.finder;
     finder->open(FindMode::Find);
-    // Match case stays off, as the bar opens: the slower comparison.
-    finder->findField->setText(QStringLiteral("Lore"));
+    // Match case stays off, as the bar opens. The UTF-8 document's "Lörem" is found by the
+    // characters shown.
+    finder->findField->setText(scriptOf(state) == Script::Utf8 ? QStringLiteral("L\u00f6re")
+                                                                : QStringLiteral("Lore"));
     settle();
     bool typed = false;
     for (auto _ : state) {
@@ -306,9 +308,9 @@ void BM_FindKey(benchmark::State &state)
 // the list following; undone outside the timing.
 void BM_ReplaceAll(benchmark::State &state)
 {
-    TextWindow &window = loadedWindow(int(state.range(0)));
+    TextWindow &window = loadedWindow(state);
     Memo *memo = window.memo;
-    const int blocks = countSeparators(faqText(loadedSize));
+    const int blocks = countSeparators(loadedText());
     int replaced = 0;
     for (auto _ : state) {
         replaced = memo->replaceAll(QStringLiteral("Question"), Qt::CaseSensitive, QStringLiteral("Query"));
@@ -318,7 +320,7 @@ void BM_ReplaceAll(benchmark::State &state)
         settle();
         state.ResumeTiming();
     }
-    if (replaced != blocks || memo->text() != faqText(loadedSize) || !listFollowsText(window))
+    if (replaced != blocks || memo->text() != loadedText() || !listFollowsText(window))
         state.SkipWithError("the text or the list went astray");
 }
 
@@ -674,7 +676,6 @@ std::vector<Comparison> registerBenchmarks()
                                                        : added->UseRealTime();
     };
     std::vector<Comparison> rows;
-        layout->addWidget(finder);
     for (const Script script : {Script::Ascii, Script::Utf8}) {
         for (const int size : Sizes) {
             // The UTF-8 documents at the sizes with targets.
@@ -702,6 +703,15 @@ std::vector<Comparison> registerBenchmarks()
                             keystrokeLimit > 0 ? TargetKind::MillisecondsAtMost : TargetKind::None,
                             keystrokeLimit});
             rows.push_back({"insert a line" + mb, "Insert/Memo" + arg, "Scan/Floor" + arg});
+            if (size >= BlockCommandSize) {
+                add("PageDown/Memo", BM_PageDown, size, script);
+                add("FindKey/Memo", BM_FindKey, size, script);
+                rows.push_back({"page down and paint" + mb, "PageDown/Memo" + arg, "Scan/Floor" + arg,
+                                "time", TargetKind::MillisecondsAtMost, 16});
+                rows.push_back({"find keystroke with count" + mb, "FindKey/Memo" + arg,
+                                "Scan/Floor" + arg, "time", TargetKind::MillisecondsAtMost,
+                                size == BlockCommandSize ? 30.0 : 150.0});
+            }
             rows.push_back({"save" + mb, "Save/Memo" + arg, "Save/Floor" + arg, "time",
                             size >= BlockCommandSize ? TargetKind::RatioAtMost : TargetKind::None, 2});
             rows.push_back({"memory" + mb, "Load/Memo" + arg, "Load/Plain" + arg, "MiB",
@@ -713,6 +723,9 @@ std::vector<Comparison> registerBenchmarks()
                                 TargetKind::MillisecondsAtMost, 40});
                 rows.push_back({"Edit, Ok" + mb, "EditOk/Form" + arg, "Scan/Floor" + arg, "time",
                                 TargetKind::MillisecondsAtMost, 40});
+                add("ReplaceAll/Memo", BM_ReplaceAll, size, script);
+                rows.push_back({"Replace all, a word once per block" + mb, "ReplaceAll/Memo" + arg,
+                                "Scan/Floor" + arg, "time", TargetKind::MillisecondsAtMost, 1000});
             }
             if (script == Script::Ascii && size >= BlockCommandSize) {
                 add("Select/Form", BM_Select, size, script);

@@ -132,9 +132,14 @@ void Memo::setEncoding(Encoding encoding)
 // CR LF.
 std::size_t Memo::bytesOf(const QString &text) const
 {
-    return std::size_t(text.size() + text.count(QChar::ParagraphSeparator)
-                       + text.count(QChar(u'\n')))
-           + m_encoding.surplusBytes(text);
+    const qsizetype paragraphs = text.count(QChar::ParagraphSeparator);
+    std::size_t surplus = m_encoding.surplusBytes(text);
+    // The encoding counts a paragraph separator as the three bytes of U+2029 in UTF-8, but it
+    // is saved as CR LF: without this a selection holding line breaks seemed to free more
+    // room than it did, and a replacement could pass the capacity.
+    if (m_encoding == Encoding::utf8())
+        surplus -= 2 * std::size_t(paragraphs);
+    return std::size_t(text.size() + paragraphs + text.count(QChar(u'\n'))) + surplus;
 }
 
 std::size_t Memo::byteSize() const

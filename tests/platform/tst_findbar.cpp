@@ -1,4 +1,3 @@
-#include "platform/codepage.h"
 #include "platform/dialogs.h"
 #include "platform/findbar.h"
 #include "platform/memo.h"
