@@ -21,6 +21,8 @@ private Q_SLOTS:
     void editorFlagsSeparator();
     void findStepsAndWraps();
     void noMatchChangesNothing();
+    void findsTheCharactersShown_data();
+    void findsTheCharactersShown();
     void escapeGivesTheRoomBack();
     void listSelectsMatchBlock();
     void replaceOneAtATime();
@@ -185,6 +187,32 @@ void TestFind::noMatchChangesNothing()
     QVERIFY(bar()->findField->palette().color(QPalette::Base) != base);
     QCOMPARE(FAQForm->FaqList->selectedIndex(), -1);
     QVERIFY(!FAQForm->FAQtext->isModified());
+}
+
+void TestFind::findsTheCharactersShown_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("UTF-8") << QByteArray("Caf\xc3\xa9 menu\r\n" + QByteArray(80, '-') + "\r\nA CAF\xc3\x89?\r\n");
+    QTest::newRow("Windows-1252") << QByteArray("Caf\xe9 menu\r\n" + QByteArray(80, '-') + "\r\nA CAF\xc9?\r\n");
+}
+
+// The bar searches what the text area shows, so é is found whichever bytes stand for it,
+// and without case É too.
+void TestFind::findsTheCharactersShown()
+{
+    QFETCH(QByteArray, bytes);
+    writeFile(path(u"cafe.txt"_s), bytes);
+    dialogs.files.push_back(path(u"cafe.txt"_s));
+    FAQForm->OpenClick();
+    showWindow();
+    QTest::keyClick(FAQForm->FAQtext, Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(bar()->findField, u"caf"_s);
+    QTest::sendKeyEvent(QTest::Click, bar()->findField, Qt::Key_Eacute, u"\u00e9"_s, Qt::NoModifier);
+    QCOMPARE(bar()->countLabel->text(), u"1 of 2"_s);
+    QCOMPARE(FAQForm->FAQtext->textCursor().selectedText(), u"Caf\u00e9"_s);
+    bar()->findNext();
+    QCOMPARE(FAQForm->FAQtext->textCursor().selectedText(), u"CAF\u00c9"_s);
+    QCOMPARE(FAQForm->FaqList->selectedIndex(), 1);
 }
 
 void TestFind::escapeGivesTheRoomBack()
