@@ -79,8 +79,8 @@ FindBar::FindBar(Memo *memo, QWidget *parent) : QWidget(parent), m_memo(memo)
     setTabOrder(replaceAllButton, matchCase);
     setTabOrder(matchCase, closeButton);
 
-    connect(findField, &QLineEdit::textEdited, this, [this] { runGuarded([this] { termEdited(); }); });
-    connect(matchCase, &QCheckBox::toggled, this, [this] { runGuarded([this] { termEdited(); }); });
+    connect(findField, &QLineEdit::textEdited, this, guarded(this, &FindBar::termEdited));
+    connect(matchCase, &QCheckBox::toggled, this, guarded(this, &FindBar::termEdited));
     connect(closeButton, &QToolButton::clicked, this, guarded(this, &FindBar::close));
     connect(replaceButton, &QPushButton::clicked, this, guarded(this, &FindBar::replace));
     connect(replaceAllButton, &QPushButton::clicked, this, guarded(this, &FindBar::replaceAll));
@@ -101,7 +101,6 @@ FindBar::FindBar(Memo *memo, QWidget *parent) : QWidget(parent), m_memo(memo)
         // the text area would cost a pass over the whole text.
         countLabel->clear();
     });
-    setNote({});
     hide();
 }
 

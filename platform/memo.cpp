@@ -490,6 +490,7 @@ void Memo::replaceSelection(const QString &text)
     const QString insertable = m_encoding.toInsertable(text);
     if (!fits(insertable))
         throw EInvalidOperation("Text exceeds memo capacity");
+    wrapAnywhereFor(insertable);
     QTextCursor cursor = textCursor();
     cursor.insertText(insertable);
     setTextCursor(cursor);
@@ -511,8 +512,8 @@ int Memo::replaceAll(const QString &term, Qt::CaseSensitivity cs, const QString 
     }
     if (found.empty())
         return 0;
-    if (byteSize() - removedBytes + found.size() * bytesOf(insertable) > m_capacity)
-        throw EInvalidOperation("Text exceeds memo capacity");
+    requireRoom({removedBytes, 0}, {found.size() * bytesOf(insertable), 0});
+    wrapAnywhereFor(insertable);
     QTextCursor cursor(document());
     cursor.beginEditBlock();
     // From the last match back, so that the positions still ahead stay where they were found.

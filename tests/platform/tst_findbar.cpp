@@ -18,6 +18,7 @@ class ErrorsKept : public Dialogs
 public:
     Reply askYesNo(const QString &, const QString &) override { return Reply::Cancel; }
     void showError(const QString &, const QString &text) override { errors << text; }
+    void showInformation(const QString &, const QString &) override {}
     std::optional<FileDialogResult> runFileDialog(const FileDialogRequest &) override { return {}; }
 
     QStringList errors;

@@ -568,6 +568,8 @@ void TestMemo::longRunWrapsAnywhere()
     memo.paste();
     QVERIFY(wrapsAnywhere(memo));
     QCOMPARE(memo.text(), run + "x");
+}
+
 void TestMemo::replacingPastCapacityChangesNothing()
 {
     Memo memo(nullptr, 12);
