@@ -10,14 +10,8 @@ e2e_start_session
 
 e2e_step "open the fixture, Ctrl+H, replace Yes by Certainly everywhere, save"
 cp "$E2E_FIXTURES/faq.txt" "$E2E_WORK/faq.txt"
-e2e_start_nobrex "$nobrex"
-e2e_wait_window "Nobrex - Untitled"
-main=$E2E_WINDOW
-e2e_activate "$main"
-e2e_keys alt+f o
-e2e_file_dialog "Open" "$E2E_WORK/faq.txt"
-e2e_wait_caption "$main" "Nobrex - $E2E_WORK/faq.txt"
-e2e_activate "$main"
+e2e_start_main "$nobrex"
+e2e_open_file "$E2E_WORK/faq.txt"
 # The bar's find field has the keyboard; Tab goes on to the replace field, then to Replace
 # and Replace all.
 e2e_keys ctrl+h

@@ -9,46 +9,19 @@ E2E_SHOT=$PWD/e2e_outline-failure.png
 
 e2e_start_session
 
-# Starts the program on a fresh copy of the fixture, with the keyboard on the question
-# list and no entry selected yet. Sets main.
-open_faq_at_list()
-{
-    cp "$E2E_FIXTURES/faq.txt" "$E2E_WORK/faq.txt"
-    e2e_start_nobrex "$nobrex"
-    e2e_wait_window "Nobrex - Untitled"
-    main=$E2E_WINDOW
-    e2e_activate "$main"
-    e2e_keys alt+f o
-    e2e_file_dialog "Open" "$E2E_WORK/faq.txt"
-    e2e_wait_caption "$main" "Nobrex - $E2E_WORK/faq.txt"
-    e2e_activate "$main"
-    # Add has the keyboard from the start; Remove and Edit come before the list.
-    e2e_keys Tab Tab Tab
-}
-
-save_and_quit()
-{
-    e2e_activate "$main"
-    e2e_keys alt+f s
-    e2e_expect_file "$E2E_WORK/faq.txt" "$1"
-    # Saved, so closing asks nothing.
-    e2e_keys alt+F4
-    e2e_expect_exit 0
-}
-
 e2e_step "move the first block below the second: select it, Ctrl+Down, save"
-open_faq_at_list
+e2e_open_fixture_at_list "$nobrex"
 e2e_keys Down ctrl+Down
-save_and_quit "$E2E_FIXTURES/moved.txt"
+e2e_save_and_quit "$E2E_FIXTURES/moved.txt"
 
 e2e_step "remove the second block, then Ctrl+Z in the text area, save"
-open_faq_at_list
+e2e_open_fixture_at_list "$nobrex"
 e2e_keys Down Down alt+r
 # The list keeps the keyboard; the text area comes next.
 e2e_keys Tab ctrl+z
-save_and_quit "$E2E_FIXTURES/faq.txt"
+e2e_save_and_quit "$E2E_FIXTURES/faq.txt"
 e2e_step "drag the first question below the last one with the mouse, save"
-open_faq_at_list
+e2e_open_fixture_at_list "$nobrex"
 # The list's rows in the window as designed: 13 pixels high, the first question's centred
 # 63 pixels below the top of the client area, under the menu bar, the buttons and the title.
 xdotool mousemove --window "$main" --sync 40 63 mousedown 1
@@ -56,5 +29,5 @@ for step in 1 2 3 4 5 6 7 8; do
     xdotool mousemove --window "$main" --sync $((40 + step)) $((63 + 5 * step))
 done
 xdotool mouseup 1
-save_and_quit "$E2E_FIXTURES/dragged.txt"
+e2e_save_and_quit "$E2E_FIXTURES/dragged.txt"
 echo "PASS"

@@ -151,6 +151,46 @@ e2e_start_nobrex()
     NOBREX_PID=$!
 }
 
+# Starts the program and waits for its first window, which becomes main and gets the keyboard.
+e2e_start_main()
+{
+    e2e_start_nobrex "$@"
+    e2e_wait_window "Nobrex - Untitled"
+    main=$E2E_WINDOW
+    e2e_activate "$main"
+}
+
+# Opens a file with File Open in main and waits until the caption names it.
+e2e_open_file()
+{
+    e2e_keys alt+f o
+    e2e_file_dialog "Open" "$1"
+    e2e_wait_caption "$main" "Nobrex - $1"
+    e2e_activate "$main"
+}
+
+# Starts the program on a fresh copy of a fixture (faq.txt unless named) as E2E_WORK/faq.txt,
+# with the keyboard on the question list and no entry selected yet. Sets main.
+e2e_open_fixture_at_list()
+{
+    cp "$E2E_FIXTURES/${2:-faq.txt}" "$E2E_WORK/faq.txt"
+    e2e_start_main "$1"
+    e2e_open_file "$E2E_WORK/faq.txt"
+    # Add has the keyboard from the start; Remove and Edit come before the list.
+    e2e_keys Tab Tab Tab
+}
+
+# File Save, E2E_WORK/faq.txt compared with the expected file, then Alt+F4, which asks
+# nothing once the text is saved.
+e2e_save_and_quit()
+{
+    e2e_activate "$main"
+    e2e_keys alt+f s
+    e2e_expect_file "$E2E_WORK/faq.txt" "$1"
+    e2e_keys alt+F4
+    e2e_expect_exit 0
+}
+
 # Waits until the program has ended by itself and checks its exit code.
 e2e_expect_exit()
 {
