@@ -45,6 +45,17 @@ protected:
         return text;
     }
 
+    // Opens a document holding these lines, as a file; a changed text is discarded.
+    void openText(const Strings &lines, const QString &name = QStringLiteral("faq.txt"))
+    {
+        const QString file = path(name);
+        writeFile(file, QByteArray::fromStdString(joined(lines)));
+        dialogs.files.push_back(file);
+        if (FAQForm->FAQtext->isModified())
+            dialogs.answers.push_back(Reply::No);
+        FAQForm->Open->trigger();
+    }
+
 private Q_SLOTS:
     void init()
     {

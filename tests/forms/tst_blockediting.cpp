@@ -42,17 +42,6 @@ private Q_SLOTS:
     void okWritesTheCharactersSeenInTheTextNowShown();
 
 private:
-    // Opens a document holding these lines, as a file.
-    void openText(const Strings &lines)
-    {
-        const QString file = path(u"faq.txt"_s);
-        writeFile(file, QByteArray::fromStdString(joined(lines)));
-        dialogs.files.push_back(file);
-        if (FAQForm->FAQtext->isModified())
-            dialogs.answers.push_back(Reply::No);
-        FAQForm->Open->trigger();
-    }
-
     static void select(int entry) { FAQForm->FaqList->setSelectedIndex(entry); }
     static void setMemo(Memo *memo, const Strings &lines)
     {

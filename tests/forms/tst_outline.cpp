@@ -49,16 +49,6 @@ private Q_SLOTS:
     void boxesAreNamed();
 
 private:
-    void openText(const Strings &lines, const QString &name = u"faq.txt"_s)
-    {
-        const QString file = path(name);
-        writeFile(file, QByteArray::fromStdString(joined(lines)));
-        dialogs.files.push_back(file);
-        if (FAQForm->FAQtext->isModified())
-            dialogs.answers.push_back(Reply::No);
-        FAQForm->Open->trigger();
-    }
-
     static void select(int entry) { FAQForm->FaqList->setSelectedIndex(entry); }
     static QPoint entryCentre(int entry)
     {
