@@ -44,7 +44,11 @@ e2e_wait_window "FAQ Editor"
 editor=$E2E_WINDOW
 e2e_activate "$editor"
 e2e_keys Tab ctrl+End Up End
-e2e_type " Merci à vous."
+e2e_type " Merci "
+# xdotool types a letter missing from the keyboard map by mapping a spare key for the moment
+# of the key press: typed slowly, the program reads the key before the map is restored.
+xdotool type --delay 400 -- "à"
+e2e_type " vous."
 e2e_keys alt+o
 e2e_wait_gone "FAQ Editor"
 e2e_save_and_quit "$E2E_FIXTURES/typed-utf8.txt"
