@@ -163,7 +163,25 @@ bool writeAll(int fd, std::string_view text, const SaveCalls &calls)
     return true;
 }
 
-void writeInPlace(const std::string &name, const Target &target, std::string_view text,
+// Writes every piece of text to fd; false once one cannot be written.
+bool writeAll(int fd, const TextPieces &text, const SaveCalls &calls)
+{
+    bool written = true;
+    text([&](std::string_view piece) { return written = writeAll(fd, piece, calls); });
+    return written;
+}
+
+long long sizeOf(const TextPieces &text)
+{
+    long long size = 0;
+    text([&](std::string_view piece) {
+        size += static_cast<long long>(piece.size());
+        return true;
+    });
+    return size;
+}
+
+void writeInPlace(const std::string &name, const Target &target, const TextPieces &text,
                   const SaveCalls &calls)
 {
     // No O_TRUNC: the old bytes stay until there is room for the new ones.
@@ -171,7 +189,8 @@ void writeInPlace(const std::string &name, const Target &target, std::string_vie
                                  O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
     if (file.fd() < 0)
         cannotCreate(name);
-    const auto length = static_cast<long long>(text.size());
+    // The rare save in place produces the text twice: once to learn how much room it needs.
+    const long long length = sizeOf(text);
     // A file system that cannot reserve (EOPNOTSUPP) may still run out of room part-way,
     // and the file then holds the new text's start and the old one's end.
     if (length > 0 && calls.reserve(file.fd(), length) != 0 && errno != EOPNOTSUPP)
@@ -359,7 +378,7 @@ enum class Outcome { Replaced, OnlyInPlace };
 // Writes text to a new file that takes the target's place. OnlyInPlace, with nothing changed
 // and nothing left behind, where only the old file itself can keep what it is or the folder
 // takes no new file; errno then tells why.
-Outcome replace(const Target &target, const Attributes *attributes, std::string_view text,
+Outcome replace(const Target &target, const Attributes *attributes, const TextPieces &text,
                 const SaveCalls &calls)
 {
     NewFile file(target);
@@ -408,6 +427,11 @@ Outcome replace(const Target &target, const Attributes *attributes, std::string_
 } // namespace
 
 void saveFaqFile(const std::string &name, std::string_view text, const SaveCalls &calls)
+{
+    saveFaqFile(name, [text](const TextSink &sink) { sink(text); }, calls);
+}
+
+void saveFaqFile(const std::string &name, const TextPieces &text, const SaveCalls &calls)
 {
     const Target target = findTarget(name);
     if (!target.existing) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -43,4 +44,15 @@ struct SaveCalls
 // reserved first, so a full disk leaves it as it was, and a later failure leaves it holding
 // what was written.
 void saveFaqFile(const std::string &name, std::string_view text,
+                 const SaveCalls &calls = SaveCalls::system());
+
+// Takes the next piece of a text; false stops the text there.
+using TextSink = std::function<bool(std::string_view piece)>;
+// Hands a text to the sink in pieces, in order, from its start each time it is called, and
+// stops early when the sink returns false. A save may call it more than once, so it must give
+// the same bytes each time.
+using TextPieces = std::function<void(const TextSink &sink)>;
+
+// The same for a text given in pieces, so that a large one never needs to exist whole.
+void saveFaqFile(const std::string &name, const TextPieces &text,
                  const SaveCalls &calls = SaveCalls::system());

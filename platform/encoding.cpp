@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -285,20 +286,46 @@ std::string Encoding::encodeLine(QStringView text) const
     return bytes;
 }
 
-void Encoding::appendEncoded(QStringView text, std::string &bytes) const
+namespace {
+
+// Encodes text through buffer, which has room for three bytes per code unit of a piece, and
+// hands each piece to sink until it returns false.
+template <typename Sink>
+void encodePieces(Encoding::Kind kind, QStringView text, char *buffer, qsizetype piece, Sink sink)
 {
-    // Through a buffer that stays in the cache, never splitting a surrogate pair.
-    constexpr qsizetype Piece = 4096;
-    char buffer[3 * Piece];
     while (!text.isEmpty()) {
-        qsizetype length = std::min(Piece, text.size());
+        qsizetype length = std::min(piece, text.size());
+        // Never between the two halves of a surrogate pair.
         if (length < text.size() && text[length - 1].isHighSurrogate())
             --length;
-        const QStringView piece = text.first(length);
-        const char *end = m_kind == Kind::Utf8 ? encodeUtf8(piece, buffer) : encodeCp1252(piece, buffer);
-        bytes.append(buffer, std::size_t(end - buffer));
+        const QStringView part = text.first(length);
+        const char *end = kind == Encoding::Kind::Utf8 ? encodeUtf8(part, buffer) : encodeCp1252(part, buffer);
+        if (!sink(std::string_view(buffer, std::size_t(end - buffer))))
+            return;
         text = text.sliced(length);
     }
+}
+
+} // namespace
+
+void Encoding::appendEncoded(QStringView text, std::string &bytes) const
+{
+    // Through a buffer that stays in the cache.
+    constexpr qsizetype Piece = 4096;
+    char buffer[3 * Piece];
+    encodePieces(m_kind, text, buffer, Piece, [&](std::string_view piece) {
+        bytes.append(piece);
+        return true;
+    });
+}
+
+void Encoding::encodeInPieces(QStringView text, const std::function<bool(std::string_view)> &sink) const
+{
+    // Large enough that each piece costs little beside its bytes, small enough to stay in the
+    // cache; left uninitialized, since every byte handed on is written first.
+    constexpr qsizetype Piece = 64 * 1024;
+    const auto buffer = std::make_unique_for_overwrite<char[]>(3 * Piece);
+    encodePieces(m_kind, text, buffer.get(), Piece, sink);
 }
 
 std::string Encoding::encodeText(QStringView text) const

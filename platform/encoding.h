@@ -4,6 +4,7 @@
 #include <QStringView>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,9 @@ public:
     std::string encodeLine(QStringView text) const;
     std::string encodeText(QStringView text) const;
     void appendEncoded(QStringView text, std::string &bytes) const;
+    // Hands text to sink encoded, in pieces of at most about 192 KiB, never splitting a
+    // character; stops when the sink returns false.
+    void encodeInPieces(QStringView text, const std::function<bool(std::string_view)> &sink) const;
     // The bytes text takes beyond one per UTF-16 code unit.
     std::size_t surplusBytes(QStringView text) const;
 

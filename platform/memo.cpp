@@ -283,7 +283,10 @@ LoadedPart Memo::load(const std::string &fileName)
 
 void Memo::save(const std::string &fileName) const
 {
-    saveFaqFile(fileName, text());
+    // Encoded and written a piece at a time, so the bytes never exist whole: at 30 MB a
+    // string of them would cost as much in fresh pages as the write itself.
+    const QString raw = document()->toRawText();
+    saveFaqFile(fileName, [&](const TextSink &sink) { m_encoding.encodeInPieces(raw, sink); });
 }
 
 void Memo::beginLineEdit(QTextCursor &cursor)
