@@ -4,7 +4,10 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <memory>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -171,12 +174,32 @@ std::uint32_t lowBytes(std::uint64_t units)
                          | ((units >> 24) & 0xFF000000));
 }
 
-// Eight code units at a time through a run of ASCII; returns where the run ends.
+// Through a run of ASCII many code units at a time; returns where the run ends.
 qsizetype asciiRun(QStringView text, qsizetype i, char *&out)
 {
     const qsizetype size = text.size();
     const char16_t *units = text.utf16();
     char *o = out;
+#ifdef __SSE2__
+    // Sixteen at a time where the processor packs them in one step; the out buffer has room
+    // for three bytes per unit left, so all sixteen are stored and only the ASCII kept.
+    const __m128i nonAscii = _mm_set1_epi16(-0x80);
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= size; i += 16) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i + 8));
+        const __m128i ascii = _mm_packs_epi16(_mm_cmpeq_epi16(_mm_and_si128(low, nonAscii), zero),
+                                              _mm_cmpeq_epi16(_mm_and_si128(high, nonAscii), zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(o), _mm_packus_epi16(low, high));
+        const auto mask = unsigned(_mm_movemask_epi8(ascii));
+        if (mask != 0xFFFF) {
+            const int kept = std::countr_one(mask);
+            out = o + kept;
+            return i + kept;
+        }
+        o += 16;
+    }
+#endif
     for (; i + 8 <= size; i += 8) {
         std::uint64_t words[2];
         std::memcpy(words, units + i, sizeof words);
@@ -319,13 +342,74 @@ void Encoding::appendEncoded(QStringView text, std::string &bytes) const
     });
 }
 
-void Encoding::encodeInPieces(QStringView text, const std::function<bool(std::string_view)> &sink) const
+namespace {
+
+// Large enough that each piece costs little beside its bytes, small enough to stay in the cache.
+constexpr std::size_t EncoderUnits = 64 * 1024;
+
+} // namespace
+
+Encoder::Encoder(Encoding encoding, const Sink &sink)
+    // Left uninitialized: every byte handed on is written first.
+    : m_encoding(encoding), m_sink(sink),
+      m_buffer(std::make_unique_for_overwrite<char[]>(3 * EncoderUnits))
 {
-    // Large enough that each piece costs little beside its bytes, small enough to stay in the
-    // cache; left uninitialized, since every byte handed on is written first.
-    constexpr qsizetype Piece = 64 * 1024;
-    const auto buffer = std::make_unique_for_overwrite<char[]>(3 * Piece);
-    encodePieces(m_kind, text, buffer.get(), Piece, sink);
+}
+
+bool Encoder::add(QStringView text)
+{
+    if (m_high != 0 && !text.isEmpty()) {
+        const char16_t pair[2] = {m_high, text.front().unicode()};
+        m_high = 0;
+        const bool joined = QChar::isLowSurrogate(pair[1]);
+        if (!encode(QStringView(pair, joined ? 2 : 1)))
+            return false;
+        if (joined)
+            text = text.sliced(1);
+    }
+    if (!text.isEmpty() && text.back().isHighSurrogate()) {
+        m_high = text.back().unicode();
+        text.chop(1);
+    }
+    return encode(text);
+}
+
+bool Encoder::finish()
+{
+    if (m_high != 0) {
+        const char16_t high = m_high;
+        m_high = 0;
+        if (!encode(QStringView(&high, 1)))
+            return false;
+    }
+    return flush();
+}
+
+bool Encoder::encode(QStringView text)
+{
+    while (!text.isEmpty() && !m_stopped) {
+        // Room for two code units at least, so that a surrogate pair always fits.
+        if (3 * EncoderUnits - m_used < 6 && !flush())
+            return false;
+        qsizetype length = std::min(qsizetype((3 * EncoderUnits - m_used) / 3), text.size());
+        if (length < text.size() && text[length - 1].isHighSurrogate())
+            --length;
+        const QStringView part = text.first(length);
+        char *start = m_buffer.get() + m_used;
+        const char *end = m_encoding.kind() == Encoding::Kind::Utf8 ? encodeUtf8(part, start)
+                                                                    : encodeCp1252(part, start);
+        m_used += std::size_t(end - start);
+        text = text.sliced(length);
+    }
+    return !m_stopped;
+}
+
+bool Encoder::flush()
+{
+    if (m_used > 0 && !m_stopped)
+        m_stopped = !m_sink(std::string_view(m_buffer.get(), m_used));
+    m_used = 0;
+    return !m_stopped;
 }
 
 std::string Encoding::encodeText(QStringView text) const

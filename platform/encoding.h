@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -42,9 +43,6 @@ public:
     std::string encodeLine(QStringView text) const;
     std::string encodeText(QStringView text) const;
     void appendEncoded(QStringView text, std::string &bytes) const;
-    // Hands text to sink encoded, in pieces of at most about 192 KiB, never splitting a
-    // character; stops when the sink returns false.
-    void encodeInPieces(QStringView text, const std::function<bool(std::string_view)> &sink) const;
     // The bytes text takes beyond one per UTF-16 code unit.
     std::size_t surplusBytes(QStringView text) const;
 
@@ -59,4 +57,31 @@ private:
     constexpr explicit Encoding(Kind kind) : m_kind(kind) {}
 
     Kind m_kind;
+};
+
+// Encodes texts handed to it one after another and passes the bytes on in pieces of at most
+// 192 KiB. A surrogate pair split between two texts still becomes its character.
+class Encoder
+{
+public:
+    // Takes the next piece; false stops the encoder.
+    using Sink = std::function<bool(std::string_view piece)>;
+
+    Encoder(Encoding encoding, const Sink &sink);
+
+    // Each returns false once the sink has stopped. finish hands on the rest.
+    bool add(QStringView text);
+    bool finish();
+
+private:
+    bool encode(QStringView text);
+    bool flush();
+
+    Encoding m_encoding;
+    const Sink &m_sink;
+    std::unique_ptr<char[]> m_buffer;
+    std::size_t m_used = 0;
+    // The high surrogate that ended the last text, waiting for its low half.
+    char16_t m_high = 0;
+    bool m_stopped = false;
 };

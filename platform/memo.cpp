@@ -14,6 +14,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QtGui/private/qtextdocument_p.h>
 
 #include <vector>
 
@@ -281,12 +282,57 @@ LoadedPart Memo::load(const std::string &fileName)
     return bytes.size() == whole ? LoadedPart::Whole : LoadedPart::BeforeNul;
 }
 
+namespace {
+
+// Whether the few code units at from are also at to; false for many, which are not worth
+// comparing.
+bool sameUnits(QStringView buffer, qsizetype to, qsizetype from, qsizetype length)
+{
+    if (length > 8 || to + length > buffer.size())
+        return false;
+    for (qsizetype i = 0; i < length; ++i) {
+        if (buffer[to + i] != buffer[from + i])
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void Memo::save(const std::string &fileName) const
 {
-    // Encoded and written a piece at a time, so the bytes never exist whole: at 30 MB a
-    // string of them would cost as much in fresh pages as the write itself.
-    const QString raw = document()->toRawText();
-    saveFaqFile(fileName, [&](const TextSink &sink) { m_encoding.encodeInPieces(raw, sink); });
+    // Read straight from the document's own buffer, fragment by fragment, and encoded and
+    // written a piece at a time: at 30 MB a copy of the text (toRawText) and a string of its
+    // bytes cost several times the write itself in fresh pages, and Qt's public ways through
+    // the text one block or slice at a time search its trees for every block.
+    const QTextDocumentPrivate *d = QTextDocumentPrivate::get(document());
+    const QString buffer = d->buffer();
+    const QStringView all(buffer);
+    saveFaqFile(fileName, [&](const TextSink &sink) {
+        Encoder encoder(m_encoding, sink);
+        // The last paragraph separator ends the document and is no part of its text.
+        qsizetype left = d->length() - 1;
+        // A run of the buffer that holds the text's fragments so far. A load keeps each
+        // paragraph separator apart from the text around it, and where the buffer holds the
+        // same characters right after the run, the run goes on through them.
+        qsizetype start = 0;
+        qsizetype size = 0;
+        for (auto it = d->begin(); it != d->end() && left > 0; ++it) {
+            const auto at = qsizetype(it->stringPosition);
+            const qsizetype length = std::min(qsizetype(it->size_array[0]), left);
+            left -= length;
+            const qsizetype next = start + size;
+            if (at != next && !sameUnits(all, next, at, length)) {
+                if (!encoder.add(all.sliced(start, size)))
+                    return;
+                start = at;
+                size = 0;
+            }
+            size += length;
+        }
+        if (encoder.add(all.sliced(start, size)))
+            encoder.finish();
+    });
 }
 
 void Memo::beginLineEdit(QTextCursor &cursor)
