@@ -49,6 +49,8 @@ private Q_SLOTS:
     void reservedAreWhatTheTextDocumentChanges();
     void everyLineComesBackAsItsBytes_data();
     void everyLineComesBackAsItsBytes();
+    void encoderPiecesMakeTheWholeText_data();
+    void encoderPiecesMakeTheWholeText();
 };
 
 void TestEncoding::detect_data()
@@ -140,6 +142,61 @@ void TestEncoding::everyLineComesBackAsItsBytes()
         QCOMPARE(std::size_t(shown.size()) + encoding.surplusBytes(shown), bytes.size());
         // Nothing QTextDocument would turn into a paragraph break.
         QVERIFY(!shown.contains(QChar::ParagraphSeparator) && !shown.contains(QChar(0xFDD0)));
+    }
+}
+
+void TestEncoding::encoderPiecesMakeTheWholeText_data()
+{
+    QTest::addColumn<Encoding>("encoding");
+    QTest::addColumn<QString>("special");
+    QTest::addColumn<int>("split");
+
+    // The encoder's pieces hold 64 Ki code units.
+    const QString cases[][2] = {
+        {u"two bytes"_s, u"\u00e9"_s},
+        {u"three bytes"_s, u"\u20ac"_s},
+        {u"pair"_s, u"\U0001F600"_s},
+        {u"paragraph separator"_s, u"\u2029"_s},
+        {u"escaped byte"_s, QString(QChar(0xDCFF))},
+        {u"lone high surrogate"_s, QString(QChar(0xD83D))},
+    };
+    for (const Encoding encoding : {Encoding::utf8(), Encoding::windows1252()}) {
+        for (const auto &[name, special] : cases) {
+            for (const int split : {65535, 65536, 65537, 131071}) {
+                QTest::addRow("%s %s at %d", encoding == Encoding::utf8() ? "UTF-8" : "1252",
+                              qPrintable(name), split)
+                    << encoding << special << split;
+            }
+        }
+    }
+}
+
+// However a text is cut into the texts handed to the encoder, and wherever its pieces end,
+// they make the bytes of the whole.
+void TestEncoding::encoderPiecesMakeTheWholeText()
+{
+    QFETCH(Encoding, encoding);
+    QFETCH(QString, special);
+    QFETCH(int, split);
+    QString text;
+    for (int offset = -17; offset <= 17; ++offset) {
+        text += QString(split + offset - int(text.size()), u'a');
+        text += special;
+    }
+    text += QString(40, u'b');
+    const std::string whole = encoding.encodeText(text);
+    for (const qsizetype cut : {qsizetype(0), qsizetype(split) - 1, qsizetype(split),
+                                qsizetype(split) + 1}) {
+        std::string bytes;
+        const Encoder::Sink sink = [&](std::string_view piece) {
+            bytes.append(piece);
+            return true;
+        };
+        Encoder encoder(encoding, sink);
+        QVERIFY(encoder.add(QStringView(text).first(cut)));
+        QVERIFY(encoder.add(QStringView(text).sliced(cut)));
+        QVERIFY(encoder.finish());
+        QVERIFY2(bytes == whole, qPrintable(u"cut at %1"_s.arg(cut)));
     }
 }
 

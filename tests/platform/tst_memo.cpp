@@ -50,6 +50,7 @@ private Q_SLOTS:
     void loadShowsTheEncodingAndSavesTheSameBytes_data();
     void loadShowsTheEncodingAndSavesTheSameBytes();
     void randomTextsComeBackByteForByte();
+    void saveFollowsEveryEdit();
     void loadNormalisesAndCutsAtNul_data();
     void loadNormalisesAndCutsAtNul();
     void failedLoadChangesNothing();
@@ -309,6 +310,49 @@ void TestMemo::randomTextsComeBackByteForByte()
     }
     // Both encodings had their share.
     QVERIFY(utf8Texts > 30 && utf8Texts < 270);
+}
+
+// A save reads the document's pieces where edits left them: after each kind of edit, what is
+// saved is what the text holds.
+void TestMemo::saveFollowsEveryEdit()
+{
+    const QString in = m_dir.filePath(u"edits.txt"_s);
+    const QString out = m_dir.filePath(u"edits-out.txt"_s);
+    QByteArray file;
+    for (int i = 0; i < 200; ++i)
+        file += "line " + QByteArray::number(i) + " caf\xc3\xa9 \xf0\x9f\x98\x80\r\n";
+    writeFile(in, file);
+    Memo memo;
+    memo.load(in.toStdString());
+    const auto saveMatchesText = [&] {
+        memo.save(out.toStdString());
+        return readFile(out) == QByteArray::fromStdString(memo.text());
+    };
+    QTextCursor cursor(memo.document());
+    const auto at = [&](int position) {
+        cursor.setPosition(position);
+        return cursor;
+    };
+    memo.insert(7, "inserted \xe2\x82\xac");
+    QVERIFY(saveMatchesText());
+    at(100).insertText(u"typed"_s);
+    at(3).insertText(u"\u2029"_s);
+    QVERIFY(saveMatchesText());
+    // The halves of one pair typed apart, each in a piece of its own.
+    at(50).insertText(QString(QChar(0xD83D)));
+    at(51).insertText(QString(QChar(0xDE03)));
+    QVERIFY(memo.text().find("\xf0\x9f\x98\x83") != std::string::npos);
+    QVERIFY(saveMatchesText());
+    cursor = at(40);
+    cursor.setPosition(900, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    memo.remove(20);
+    QVERIFY(saveMatchesText());
+    memo.undo();
+    memo.undo();
+    QVERIFY(saveMatchesText());
+    memo.setEncoding(Encoding::windows1252());
+    QVERIFY(saveMatchesText());
 }
 
 void TestMemo::loadNormalisesAndCutsAtNul_data()
