@@ -338,9 +338,9 @@ void TestMemo::saveFollowsEveryEdit()
     at(100).insertText(u"typed"_s);
     at(3).insertText(u"\u2029"_s);
     QVERIFY(saveMatchesText());
-    // The halves of one pair typed apart, each in a piece of its own.
+    // The halves of one pair typed apart, the second first, so each is a piece of its own.
+    at(50).insertText(QString(QChar(0xDE03)));
     at(50).insertText(QString(QChar(0xD83D)));
-    at(51).insertText(QString(QChar(0xDE03)));
     QVERIFY(memo.text().find("\xf0\x9f\x98\x83") != std::string::npos);
     QVERIFY(saveMatchesText());
     cursor = at(40);
