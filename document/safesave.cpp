@@ -166,8 +166,21 @@ bool writeAll(int fd, std::string_view text, const SaveCalls &calls)
 // Writes every piece of text to fd; false once one cannot be written.
 bool writeAll(int fd, const TextPieces &text, const SaveCalls &calls)
 {
+    // The disk starts on each few megabytes while the next are produced, so that the fsync at
+    // the end has less left to wait for. Only a hint: the fsync still decides.
+    constexpr off_t Early = 4 << 20;
+    off_t done = 0;
+    off_t started = 0;
     bool written = true;
-    text([&](std::string_view piece) { return written = writeAll(fd, piece, calls); });
+    text([&](std::string_view piece) {
+        written = writeAll(fd, piece, calls);
+        done += static_cast<off_t>(piece.size());
+        if (written && done - started >= Early) {
+            ::sync_file_range(fd, started, done - started, SYNC_FILE_RANGE_WRITE);
+            started = done;
+        }
+        return written;
+    });
     return written;
 }
 

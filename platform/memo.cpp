@@ -329,6 +329,13 @@ void Memo::save(const std::string &fileName) const
                 size = 0;
             }
             size += length;
+            // Encoded while the characters just compared are still in the cache.
+            if (size >= 16 * 1024) {
+                if (!encoder.add(all.sliced(start, size)))
+                    return;
+                start += size;
+                size = 0;
+            }
         }
         if (encoder.add(all.sliced(start, size)))
             encoder.finish();
