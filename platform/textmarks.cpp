@@ -56,8 +56,11 @@ TextMarks::TextMarks(Memo *edit, MarkScope scope)
     : QObject(edit), m_edit(edit), m_scope(scope)
 {
     // Every scroll, resize and edit asks for a repaint through updateRequest, and only the
-    // lines then in view are marked.
-    connect(edit, &QPlainTextEdit::updateRequest, this, &TextMarks::refresh);
+    // lines then in view are marked. Queued: an edit asks for it while the document is still
+    // finishing the edit and walking its cursors, and the marks' cursors must not come or go
+    // then (doing so corrupted the heap).
+    connect(edit, &QPlainTextEdit::updateRequest, this, &TextMarks::refresh,
+            Qt::QueuedConnection);
 }
 
 void TextMarks::setScope(MarkScope scope)

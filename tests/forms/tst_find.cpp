@@ -45,6 +45,8 @@ namespace {
 // The marks on a text area's lines: for each marked line, what marks it.
 QMap<int, QString> marksOf(Memo &memo)
 {
+    // The marks follow an edit from the event loop, once the edit is over.
+    QCoreApplication::processEvents();
     QMap<int, QString> marks;
     for (const QTextEdit::ExtraSelection &mark : memo.marks().selections()) {
         const int line = mark.cursor.block().blockNumber();
