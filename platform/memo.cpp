@@ -106,18 +106,11 @@ void Memo::remove(int i)
 
 std::string Memo::text() const
 {
-    // One copy of the raw text, encoded in one pass: Qt offers no cheaper way through the
-    // text; reading it block by block or in cursor slices takes four times as long. The raw
-    // text keeps a no-break space as it is, unlike toPlainText().
-    const QString raw = document()->toRawText();
     std::string bytes;
-    // Pages that are reserved but never written cost nothing, so UTF-8 reserves the most it
-    // may take rather than copying the text again when it grows.
-    const std::size_t units = std::size_t(raw.size());
-    bytes.reserve(m_encoding != Encoding::utf8() ? units + std::size_t(document()->blockCount())
-                  : m_surplusKnown                ? units + std::size_t(document()->blockCount()) + m_surplus
-                                                  : 3 * units);
-    m_encoding.appendEncoded(raw, bytes);
+    writeText([&bytes](std::string_view piece) {
+        bytes += piece;
+        return true;
+    });
     return bytes;
 }
 
@@ -301,45 +294,48 @@ bool sameUnits(QStringView buffer, qsizetype to, qsizetype from, qsizetype lengt
 
 void Memo::save(const std::string &fileName) const
 {
-    // Read straight from the document's own buffer, fragment by fragment, and encoded and
-    // written a piece at a time: at 30 MB a copy of the text (toRawText) and a string of its
-    // bytes cost several times the write itself in fresh pages, and Qt's public ways through
-    // the text one block or slice at a time search its trees for every block.
+    saveFaqFile(fileName, [this](const TextSink &sink) { writeText(sink); });
+}
+
+void Memo::writeText(const TextSink &sink) const
+{
+    // Read straight from the document's own buffer, fragment by fragment, and encoded a piece
+    // at a time: at 30 MB a copy of the text (toRawText) and a string of its bytes cost
+    // several times the write itself in fresh pages, and Qt's public ways through the text
+    // one block or slice at a time search its trees for every block.
     const QTextDocumentPrivate *d = QTextDocumentPrivate::get(document());
     const QString buffer = d->buffer();
     const QStringView all(buffer);
-    saveFaqFile(fileName, [&](const TextSink &sink) {
-        Encoder encoder(m_encoding, sink);
-        // The last paragraph separator ends the document and is no part of its text.
-        qsizetype left = d->length() - 1;
-        // A run of the buffer that holds the text's fragments so far. A load keeps each
-        // paragraph separator apart from the text around it, and where the buffer holds the
-        // same characters right after the run, the run goes on through them.
-        qsizetype start = 0;
-        qsizetype size = 0;
-        for (auto it = d->begin(); it != d->end() && left > 0; ++it) {
-            const auto at = qsizetype(it->stringPosition);
-            const qsizetype length = std::min(qsizetype(it->size_array[0]), left);
-            left -= length;
-            const qsizetype next = start + size;
-            if (at != next && !sameUnits(all, next, at, length)) {
-                if (!encoder.add(all.sliced(start, size)))
-                    return;
-                start = at;
-                size = 0;
-            }
-            size += length;
-            // Encoded while the characters just compared are still in the cache.
-            if (size >= 16 * 1024) {
-                if (!encoder.add(all.sliced(start, size)))
-                    return;
-                start += size;
-                size = 0;
-            }
+    Encoder encoder(m_encoding, sink);
+    // The last paragraph separator ends the document and is no part of its text.
+    qsizetype left = d->length() - 1;
+    // A run of the buffer that holds the text's fragments so far. A load keeps each
+    // paragraph separator apart from the text around it, and where the buffer holds the
+    // same characters right after the run, the run goes on through them.
+    qsizetype start = 0;
+    qsizetype size = 0;
+    for (auto it = d->begin(); it != d->end() && left > 0; ++it) {
+        const auto at = qsizetype(it->stringPosition);
+        const qsizetype length = std::min(qsizetype(it->size_array[0]), left);
+        left -= length;
+        const qsizetype next = start + size;
+        if (at != next && !sameUnits(all, next, at, length)) {
+            if (!encoder.add(all.sliced(start, size)))
+                return;
+            start = at;
+            size = 0;
         }
-        if (encoder.add(all.sliced(start, size)))
-            encoder.finish();
-    });
+        size += length;
+        // Encoded while the characters just compared are still in the cache.
+        if (size >= 16 * 1024) {
+            if (!encoder.add(all.sliced(start, size)))
+                return;
+            start += size;
+            size = 0;
+        }
+    }
+    if (encoder.add(all.sliced(start, size)))
+        encoder.finish();
 }
 
 void Memo::beginLineEdit(QTextCursor &cursor)
@@ -560,15 +556,18 @@ int Memo::replaceAll(const QString &term, Qt::CaseSensitivity cs, const QString 
     const QString insertable = m_encoding.toInsertable(with);
     const QString text = document()->toRawText();
     std::vector<int> found;
-    std::size_t removedBytes = 0;
+    TextSize removed;
     const QStringMatcher matcher(term, cs);
     for (qsizetype at = matcher.indexIn(text, 0); at >= 0; at = matcher.indexIn(text, at + term.size())) {
         found.push_back(int(at));
-        removedBytes += bytesOf(QStringView(text).mid(at, term.size()).toString());
+        const QString match = text.mid(at, term.size());
+        removed.bytes += bytesOf(match);
+        removed.lines += std::size_t(match.count(QChar::ParagraphSeparator));
     }
     if (found.empty())
         return 0;
-    requireRoom({removedBytes, 0}, {found.size() * bytesOf(insertable), 0});
+    const std::size_t addedLines = std::size_t(insertable.count(QChar(u'\n')));
+    requireRoom(removed, {found.size() * bytesOf(insertable), found.size() * addedLines});
     wrapAnywhereFor(insertable);
     QTextCursor cursor(document());
     cursor.beginEditBlock();

@@ -125,6 +125,8 @@ private:
     void updateSurplus(int first, int removed, int added);
     std::size_t lineSize() const;
     void replaceSilently(const QString &text);
+    // Hands the text's bytes, CR LF between lines, to sink a piece at a time.
+    void writeText(const TextSink &sink) const;
     // Opens the edit block of one line operation: a step's first one begins the undo step,
     // the later ones join it.
     void beginLineEdit(QTextCursor &cursor);
