@@ -41,9 +41,24 @@ std::optional<int> MoveBlock(Lines &lines, int k, int j)
     int first = *start;
     const int size = blockEnd(lines, k) - first;
     if (j > k) {
+        const int after = blockEnd(lines, j);
+        if (after == lines.count()) {
+            // To the end. Appended in order, an empty line would be taken for a final break
+            // and the lines after it would land past the end: the block's last line goes to
+            // the end first, and the others, from the top, go in front of it.
+            const int last = first + size - 1;
+            const std::string line = lines.line(last);
+            lines.append(line);
+            lines.remove(last);
+            for (int i = 0; i + 1 < size; ++i) {
+                const std::string moved = lines.line(first);
+                lines.remove(first);
+                lines.insert(after - 2, moved);
+            }
+            return after - size;
+        }
         // Down: each line, from the top, goes in after block j, which moves up one line as
         // the line leaves.
-        const int after = blockEnd(lines, j);
         for (int i = 0; i < size; ++i) {
             const std::string line = lines.line(first);
             lines.remove(first);
@@ -116,10 +131,9 @@ void AddBlock(Lines &lines, const Block &block)
 {
     if (lines.count() == 0)
         lines.append("");
-    lines.append(BlockSeparator);
-    for (const std::string &line : block.question)
-        lines.append(line);
-    lines.append(AnswerDivider);
-    for (const std::string &line : block.answer)
-        lines.append(line);
+    std::vector<std::string> added{std::string(BlockSeparator)};
+    added.insert(added.end(), block.question.begin(), block.question.end());
+    added.emplace_back(AnswerDivider);
+    added.insert(added.end(), block.answer.begin(), block.answer.end());
+    appendLines(lines, added);
 }

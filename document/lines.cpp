@@ -13,8 +13,15 @@ std::vector<std::string> allLines(const Lines &lines)
 
 void appendLines(Lines &lines, const std::vector<std::string> &added)
 {
-    for (const std::string &line : added)
-        lines.append(line);
+    if (added.empty())
+        return;
+    // After a last line without a break, an empty line appended would be taken for a final
+    // break, and the lines appended after it would go in front of that break: the blank line
+    // would be lost. The last line goes first; the others go in front of it, in order.
+    const int end = lines.count();
+    lines.append(added.back());
+    for (std::size_t i = 0; i + 1 < added.size(); ++i)
+        lines.insert(end + int(i), added[i]);
 }
 
 std::optional<int> Lines::findSeparator(int k) const

@@ -33,4 +33,6 @@ public:
 };
 
 std::vector<std::string> allLines(const Lines &lines);
+// Appends the lines after the last one, in order, keeping whether the text ends with a line
+// break, and each line, empty ones too, as a line of its own.
 void appendLines(Lines &lines, const std::vector<std::string> &added);
