@@ -20,6 +20,10 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
 TFAQForm *FAQForm = nullptr;
 
 namespace {
@@ -43,8 +47,10 @@ TFAQForm::TFAQForm()
     applyCaption();
 
     auto *outside = new ExternalEnd(this);
-    connect(outside, &ExternalEnd::ending, this,
-            [this]() noexcept { runUnattended([this] { EmergencySave(); }); });
+    connect(outside, &ExternalEnd::ending, this, [this, outside]() noexcept {
+        if (!runUnattended([this] { EmergencySave(); }))
+            outside->reportLoss();
+    });
 }
 
 void TFAQForm::createMenus()
@@ -277,12 +283,33 @@ void TFAQForm::FaqListMove(int k, int j)
 
 void TFAQForm::EmergencySave()
 {
-    if (!FAQtext->isModified())
-        return;
-    std::optional<std::string> documentName;
+    RecoveryPlaces places;
     if (SaveDialog.FileName() != Untitled)
-        documentName = SaveDialog.FileName().toStdString();
-    saveRecoveryFile(FAQtext->text(), documentName, QDir::homePath().toStdString());
+        places.document = SaveDialog.FileName().toStdString();
+    places.home = QDir::homePath().toStdString();
+    // Where the session keeps a program's state; only an absolute path counts.
+    const QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    places.state = (QDir::isAbsolutePath(state) ? state : QDir::homePath() + u"/.local/state"_s)
+                       .toStdString()
+                   + "/nobrex";
+
+    std::string lost;
+    const auto keep = [&](std::string_view text, RecoveryKind kind) {
+        try {
+            const std::string name = saveRecoveryFile(text, places, kind);
+            std::fprintf(stderr, "nobrex: %s written to %s\n",
+                         kind == RecoveryKind::Text ? "unsaved text" : "the editor's block",
+                         name.c_str());
+        } catch (const ERecoveryLost &failure) {
+            lost += (lost.empty() ? "" : "\n") + std::string(failure.what());
+        }
+    };
+    if (FAQtext->isModified())
+        keep(FAQtext->text(), RecoveryKind::Text);
+    if (const std::optional<std::string> block = QAForm->unwrittenBlock())
+        keep(*block, RecoveryKind::EditorBlock);
+    if (!lost.empty())
+        throw ERecoveryLost(lost);
 }
 
 void TFAQForm::closeEvent(QCloseEvent *event)

@@ -60,7 +60,9 @@ public:
     void FaqListClick();
     // Moves block k, dragged or moved by key, so that it becomes block j, as one undo step.
     void FaqListMove(int k, int j);
-    // The program is being ended from outside: a modified text goes to a recovery file.
+    // The program is being ended from outside: a modified text goes to a recovery file, and
+    // a block the editor holds unwritten to one of its own. Throws ERecoveryLost, naming
+    // every place tried, when either could not be written; the other is written all the same.
     void EmergencySave();
 
     // Counts the documents shown: New, Open and Manual each start another, so an edit

@@ -102,6 +102,23 @@ void TQAForm::beginEdit(int k, const std::optional<Block> &read)
     showEditor();
 }
 
+std::optional<std::string> TQAForm::unwrittenBlock() const
+{
+    if (!isVisible() || (Question->document()->isEmpty() && Answer->document()->isEmpty()))
+        return std::nullopt;
+    const Encoding encoding = FAQForm->FAQtext->encoding();
+    const Block held{seenLines(*Question, encoding), seenLines(*Answer, encoding)};
+    if (m_read && held == *m_read)
+        return std::nullopt;
+    std::string bytes = std::string(BlockSeparator) + "\r\n";
+    for (const std::string &line : held.question)
+        bytes += line + "\r\n";
+    bytes += std::string(AnswerDivider) + "\r\n";
+    for (const std::string &line : held.answer)
+        bytes += line + "\r\n";
+    return bytes;
+}
+
 void TQAForm::EditDoneClick()
 {
     Memo &text = *FAQForm->FAQtext;

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 
 #include <optional>
+#include <string>
 
 class Memo;
 class QAction;
@@ -35,6 +36,11 @@ public:
     void beginAdd();
     // Appends block k's lines, as read (nothing when it was not found), and opens the editor.
     void beginEdit(int k, const std::optional<Block> &read);
+
+    // The block the editor holds that "&Ok" has not written, as the bytes of a block in the
+    // text's encoding: separator, question lines, divider, answer lines, each ending in CR LF.
+    // Nothing when the editor is closed, holds no text, or holds the block as it was read.
+    std::optional<std::string> unwrittenBlock() const;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -10,6 +10,7 @@
 #include <utility>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 
 #include <fcntl.h>
@@ -108,8 +109,10 @@ void ExternalEnd::end()
     if (std::exchange(m_ending, true))
         return;
     Q_EMIT ending();
-    if (m_then == Then::Halt)
-        ::_exit(0);
+    if (m_then == Then::Halt) {
+        std::fflush(stderr);
+        ::_exit(m_status);
+    }
     m_ending = false;
 }
 

@@ -11,7 +11,8 @@ class QSocketNotifier;
 // on the GUI thread while the forms and their text still exist: SIGTERM, SIGHUP, SIGINT
 // and SIGQUIT, the desktop session asking the program to save its data, and the display
 // going away (Qt's X11 plugin then calls exit()). Once the signal's handlers have run the
-// program halts with exit code 0, skipping the close path, so nothing is asked.
+// program halts, skipping the close path, so nothing is asked: with exit code 0, or 1 when a
+// handler reported that it could not keep what it had to.
 //
 // While it exists SIGXFSZ is ignored as well: a write past a file-size limit then fails
 // like any other write instead of killing the program.
@@ -26,6 +27,11 @@ public:
     explicit ExternalEnd(QObject *parent = nullptr, Then then = Then::Halt);
     ~ExternalEnd() override;
 
+    // Called from a handler of ending(): something was lost, the program ends with status 1.
+    void reportLoss() { m_status = 1; }
+    // The status the program ends, or ended, with.
+    int exitStatus() const { return m_status; }
+
 Q_SIGNALS:
     void ending();
 
@@ -38,18 +44,21 @@ private:
     QSocketNotifier *m_notifier = nullptr;
     ExternalEnd *m_previous = nullptr;
     bool m_ending = false;
+    int m_status = 0;
 };
 
 // Runs a handler on the way out: with the program ending and perhaps no display left, a
-// failure goes to standard error instead of a box.
+// failure goes to standard error instead of a box. Returns whether the handler finished.
 template <typename Handler>
-void runUnattended(Handler &&handler) noexcept
+bool runUnattended(Handler &&handler) noexcept
 {
     try {
         handler();
+        return true;
     } catch (const std::exception &error) {
         std::fprintf(stderr, "nobrex: %s\n", error.what());
     } catch (...) {
         std::fputs("nobrex: unknown error\n", stderr);
     }
+    return false;
 }

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -26,29 +27,47 @@ const QByteArray Old = "old";
 
 } // namespace
 
+Q_DECLARE_METATYPE(RecoveryKind)
+
 // Paths are relative to a fresh folder holding "home" and "docs" with docs/faq.txt; an
-// empty document is an untitled one; an empty expectation means nothing may be written.
+// empty document is an untitled one. The state folder, "state/nobrex", does not exist yet.
 void TestRecovery::save_data()
 {
     QTest::addColumn<QString>("document");
+    QTest::addColumn<QString>("home");
+    QTest::addColumn<RecoveryKind>("kind");
     QTest::addColumn<QStringList>("existing");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("named") << "docs/faq.txt" << QStringList{} << "docs/faq.txt.save";
-    QTest::newRow("untitled") << "" << QStringList{} << "home/Untitled.save";
-    QTest::newRow("folder gone") << "gone/faq.txt" << QStringList{} << "home/Untitled.save";
+    const auto text = RecoveryKind::Text;
+    const auto block = RecoveryKind::EditorBlock;
+    QTest::newRow("named") << "docs/faq.txt" << "home" << text << QStringList{} << "docs/faq.txt.save";
+    QTest::newRow("untitled") << "" << "home" << text << QStringList{} << "home/Untitled.save";
+    QTest::newRow("folder gone") << "gone/faq.txt" << "home" << text << QStringList{} << "home/Untitled.save";
     QTest::newRow("existing saves kept")
-        << "docs/faq.txt" << QStringList{"docs/faq.txt.save", "docs/faq.txt.save.1"}
+        << "docs/faq.txt" << "home" << text << QStringList{"docs/faq.txt.save", "docs/faq.txt.save.1"}
         << "docs/faq.txt.save.2";
     QTest::newRow("existing untitled kept")
-        << "" << QStringList{"home/Untitled.save"} << "home/Untitled.save.1";
+        << "" << "home" << text << QStringList{"home/Untitled.save"} << "home/Untitled.save.1";
     QTest::newRow("folder gone, home taken")
-        << "gone/faq.txt" << QStringList{"home/Untitled.save"} << "home/Untitled.save.1";
+        << "gone/faq.txt" << "home" << text << QStringList{"home/Untitled.save"} << "home/Untitled.save.1";
+    QTest::newRow("folder and home gone: the state folder")
+        << "gone/faq.txt" << "no home" << text << QStringList{} << "state/nobrex/Untitled.save";
+    QTest::newRow("untitled, home gone: the state folder")
+        << "" << "no home" << text << QStringList{} << "state/nobrex/Untitled.save";
+    QTest::newRow("the editor's block beside the text's")
+        << "docs/faq.txt" << "home" << block << QStringList{"docs/faq.txt.save"} << "docs/faq.txt.editor.save";
+    QTest::newRow("the editor's block, untitled")
+        << "" << "home" << block << QStringList{} << "home/Untitled.editor.save";
+    QTest::newRow("the editor's block, nowhere else")
+        << "gone/faq.txt" << "no home" << block << QStringList{} << "state/nobrex/Untitled.editor.save";
 }
 
 void TestRecovery::save()
 {
     QFETCH(QString, document);
+    QFETCH(QString, home);
+    QFETCH(RecoveryKind, kind);
     QFETCH(QStringList, existing);
     QFETCH(QString, expected);
 
@@ -59,22 +78,28 @@ void TestRecovery::save()
     writeFile(dir.filePath(QStringLiteral("docs/faq.txt")), Old);
     for (const QString &name : existing)
         writeFile(dir.filePath(name), Old);
-    std::optional<std::string> documentName;
+    RecoveryPlaces places{std::nullopt, dir.filePath(home).toStdString(),
+                          dir.filePath(QStringLiteral("state/nobrex")).toStdString()};
     if (!document.isEmpty())
-        documentName = dir.filePath(document).toStdString();
+        places.document = dir.filePath(document).toStdString();
 
-    const std::string written = saveRecoveryFile(
-        Text.toStdString(), documentName, dir.filePath(QStringLiteral("home")).toStdString());
+    const std::string written = saveRecoveryFile(Text.toStdString(), places, kind);
 
     QCOMPARE(QString::fromStdString(written), dir.filePath(expected));
     QCOMPARE(readFile(dir.filePath(expected)), Text);
     QCOMPARE(readFile(dir.filePath(QStringLiteral("docs/faq.txt"))), Old);
     for (const QString &name : existing)
         QCOMPARE(readFile(dir.filePath(name)), Old);
+    // The state folder, when it was needed, is the user's alone.
+    const QFileInfo state(dir.filePath(QStringLiteral("state/nobrex")));
+    if (expected.startsWith(QStringLiteral("state/")))
+        QCOMPARE(state.permissions() & 0x0777, QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+    else
+        QVERIFY(!state.exists());
 }
 
 // A dangling link counts as taken (writing through it would create its target), and with
-// neither the document's folder nor the home folder taking the text the failure is reported.
+// no place taking the text the failure names each place tried.
 void TestRecovery::nowhereToGo()
 {
     QTemporaryDir root;
@@ -84,10 +109,18 @@ void TestRecovery::nowhereToGo()
     QVERIFY(QFile::link(dir.filePath(QStringLiteral("target")), link));
     QCOMPARE(freeRecoveryName(link.toStdString()), link.toStdString() + ".1");
 
-    QVERIFY_THROWS_EXCEPTION(
-        EFCreateError,
-        saveRecoveryFile(Text.toStdString(), dir.filePath(QStringLiteral("gone/faq.txt")).toStdString(),
-                         dir.filePath(QStringLiteral("no home")).toStdString()));
+    writeFile(dir.filePath(QStringLiteral("a file")), Old);
+    const RecoveryPlaces places{dir.filePath(QStringLiteral("gone/faq.txt")).toStdString(),
+                                dir.filePath(QStringLiteral("no home")).toStdString(),
+                                dir.filePath(QStringLiteral("a file/nobrex")).toStdString()};
+    try {
+        saveRecoveryFile(Text.toStdString(), places);
+        QFAIL("the text was written");
+    } catch (const ERecoveryLost &lost) {
+        const QString message = QString::fromUtf8(lost.what());
+        for (const char *place : {"gone/faq.txt.save", "no home/Untitled.save", "a file/nobrex/Untitled.save"})
+            QVERIFY2(message.contains(dir.filePath(QString::fromUtf8(place))), qPrintable(message));
+    }
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("target"))));
 }
 

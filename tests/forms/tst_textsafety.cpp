@@ -1,5 +1,7 @@
 #include "formsfixture.h"
 
+#include "document/recovery.h"
+
 #include <QAction>
 #include <QDir>
 #include <QPushButton>
@@ -13,35 +15,59 @@ class TestTextSafety : public FormsFixture
 private Q_SLOTS:
     void emergencySave_data();
     void emergencySave();
+    void emergencySaveNowhere();
     void fileCutAtNulStaysAsItWas_data();
     void fileCutAtNulStaysAsItWas();
     void okPastCapacityChangesNothing();
 };
 
+namespace {
+
+// How the editor is left when the program is ended from outside.
+enum class EditorState { Closed, Added, EditedUnchanged, Edited };
+
+} // namespace
+
+Q_DECLARE_METATYPE(EditorState)
+
 void TestTextSafety::emergencySave_data()
 {
     QTest::addColumn<bool>("named");
     QTest::addColumn<QString>("typed");
+    QTest::addColumn<EditorState>("editor");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("named, modified") << true << u"Title"_s << u"faq.txt.save"_s;
-    QTest::newRow("untitled, modified") << false << u"Title"_s << u"home/Untitled.save"_s;
-    QTest::newRow("named, unmodified") << true << QString() << QString();
-    QTest::newRow("untitled, unmodified") << false << QString() << QString();
+    QTest::addColumn<QString>("expectedBlock");
+
+    const auto closed = EditorState::Closed;
+    QTest::newRow("named, modified") << true << u"Title"_s << closed << u"faq.txt.save"_s << QString();
+    QTest::newRow("untitled, modified") << false << u"Title"_s << closed << u"home/Untitled.save"_s << QString();
+    QTest::newRow("named, unmodified") << true << QString() << closed << QString() << QString();
+    QTest::newRow("untitled, unmodified") << false << QString() << closed << QString() << QString();
+    QTest::newRow("untitled, a new block in the editor")
+        << false << QString() << EditorState::Added << QString() << u"home/Untitled.editor.save"_s;
+    QTest::newRow("named, modified, a block edited in the editor")
+        << true << u"Title"_s << EditorState::Edited << u"faq.txt.save"_s << u"faq.txt.editor.save"_s;
+    QTest::newRow("named, a block opened and left as it was")
+        << true << QString() << EditorState::EditedUnchanged << QString() << QString();
 }
 
 // What the form writes when the program is ended from outside: the text as Save would
-// write it, nothing asked, and nothing at all for an unmodified text.
+// write it, and the editor's block, when it holds one "&Ok" has not written, as a block of
+// its own; nothing asked, and nothing at all for an unmodified text and an idle editor.
 void TestTextSafety::emergencySave()
 {
     QFETCH(bool, named);
     QFETCH(QString, typed);
+    QFETCH(EditorState, editor);
     QFETCH(QString, expected);
+    QFETCH(QString, expectedBlock);
     QTemporaryDir root;
     const QDir folder(root.path());
     QVERIFY(folder.mkpath(u"home"_s));
     qputenv("HOME", folder.filePath(u"home"_s).toLocal8Bit());
+    qputenv("XDG_STATE_HOME", folder.filePath(u"state"_s).toLocal8Bit());
     const QString name = folder.filePath(u"faq.txt"_s);
-    const QByteArray document = "Old\r\nfile";
+    const QByteArray document = QByteArray::fromStdString(joined({"Old", S, "q1", "---", "a1"}));
     if (named) {
         writeFile(name, document);
         dialogs.files = {name};
@@ -49,6 +75,19 @@ void TestTextSafety::emergencySave()
     }
     type(typed);
     const std::string text = FAQForm->FAQtext->text();
+    if (editor == EditorState::Added) {
+        FAQForm->Add->click();
+        QTest::keyClicks(QAForm->Question, u"New question"_s);
+        QTest::keyClicks(QAForm->Answer, u"One"_s);
+        QTest::keyClick(QAForm->Answer, Qt::Key_Return);
+        QTest::keyClick(QAForm->Answer, Qt::Key_Return);
+        QTest::keyClicks(QAForm->Answer, u"Two"_s);
+    } else if (editor != EditorState::Closed) {
+        FAQForm->FaqList->setSelectedIndex(1);
+        FAQForm->EditBut->click();
+        if (editor == EditorState::Edited)
+            QTest::keyClicks(QAForm->Answer, u" more"_s);
+    }
 
     FAQForm->EmergencySave();
 
@@ -57,14 +96,41 @@ void TestTextSafety::emergencySave()
     QStringList written = folder.entryList(QDir::Files | QDir::Hidden);
     written += QDir(folder.filePath(u"home"_s)).entryList(QDir::Files | QDir::Hidden);
     written.removeOne(u"faq.txt"_s);
-    if (expected.isEmpty()) {
-        QCOMPARE(written, QStringList());
-    } else {
-        QCOMPARE(written.size(), 1);
+    QCOMPARE(written.size(), int(!expected.isEmpty()) + int(!expectedBlock.isEmpty()));
+    if (!expected.isEmpty())
         QCOMPARE(readFile(folder.filePath(expected)), QByteArray::fromStdString(text));
-    }
+    if (editor == EditorState::Added)
+        QCOMPARE(readFile(folder.filePath(expectedBlock)),
+                 QByteArray::fromStdString(S) + "\r\nNew question\r\n---\r\nOne\r\n\r\nTwo\r\n");
+    if (editor == EditorState::Edited)
+        QCOMPARE(readFile(folder.filePath(expectedBlock)),
+                 QByteArray::fromStdString(S) + "\r\nq1\r\n---\r\na1\r\n more\r\n");
     if (named)
         QCOMPARE(readFile(name), document);
+    QVERIFY(!QFile::exists(folder.filePath(u"state"_s)));
+}
+
+// With no place to write, the failure names each place tried, and the editor's block is
+// still written where it can be.
+void TestTextSafety::emergencySaveNowhere()
+{
+    QTemporaryDir root;
+    const QDir folder(root.path());
+    writeFile(folder.filePath(u"a file"_s), "x");
+    qputenv("HOME", folder.filePath(u"no home"_s).toLocal8Bit());
+    qputenv("XDG_STATE_HOME", folder.filePath(u"a file"_s).toLocal8Bit());
+    type(u"Title"_s);
+
+    try {
+        FAQForm->EmergencySave();
+        QFAIL("reported as written");
+    } catch (const ERecoveryLost &lost) {
+        const QString message = QString::fromUtf8(lost.what());
+        QVERIFY2(message.contains(folder.filePath(u"no home/Untitled.save"_s))
+                     && message.contains(folder.filePath(u"a file/nobrex/Untitled.save"_s)),
+                 qPrintable(message));
+    }
+    QVERIFY(dialogs.errors.isEmpty());
 }
 
 void TestTextSafety::fileCutAtNulStaysAsItWas_data()
