@@ -262,6 +262,9 @@ char *encodeCp1252(QStringView text, char *out)
         } else {
             const int byte = cp1252Byte(code);
             *out++ = byte < 0 ? '?' : char(byte);
+            // A character outside the basic plane is one "?", not one for each half.
+            if (QChar::isHighSurrogate(code) && i + 1 < size && text[i + 1].isLowSurrogate())
+                ++i;
         }
     }
     return out;

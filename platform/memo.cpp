@@ -437,6 +437,38 @@ bool Memo::fits(const QString &text) const
     return byteSize() - replaced + added <= m_capacity;
 }
 
+std::optional<QString> Memo::admit(QStringView text)
+{
+    const QString insertable = m_encoding.toInsertable(text);
+    if (!fits(insertable))
+        return std::nullopt;
+    wrapAnywhereFor(insertable);
+    return insertable;
+}
+
+namespace {
+
+// Whether the text area inserts what the key types, by the same rule as Qt's own: format
+// characters (zero-width joiners, marks of direction), printable and private-use characters,
+// characters outside the basic plane and a tab; nothing typed with Ctrl alone or Ctrl+Shift,
+// which are commands.
+bool typesText(const QKeyEvent &event)
+{
+    const QString text = event.text();
+    if (text.isEmpty())
+        return false;
+    const QChar c = text.front();
+    if (c.category() == QChar::Other_Format)
+        return true;
+    const Qt::KeyboardModifiers modifiers = event.modifiers();
+    if (modifiers == Qt::ControlModifier || modifiers == (Qt::ShiftModifier | Qt::ControlModifier))
+        return false;
+    return c.isPrint() || c.category() == QChar::Other_PrivateUse || c == u'\t'
+           || (c.isHighSurrogate() && text.size() > 1 && text[1].isLowSurrogate());
+}
+
+} // namespace
+
 void Memo::keyPressEvent(QKeyEvent *event)
 {
     // Shift+Enter would insert a soft line separator, which the file format cannot hold:
@@ -452,20 +484,20 @@ void Memo::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    const QString typed = event->text();
-    const bool inserts = !typed.isEmpty() && (typed.front().isPrint() || typed.front() == u'\t');
-    if (!inserts) {
+    if (!typesText(*event)) {
         QPlainTextEdit::keyPressEvent(event);
         return;
     }
-    const QString insertable = m_encoding.toInsertable(typed);
-    if (!fits(insertable))
+    const std::optional<QString> insertable = admit(event->text());
+    if (!insertable) {
+        event->accept();
         return;
-    if (insertable == typed) {
+    }
+    if (*insertable == event->text()) {
         QPlainTextEdit::keyPressEvent(event);
         return;
     }
-    QKeyEvent replaced(event->type(), event->key(), event->modifiers(), insertable,
+    QKeyEvent replaced(event->type(), event->key(), event->modifiers(), *insertable,
                        event->isAutoRepeat(), ushort(event->count()));
     QPlainTextEdit::keyPressEvent(&replaced);
     event->setAccepted(replaced.isAccepted());
@@ -482,14 +514,14 @@ void Memo::inputMethodEvent(QInputMethodEvent *event)
         m_composing = false;
         return;
     }
-    const QString insertable = m_encoding.toInsertable(committed);
-    if (insertable == committed && fits(insertable)) {
+    const std::optional<QString> insertable = admit(committed);
+    if (insertable == committed) {
         QPlainTextEdit::inputMethodEvent(event);
         return;
     }
     QInputMethodEvent replaced(event->preeditString(), event->attributes());
-    replaced.setCommitString(fits(insertable) ? insertable : QString(),
-                             event->replacementStart(), event->replacementLength());
+    replaced.setCommitString(insertable.value_or(QString()), event->replacementStart(),
+                             event->replacementLength());
     QPlainTextEdit::inputMethodEvent(&replaced);
 }
 
@@ -497,12 +529,11 @@ void Memo::insertFromMimeData(const QMimeData *source)
 {
     if (!source->hasText())
         return;
-    const QString insertable = m_encoding.toInsertable(source->text());
-    if (insertable.isEmpty() || !fits(insertable))
+    const std::optional<QString> insertable = admit(source->text());
+    if (!insertable || insertable->isEmpty())
         return;
-    wrapAnywhereFor(insertable);
     QTextCursor cursor = textCursor();
-    cursor.insertText(insertable);
+    cursor.insertText(*insertable);
     setTextCursor(cursor);
     ensureCursorVisible();
 }
@@ -539,12 +570,11 @@ bool Memo::viewportEvent(QEvent *event)
 
 void Memo::replaceSelection(const QString &text)
 {
-    const QString insertable = m_encoding.toInsertable(text);
-    if (!fits(insertable))
+    const std::optional<QString> insertable = admit(text);
+    if (!insertable)
         throw EInvalidOperation("Text exceeds memo capacity");
-    wrapAnywhereFor(insertable);
     QTextCursor cursor = textCursor();
-    cursor.insertText(insertable);
+    cursor.insertText(*insertable);
     setTextCursor(cursor);
     ensureCursorVisible();
 }

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,10 @@ private:
     bool holds(std::string_view bytes) const;
     // Whether replacing the selection by text keeps the text within capacity.
     bool fits(const QString &text) const;
+    // The one way in for text from the keyboard, an input method, the clipboard, a drop or
+    // Replace: cleaned for the encoding and the text area, checked against the room that
+    // replacing the selection leaves. Nothing when it does not fit.
+    std::optional<QString> admit(QStringView text);
     std::size_t bytesOf(const QString &text) const;
     std::size_t byteSize() const;
     std::size_t surplusBytes() const;

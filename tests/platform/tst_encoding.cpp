@@ -51,6 +51,8 @@ private Q_SLOTS:
     void everyLineComesBackAsItsBytes();
     void encoderPiecesMakeTheWholeText_data();
     void encoderPiecesMakeTheWholeText();
+    void windows1252CharacterIsOneQuestionMark_data();
+    void windows1252CharacterIsOneQuestionMark();
 };
 
 void TestEncoding::detect_data()
@@ -197,6 +199,47 @@ void TestEncoding::encoderPiecesMakeTheWholeText()
         QVERIFY(encoder.add(QStringView(text).sliced(cut)));
         QVERIFY(encoder.finish());
         QVERIFY2(bytes == whole, qPrintable(u"cut at %1"_s.arg(cut)));
+    }
+}
+
+void TestEncoding::windows1252CharacterIsOneQuestionMark_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+
+    const QChar high(0xD83D), low(0xDE00);
+    QTest::newRow("a pair") << u"a\U0001F600b"_s << QByteArray("a?b");
+    QTest::newRow("two pairs") << u"\U0001F600\U0010FFFF"_s << QByteArray("??");
+    QTest::newRow("a pair beside a euro") << u"\u20ac\U0001F600\u20ac"_s << QByteArray("\x80?\x80");
+    QTest::newRow("a lone high half") << u"a"_s + high + u"b"_s << QByteArray("a?b");
+    QTest::newRow("a lone low half") << u"a"_s + low + u"b"_s << QByteArray("a?b");
+    QTest::newRow("the halves swapped") << QString(low) + high << QByteArray("??");
+    QTest::newRow("a high half last") << u"a"_s + high << QByteArray("a?");
+    QTest::newRow("a pair after a long ASCII run") << QString(40, u'a') + u"\U0001F600"_s
+                                                   << QByteArray(40, 'a') + "?";
+}
+
+// A character outside the basic plane is one character, and one "?" in a Windows-1252 text,
+// however the text is handed to the encoder.
+void TestEncoding::windows1252CharacterIsOneQuestionMark()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    const Encoding cp1252 = Encoding::windows1252();
+
+    QCOMPARE(QByteArray::fromStdString(cp1252.encodeLine(text)), bytes);
+    QCOMPARE(QByteArray::fromStdString(cp1252.encodeText(text)), bytes);
+    for (qsizetype cut = 0; cut <= text.size(); ++cut) {
+        std::string written;
+        const Encoder::Sink sink = [&](std::string_view piece) {
+            written.append(piece);
+            return true;
+        };
+        Encoder encoder(cp1252, sink);
+        QVERIFY(encoder.add(QStringView(text).first(cut)));
+        QVERIFY(encoder.add(QStringView(text).sliced(cut)));
+        QVERIFY(encoder.finish());
+        QCOMPARE(QByteArray::fromStdString(written), bytes);
     }
 }
 

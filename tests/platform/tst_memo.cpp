@@ -24,6 +24,8 @@ using LineCases::LineOp;
 Q_DECLARE_METATYPE(LineOp)
 Q_DECLARE_METATYPE(Encoding)
 Q_DECLARE_METATYPE(TextSize)
+enum class Way;
+Q_DECLARE_METATYPE(Way)
 
 namespace {
 
@@ -56,6 +58,8 @@ private Q_SLOTS:
     void failedLoadChangesNothing();
     void typedAndPastedTextKeepsWhatTheEncodingHolds_data();
     void typedAndPastedTextKeepsWhatTheEncodingHolds();
+    void everyCharacterEntersOneWay_data();
+    void everyCharacterEntersOneWay();
     void capacityRefusesWhole();
     void capacityCountsUtf8BytesThroughEdits();
     void lineCapacity();
@@ -453,6 +457,89 @@ void TestMemo::typedAndPastedTextKeepsWhatTheEncodingHolds()
     memo.paste();
     QCOMPARE(QByteArray::fromStdString(memo.text()), pasted);
     QCOMPARE(changes.count(), 1);
+}
+
+enum class Way { Key, Commit, Paste };
+
+void TestMemo::everyCharacterEntersOneWay_data()
+{
+    QTest::addColumn<Encoding>("encoding");
+    QTest::addColumn<Way>("way");
+    QTest::addColumn<QString>("character");
+    QTest::addColumn<QByteArray>("bytes");
+
+    struct Class
+    {
+        const char *name;
+        QString character;
+        QByteArray utf8;
+        QByteArray cp1252;
+        bool typed;
+    };
+    const Class classes[] = {
+        {"a letter", u"\u00e9"_s, "\xc3\xa9", "\xe9", true},
+        {"the euro sign", u"\u20ac"_s, "\xe2\x82\xac", "\x80", true},
+        {"outside the basic plane", u"\U0001F600"_s, "\xf0\x9f\x98\x80", "?", true},
+        {"a zero-width space", u"\u200b"_s, "\xe2\x80\x8b", "?", true},
+        {"a right-to-left mark", u"\u200f"_s, "\xe2\x80\x8f", "?", true},
+        {"private use", u"\ue000"_s, "\xee\x80\x80", "?", true},
+        {"private use outside the basic plane", u"\U000F0000"_s, "\xf3\xb0\x80\x80", "?", true},
+        {"reserved by the text area", QString(QChar(0xFDD0)), "?", "?", false},
+        {"a lone surrogate", QString(QChar(0xD800)), "?", "?", false},
+    };
+    const std::pair<const char *, Way> ways[] = {
+        {"typed", Way::Key}, {"committed", Way::Commit}, {"pasted", Way::Paste}};
+    for (const Encoding encoding : {Encoding::utf8(), Encoding::windows1252()}) {
+        for (const Class &c : classes) {
+            for (const auto &[wayName, way] : ways) {
+                // No key types what Qt would not insert.
+                if (way == Way::Key && !c.typed)
+                    continue;
+                QTest::addRow("%s, %s, %s", encoding == Encoding::utf8() ? "UTF-8" : "1252", c.name,
+                              wayName)
+                    << encoding << way << c.character
+                    << (encoding == Encoding::utf8() ? c.utf8 : c.cp1252);
+            }
+        }
+    }
+}
+
+// Whichever way a character comes in, it is cleaned for the encoding and counted against
+// the capacity as what it will be on disk: one byte short of room, nothing enters.
+void TestMemo::everyCharacterEntersOneWay()
+{
+    QFETCH(Encoding, encoding);
+    QFETCH(Way, way);
+    QFETCH(QString, character);
+    QFETCH(QByteArray, bytes);
+
+    const QByteArray start = "Caf";
+    for (const std::size_t room : {std::size_t(bytes.size()) - 1, std::size_t(bytes.size())}) {
+        Memo memo(nullptr, std::size_t(start.size()) + room);
+        memo.setEncoding(encoding);
+        setText(memo, start);
+        memo.moveCursor(QTextCursor::End);
+        switch (way) {
+        case Way::Key: {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, character);
+            QApplication::sendEvent(&memo, &press);
+            break;
+        }
+        case Way::Commit: {
+            QInputMethodEvent commit;
+            commit.setCommitString(character);
+            QApplication::sendEvent(&memo, &commit);
+            break;
+        }
+        case Way::Paste:
+            QApplication::clipboard()->setText(character);
+            memo.paste();
+            break;
+        }
+        const bool fits = room == std::size_t(bytes.size());
+        QCOMPARE(QByteArray::fromStdString(memo.text()), fits ? start + bytes : start);
+        QCOMPARE(QByteArray::fromStdString(memo.line(0)), fits ? start + bytes : start);
+    }
 }
 
 void TestMemo::capacityRefusesWhole()
