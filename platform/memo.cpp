@@ -581,32 +581,80 @@ void Memo::replaceSelection(const QString &text)
 
 int Memo::replaceAll(const QString &term, Qt::CaseSensitivity cs, const QString &with)
 {
-    if (term.isEmpty())
+    // A match lies within a line: the find field holds no line break, nor does a line.
+    if (term.isEmpty() || term.contains(QChar::ParagraphSeparator) || term.contains(u'\n'))
         return 0;
     const QString insertable = m_encoding.toInsertable(with);
-    const QString text = document()->toRawText();
-    std::vector<int> found;
-    TextSize removed;
     const QStringMatcher matcher(term, cs);
-    for (qsizetype at = matcher.indexIn(text, 0); at >= 0; at = matcher.indexIn(text, at + term.size())) {
-        found.push_back(int(at));
-        const QString match = text.mid(at, term.size());
-        removed.bytes += bytesOf(match);
-        removed.lines += std::size_t(match.count(QChar::ParagraphSeparator));
+    const qsizetype length = term.size();
+    QTextDocument *doc = document();
+
+    // First the room: the matches found line by line, without a copy of the text.
+    std::size_t found = 0;
+    TextSize removed;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        const QString line = block.text();
+        for (qsizetype at = matcher.indexIn(line, 0); at >= 0; at = matcher.indexIn(line, at + length)) {
+            ++found;
+            removed.bytes += std::size_t(length) + m_encoding.surplusBytes(QStringView(line).sliced(at, length));
+        }
     }
-    if (found.empty())
+    if (found == 0)
         return 0;
-    const std::size_t addedLines = std::size_t(insertable.count(QChar(u'\n')));
-    requireRoom(removed, {found.size() * bytesOf(insertable), found.size() * addedLines});
+    const std::size_t addedLines = std::size_t(insertable.count(u'\n'));
+    requireRoom(removed, {found * bytesOf(insertable), found * addedLines});
     wrapAnywhereFor(insertable);
-    QTextCursor cursor(document());
+
+    // Then one edit for each run of changed lines, a run no longer than a few hundred
+    // kilobytes so that what is built beside the document stays small; one edit per match
+    // made a long line cost its length at every match. One edit block: one undo step and
+    // one change event.
+    constexpr qsizetype RunUnits = 256 * 1024;
+    QTextCursor cursor(doc);
     cursor.beginEditBlock();
-    // From the last match back, so that the positions still ahead stay where they were found.
-    for (auto at = found.rbegin(); at != found.rend(); ++at) {
-        cursor.setPosition(*at);
-        cursor.setPosition(*at + int(term.size()), QTextCursor::KeepAnchor);
-        cursor.insertText(insertable);
+    QString run;
+    int runStart = -1;
+    int runEnd = -1;
+    const auto replaceRun = [&] {
+        cursor.setPosition(runStart);
+        cursor.setPosition(runEnd, QTextCursor::KeepAnchor);
+        cursor.insertText(run);
+        run.clear();
+        runStart = -1;
+    };
+    for (QTextBlock block = doc->begin(); block.isValid();) {
+        const QString line = block.text();
+        qsizetype at = matcher.indexIn(line, 0);
+        if (at < 0) {
+            if (runStart >= 0) {
+                replaceRun();
+                block = cursor.block();
+            }
+            block = block.next();
+            continue;
+        }
+        if (runStart < 0)
+            runStart = block.position();
+        else
+            run += u'\n';
+        qsizetype from = 0;
+        for (; at >= 0; at = matcher.indexIn(line, from)) {
+            run += QStringView(line).sliced(from, at - from);
+            run += insertable;
+            from = at + length;
+        }
+        run += QStringView(line).sliced(from);
+        runEnd = block.position() + block.length() - 1;
+        if (run.size() < RunUnits) {
+            block = block.next();
+            continue;
+        }
+        // The edit may add blocks: the next line is found after it.
+        replaceRun();
+        block = cursor.block().next();
     }
+    if (runStart >= 0)
+        replaceRun();
     cursor.endEditBlock();
-    return int(found.size());
+    return int(found);
 }

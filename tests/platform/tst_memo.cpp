@@ -68,6 +68,8 @@ private Q_SLOTS:
     void copyKeepsNoBreakSpace();
     void longRunWrapsAnywhere();
     void replacingPastCapacityChangesNothing();
+    void replaceAllIsOneStep_data();
+    void replaceAllIsOneStep();
 
 private:
     QTemporaryDir m_dir;
@@ -719,6 +721,64 @@ void TestMemo::replacingPastCapacityChangesNothing()
     QCOMPARE(changes.count(), 1);
     QCOMPARE(memo.replaceAll(u"q"_s, Qt::CaseSensitive, u"r"_s), 0);
     QCOMPARE(changes.count(), 1);
+}
+
+void TestMemo::replaceAllIsOneStep_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("term");
+    QTest::addColumn<Qt::CaseSensitivity>("cs");
+    QTest::addColumn<QString>("with");
+    QTest::addColumn<QByteArray>("expected");
+
+    QByteArray longLine;
+    for (int i = 0; i < 100000; ++i)
+        longLine += "ab cd ";
+    QByteArray manyLines;
+    for (int i = 0; i < 30000; ++i)
+        manyLines += "line " + QByteArray::number(i) + " a\r\n";
+    QByteArray blocks;
+    QByteArray blocksReplaced;
+    for (int i = 0; i < 500; ++i) {
+        blocks += QByteArray(80, '-') + "\r\nQuestion\r\n---\r\nAnswer\r\n";
+        blocksReplaced += QByteArray(80, '-') + "\r\nQ\r\nline\r\n---\r\nAnswer\r\n";
+    }
+
+    QTest::newRow("one long line")
+        << longLine << u"ab"_s << Qt::CaseSensitive << u"xyz"_s << longLine.replace("ab", "xyz");
+    QTest::newRow("every line, past one piece") << manyLines << u"a"_s << Qt::CaseSensitive << u"bb"_s
+                                                << QByteArray(manyLines).replace(" a\r", " bb\r");
+    QTest::newRow("runs of lines between unchanged ones")
+        << manyLines << u"line 999 "_s << Qt::CaseSensitive << u"999 "_s
+        << QByteArray(manyLines).replace("line 999 ", "999 ");
+    QTest::newRow("a line break in the replacement")
+        << blocks << u"uestion"_s << Qt::CaseSensitive << u"\nline"_s << blocksReplaced;
+    QTest::newRow("without case, last line without a break")
+        << QByteArray("Old\r\nold\r\nOLD") << u"oLd"_s << Qt::CaseInsensitive << u"new"_s
+        << QByteArray("new\r\nnew\r\nnew");
+}
+
+// However many lines and matches, Replace all is one change event and one undo step, and the
+// undo gives the text back.
+void TestMemo::replaceAllIsOneStep()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, term);
+    QFETCH(Qt::CaseSensitivity, cs);
+    QFETCH(QString, with);
+    QFETCH(QByteArray, expected);
+
+    Memo memo;
+    setText(memo, text);
+    memo.document()->clearUndoRedoStacks();
+    QSignalSpy changes(&memo, &Memo::changed);
+    QVERIFY(memo.replaceAll(term, cs, with) > 0);
+    QCOMPARE(QByteArray::fromStdString(memo.text()), expected);
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(memo.questionIndex().entryCount(), int(text.count(QByteArray(80, '-'))) + 1);
+    memo.undo();
+    QCOMPARE(QByteArray::fromStdString(memo.text()), text);
+    QVERIFY(!memo.document()->isUndoAvailable());
 }
 
 QTEST_MAIN(TestMemo)
