@@ -550,6 +550,11 @@ QMimeData *Memo::createMimeDataFromSelection() const
 
 void Memo::paintEvent(QPaintEvent *event)
 {
+    {
+        // Beneath the text: the viewport's background is already filled.
+        QPainter under(viewport());
+        m_marks->paintTints(under, event->rect());
+    }
     QPlainTextEdit::paintEvent(event);
     QPainter painter(viewport());
     m_marks->paint(painter, event->rect());

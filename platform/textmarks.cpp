@@ -5,8 +5,12 @@
 
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QStringMatcher>
 #include <QTextBlock>
 #include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -76,7 +80,7 @@ void TextMarks::setFindTerm(const QString &term, Qt::CaseSensitivity cs)
         return;
     m_findTerm = term;
     m_findCase = cs;
-    refresh();
+    m_edit->viewport()->update();
 }
 
 QRectF TextMarks::boxOf(const QTextBlock &block) const
@@ -113,18 +117,82 @@ void TextMarks::markLine(const QTextBlock &block, QList<QTextEdit::ExtraSelectio
     out.append(selectionOver(block, 0, length, format));
 }
 
-void TextMarks::tintMatches(const QTextBlock &block, QList<QTextEdit::ExtraSelection> &out) const
+QList<TextMarks::Tint> TextMarks::tints(const QRect &area) const
+{
+    QList<Tint> found;
+    if (m_findTerm.isEmpty())
+        return found;
+    const QStringMatcher matcher(m_findTerm, m_findCase);
+    const int length = int(m_findTerm.size());
+    for (QTextBlock block = m_edit->firstVisibleBlock(); block.isValid(); block = block.next()) {
+        const QRectF box = boxOf(block);
+        if (box.top() > area.bottom())
+            break;
+        if (box.bottom() < area.top())
+            continue;
+        const QTextLayout *layout = block.layout();
+        const int lineCount = layout->lineCount();
+        // The display lines in the area, found by halving: a line of megabytes wraps into
+        // a hundred thousand of them.
+        const auto firstBelow = [&](qreal y) {
+            int low = 0;
+            int high = lineCount;
+            while (low < high) {
+                const int middle = (low + high) / 2;
+                if (box.top() + layout->lineAt(middle).rect().bottom() < y)
+                    low = middle + 1;
+                else
+                    high = middle;
+            }
+            return low;
+        };
+        const int first = firstBelow(area.top());
+        int last = firstBelow(area.bottom());
+        last = std::min(last, lineCount - 1);
+        if (first > last)
+            continue;
+        const auto lineEnd = [&](int i) {
+            const QTextLine line = layout->lineAt(i);
+            return line.textStart() + line.textLength();
+        };
+        // Only the characters of those lines, and of a match that may begin on the line
+        // before the first and end in it.
+        const int from = std::max(0, layout->lineAt(first).textStart() - (length - 1));
+        const int to = std::min(block.length() - 1, lineEnd(last) + (length - 1));
+        QTextCursor cursor(block);
+        cursor.setPosition(block.position() + from);
+        cursor.setPosition(block.position() + to, QTextCursor::KeepAnchor);
+        const QString range = cursor.selectedText();
+        int line = first;
+        for (qsizetype at = matcher.indexIn(range, 0); at >= 0;
+             at = matcher.indexIn(range, at + length)) {
+            const int start = from + int(at);
+            const int end = start + length;
+            while (line <= last && lineEnd(line) <= start)
+                ++line;
+            for (int i = line; i <= last && layout->lineAt(i).textStart() < end; ++i) {
+                const QTextLine piece = layout->lineAt(i);
+                const int pieceStart = std::max(start, piece.textStart());
+                const int pieceEnd = std::min(end, lineEnd(i));
+                const qreal x1 = piece.cursorToX(pieceStart);
+                const qreal x2 = piece.cursorToX(pieceEnd);
+                const QRectF rect(QPointF(box.left() + std::min(x1, x2), box.top() + piece.y()),
+                                  QSizeF(std::abs(x2 - x1), piece.height()));
+                found.append({block.blockNumber(), pieceStart, pieceEnd - pieceStart, rect});
+            }
+        }
+    }
+    return found;
+}
+
+void TextMarks::paintTints(QPainter &painter, const QRect &exposed) const
 {
     if (m_findTerm.isEmpty())
         return;
     QColor tint = m_edit->palette().color(QPalette::Highlight);
     tint.setAlpha(70);
-    QTextCharFormat format;
-    format.setBackground(tint);
-    const QString text = block.text();
-    for (qsizetype at = text.indexOf(m_findTerm, 0, m_findCase); at >= 0;
-         at = text.indexOf(m_findTerm, at + m_findTerm.size(), m_findCase))
-        out.append(selectionOver(block, int(at), int(m_findTerm.size()), format));
+    for (const Tint &match : tints(exposed))
+        painter.fillRect(match.box, tint);
 }
 
 void TextMarks::refresh()
@@ -139,7 +207,6 @@ void TextMarks::refresh()
         if (box.top() > height)
             break;
         markLine(block, marks);
-        tintMatches(block, marks);
     }
     // Setting the same selections again would ask for a repaint, which asks for this again.
     if (!sameSelections(marks, m_selections)) {

@@ -52,11 +52,11 @@ QMap<int, QString> marksOf(Memo &memo)
         const int line = mark.cursor.block().blockNumber();
         if (mark.format.underlineStyle() == QTextCharFormat::WaveUnderline)
             marks[line] += u"near"_s;
-        else if (mark.format.hasProperty(QTextFormat::BackgroundBrush))
-            marks[line] += u"match"_s;
         else if (mark.format.hasProperty(QTextFormat::ForegroundBrush))
             marks[line] += u"dim"_s;
     }
+    for (const TextMarks::Tint &tint : memo.marks().tints(memo.viewport()->rect()))
+        marks[tint.block] += u"match"_s;
     return marks;
 }
 

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
 
 using namespace Qt::StringLiterals;
 
@@ -38,6 +40,8 @@ private Q_SLOTS:
         m_dialogs.errors.clear();
     }
     void replacingPastCapacityShowsTheErrorBox();
+    void tintsCoverTheMatchesInView_data();
+    void tintsCoverTheMatchesInView();
     void countGoesStaleWithAnEdit();
 
 private:
@@ -88,6 +92,60 @@ void TestFindBar::countGoesStaleWithAnEdit()
     bar.findNext();
     QCOMPARE(bar.countLabel->text(), u"3 of 3"_s);
     QCOMPARE(memo.textCursor().selectionStart(), 12);
+}
+
+void TestFindBar::tintsCoverTheMatchesInView_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("term");
+
+    QTest::newRow("a long line full of matches") << u"ab "_s.repeated(3400) << u"A"_s;
+    QTest::newRow("matches across the wraps") << u"abcdefghij"_s.repeated(1000) << u"jab"_s;
+}
+
+// The tints cover the matches on the display lines in the area and nothing else, each
+// where the match is drawn, a match split by a wrap in two; a caret's area gets the tints
+// of its own line only.
+void TestFindBar::tintsCoverTheMatchesInView()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, term);
+
+    Memo memo;
+    memo.resize(400, 300);
+    memo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&memo));
+    memo.setPlainText(u"Title\n"_s + line + u"\nlast"_s);
+    memo.marks().setFindTerm(term, Qt::CaseInsensitive);
+    const QTextBlock block = memo.document()->findBlockByNumber(1);
+
+    const QRect page = memo.viewport()->rect();
+    const QList<TextMarks::Tint> tints = memo.marks().tints(page);
+    QVERIFY(!tints.isEmpty());
+    QVERIFY(tints.size() < line.count(term, Qt::CaseInsensitive));
+    int whole = 0;
+    for (const TextMarks::Tint &tint : tints) {
+        QCOMPARE(tint.block, 1);
+        QVERIFY(tint.box.intersects(page));
+        QTextCursor start(block);
+        start.setPosition(block.position() + tint.start);
+        const QRect caret = memo.cursorRect(start);
+        QCOMPARE(qRound(tint.box.left()), caret.left());
+        QCOMPARE(qRound(tint.box.top()), caret.top());
+        whole += tint.length == term.size() ? 1 : 0;
+        // The piece is part of a match: it and the characters around it spell the term.
+        const QString around = line.mid(tint.start - (term.size() - tint.length), 2 * term.size());
+        QVERIFY(around.contains(line.mid(tint.start, tint.length), Qt::CaseInsensitive));
+    }
+    QVERIFY(whole > 0);
+    if (term.size() > 1)
+        QVERIFY(whole < tints.size());
+
+    QTextCursor middle(block);
+    middle.setPosition(block.position() + int(tints.at(tints.size() / 2).start));
+    const QRect caret = memo.cursorRect(middle);
+    for (const TextMarks::Tint &tint : memo.marks().tints(caret))
+        QCOMPARE(qRound(tint.box.top()), caret.top());
 }
 
 QTEST_MAIN(TestFindBar)
