@@ -664,6 +664,99 @@ void BM_LongLineKey(benchmark::State &state)
         state.SkipWithError("the text went astray");
 }
 
+// Replace all of every "e" in one long line without blanks by "E", settled; undone outside
+// the timing.
+void BM_LongLineReplaceAll(benchmark::State &state)
+{
+    const std::string &file = longLineFile(int(state.range(0)), LongLine::Unbreakable);
+    loaded.reset();
+    TextWindow window;
+    window.memo->load(file);
+    settle();
+    const std::string before = window.memo->text();
+    int replaced = 0;
+    for (auto _ : state) {
+        replaced = window.memo->replaceAll(QStringLiteral("e"), Qt::CaseSensitive, QStringLiteral("E"));
+        settle();
+        state.PauseTiming();
+        window.memo->undo();
+        settle();
+        state.ResumeTiming();
+    }
+    if (replaced == 0 || window.memo->text() != before)
+        state.SkipWithError("nothing was replaced, or the undo did not give the text back");
+}
+
+// The process's resident size now, in KiB; with the high-water mark set back to it, what an
+// operation adds shows in residentPeakKiB() afterwards.
+long residentNowKiB()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    }
+    throw std::runtime_error("no VmRSS in /proc/self/status");
+}
+
+// Replace all of every "e" in the document by "E", settled, with the growth of the resident
+// high-water mark as a counter; undone outside the timing.
+void BM_ReplaceEveryE(benchmark::State &state)
+{
+    TextWindow &window = loadedWindow(state);
+    Memo *memo = window.memo;
+    int replaced = 0;
+    double mebibytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const long before = residentNowKiB();
+        state.ResumeTiming();
+        replaced = memo->replaceAll(QStringLiteral("e"), Qt::CaseSensitive, QStringLiteral("E"));
+        settle();
+        state.PauseTiming();
+        mebibytes += double(residentPeakKiB() - before) / 1024;
+        memo->undo();
+        settle();
+        state.ResumeTiming();
+    }
+    state.counters["MiB"] = benchmark::Counter(mebibytes, benchmark::Counter::kAvgIterations);
+    if (replaced == 0 || memo->text() != loadedText() || !listFollowsText(window))
+        state.SkipWithError("the text or the list went astray");
+}
+
+// A page of a 10,000-character line of "e"s and blanks painted with every "e" tinted by the
+// find bar (Tints), or without a term (Plain): the view in the middle of the line.
+template <bool Tints>
+void BM_FindPaint(benchmark::State &state)
+{
+    loaded.reset();
+    TextWindow window;
+    QString line;
+    while (line.size() < 10000)
+        line += QStringLiteral("e ee eee ");
+    line.truncate(10000);
+    window.memo->setPlainText(QStringLiteral("Title\n") + line + QStringLiteral("\nlast"));
+    if (Tints) {
+        window.finder->open(FindMode::Find);
+        pressKey(window.finder->findField, Qt::Key_E, QStringLiteral("e"));
+        settle();
+    }
+    window.memo->verticalScrollBar()->setValue(window.memo->verticalScrollBar()->maximum() / 2);
+    settle();
+    PaintCounter counter(window.memo->viewport());
+    for (auto _ : state)
+        window.memo->viewport()->repaint();
+    const QRect page = window.memo->viewport()->rect();
+    if (counter.paints < int(state.iterations()))
+        state.SkipWithError("the page was not painted");
+    else if (Tints && window.memo->marks().tints(page).size() < 100)
+        state.SkipWithError("the page has too few tints");
+    if (Tints)
+        window.finder->close();
+}
+
 std::vector<Comparison> registerBenchmarks()
 {
     using Function = void (*)(benchmark::State &);
@@ -741,9 +834,24 @@ std::vector<Comparison> registerBenchmarks()
             }
         }
     }
+    {
+        const std::string arg = '/' + std::to_string(30000) + "/0";
+        add("ReplaceEveryE/Memo", BM_ReplaceEveryE, 30000, Script::Ascii)->Iterations(1);
+        rows.push_back({"Replace all of every e, 30 MB", "ReplaceEveryE/Memo" + arg, "Load/Memo" + arg,
+                        "time", TargetKind::RatioAtMost, 2});
+        rows.push_back({"memory of Replace all of every e, 30 MB", "ReplaceEveryE/Memo" + arg,
+                        "Load/Memo" + arg, "MiB", TargetKind::RatioAtMost, 1.5});
+        add("FindPaint/Tints", BM_FindPaint<true>, 10, Script::Ascii);
+        add("FindPaint/Plain", BM_FindPaint<false>, 10, Script::Ascii);
+        rows.push_back({"page painted with find tints, 10,000-character line", "FindPaint/Tints/10/0",
+                        "FindPaint/Plain/10/0", "time", TargetKind::MillisecondsAtMost, 16});
+    }
     for (const int size : LongLineSizes) {
         const std::string arg = '/' + std::to_string(size) + "/0";
         const std::string mb = ", " + sizeLabel(size);
+        add("LongLineReplaceAll/Unbreakable", BM_LongLineReplaceAll, size, Script::Ascii)->Iterations(2);
+        rows.push_back({"Replace all in a line without blanks" + mb, "LongLineReplaceAll/Unbreakable" + arg,
+                        "LongLineLoad/Unbreakable" + arg, "time", TargetKind::RatioAtMost, 2});
         add("LongLineLoad/Unbreakable", BM_LongLineLoad<LongLine::Unbreakable>, size, Script::Ascii);
         add("LongLineLoad/Words", BM_LongLineLoad<LongLine::Words>, size, Script::Ascii);
         // Seconds a key at 10 MB: a few keys say enough.
