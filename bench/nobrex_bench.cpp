@@ -683,6 +683,7 @@ void BM_LongLineReplaceAll(benchmark::State &state)
         settle();
         state.ResumeTiming();
     }
+    state.counters["replaced"] = replaced;
     if (replaced == 0 || window.memo->text() != before)
         state.SkipWithError("nothing was replaced, or the undo did not give the text back");
 }
@@ -722,6 +723,7 @@ void BM_ReplaceEveryE(benchmark::State &state)
         state.ResumeTiming();
     }
     state.counters["MiB"] = benchmark::Counter(mebibytes, benchmark::Counter::kAvgIterations);
+    state.counters["replaced"] = replaced;
     if (replaced == 0 || memo->text() != loadedText() || !listFollowsText(window))
         state.SkipWithError("the text or the list went astray");
 }
