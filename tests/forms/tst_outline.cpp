@@ -41,6 +41,8 @@ private Q_SLOTS:
     void doubleClickAndReturnEdit();
     void moves_data();
     void moves();
+    void moveToTheEndKeepsEveryLine_data();
+    void moveToTheEndKeepsEveryLine();
     void oneUndoStepPerCommand_data();
     void oneUndoStepPerCommand();
     void newDocumentEmptiesTheUndoStack_data();
@@ -162,6 +164,41 @@ void TestOutline::doubleClickAndReturnEdit()
     }
     doubleClick(0);
     QVERIFY(!QAForm->isVisible());
+}
+
+void TestOutline::moveToTheEndKeepsEveryLine_data()
+{
+    QTest::addColumn<Move>("how");
+    QTest::newRow("Ctrl+Down") << Move::CtrlDown;
+    QTest::newRow("a drop at the end") << Move::Drop;
+}
+
+// A file without a final line break whose last answer has a blank line and a second
+// paragraph, its first block moved to the last place and saved: every line is in the file,
+// and one undo gives the original back.
+void TestOutline::moveToTheEndKeepsEveryLine()
+{
+    QFETCH(Move, how);
+    const Strings lines{"Title", S, "Q1", D, "A1", "", "A1 second paragraph", S, "Q2", D, "A2"};
+    openText(lines);
+    select(1);
+    ListBox *list = FAQForm->FaqList;
+    if (how == Move::CtrlDown) {
+        QTest::keyClick(list, Qt::Key_Down, Qt::ControlModifier);
+    } else {
+        QAbstractItemModel *model = list->model();
+        const std::unique_ptr<QMimeData> dragged(model->mimeData({model->index(1, 0)}));
+        model->dropMimeData(dragged.get(), Qt::MoveAction, 3, 0, {});
+    }
+    FAQForm->Save->trigger();
+
+    QCOMPARE(readFile(path(u"faq.txt"_s)),
+             QByteArray::fromStdString(joined({"Title", S, "Q2", D, "A2", S, "Q1", D, "A1", "",
+                                               "A1 second paragraph"})));
+    QCOMPARE(list->selectedIndex(), 2);
+    FAQForm->FAQtext->undo();
+    QCOMPARE(FAQForm->FAQtext->text(), joined(lines));
+    QVERIFY(dialogs.errors.isEmpty());
 }
 
 void TestOutline::moves_data()
