@@ -306,7 +306,7 @@ void TFAQForm::EmergencySave()
     };
     if (FAQtext->isModified())
         keep(FAQtext->text(), RecoveryKind::Text);
-    if (const std::optional<std::string> block = QAForm->unwrittenBlock())
+    if (const std::optional<std::string> block = QAForm ? QAForm->unwrittenBlock() : std::nullopt)
         keep(*block, RecoveryKind::EditorBlock);
     if (!lost.empty())
         throw ERecoveryLost(lost);

@@ -106,9 +106,11 @@ std::optional<std::string> TQAForm::unwrittenBlock() const
 {
     if (!isVisible() || (Question->document()->isEmpty() && Answer->document()->isEmpty()))
         return std::nullopt;
-    const Encoding encoding = FAQForm->FAQtext->encoding();
-    const Block held{seenLines(*Question, encoding), seenLines(*Answer, encoding)};
-    if (m_read && held == *m_read)
+    const Memo &text = *FAQForm->FAQtext;
+    const Block held{seenLines(*Question, text.encoding()), seenLines(*Answer, text.encoding())};
+    // A block opened and left as it was needs no copy while the text still holds it.
+    if (m_read && held == *m_read && m_readDocument == FAQForm->documentNumber()
+        && ReadBlock(text, EditItem) == m_read)
         return std::nullopt;
     std::string bytes = std::string(BlockSeparator) + "\r\n";
     for (const std::string &line : held.question)

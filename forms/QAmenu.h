@@ -39,7 +39,8 @@ public:
 
     // The block the editor holds that "&Ok" has not written, as the bytes of a block in the
     // text's encoding: separator, question lines, divider, answer lines, each ending in CR LF.
-    // Nothing when the editor is closed, holds no text, or holds the block as it was read.
+    // Nothing when the editor is closed, holds no text, or holds the block as it was read
+    // while the text still holds it too.
     std::optional<std::string> unwrittenBlock() const;
 
 protected:

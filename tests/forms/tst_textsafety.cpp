@@ -24,7 +24,7 @@ private Q_SLOTS:
 namespace {
 
 // How the editor is left when the program is ended from outside.
-enum class EditorState { Closed, Added, EditedUnchanged, Edited };
+enum class EditorState { Closed, Added, EditedUnchanged, Edited, UnchangedButRemoved };
 
 } // namespace
 
@@ -49,6 +49,9 @@ void TestTextSafety::emergencySave_data()
         << true << u"Title"_s << EditorState::Edited << u"faq.txt.save"_s << u"faq.txt.editor.save"_s;
     QTest::newRow("named, a block opened and left as it was")
         << true << QString() << EditorState::EditedUnchanged << QString() << QString();
+    QTest::newRow("named, a block opened as it was, then removed from the text")
+        << true << QString() << EditorState::UnchangedButRemoved << u"faq.txt.save"_s
+        << u"faq.txt.editor.save"_s;
 }
 
 // What the form writes when the program is ended from outside: the text as Save would
@@ -74,7 +77,6 @@ void TestTextSafety::emergencySave()
         FAQForm->Open->trigger();
     }
     type(typed);
-    const std::string text = FAQForm->FAQtext->text();
     if (editor == EditorState::Added) {
         FAQForm->Add->click();
         QTest::keyClicks(QAForm->Question, u"New question"_s);
@@ -87,8 +89,13 @@ void TestTextSafety::emergencySave()
         FAQForm->EditBut->click();
         if (editor == EditorState::Edited)
             QTest::keyClicks(QAForm->Answer, u" more"_s);
+        if (editor == EditorState::UnchangedButRemoved) {
+            FAQForm->FaqList->setSelectedIndex(1);
+            FAQForm->Remove->click();
+        }
     }
 
+    const std::string text = FAQForm->FAQtext->text();
     FAQForm->EmergencySave();
 
     QVERIFY(dialogs.questions.isEmpty());
@@ -105,6 +112,9 @@ void TestTextSafety::emergencySave()
     if (editor == EditorState::Edited)
         QCOMPARE(readFile(folder.filePath(expectedBlock)),
                  QByteArray::fromStdString(S) + "\r\nq1\r\n---\r\na1\r\n more\r\n");
+    if (editor == EditorState::UnchangedButRemoved)
+        QCOMPARE(readFile(folder.filePath(expectedBlock)),
+                 QByteArray::fromStdString(S) + "\r\nq1\r\n---\r\na1\r\n");
     if (named)
         QCOMPARE(readFile(name), document);
     QVERIFY(!QFile::exists(folder.filePath(u"state"_s)));
