@@ -299,7 +299,8 @@ void TestLineModel::randomEditsKeepEveryLine()
     QRandomGenerator random(20261213);
     const std::vector<std::string> pool{"", "", "a", "ab e", "e", "b a", D};
     const std::vector<std::string> terms{"a", "e", "ab", " ", "b"};
-    const std::vector<std::string> replacements{"", "x", "ee", "a b"};
+    // "\n" breaks the line where it goes in, as CR LF in the bytes.
+    const std::vector<std::string> replacements{"", "x", "ee", "a b", "y\n"};
     const auto pick = [&random](const std::vector<std::string> &from) {
         return from[std::size_t(random.bounded(int(from.size())))];
     };
@@ -358,7 +359,8 @@ void TestLineModel::randomEditsKeepEveryLine()
                 const std::string with = pick(replacements);
                 const int replaced = memo.replaceAll(QString::fromStdString(term), Qt::CaseSensitive,
                                                      QString::fromStdString(with));
-                QCOMPARE(replaced, model.replaceAll(term, with));
+                const std::string bytes = with == "y\n" ? "y\r\n" : with;
+                QCOMPARE(replaced, model.replaceAll(term, bytes));
                 buffer = LineBuffer(model.bytes());
                 undoable = replaced > 0;
                 break;
