@@ -94,6 +94,7 @@ public:
     void replaceSelection(const QString &text);
     // Replaces every occurrence of term as one undo step and one change event, and returns
     // how many there were; throws EInvalidOperation, changing nothing, past the capacity.
+    // A match lies within a line: a term holding a line break finds nothing.
     int replaceAll(const QString &term, Qt::CaseSensitivity cs, const QString &with);
 
     // The structure marks and find tints drawn over the lines in view.
