@@ -80,7 +80,29 @@ namespace {
 
 bool isBlankLine(std::string_view line)
 {
-    return line.find_first_not_of(" \t") == std::string_view::npos;
+    return line.find_first_not_of(" \t\f") == std::string_view::npos;
+}
+
+// Whether text shows nothing: blanks, controls, and the characters that take no room (format
+// characters, variation selectors, fillers).
+bool showsNothing(std::string_view text)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(text.data());
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t c = p[i];
+        std::size_t length = 1;
+        if (c >= 0x80)
+            length = std::max<std::size_t>(utf8SequenceAt(p + i, text.size() - i, c), 1);
+        i += length;
+        const bool invisible = c <= 0x20 || (c >= 0x7F && c <= 0xA0) || c == 0xAD || c == 0x34F
+            || c == 0x61C || c == 0x115F || c == 0x1160 || c == 0x17B4 || c == 0x17B5
+            || (c >= 0x180B && c <= 0x180F) || (c >= 0x2000 && c <= 0x200F) || (c >= 0x2028 && c <= 0x202F)
+            || (c >= 0x205F && c <= 0x206F) || c == 0x3000 || c == 0x3164 || (c >= 0xFE00 && c <= 0xFE0F)
+            || c == 0xFEFF || c == 0xFFA0 || (c >= 0xFFF0 && c <= 0xFFFB) || (c >= 0xE0000 && c <= 0xE0FFF);
+        if (!invisible)
+            return false;
+    }
+    return true;
 }
 
 // A line that loses its meaning when its blanks are collapsed and it is filled into a
@@ -194,7 +216,6 @@ constexpr std::array<unsigned char, 256> HtmlCare = [] {
     for (int c = 0; c < 0x20; ++c)
         care[c] = 2;
     care['\t'] = 0;
-    care['\f'] = 0;
     care[0x7F] = 2;
     care['&'] = care['<'] = care['>'] = care['"'] = 1;
     care[0xC2] = care[0xEF] = care[0xF0] = care[0xF1] = care[0xF2] = care[0xF3] = care[0xF4] = 2;
@@ -217,6 +238,11 @@ constexpr char32_t Replacement = 0xFFFD;
 std::size_t appendStandIn(std::string &out, const unsigned char *p, std::size_t left)
 {
     const unsigned char b = p[0];
+    if (b == '\f') {
+        // Valid HTML, but not XML: the page break of old FAQs is a blank to a browser.
+        out += ' ';
+        return 1;
+    }
     if (b < 0x20) {
         appendUtf8(out, 0x2400 + b);
         return 1;
@@ -604,8 +630,9 @@ void appendJsonString(std::string &out, std::string_view text)
         } else if (b >= 0x80) {
             char32_t code = 0;
             const std::size_t length = std::max<std::size_t>(utf8SequenceAt(p + i, text.size() - i, code), 1);
+            const bool noncharacter = (code >= 0xFDD0 && code <= 0xFDEF) || (code & 0xFFFE) == 0xFFFE;
             if ((code >= 0x80 && code < 0xA0) || code == 0x2028 || code == 0x2029 || code >= 0x10000
-                || length == 1) {
+                || noncharacter || length == 1) {
                 if (code >= 0x10000) {
                     unicodeEscape(0xD800 + ((code - 0x10000) >> 10));
                     unicodeEscape(0xDC00 + ((code - 0x10000) & 0x3FF));
@@ -639,10 +666,6 @@ public:
 private:
     std::string title() const;
     std::string linkText(std::size_t k) const;
-    bool hasQuestion(const FaqOutline::Block &block) const
-    {
-        return block.questionEnd > block.questionFirst;
-    }
 
     void htmlPieces(std::size_t first, std::size_t end);
     void htmlBlock(std::size_t k);
@@ -667,7 +690,7 @@ std::string Writer::title() const
 std::string Writer::linkText(std::size_t k) const
 {
     std::string text = m_faq.questionText(m_faq.blocks()[k]);
-    if (isBlankLine(text))
+    if (showsNothing(text))
         text = "Question " + std::to_string(k + 1);
     return text;
 }
@@ -677,7 +700,8 @@ void Writer::htmlPieces(std::size_t first, std::size_t end)
     std::string &out = m_out.buffer();
     for (const AnswerPiece &piece : answerPieces(m_lines, first, end)) {
         const bool pre = piece.kind == AnswerPiece::Kind::Preformatted;
-        out += pre ? "<pre>" : "<p>";
+        // A line wider than a phone scrolls; tabindex lets the keyboard scroll it too.
+        out += pre ? "<pre tabindex=\"0\">" : "<p>";
         for (std::size_t i = piece.first; i < piece.end; ++i) {
             if (i > piece.first)
                 out += '\n';
@@ -702,7 +726,7 @@ void Writer::htmlBlock(std::size_t k)
         appendEscaped(out, alias);
         out += "\"></span>";
     }
-    if (!hasQuestion(block) || isBlankLine(m_faq.questionText(block))) {
+    if (showsNothing(m_faq.questionText(block))) {
         appendEscaped(out, linkText(k));
     } else {
         for (std::size_t i = block.questionFirst; i < block.questionEnd; ++i) {
