@@ -5,6 +5,7 @@
 #include "document/faqfile.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -312,6 +313,9 @@ void report(std::string_view what, std::string_view why)
 int main(int argc, char *argv[])
 {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
+    // Past a file size limit a write should fail and be reported, not end the program with
+    // the output half written.
+    std::signal(SIGXFSZ, SIG_IGN);
     try {
         return run(args);
     } catch (const UsageError &e) {
