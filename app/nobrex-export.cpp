@@ -204,7 +204,7 @@ Command parse(const std::vector<std::string_view> &args)
 
 std::string reasonOf(int error)
 {
-    return error != 0 ? std::strerror(error) : "unknown error";
+    return error != 0 ? std::strerror(error) : "cannot be read";
 }
 
 // Why name cannot be read as a FAQ file.
@@ -241,11 +241,14 @@ bool sameFile(const std::string &a, const std::string &b)
 
 void write(const std::string &name, const TextPieces &text)
 {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(name, ignored))
+        throw FileError{name, "is a folder"};
     try {
         saveFaqFile(name, text);
     } catch (const Exception &) {
         const int error = errno;
-        throw FileError{name, "cannot be written: " + reasonOf(error)};
+        throw FileError{name, error != 0 ? "cannot be written: " + reasonOf(error) : "cannot be written"};
     }
 }
 
