@@ -30,6 +30,8 @@ rm -rf "$pages"
 mkdir -p "$pages"
 python3 "$here/hostile.py" "$pages" 12
 cp "$here"/fixtures/*.txt "$pages/"
+# The manual is a FAQ document of its own.
+cp "$here/../../resources/Manual.txt" "$pages/manual.txt"
 
 failures=0
 fail() {
