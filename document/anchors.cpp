@@ -162,24 +162,27 @@ std::size_t afterNumber(std::string_view q)
 
 constexpr std::size_t AnchorLength = 60;
 
-// The record matching rules, one key per rule.
-std::string wordsKey(const std::vector<std::string> &words)
+std::vector<std::string_view> splitWords(std::string_view words)
 {
-    std::string key;
-    for (const std::string &w : words) {
-        key += w;
-        key += ' ';
+    std::vector<std::string_view> list;
+    for (std::size_t start = 0; start < words.size();) {
+        std::size_t end = words.find(' ', start);
+        if (end == std::string_view::npos)
+            end = words.size();
+        if (end > start)
+            list.push_back(words.substr(start, end - start));
+        start = end + 1;
     }
-    return key;
+    return list;
 }
 
 // Dice's coefficient of the two word lists, as multisets, at least 60 %.
-bool nearlySame(const std::vector<std::string> &a, const std::vector<std::string> &b)
+bool nearlySame(std::string_view a, std::string_view b)
 {
-    if (a.empty() || b.empty())
+    std::vector<std::string_view> x = splitWords(a);
+    std::vector<std::string_view> y = splitWords(b);
+    if (x.empty() || y.empty())
         return false;
-    std::vector<std::string> x = a;
-    std::vector<std::string> y = b;
     std::sort(x.begin(), x.end());
     std::sort(y.begin(), y.end());
     std::size_t common = 0;
@@ -199,29 +202,29 @@ bool nearlySame(const std::vector<std::string> &a, const std::vector<std::string
 
 } // namespace
 
-std::vector<std::string> questionWords(std::string_view question)
+std::string questionWords(std::string_view question)
 {
-    std::vector<std::string> words;
-    std::string word;
+    std::string words;
+    bool between = false;
     std::size_t i = afterNumber(question);
     while (i < question.size()) {
         const char32_t c = nextCharacter(question, i);
         if (isWordCharacter(c)) {
-            appendUtf8(word, lowerCase(c));
-        } else if (!word.empty()) {
-            words.push_back(std::move(word));
-            word.clear();
+            if (between && !words.empty())
+                words += ' ';
+            between = false;
+            appendUtf8(words, lowerCase(c));
+        } else {
+            between = true;
         }
     }
-    if (!word.empty())
-        words.push_back(std::move(word));
     return words;
 }
 
-std::string anchorBase(const std::vector<std::string> &words)
+std::string anchorBase(std::string_view words)
 {
     std::string anchor;
-    for (const std::string &w : words) {
+    for (const std::string_view w : splitWords(words)) {
         if (!anchor.empty() && anchor.size() + 1 + w.size() > AnchorLength)
             break;
         if (!anchor.empty())
@@ -238,10 +241,8 @@ std::string anchorBase(const std::vector<std::string> &words)
     return anchor.empty() ? "question" : anchor;
 }
 
-std::uint64_t answerHash(std::string_view answer)
+std::uint64_t answerHash(std::string_view answer, std::uint64_t hash)
 {
-    // FNV-1a: the same on every machine and in every run.
-    std::uint64_t hash = 0xcbf29ce484222325ULL;
     for (const char c : answer) {
         hash ^= static_cast<unsigned char>(c);
         hash *= 0x100000001b3ULL;
@@ -249,7 +250,7 @@ std::uint64_t answerHash(std::string_view answer)
     return hash;
 }
 
-Anchors assignAnchors(const std::vector<AnchorQuestion> &questions,
+Anchors assignAnchors(std::vector<AnchorQuestion> questions,
                       const std::vector<AnchorRecord> &earlier,
                       const std::vector<std::string> &reserved)
 {
@@ -287,15 +288,15 @@ Anchors assignAnchors(const std::vector<AnchorQuestion> &questions,
     };
     using Key = std::optional<std::string>;
     const auto hashKey = [](std::uint64_t hash) { return std::to_string(hash); };
-    pairBy([&](const AnchorQuestion &q) -> Key { return wordsKey(q.words) + hashKey(q.answerHash); },
-           [&](const AnchorRecord &r) -> Key { return wordsKey(r.words) + hashKey(r.answerHash); });
-    const std::uint64_t noAnswer = answerHash({});
+    pairBy([&](const AnchorQuestion &q) -> Key { return q.words + '\n' + hashKey(q.answerHash); },
+           [&](const AnchorRecord &r) -> Key { return r.words + '\n' + hashKey(r.answerHash); });
+    const std::uint64_t noAnswer = EmptyAnswerHash;
     pairBy([&](const AnchorQuestion &q) -> Key { return q.hasAnswer ? Key(hashKey(q.answerHash)) : Key(); },
            [&](const AnchorRecord &r) -> Key {
                return r.answerHash != noAnswer ? Key(hashKey(r.answerHash)) : Key();
            });
-    pairBy([&](const AnchorQuestion &q) -> Key { return wordsKey(q.words); },
-           [&](const AnchorRecord &r) -> Key { return wordsKey(r.words); });
+    pairBy([&](const AnchorQuestion &q) -> Key { return q.words.empty() ? Key() : Key(q.words); },
+           [&](const AnchorRecord &r) -> Key { return r.words.empty() ? Key() : Key(r.words); });
     for (std::size_t q = 0; q < n; ++q) {
         if (recordOf[q] != None)
             continue;
@@ -336,7 +337,7 @@ Anchors assignAnchors(const std::vector<AnchorQuestion> &questions,
         AnchorRecord kept;
         kept.anchors.push_back(anchor);
         kept.anchors.insert(kept.anchors.end(), result.aliases[q].begin(), result.aliases[q].end());
-        kept.words = questions[q].words;
+        kept.words = std::move(questions[q].words);
         kept.answerHash = questions[q].answerHash;
         result.manifest.push_back(std::move(kept));
         result.primary[q] = std::move(anchor);
@@ -395,7 +396,7 @@ std::string formatManifest(const std::vector<AnchorRecord> &records)
         for (int shift = 60; shift >= 0; shift -= 4)
             text += Hex[(record.answerHash >> shift) & 0xF];
         text += '\t';
-        appendJoined(text, record.words);
+        text += record.words;
         text += '\n';
     }
     return text;
@@ -431,8 +432,7 @@ std::vector<AnchorRecord> parseManifest(std::string_view text)
                 fail();
             record.answerHash = record.answerHash << 4 | digit;
         }
-        if (!fields[3].empty())
-            record.words = splitOn(fields[3], ' ');
+        record.words = fields[3];
         records.push_back(std::move(record));
     }
     return records;

@@ -9,19 +9,19 @@
 // them survive edits. All texts are UTF-8.
 
 // The question's words without a leading number ("Q3:", "3.", "1.2)", "(4)"): letters and
-// digits of any script in lower case, each word on its own, in order.
-std::vector<std::string> questionWords(std::string_view question);
+// digits of any script in lower case, in order, joined by single blanks.
+std::string questionWords(std::string_view question);
 
 // The words joined by hyphens and cut after about sixty bytes at a word's end; "question"
 // when there are none.
-std::string anchorBase(const std::vector<std::string> &words);
+std::string anchorBase(std::string_view words);
 
 // What a manifest remembers of a question: every anchor published for it (the current one
 // first), its words, and a hash of its answer.
 struct AnchorRecord
 {
     std::vector<std::string> anchors;
-    std::vector<std::string> words;
+    std::string words;
     std::uint64_t answerHash = 0;
     // Its question is no longer in the document: its anchors lead to the contents.
     bool removed = false;
@@ -29,12 +29,15 @@ struct AnchorRecord
     friend bool operator==(const AnchorRecord &, const AnchorRecord &) = default;
 };
 
-std::uint64_t answerHash(std::string_view answer);
+// FNV-1a, the same on every machine. A text hashed in pieces gives the hash of the whole when
+// each piece continues from the hash of those before it.
+inline constexpr std::uint64_t EmptyAnswerHash = 0xcbf29ce484222325ULL;
+std::uint64_t answerHash(std::string_view answer, std::uint64_t hash = EmptyAnswerHash);
 
 // A question of the document being published.
 struct AnchorQuestion
 {
-    std::vector<std::string> words;
+    std::string words;
     std::uint64_t answerHash = 0;
     // Whether the answer holds more than blank lines: empty answers match nothing.
     bool hasAnswer = false;
@@ -53,8 +56,9 @@ struct Anchors
 // Gives every question an anchor no other question, alias or removed anchor has, nor one
 // of reserved. A question that matches an earlier record keeps all of its anchors: first by
 // the same words and answer, then by the same answer, then by the same words, then by words
-// that are nearly the same (at least 60 % shared), each in document order.
-Anchors assignAnchors(const std::vector<AnchorQuestion> &questions,
+// that are nearly the same (at least 60 % shared), each in document order. The questions'
+// words move into the manifest.
+Anchors assignAnchors(std::vector<AnchorQuestion> questions,
                       const std::vector<AnchorRecord> &earlier,
                       const std::vector<std::string> &reserved);
 

@@ -21,6 +21,7 @@ FaqOutline::FaqOutline(std::string bytes)
 
     // Hard lines, less the empty one after a final line break: the editor's line count.
     const std::string_view text = m_text;
+    m_lines.reserve(std::size_t(std::count(text.begin(), text.end(), '\n')) + 1);
     for (std::size_t start = 0; start < text.size();) {
         std::size_t end = text.find("\r\n", start);
         if (end == std::string_view::npos)
@@ -62,16 +63,6 @@ std::string FaqOutline::questionText(const Block &block) const
         if (i > block.questionFirst)
             text += ' ';
         text += m_lines[i];
-    }
-    return text;
-}
-
-std::string FaqOutline::answerText(const Block &block) const
-{
-    std::string text;
-    for (std::size_t i = block.answerFirst; i < block.answerEnd; ++i) {
-        text += m_lines[i];
-        text += '\n';
     }
     return text;
 }
@@ -135,7 +126,9 @@ std::vector<AnchorQuestion> FaqOutline::anchorQuestions() const
     for (const Block &block : m_blocks) {
         AnchorQuestion q;
         q.words = questionWords(questionText(block));
-        q.answerHash = answerHash(answerText(block));
+        q.answerHash = EmptyAnswerHash;
+        for (std::size_t i = block.answerFirst; i < block.answerEnd; ++i)
+            q.answerHash = answerHash("\n", answerHash(m_lines[i], q.answerHash));
         q.hasAnswer = std::any_of(m_lines.begin() + std::ptrdiff_t(block.answerFirst),
                                   m_lines.begin() + std::ptrdiff_t(block.answerEnd),
                                   [](std::string_view line) { return !isBlankLine(line); });
@@ -554,14 +547,25 @@ void appendMarkdownText(std::string &out, std::string_view text, MarkdownPlace p
             i = digits + 1;
         }
     }
+    // Emphasis, code, links, images, autolinks, raw HTML, entities, escapes; in a heading
+    // also the closing "#" run.
+    static constexpr std::array<bool, 256> Special = [] {
+        std::array<bool, 256> special{};
+        for (const char c : std::string_view("\\`*_[]<>&"))
+            special[static_cast<unsigned char>(c)] = true;
+        return special;
+    }();
+    const bool heading = place == MarkdownPlace::Heading;
+    std::size_t run = i;
     for (; i < end; ++i) {
         const char c = text[i];
-        // Emphasis, code, links, images, autolinks, raw HTML, entities, escapes; in a heading
-        // also the closing "#" run.
-        if (std::strchr("\\`*_[]<>&", c) != nullptr || (c == '#' && place == MarkdownPlace::Heading))
+        if (Special[static_cast<unsigned char>(c)] || (c == '#' && heading)) {
+            out.append(text.data() + run, i - run);
             out += '\\';
-        out += c;
+            run = i;
+        }
     }
+    out.append(text.data() + run, end - run);
     for (; end < text.size(); ++end)
         appendReference(out, text[end]);
 }

@@ -38,9 +38,8 @@ public:
     std::size_t introductionEnd() const { return m_introductionEnd; }
     const std::vector<Block> &blocks() const { return m_blocks; }
 
-    // The question's lines joined by blanks, and the answer's text as the anchors hash it.
+    // The question's lines joined by blanks.
     std::string questionText(const Block &block) const;
-    std::string answerText(const Block &block) const;
 
     // What the anchors are made from, one per block.
     std::vector<AnchorQuestion> anchorQuestions() const;
