@@ -1,5 +1,6 @@
 // nobrex-export: publishes a FAQ document as a web page or as CommonMark.
 #include "document/anchors.h"
+#include "document/codepage.h"
 #include "document/exceptions.h"
 #include "document/exporter.h"
 #include "document/faqfile.h"
@@ -196,9 +197,9 @@ Command parse(const std::vector<std::string_view> &args)
             throw UsageError{"--schema", "only a web page carries structured data"};
     }
     // The title of a page whose title line is blank: the file's name without its extension.
-    const std::filesystem::path stem = std::filesystem::path(command.faqFile).stem();
+    const std::string stem = std::filesystem::path(command.faqFile).stem().string();
     if (!stem.empty())
-        command.options.fallbackTitle = stem.string();
+        command.options.fallbackTitle = readsAsUtf8(stem) ? stem : windows1252ToUtf8(stem);
     return command;
 }
 

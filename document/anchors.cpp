@@ -370,6 +370,19 @@ void appendJoined(std::string &out, const std::vector<std::string> &items)
     }
 }
 
+// What an anchor may hold: what anchorBase() makes, and the few ASCII marks that need no
+// escaping in a link, so that a manifest edited by hand cannot break a page or its Markdown.
+bool isAnchor(std::string_view anchor)
+{
+    if (anchor.empty() || !readsAsUtf8(anchor))
+        return false;
+    return std::all_of(anchor.begin(), anchor.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b >= 0x80 || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')
+            || c == '-' || c == '_' || c == '.';
+    });
+}
+
 std::vector<std::string> splitOn(std::string_view text, char separator)
 {
     std::vector<std::string> parts;
@@ -422,7 +435,7 @@ std::vector<AnchorRecord> parseManifest(std::string_view text)
         AnchorRecord record;
         record.removed = fields[0] == "removed";
         for (std::string &anchor : splitOn(fields[1], ' ')) {
-            if (anchor.empty())
+            if (!isAnchor(anchor))
                 fail();
             record.anchors.push_back(std::move(anchor));
         }

@@ -202,6 +202,8 @@ void TestAnchors::manifestFaults_data()
     QTest::newRow("not hex") << QByteArray("question\ta\t000000000000000g\ta\n") << "line 1 is not an anchor record";
     QTest::newRow("no anchor") << QByteArray("question\t\t0000000000000000\ta\n") << "line 1 is not an anchor record";
     QTest::newRow("fields missing") << QByteArray("question\ta\n") << "line 1 is not an anchor record";
+    QTest::newRow("anchor that breaks a link") << QByteArray("question\ta)b\t0000000000000000\ta\n") << "line 1 is not an anchor record";
+    QTest::newRow("anchor not UTF-8") << QByteArray("question\t\xe9t\xe9\t0000000000000000\ta\n") << "line 1 is not an anchor record";
 }
 
 void TestAnchors::manifestFaults()
