@@ -8,6 +8,8 @@
 
 #include "app/nobrex.h"
 #include "document/blocks.h"
+#include "document/exporter.h"
+#include "document/faqfile.h"
 #include "document/questionindex.h"
 #include "forms/FAQmain.h"
 #include "forms/QAmenu.h"
@@ -32,6 +34,9 @@
 #include <QVBoxLayout>
 
 #include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -41,6 +46,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <thread>
 
@@ -49,6 +55,8 @@ namespace {
 // Kilobytes: about 0.6 MB, 6 MB and 30 MB.
 constexpr int Sizes[] = {600, 6000, 30000};
 constexpr int BlockCommandSize = 6000;
+// Kilobytes of the documents exported: 6 MB and 30 MB.
+constexpr int ExportSizes[] = {6000, 30000};
 // Kilobytes of the single-line documents: 1 MB and 10 MB.
 constexpr int LongLineSizes[] = {1000, 10000};
 
@@ -759,6 +767,95 @@ void BM_FindPaint(benchmark::State &state)
         window.finder->close();
 }
 
+// The child process of the export benchmarks: does what nobrex-export does for the file (read
+// it, make the anchors, write the page or the Markdown safely) and prints what it measured in
+// the order of LoadFigures.
+int runExportChild(int argc, char **argv)
+{
+    if (argc != 5)
+        return 2;
+    const std::string format = argv[2];
+    const std::string file = argv[3];
+    const std::string output = argv[4];
+    const long before = residentPeakKiB();
+    const double cpuStart = processCpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    const FaqOutline faq(readFaqFile(file, std::numeric_limits<std::size_t>::max()));
+    const Anchors anchors = assignAnchors(faq.anchorQuestions(), {}, {std::string(ContentsId)});
+    ExportOptions options;
+    options.format = format == "markdown" ? ExportFormat::Markdown : ExportFormat::Html;
+    saveFaqFile(output, [&](const TextSink &sink) { exportFaq(faq, anchors, options, sink); });
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    const double cpu = processCpuSeconds() - cpuStart;
+    std::cout << before << ' ' << residentPeakKiB() << ' ' << took.count() << ' ' << cpu << std::endl;
+    std::_Exit(0);
+}
+
+template <ExportFormat Format>
+void BM_Export(benchmark::State &state)
+{
+    const std::string &file = faqFile(int(state.range(0)), scriptOf(state));
+    const char *format = Format == ExportFormat::Html ? "html" : "markdown";
+    double cpuSeconds = 0;
+    double mebibytes = 0;
+    for (auto _ : state) {
+        const LoadFigures run = runLoadInChild({"--export-in-child", format, file, scratchFile("exported")});
+        state.SetIterationTime(run.seconds);
+        cpuSeconds += run.cpuSeconds;
+        mebibytes += double(run.peakKiB - run.beforeKiB) / 1024;
+    }
+    using benchmark::Counter;
+    state.counters["cpu_ms"] = Counter(cpuSeconds * 1000, Counter::kAvgIterations);
+    state.counters["MiB"] = Counter(mebibytes, Counter::kAvgIterations);
+}
+
+// The floor: cmark, the reference CommonMark renderer, turning the same FAQ written as
+// Markdown into HTML, from its start to its exit.
+void BM_ExportCmark(benchmark::State &state)
+{
+    const std::string markdown = scratchFile("cmark-" + std::to_string(state.range(0)) + ".md");
+    {
+        const FaqOutline faq(faqText(int(state.range(0)), scriptOf(state)));
+        const Anchors anchors = assignAnchors(faq.anchorQuestions(), {}, {std::string(ContentsId)});
+        ExportOptions options;
+        options.format = ExportFormat::Markdown;
+        saveFaqFile(markdown, [&](const TextSink &sink) { exportFaq(faq, anchors, options, sink); });
+    }
+    const std::string rendered = scratchFile("cmark.html");
+    double cpuSeconds = 0;
+    for (auto _ : state) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, rendered.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        std::string program = "cmark";
+        std::string input = markdown;
+        char *argv[] = {program.data(), input.data(), nullptr};
+        const auto start = std::chrono::steady_clock::now();
+        pid_t pid = 0;
+        const int spawned = posix_spawnp(&pid, "cmark", &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        int status = 0;
+        rusage usage{};
+        if (spawned != 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("cmark failed; is it installed?");
+            return;
+        }
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(took.count());
+        cpuSeconds += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+            + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    }
+    state.counters["cpu_ms"] = benchmark::Counter(cpuSeconds * 1000, benchmark::Counter::kAvgIterations);
+}
+
+// Not a measurement: the size of the input, as a counter, for the memory rows.
+void BM_InputSize(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(state.range(0));
+    state.counters["MiB"] = double(faqText(int(state.range(0)), scriptOf(state)).size()) / (1024 * 1024);
+}
+
 std::vector<Comparison> registerBenchmarks()
 {
     using Function = void (*)(benchmark::State &);
@@ -767,8 +864,9 @@ std::vector<Comparison> registerBenchmarks()
         benchmark::internal::Benchmark *added = benchmark::RegisterBenchmark(name.c_str(), function)
                                                     ->Args({kilobytes, int(script)})
                                                     ->Unit(benchmark::kMillisecond);
-        return name.find("Load/") != std::string::npos ? added->UseManualTime()
-                                                       : added->UseRealTime();
+        return name.find("Load/") != std::string::npos || name.find("Export/") != std::string::npos
+            ? added->UseManualTime()
+            : added->UseRealTime();
     };
     std::vector<Comparison> rows;
     for (const Script script : {Script::Ascii, Script::Utf8}) {
@@ -848,6 +946,22 @@ std::vector<Comparison> registerBenchmarks()
         rows.push_back({"page painted with find tints, 10,000-character line", "FindPaint/Tints/10/0",
                         "FindPaint/Plain/10/0", "time", TargetKind::MillisecondsAtMost, 16});
     }
+    for (const int size : ExportSizes) {
+        const std::string arg = '/' + std::to_string(size) + "/0";
+        const std::string mb = ", " + sizeLabel(size);
+        add("Export/Html", BM_Export<ExportFormat::Html>, size, Script::Ascii);
+        add("Export/Markdown", BM_Export<ExportFormat::Markdown>, size, Script::Ascii);
+        add("Export/Cmark", BM_ExportCmark, size, Script::Ascii);
+        add("Size/Input", BM_InputSize, size, Script::Ascii)->Iterations(1)->Repetitions(1);
+        rows.push_back({"export to HTML" + mb, "Export/Html" + arg, "Export/Cmark" + arg, "time",
+                        TargetKind::RatioAtMost, 1});
+        rows.push_back({"export to Markdown" + mb, "Export/Markdown" + arg, "Export/Cmark" + arg, "time",
+                        TargetKind::RatioAtMost, 1});
+        rows.push_back({"export to HTML, memory beside the input" + mb, "Export/Html" + arg, "Size/Input" + arg,
+                        "MiB", TargetKind::RatioAtMost, 3});
+        rows.push_back({"export to Markdown, memory beside the input" + mb, "Export/Markdown" + arg,
+                        "Size/Input" + arg, "MiB", TargetKind::RatioAtMost, 3});
+    }
     for (const int size : LongLineSizes) {
         const std::string arg = '/' + std::to_string(size) + "/0";
         const std::string mb = ", " + sizeLabel(size);
@@ -897,6 +1011,8 @@ int main(int argc, char **argv)
     qtMessages = qInstallMessageHandler(dropPlatformLimits);
     if (argc > 1 && std::strcmp(argv[1], "--load-in-child") == 0)
         return runLoadChild(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--export-in-child") == 0)
+        return runExportChild(argc, argv);
 
     QApplication application(argc, argv);
     // Medians of five by default; flags given on the command line come later and win.

@@ -24,22 +24,25 @@ set(NOBREX_MAINTAINER "${maintainer}" CACHE STRING "The package's maintainer: Na
 
 # The man page and the changelog go compressed, without a time stamp, so that the same
 # source gives the same package.
-set(NOBREX_MAN_PAGE ${PROJECT_BINARY_DIR}/nobrex.1.gz)
+set(NOBREX_MAN_PAGES)
+foreach(page nobrex.1 nobrex-export.1)
+    add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/${page}.gz
+        COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/resources/${page} > ${PROJECT_BINARY_DIR}/${page}.gz
+        DEPENDS resources/${page})
+    list(APPEND NOBREX_MAN_PAGES ${PROJECT_BINARY_DIR}/${page}.gz)
+endforeach()
 set(NOBREX_CHANGELOG ${PROJECT_BINARY_DIR}/changelog.Debian.gz)
 configure_file(resources/changelog.in changelog.Debian @ONLY)
-add_custom_command(OUTPUT ${NOBREX_MAN_PAGE}
-    COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/resources/nobrex.1 > ${NOBREX_MAN_PAGE}
-    DEPENDS resources/nobrex.1)
 add_custom_command(OUTPUT ${NOBREX_CHANGELOG}
     COMMAND gzip -9nc ${PROJECT_BINARY_DIR}/changelog.Debian > ${NOBREX_CHANGELOG}
     DEPENDS ${PROJECT_BINARY_DIR}/changelog.Debian)
-add_custom_target(package_files ALL DEPENDS ${NOBREX_MAN_PAGE} ${NOBREX_CHANGELOG})
+add_custom_target(package_files ALL DEPENDS ${NOBREX_MAN_PAGES} ${NOBREX_CHANGELOG})
 
-install(TARGETS nobrex RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS nobrex nobrex-export RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES resources/Manual.txt DESTINATION ${NOBREX_MANUAL_DIR})
 install(DIRECTORY ${NOBREX_ICON_THEME} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 install(FILES resources/nobrex.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES ${NOBREX_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${NOBREX_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES README.md resources/copyright ${NOBREX_CHANGELOG} DESTINATION ${NOBREX_DOC_DIR})
 install(FILES resources/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
     RENAME nobrex)
@@ -68,7 +71,9 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "editor for FAQ documents")
 # The synopsis comes first, then this, in lines short enough for the package tools.
 set(CPACK_PACKAGE_DESCRIPTION "Nobrex edits FAQ documents: plain text files holding a title and questions
 with their answers. It lists the questions above the text and edits one
-question and answer at a time.
+question and answer at a time. nobrex-export, a command-line program without
+Qt, publishes a FAQ as an accessible web page or as CommonMark, with anchors
+that keep working when questions are reworded or moved.
 .
 The manual is installed in /usr/${NOBREX_MANUAL_DIR} and the README in
 /usr/${NOBREX_DOC_DIR}.")

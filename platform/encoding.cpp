@@ -1,5 +1,7 @@
 #include "encoding.h"
 
+#include "document/codepage.h"
+
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -11,31 +13,6 @@
 
 namespace {
 
-// Windows-1252 bytes 0x80 to 0x9F; the rest of the code page equals Latin-1.
-constexpr std::array<char16_t, 32> HighControls = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-constexpr char16_t cp1252ToUnicode(unsigned char byte)
-{
-    return byte >= 0x80 && byte < 0xA0 ? HighControls[byte - 0x80] : char16_t(byte);
-}
-
-// The byte for a character, or -1 when the code page has none.
-int cp1252Byte(char16_t c)
-{
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-        return c;
-    for (std::size_t i = 0; i < HighControls.size(); ++i) {
-        if (HighControls[i] == c)
-            return int(0x80 + i);
-    }
-    return -1;
-}
-
 bool isLineBreak(char16_t c)
 {
     return c == u'\n' || c == u'\r' || c == 0x2028 || c == 0x2029;
@@ -46,64 +23,6 @@ constexpr char16_t EscapeBase = 0xDC00;
 bool isEscape(char16_t c)
 {
     return c >= EscapeBase + 0x80 && c <= EscapeBase + 0xFF;
-}
-
-bool isContinuation(unsigned char byte)
-{
-    return (byte & 0xC0) == 0x80;
-}
-
-// The length of the strict UTF-8 sequence at p, with its code point; 0 when there is none.
-// The second byte's range rules out overlong forms, surrogates and code points past U+10FFFF.
-std::size_t sequenceAt(const unsigned char *p, std::size_t left, char32_t &code)
-{
-    const unsigned char lead = p[0];
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        code = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        code = lead & 0x0F;
-        if (lead == 0xE0)
-            low = 0xA0;
-        else if (lead == 0xED)
-            high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        code = lead & 0x07;
-        if (lead == 0xF0)
-            low = 0x90;
-        else if (lead == 0xF4)
-            high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (left < length || p[1] < low || p[1] > high)
-        return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        if (!isContinuation(p[i]))
-            return 0;
-        code = (code << 6) | (p[i] & 0x3F);
-    }
-    return length;
-}
-
-// Eight bytes at a time through the ASCII that makes up most of any FAQ text.
-std::size_t asciiBytes(const unsigned char *p, std::size_t size)
-{
-    std::size_t i = 0;
-    for (; i + 8 <= size; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p + i, sizeof word);
-        if (word & 0x8080808080808080ULL)
-            break;
-    }
-    while (i < size && p[i] < 0x80)
-        ++i;
-    return i;
 }
 
 void appendCodePoint(QChar *&out, char32_t code)
@@ -135,7 +54,7 @@ QString decodeUtf8(std::string_view bytes, Breaks breaks)
             continue;
         }
         char32_t code = 0;
-        std::size_t length = sequenceAt(p + i, size - i, code);
+        std::size_t length = utf8SequenceAt(p + i, size - i, code);
         if (length > 0 && !Encoding::isReserved(code)) {
             appendCodePoint(out, code);
         } else {
@@ -157,7 +76,7 @@ QString decodeCp1252(std::string_view bytes, Breaks breaks)
         const auto byte = static_cast<unsigned char>(bytes[i]);
         if (breaks == Breaks::CrLfToLf && byte == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
             continue;
-        *out++ = QChar(cp1252ToUnicode(byte));
+        *out++ = QChar(windows1252Character(byte));
     }
     text.truncate(out - text.constData());
     return text;
@@ -260,7 +179,7 @@ char *encodeCp1252(QStringView text, char *out)
             *out++ = '\r';
             *out++ = '\n';
         } else {
-            const int byte = cp1252Byte(code);
+            const int byte = windows1252Byte(code);
             *out++ = byte < 0 ? '?' : char(byte);
             // A character outside the basic plane is one "?", not one for each half.
             if (QChar::isHighSurrogate(code) && i + 1 < size && text[i + 1].isLowSurrogate())
@@ -274,24 +193,12 @@ char *encodeCp1252(QStringView text, char *out)
 
 Encoding Encoding::detect(std::string_view text)
 {
-    const auto *p = reinterpret_cast<const unsigned char *>(text.data());
-    const std::size_t size = text.size();
-    std::size_t i = 0;
-    while (true) {
-        i += asciiBytes(p + i, size - i);
-        if (i == size)
-            return utf8();
-        char32_t code = 0;
-        const std::size_t length = sequenceAt(p + i, size - i, code);
-        if (length == 0 || isReserved(code))
-            return windows1252();
-        i += length;
-    }
+    return readsAsUtf8(text) ? utf8() : windows1252();
 }
 
 bool Encoding::isReserved(char32_t c)
 {
-    return c == 0x2028 || c == 0x2029 || c == 0xFDD0 || c == 0xFDD1 || c == 0xFFFC;
+    return isReservedCharacter(c);
 }
 
 QString Encoding::decodeLine(std::string_view bytes) const
@@ -468,7 +375,7 @@ QString Encoding::toInsertable(QStringView text) const
             }
             ++i;
         } else if (QChar::isSurrogate(c) || isReserved(c)
-                   || (m_kind == Kind::Windows1252 && cp1252Byte(c) < 0)) {
+                   || (m_kind == Kind::Windows1252 && windows1252Byte(c) < 0)) {
             result += u'?';
         } else {
             result += QChar(c);

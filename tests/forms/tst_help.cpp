@@ -32,6 +32,7 @@ const Strings ManualIndex = {
     "What happens to changes I have not saved?",
     "What if Nobrex is ended without closing its window?",
     "What if a file cannot be opened or saved?",
+    "How do I publish my FAQ on the web?",
     "What happens when I open this manual?",
 };
 

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// How the bytes of a FAQ file read as characters. A file is UTF-8 when it is strict UTF-8
+// and holds no character the text area reserves; any other file is Windows-1252, which gives
+// every byte a character of its own (the five bytes the code page leaves undefined read as
+// the C1 controls of the same value). The editor and the exporter choose alike.
+
+// U+2028 and U+2029 break lines, U+FDD0 and U+FDD1 open and close frames, U+FFFC stands
+// for an embedded object: the text area never keeps them as plain characters.
+bool isReservedCharacter(char32_t c);
+
+// The length of the strict UTF-8 sequence at p, with its code point in code; 0 when there is
+// none (an overlong form, a surrogate, a code point past U+10FFFF, or too few bytes left).
+std::size_t utf8SequenceAt(const unsigned char *p, std::size_t left, char32_t &code);
+
+// Whether text reads as UTF-8 (see above) rather than as Windows-1252.
+bool readsAsUtf8(std::string_view text);
+
+// The character of a Windows-1252 byte, and the byte of a character (-1 when the code page
+// has none).
+char16_t windows1252Character(unsigned char byte);
+int windows1252Byte(char16_t c);
+
+// The Windows-1252 bytes as UTF-8.
+std::string windows1252ToUtf8(std::string_view bytes);

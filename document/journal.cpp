@@ -1,0 +1,262 @@
+#include "journal.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr std::string_view JournalMagic = "NOBREX JOURNAL 1\n";
+constexpr std::string_view SnapshotMagic = "NOBREX SNAPSHOT 1\n";
+
+enum class RecordKind : std::uint8_t { Header = 1, Edit = 2, Snapshot = 3 };
+
+// A record: its payload's length (4 bytes), its kind (1 byte), the payload, and the checksum
+// of kind and payload (8 bytes). Numbers are little-endian.
+constexpr std::size_t RecordOverhead = 4 + 1 + 8;
+
+void putNumber(std::string &out, std::uint64_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(char((value >> (8 * i)) & 0xFF));
+}
+
+void putString(std::string &out, std::string_view text)
+{
+    putNumber(out, text.size(), 4);
+    out.append(text);
+}
+
+void putUnits(std::string &out, std::u16string_view units)
+{
+    putNumber(out, units.size(), 4);
+    const std::size_t at = out.size();
+    out.resize(at + 2 * units.size());
+    char *to = out.data() + at;
+    for (char16_t unit : units) {
+        *to++ = char(unit & 0xFF);
+        *to++ = char(unit >> 8);
+    }
+}
+
+std::string record(RecordKind kind, std::string_view payload)
+{
+    std::string out;
+    out.reserve(RecordOverhead + payload.size());
+    putNumber(out, payload.size(), 4);
+    out.push_back(char(kind));
+    out.append(payload);
+    putNumber(out, journalChecksum(std::string_view(out).substr(4)), 8);
+    return out;
+}
+
+// Reads numbers and strings off the front of bytes; any read past the end marks it failed.
+class Reader
+{
+public:
+    explicit Reader(std::string_view bytes) : m_bytes(bytes) {}
+
+    bool failed() const { return m_failed; }
+    bool atEnd() const { return m_bytes.empty(); }
+
+    std::uint64_t number(int bytes)
+    {
+        if (!has(std::size_t(bytes)))
+            return 0;
+        std::uint64_t value = 0;
+        for (int i = 0; i < bytes; ++i)
+            value |= std::uint64_t(std::uint8_t(m_bytes[std::size_t(i)])) << (8 * i);
+        m_bytes.remove_prefix(std::size_t(bytes));
+        return value;
+    }
+
+    std::string_view bytes(std::size_t size)
+    {
+        if (!has(size))
+            return {};
+        const std::string_view taken = m_bytes.substr(0, size);
+        m_bytes.remove_prefix(size);
+        return taken;
+    }
+
+    std::string string() { return std::string(bytes(number(4))); }
+
+    std::u16string units()
+    {
+        const std::uint64_t count = number(4);
+        if (count > m_bytes.size() / 2)
+            m_failed = true;
+        if (m_failed)
+            return {};
+        const std::string_view raw = bytes(2 * count);
+        std::u16string text(count, u'\0');
+        for (std::size_t i = 0; i < count; ++i)
+            text[i] = char16_t(std::uint8_t(raw[2 * i]) | (std::uint8_t(raw[2 * i + 1]) << 8));
+        return text;
+    }
+
+    // The next record's kind and payload, or nothing at the end or at a torn or damaged one.
+    std::optional<std::pair<RecordKind, std::string_view>> record()
+    {
+        if (m_bytes.size() < RecordOverhead)
+            return std::nullopt;
+        Reader head(m_bytes);
+        const std::uint64_t size = head.number(4);
+        if (size > m_bytes.size() - RecordOverhead)
+            return std::nullopt;
+        const std::string_view checked = m_bytes.substr(4, 1 + size);
+        Reader tail(m_bytes.substr(4 + 1 + size));
+        if (tail.number(8) != journalChecksum(checked))
+            return std::nullopt;
+        m_bytes.remove_prefix(RecordOverhead + size);
+        return std::pair{RecordKind(std::uint8_t(checked[0])), checked.substr(1)};
+    }
+
+private:
+    bool has(std::size_t size)
+    {
+        if (m_failed || m_bytes.size() < size)
+            m_failed = true;
+        return !m_failed;
+    }
+
+    std::string_view m_bytes;
+    bool m_failed = false;
+};
+
+std::optional<JournalEdit> readEdit(std::string_view payload)
+{
+    Reader in(payload);
+    JournalEdit edit;
+    edit.number = in.number(8);
+    edit.position = std::uint32_t(in.number(4));
+    edit.removed = std::uint32_t(in.number(4));
+    edit.added = in.units();
+    if (in.failed() || !in.atEnd())
+        return std::nullopt;
+    return edit;
+}
+
+} // namespace
+
+std::uint64_t journalChecksum(std::string_view bytes)
+{
+    // FNV-1a over eight bytes at a time, then a final mix so that every input bit reaches
+    // every output bit: quick on a 30 MB file, and a torn or flipped record never passes.
+    constexpr std::uint64_t Prime = 0x100000001B3ULL;
+    std::uint64_t hash = 0xCBF29CE484222325ULL ^ bytes.size();
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        hash = (hash ^ word) * Prime;
+        hash ^= hash >> 29;
+    }
+    for (; i < bytes.size(); ++i)
+        hash = (hash ^ std::uint8_t(bytes[i])) * Prime;
+    hash ^= hash >> 33;
+    hash *= 0xFF51AFD7ED558CCDULL;
+    hash ^= hash >> 33;
+    return hash;
+}
+
+std::string journalStart(const JournalHeader &header)
+{
+    std::string payload;
+    putString(payload, header.bootId);
+    putNumber(payload, std::uint64_t(header.pid), 8);
+    putString(payload, header.document);
+    putString(payload, header.encoding);
+    putNumber(payload, std::uint64_t(header.fileSize), 8);
+    putNumber(payload, std::uint64_t(header.fileModifiedNs), 8);
+    putNumber(payload, header.fileChecksum, 8);
+    return std::string(JournalMagic) + record(RecordKind::Header, payload);
+}
+
+std::string journalRecord(const JournalEdit &edit)
+{
+    std::string payload;
+    payload.reserve(20 + 2 * edit.added.size());
+    putNumber(payload, edit.number, 8);
+    putNumber(payload, edit.position, 4);
+    putNumber(payload, edit.removed, 4);
+    putUnits(payload, edit.added);
+    return record(RecordKind::Edit, payload);
+}
+
+std::string snapshotFile(const JournalSnapshot &snapshot)
+{
+    std::string payload;
+    payload.reserve(12 + 2 * snapshot.text.size());
+    putNumber(payload, snapshot.number, 8);
+    putUnits(payload, snapshot.text);
+    return std::string(SnapshotMagic) + record(RecordKind::Snapshot, payload);
+}
+
+std::optional<JournalContents> readJournal(std::string_view bytes)
+{
+    if (!bytes.starts_with(JournalMagic))
+        return std::nullopt;
+    Reader in(bytes.substr(JournalMagic.size()));
+    const auto first = in.record();
+    if (!first || first->first != RecordKind::Header)
+        return std::nullopt;
+    JournalContents contents;
+    Reader header(first->second);
+    JournalHeader &h = contents.header;
+    h.bootId = header.string();
+    h.pid = std::int64_t(header.number(8));
+    h.document = header.string();
+    h.encoding = header.string();
+    h.fileSize = std::int64_t(header.number(8));
+    h.fileModifiedNs = std::int64_t(header.number(8));
+    h.fileChecksum = header.number(8);
+    if (header.failed() || !header.atEnd())
+        return std::nullopt;
+    while (!in.atEnd()) {
+        const auto next = in.record();
+        std::optional<JournalEdit> edit;
+        if (next && next->first == RecordKind::Edit)
+            edit = readEdit(next->second);
+        // Numbers only ever rise; one that does not belongs to no edit of this journal.
+        if (!edit || (!contents.edits.empty() && edit->number <= contents.edits.back().number)) {
+            contents.damaged = true;
+            break;
+        }
+        contents.edits.push_back(std::move(*edit));
+    }
+    return contents;
+}
+
+std::optional<JournalSnapshot> readSnapshot(std::string_view bytes)
+{
+    if (!bytes.starts_with(SnapshotMagic))
+        return std::nullopt;
+    Reader in(bytes.substr(SnapshotMagic.size()));
+    const auto only = in.record();
+    if (!only || only->first != RecordKind::Snapshot || !in.atEnd())
+        return std::nullopt;
+    Reader payload(only->second);
+    JournalSnapshot snapshot;
+    snapshot.number = payload.number(8);
+    snapshot.text = payload.units();
+    if (payload.failed() || !payload.atEnd())
+        return std::nullopt;
+    return snapshot;
+}
+
+std::optional<std::u16string> replayJournal(JournalSnapshot base,
+                                            const std::vector<JournalEdit> &edits)
+{
+    std::u16string &text = base.text;
+    std::uint64_t last = base.number;
+    for (const JournalEdit &edit : edits) {
+        if (edit.number <= last)
+            continue;
+        // A gap means edits the base does not hold were lost.
+        if (edit.number != last + 1 || edit.position > text.size()
+            || edit.removed > text.size() - edit.position)
+            return std::nullopt;
+        text.replace(edit.position, edit.removed, edit.added);
+        last = edit.number;
+    }
+    return std::move(text);
+}

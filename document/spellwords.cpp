@@ -1,0 +1,168 @@
+#include "spellwords.h"
+
+namespace {
+
+bool isSpace(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\f' || c == u'\v' || c == 0xA0
+        || (c >= 0x2000 && c <= 0x200B) || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+bool isAsciiLetter(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+// A letter of any script, as far as a dictionary cares: everything from Latin-1's letters
+// on, less the blocks of punctuation, symbols and private use. Surrogates stand for
+// characters outside the basic plane, mostly emoji and symbols, and break a word.
+bool isLetter(char16_t c)
+{
+    if (c < 0x80)
+        return isAsciiLetter(c);
+    if (c < 0xC0 || c == 0xD7 || c == 0xF7)
+        return false;
+    if (c >= 0x2000 && c <= 0x2BFF)
+        return false;
+    if (c >= 0x3000 && c <= 0x303F)
+        return false;
+    if (c >= 0xD800 && c <= 0xF8FF)
+        return false;
+    if ((c >= 0xFE10 && c <= 0xFE6F) || (c >= 0xFF00 && c <= 0xFF20) || c >= 0xFFF0)
+        return false;
+    return true;
+}
+
+bool isUpper(char16_t c)
+{
+    return (c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7);
+}
+
+bool isDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+bool isApostrophe(char16_t c)
+{
+    return c == u'\'' || c == 0x2019;
+}
+
+bool contains(std::u16string_view text, std::u16string_view part)
+{
+    return text.find(part) != std::u16string_view::npos;
+}
+
+// A run of non-blank characters that is an address, a path or a file name as a whole.
+bool isAddressOrPath(std::u16string_view chunk)
+{
+    if (contains(chunk, u"://") || chunk.starts_with(u"www.") || contains(chunk, u"/")
+        || contains(chunk, u"\\"))
+        return true;
+    // A dot or an at sign with a letter or digit on both sides: example.org, faq.txt,
+    // someone@example.org. A sentence's full stop has nothing after it.
+    for (std::size_t i = 1; i + 1 < chunk.size(); ++i) {
+        if (chunk[i] != u'.' && chunk[i] != u'@')
+            continue;
+        const char16_t before = chunk[i - 1];
+        const char16_t after = chunk[i + 1];
+        if ((isLetter(before) || isDigit(before)) && (isLetter(after) || isDigit(after)))
+            return true;
+    }
+    return false;
+}
+
+bool isCompoundPart(std::u16string_view text, std::size_t i)
+{
+    const char16_t c = text[i];
+    if (isLetter(c) || isDigit(c) || c == u'_' || (c >= 0x0300 && c <= 0x036F))
+        return true;
+    // A hyphen or an apostrophe joins only what stands on both sides of it.
+    if ((c == u'-' || isApostrophe(c)) && i > 0 && i + 1 < text.size())
+        return (isLetter(text[i - 1]) || isDigit(text[i - 1]))
+            && (isLetter(text[i + 1]) || isDigit(text[i + 1]));
+    return false;
+}
+
+bool isCheckedWord(std::u16string_view word)
+{
+    int letters = 0;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        if (isLetter(word[i]))
+            ++letters;
+        if (i > 0 && isUpper(word[i]))
+            return false; // API, QString, iPhone: a name, not a word
+    }
+    return letters > 0;
+}
+
+// Hands each word of a compound (well-known: well, known) to out; a compound with a digit or
+// an underscore (qt6-base-dev, file_name) is a name as a whole.
+void addCompound(std::u16string_view line, std::size_t start, std::size_t end,
+                 std::vector<SpellWord> &out)
+{
+    const std::u16string_view compound = line.substr(start, end - start);
+    for (char16_t c : compound)
+        if (isDigit(c) || c == u'_')
+            return;
+    std::size_t from = start;
+    for (std::size_t i = start; i <= end; ++i) {
+        if (i < end && line[i] != u'-')
+            continue;
+        const std::u16string_view word = line.substr(from, i - from);
+        if (isCheckedWord(word))
+            out.push_back({int(from), int(i - from)});
+        from = i + 1;
+    }
+}
+
+void addChunk(std::u16string_view line, std::size_t start, std::size_t end,
+              std::vector<SpellWord> &out)
+{
+    if (isAddressOrPath(line.substr(start, end - start)))
+        return;
+    std::size_t i = start;
+    while (i < end) {
+        if (!(isLetter(line[i]) || isDigit(line[i]) || line[i] == u'_')) {
+            ++i;
+            continue;
+        }
+        // Cut at the chunk's end, so that a hyphen there joins nothing.
+        const std::u16string_view chunk = line.substr(0, end);
+        std::size_t j = i;
+        while (j < end && isCompoundPart(chunk, j))
+            ++j;
+        addCompound(line, i, j, out);
+        i = j;
+    }
+}
+
+} // namespace
+
+std::vector<SpellWord> spellWords(std::u16string_view line)
+{
+    std::vector<SpellWord> words;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        if (isSpace(line[i])) {
+            ++i;
+            continue;
+        }
+        if (line[i] == u'`') {
+            // Code stays code up to the closing backtick; one left open is plain text.
+            const std::size_t close = line.find(u'`', i + 1);
+            if (close != std::u16string_view::npos) {
+                i = close + 1;
+                continue;
+            }
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < line.size() && !isSpace(line[end]) && line[end] != u'`')
+            ++end;
+        addChunk(line, i, end, words);
+        i = end;
+    }
+    return words;
+}

@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Checks what nobrex-export publishes with the tools that readers' software would use, on the
+# FAQ files in fixtures/ and on generated hostile ones:
+#   - every page passes the Nu HTML checker with no error and no warning;
+#   - in headless Chromium, axe-core finds no WCAG 2.1 A or AA violation, and every contents
+#     link, alias and removed anchor leads to what it should (web/check-pages.mjs);
+#   - cmark reads every Markdown file back to the text of each question and answer;
+#   - through rewording, renumbering, reordering, removing and adding questions with
+#     --anchors, every anchor of an earlier page is still an id of the later ones;
+#   - the same input gives the same bytes.
+#   check-export.sh EXPORTER WORK_FOLDER
+set -euo pipefail
+
+exporter=$1
+work=$2
+here=$(cd "$(dirname "$0")" && pwd)
+
+# The npm tools, from the committed lock file, installed again only when it changes.
+web=$work/web
+if ! cmp -s "$here/web/package-lock.json" "$web/package-lock.json" || [ ! -d "$web/node_modules" ]; then
+    rm -rf "$web"
+    mkdir -p "$web"
+    cp "$here/web/package.json" "$here/web/package-lock.json" "$web/"
+    (cd "$web" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
+fi
+cp "$here/web/check-pages.mjs" "$web/"
+
+pages=$work/pages
+rm -rf "$pages"
+mkdir -p "$pages"
+python3 "$here/hostile.py" "$pages" 12
+cp "$here"/fixtures/*.txt "$pages/"
+# The manual is a FAQ document of its own.
+cp "$here/../../resources/Manual.txt" "$pages/manual.txt"
+
+failures=0
+fail() {
+    echo "check-export: $*" >&2
+    failures=$((failures + 1))
+}
+
+html=()
+markdown=()
+for faq in "$pages"/*.txt; do
+    name=${faq%.txt}
+    "$exporter" "$faq" -o "$name.html"
+    "$exporter" --collapsed --schema --lang de-CH "$faq" -o "$name-collapsed.html"
+    "$exporter" "$faq" -o "$name.md"
+    html+=("$name.html" "$name-collapsed.html")
+    markdown+=("$faq" "$name.md")
+    "$exporter" -f markdown "$faq" | cmp -s - "$name.md" || fail "$faq: two exports differ"
+done
+
+# One FAQ edited version after version, published each time with its manifest.
+python3 - "$pages" <<'EOF'
+import sys
+S = '-' * 80
+folder = sys.argv[1]
+def faq(blocks):
+    lines = ['Anchors through the versions']
+    for q, a in blocks:
+        lines += [S, q, '---', a]
+    return '\r\n'.join(lines) + '\r\n'
+v1 = [('1. How do I install it?', 'With apt.'),
+      ('2. How do I remove it?', 'With apt too.'),
+      ('3. Where are the settings kept?', 'Nowhere: there are none.'),
+      ('4. Who wrote it?', 'Its developers.'),
+      ('5. Is it free?', 'Yes.')]
+# Reworded (same answer), renumbered, moved, one answer changed, one removed, one added.
+v2 = [('1. Who wrote this program?', 'Its developers.'),
+      ('2. How can I install it?', 'With apt.'),
+      ('3. Where are the settings kept?', 'There are no settings.'),
+      ('4. Is it free?', 'Yes, and open.'),
+      ('5. Does it run on phones?', 'No.')]
+# The removed question is back, and a new question takes the words of an old one.
+v3 = v2 + [('6. How do I remove it?', 'With apt too.'), ('7. Is it free of charge?', 'It costs nothing.')]
+for n, blocks in enumerate([v1, v2, v3], 1):
+    open(f'{folder}/versions-{n}.faq', 'w', newline='').write(faq(blocks))
+EOF
+ids() {
+    grep -o ' id="[^"]*"' "$1" | sed 's/ id="\(.*\)"/\1/' | sort -u
+}
+manifest=$pages/anchors.txt
+for n in 1 2 3; do
+    "$exporter" --anchors "$manifest" "$pages/versions-$n.faq" -o "$pages/versions-$n.html"
+    "$exporter" --collapsed --anchors "$manifest" "$pages/versions-$n.faq" -o "$pages/versions-$n-collapsed.html"
+    html+=("$pages/versions-$n.html" "$pages/versions-$n-collapsed.html")
+done
+for n in 2 3; do
+    lost=$(comm -23 <(ids "$pages/versions-1.html") <(ids "$pages/versions-$n.html"))
+    [ -z "$lost" ] || fail "version $n lost anchors of version 1: $lost"
+done
+lost=$(comm -23 <(ids "$pages/versions-2.html") <(ids "$pages/versions-3.html"))
+[ -z "$lost" ] || fail "version 3 lost anchors of version 2: $lost"
+grep -q 'id="how-do-i-remove-it"' <(sed -n '/<section>/,$p' "$pages/versions-3.html") ||
+    fail "the question removed and added again did not get its anchor back"
+
+# The Nu checker, once for every page; any line it prints is an error or a warning.
+vnu_output=$(java -jar "$web/node_modules/vnu-jar/build/dist/vnu.jar" --format gnu "${html[@]}" 2>&1) || true
+if [ -n "$vnu_output" ]; then
+    echo "$vnu_output" >&2
+    fail "the Nu HTML checker reports $(wc -l <<<"$vnu_output") errors or warnings"
+fi
+
+node "$web/check-pages.mjs" "${html[@]}" || fail "pages fail in the browser"
+python3 "$here/roundtrip.py" "${markdown[@]}" || fail "Markdown does not read back as the FAQ's text"
+
+echo "check-export: ${#html[@]} pages, $((${#markdown[@]} / 2)) Markdown files, $failures failures"
+[ "$failures" -eq 0 ]

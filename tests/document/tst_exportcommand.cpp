@@ -1,0 +1,216 @@
+// nobrex-export run as a user runs it: its options, its messages, its exit codes, and files
+// left whole or untouched when it fails.
+#include "texts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestExportCommand : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void errors_data();
+    void errors();
+    void formatFromOutput_data();
+    void formatFromOutput();
+    void helpAndVersion();
+    void failedWriteKeepsOldOutput();
+    void fullStandardOutput();
+
+private:
+    struct Result
+    {
+        int code = -1;
+        QByteArray out;
+        QByteArray err;
+    };
+    Result run(const QStringList &args, const QString &limitFileSize = {});
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    static void write(const QString &name, const QByteArray &bytes);
+    static QByteArray read(const QString &name);
+
+    QTemporaryDir m_dir;
+};
+
+namespace {
+
+const QByteArray Faq = crlf({"Title", S, "Q1: Why?", D, "Because."}) + "\r\n";
+
+} // namespace
+
+void TestExportCommand::write(const QString &name, const QByteArray &bytes)
+{
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray TestExportCommand::read(const QString &name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+TestExportCommand::Result TestExportCommand::run(const QStringList &args, const QString &limitFileSize)
+{
+    QProcess process;
+    process.setWorkingDirectory(m_dir.path());
+    if (limitFileSize.isEmpty())
+        process.start(NOBREX_EXPORT, args);
+    else
+        process.start("prlimit", QStringList{"--fsize=" + limitFileSize, "--", NOBREX_EXPORT} + args);
+    process.waitForFinished(60000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+void TestExportCommand::init()
+{
+    for (const QFileInfo &entry : QDir(m_dir.path()).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+        QVERIFY(entry.isDir() ? QDir(entry.filePath()).removeRecursively() : QFile::remove(entry.filePath()));
+    write(path("faq.txt"), Faq);
+    QVERIFY(QDir(m_dir.path()).mkdir("folder"));
+}
+
+void TestExportCommand::errors_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QByteArray>("message");
+
+    QTest::newRow("missing file") << QStringList{"missing.txt", "-o", "out.html"} << 1
+                                  << QByteArray("nobrex-export: missing.txt: No such file or directory\n");
+    QTest::newRow("folder") << QStringList{"folder", "-o", "out.html"} << 1
+                            << QByteArray("nobrex-export: folder: is a folder\n");
+    QTest::newRow("output in a missing folder") << QStringList{"faq.txt", "-o", "none/out.html"} << 1
+                                                << QByteArray("nobrex-export: none/out.html: cannot be written: No such file or directory\n");
+    QTest::newRow("output is a folder") << QStringList{"faq.txt", "-o", "folder"} << 1
+                                        << QByteArray("nobrex-export: folder: is a folder\n");
+    QTest::newRow("broken manifest") << QStringList{"faq.txt", "--anchors", "broken.txt", "-o", "out.html"} << 1
+                                     << QByteArray("nobrex-export: broken.txt: line 1 is not an anchor record\n");
+    QTest::newRow("unknown option") << QStringList{"--bogus", "faq.txt"} << 2
+                                    << QByteArray("nobrex-export: --bogus: unknown option\n");
+    QTest::newRow("unknown format") << QStringList{"-f", "pdf", "faq.txt"} << 2
+                                    << QByteArray("nobrex-export: -f: unknown format 'pdf' (html or markdown)\n");
+    QTest::newRow("value missing") << QStringList{"faq.txt", "-o"} << 2 << QByteArray("nobrex-export: -o: needs a value\n");
+    QTest::newRow("value not taken") << QStringList{"--schema=yes", "faq.txt"} << 2
+                                     << QByteArray("nobrex-export: --schema: takes no value\n");
+    QTest::newRow("no FAQ file") << QStringList{"-o", "out.html"} << 2
+                                 << QByteArray("nobrex-export: FAQFILE: no FAQ file given\n");
+    QTest::newRow("two FAQ files") << QStringList{"faq.txt", "other.txt"} << 2
+                                   << QByteArray("nobrex-export: other.txt: one FAQ file at a time\n");
+    QTest::newRow("bad language") << QStringList{"--lang", "en_US", "faq.txt"} << 2
+                                  << QByteArray("nobrex-export: --lang: 'en_US' is not a language tag such as en or pt-BR\n");
+    QTest::newRow("folding Markdown") << QStringList{"--collapsed", "faq.txt", "-o", "out.md"} << 2
+                                      << QByteArray("nobrex-export: --collapsed: only a web page folds its answers\n");
+    QTest::newRow("output over the FAQ") << QStringList{"faq.txt", "-o", "./faq.txt"} << 2
+                                         << QByteArray("nobrex-export: ./faq.txt: is the FAQ file itself\n");
+}
+
+void TestExportCommand::errors()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, code);
+    QFETCH(QByteArray, message);
+
+    write(path("broken.txt"), "question\tonly-two-fields\n");
+    const Result result = run(args);
+    QCOMPARE(result.code, code);
+    QVERIFY(result.out.isEmpty());
+    QVERIFY2(result.err.startsWith(message), result.err.constData());
+    QCOMPARE(result.err.contains("Try 'nobrex-export --help'"), code == 2);
+    QCOMPARE(read(path("faq.txt")), Faq);
+    QCOMPARE(read(path("broken.txt")), QByteArray("question\tonly-two-fields\n"));
+    // Nothing else is left behind: no output, no half-written or temporary file.
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"broken.txt", "faq.txt"}));
+}
+
+void TestExportCommand::formatFromOutput_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("start");
+
+    QTest::newRow(".html") << QStringList{"-o", "out.html"} << QByteArray("<!DOCTYPE html>");
+    QTest::newRow(".HTM") << QStringList{"-o", "out.HTM"} << QByteArray("<!DOCTYPE html>");
+    QTest::newRow(".md") << QStringList{"-o", "out.md"} << QByteArray("# Title\n");
+    QTest::newRow(".markdown") << QStringList{"--output=out.markdown"} << QByteArray("# Title\n");
+    QTest::newRow("other extension") << QStringList{"-o", "out.txt"} << QByteArray("<!DOCTYPE html>");
+    QTest::newRow("format wins") << QStringList{"-fmarkdown", "-o", "out.html"} << QByteArray("# Title\n");
+    QTest::newRow("format wins too") << QStringList{"--format=html", "-o", "out.md"} << QByteArray("<!DOCTYPE html>");
+}
+
+void TestExportCommand::formatFromOutput()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, start);
+
+    const Result result = run(args + QStringList{"faq.txt"});
+    QCOMPARE(result.code, 0);
+    QVERIFY(result.err.isEmpty());
+    const QString output = args.last().startsWith("--output=") ? args.last().mid(9) : args.last();
+    QVERIFY(read(path(output)).startsWith(start));
+
+    // Without -o the same bytes go to standard output.
+    QStringList toStandardOutput = args;
+    const qsizetype o = toStandardOutput.indexOf("-o");
+    if (o >= 0)
+        toStandardOutput.remove(o, 2);
+    else
+        toStandardOutput.removeLast();
+    if (!toStandardOutput.join(' ').contains("-f"))
+        return;
+    QCOMPARE(run(toStandardOutput + QStringList{"faq.txt"}).out, read(path(output)));
+}
+
+void TestExportCommand::helpAndVersion()
+{
+    const Result help = run({"--help"});
+    QCOMPARE(help.code, 0);
+    QVERIFY(help.out.startsWith("Usage: nobrex-export [OPTION]... FAQFILE\n"));
+    const Result version = run({"--version"});
+    QCOMPARE(version.code, 0);
+    QVERIFY(version.out.startsWith("nobrex-export "));
+}
+
+// Past the file size limit the write fails part-way: the old page and the old manifest stay
+// as they were, and no temporary file is left.
+void TestExportCommand::failedWriteKeepsOldOutput()
+{
+    QByteArray large = "Large";
+    for (int k = 0; k < 2000; ++k)
+        large += "\r\n" + S + "\r\nQuestion " + QByteArray::number(k) + "?\r\n---\r\nAnswer.";
+    write(path("large.txt"), large);
+    write(path("out.html"), "old page");
+    QVERIFY(run({"large.txt", "-o", "out.html", "--anchors", "anchors.txt"}).code == 0);
+    const QByteArray manifest = read(path("anchors.txt"));
+    write(path("out.html"), "old page");
+
+    write(path("large.txt"), large + "\r\n" + S + "\r\nOne more?\r\n---\r\nYes.");
+    const Result result = run({"large.txt", "-o", "out.html", "--anchors", "anchors.txt"}, "300000");
+    QCOMPARE(result.code, 1);
+    QVERIFY2(result.err.startsWith("nobrex-export: out.html: cannot be written: File too large\n"), result.err.constData());
+    QCOMPARE(read(path("out.html")), QByteArray("old page"));
+    // The manifest is small enough to be written, and only knows one anchor more.
+    QVERIFY(read(path("anchors.txt")).startsWith(manifest.left(manifest.size() - 1)));
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{"anchors.txt", "faq.txt", "large.txt", "out.html"}));
+}
+
+void TestExportCommand::fullStandardOutput()
+{
+    QProcess process;
+    process.setWorkingDirectory(m_dir.path());
+    process.setStandardOutputFile("/dev/full");
+    process.start(NOBREX_EXPORT, {"faq.txt"});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 1);
+    QVERIFY(process.readAllStandardError().startsWith("nobrex-export: standard output: cannot be written: No space left on device\n"));
+}
+
+QTEST_GUILESS_MAIN(TestExportCommand)
+#include "tst_exportcommand.moc"

@@ -1,0 +1,278 @@
+#include "document/blocks.h"
+#include "document/codepage.h"
+#include "document/exporter.h"
+#include "document/linebuffer.h"
+#include "document/questionindex.h"
+#include "texts.h"
+
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+class TestExporter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void outline_data();
+    void outline();
+    void encodings_data();
+    void encodings();
+    void answerPieces_data();
+    void answerPieces();
+    void htmlText_data();
+    void htmlText();
+    void markdownText_data();
+    void markdownText();
+    void pageOptions();
+    void sinkStops();
+};
+
+namespace {
+
+std::string joined(const std::vector<std::string_view> &lines, std::size_t first, std::size_t end)
+{
+    std::string text;
+    for (std::size_t i = first; i < end; ++i)
+        text += std::string(lines[i]) + (i + 1 < end ? "|" : "");
+    return text;
+}
+
+std::string exported(const std::string &bytes, const ExportOptions &options)
+{
+    const FaqOutline faq(bytes);
+    const Anchors anchors = assignAnchors(faq.anchorQuestions(), {}, {std::string(ContentsId)});
+    std::string out;
+    exportFaq(faq, anchors, options, [&](std::string_view piece) {
+        out += piece;
+        return true;
+    });
+    return out;
+}
+
+} // namespace
+
+void TestExporter::outline_data()
+{
+    QTest::addColumn<Text>("text");
+    QTest::addColumn<QByteArray>("title");
+    QTest::addColumn<QByteArray>("introduction");
+
+    QTest::newRow("two blocks") << Text{"T", S, "q1", D, "a1", S, "q2", D, "a2", ""} << QByteArray("T") << QByteArray();
+    QTest::newRow("text before the first block") << Text{"T", "x", "y", S, "q", D, "a"} << QByteArray("T") << QByteArray("x|y");
+    QTest::newRow("no blocks") << Text{"T", "x"} << QByteArray("T") << QByteArray("x");
+    QTest::newRow("title line is a separator") << Text{S, "q1", D, "a1", S, "q2"} << QByteArray() << QByteArray();
+    QTest::newRow("adjacent separators") << Text{"T", S, S, "q2", D, "a2"} << QByteArray("T") << QByteArray();
+    QTest::newRow("no divider") << Text{"T", S, "q1", "q2", S, "q3", D} << QByteArray("T") << QByteArray();
+    QTest::newRow("empty answer, empty question") << Text{"T", S, D, S, "q", D} << QByteArray("T") << QByteArray();
+    QTest::newRow("second divider is answer text") << Text{"T", S, "q", D, "a", D, "b"} << QByteArray("T") << QByteArray();
+    QTest::newRow("near separators are text") << Text{"T", S, "q", D, S.left(79), S + " ", "---  "} << QByteArray("T") << QByteArray();
+    QTest::newRow("separator last") << Text{"T", S} << QByteArray("T") << QByteArray();
+    QTest::newRow("empty text") << Text{} << QByteArray() << QByteArray();
+}
+
+// The blocks and their lines are the editor's: ReadBlock's and the question index's.
+void TestExporter::outline()
+{
+    QFETCH(Text, text);
+    QFETCH(QByteArray, title);
+    QFETCH(QByteArray, introduction);
+
+    const FaqOutline faq(crlf(text).toStdString());
+    QCOMPARE(QByteArray::fromStdString(std::string(faq.titleLine())), title);
+    const std::size_t introductionFirst = std::min<std::size_t>(1, faq.introductionEnd());
+    QCOMPARE(QByteArray::fromStdString(joined(faq.lines(), introductionFirst, faq.introductionEnd())), introduction);
+
+    const LineBuffer editor(crlf(text).toStdString());
+    QCOMPARE(faq.lines().size(), std::size_t(editor.count()));
+    QCOMPARE(int(faq.blocks().size()) + 1, int(questionEntries(editor).size()));
+    for (std::size_t k = 0; k < faq.blocks().size(); ++k) {
+        const FaqOutline::Block &block = faq.blocks()[k];
+        const std::optional<Block> read = ReadBlock(editor, int(k) + 1);
+        QVERIFY(read);
+        QCOMPARE(toText(std::vector<std::string>(faq.lines().begin() + std::ptrdiff_t(block.questionFirst),
+                                                 faq.lines().begin() + std::ptrdiff_t(block.questionEnd))),
+                 toText(read->question));
+        QCOMPARE(toText(std::vector<std::string>(faq.lines().begin() + std::ptrdiff_t(block.answerFirst),
+                                                 faq.lines().begin() + std::ptrdiff_t(block.answerEnd))),
+                 toText(read->answer));
+    }
+}
+
+void TestExporter::encodings_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("utf8");
+    QTest::addColumn<QByteArray>("text");
+
+    QTest::newRow("ASCII") << QByteArray("a\r\nb") << true << QByteArray("a\r\nb");
+    QTest::newRow("UTF-8 kept") << QByteArray("Gr\xc3\xb6\xc3\x9f\x65 \xe2\x82\xac \xf0\x9f\x98\x80") << true
+                                << QByteArray("Gr\xc3\xb6\xc3\x9f\x65 \xe2\x82\xac \xf0\x9f\x98\x80");
+    QTest::newRow("Windows-1252 to UTF-8") << QByteArray("\x93q\x94 \x80 \xe9\x81") << false
+                                           << QByteArray("\xe2\x80\x9cq\xe2\x80\x9d \xe2\x82\xac \xc3\xa9\xc2\x81");
+    QTest::newRow("overlong UTF-8 reads as Windows-1252") << QByteArray("\xc0\xaf") << false
+                                                           << QByteArray("\xc3\x80\xc2\xaf");
+    QTest::newRow("reserved character reads as Windows-1252") << QByteArray("a\xe2\x80\xa8") << false
+                                                               << QByteArray("a\xc3\xa2\xe2\x82\xac\xc2\xa8");
+    QTest::newRow("NUL ends the text") << QByteArray("a\r\nb\0\xff c", 8) << true << QByteArray("a\r\nb");
+}
+
+void TestExporter::encodings()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, utf8);
+    QFETCH(QByteArray, text);
+
+    const FaqOutline faq(bytes.toStdString());
+    QCOMPARE(faq.wasUtf8(), utf8);
+    std::string lines;
+    for (std::size_t i = 0; i < faq.lines().size(); ++i)
+        lines += std::string(faq.lines()[i]) + (i + 1 < faq.lines().size() ? "\r\n" : "");
+    QCOMPARE(QByteArray::fromStdString(lines), text);
+}
+
+void TestExporter::answerPieces_data()
+{
+    QTest::addColumn<Text>("lines");
+    // P for a paragraph and R for lines kept as they are, each with its line range.
+    QTest::addColumn<QString>("pieces");
+
+    QTest::newRow("paragraphs") << Text{"a", "b", "", "", "c"} << "P0-2 P4-5";
+    QTest::newRow("blank edges and blank-only lines") << Text{"", " \t", "a", "\f", ""} << "P2-3";
+    QTest::newRow("indented lines") << Text{"Run:", "  $ make", "", "  $ make install", "", "Done."} << "P0-1 R1-4 P5-6";
+    QTest::newRow("tab, blank run, table, box drawing")
+        << Text{"a\tb", "x", "a   b", "x", "| c |", "x", "+--+", "x", "\xe2\x94\x8c\xe2\x94\x80"} << "R0-1 P1-2 R2-3 P3-4 R4-5 P5-6 R6-7 P7-8 R8-9";
+    QTest::newRow("two blanks after a full stop") << Text{"One.  Two."} << "P0-1";
+}
+
+void TestExporter::answerPieces()
+{
+    QFETCH(Text, lines);
+    QFETCH(QString, pieces);
+
+    const std::vector<std::string> strings = toStrings(lines);
+    const std::vector<std::string_view> views(strings.begin(), strings.end());
+    QStringList found;
+    for (const AnswerPiece &piece : ::answerPieces(views, 0, views.size()))
+        found << QString("%1%2-%3").arg(piece.kind == AnswerPiece::Kind::Paragraph ? "P" : "R").arg(piece.first).arg(piece.end);
+    QCOMPARE(found.join(' '), pieces);
+}
+
+void TestExporter::htmlText_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("html");
+
+    QTest::newRow("markup") << QByteArray("<b> & \"q\" 'a'") << QByteArray("&lt;b&gt; &amp; &quot;q&quot; 'a'");
+    QTest::newRow("entities stay text") << QByteArray("&amp; &#0;") << QByteArray("&amp;amp; &amp;#0;");
+    QTest::newRow("C0 controls as their pictures") << QByteArray("a\x01\x1b\x1f") << QByteArray("a\xe2\x90\x81\xe2\x90\x9b\xe2\x90\x9f");
+    QTest::newRow("tab kept, form feed a blank") << QByteArray("a\tb\fc") << QByteArray("a\tb c");
+    QTest::newRow("DEL") << QByteArray("\x7f") << QByteArray("\xe2\x90\xa1");
+    QTest::newRow("C1 control") << QByteArray("\xc2\x85\xc2\x9f") << QByteArray("\xef\xbf\xbd\xef\xbf\xbd");
+    QTest::newRow("noncharacters") << QByteArray("\xef\xbf\xbe\xef\xb7\x90\xf4\x8f\xbf\xbf")
+                                   << QByteArray("\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd");
+    QTest::newRow("letters, marks and bidi kept") << QByteArray("\xc2\xa0\xe2\x80\x8f\xd7\xa9\xf0\x9f\x98\x80")
+                                                  << QByteArray("\xc2\xa0\xe2\x80\x8f\xd7\xa9\xf0\x9f\x98\x80");
+    QTest::newRow("web address") << QByteArray("see https://nobrex.net/a?b=1&c=2#d.")
+                                 << QByteArray("see <a href=\"https://nobrex.net/a?b=1&amp;c=2#d\">https://nobrex.net/a?b=1&amp;c=2#d</a>.");
+    QTest::newRow("www and brackets") << QByteArray("(www.nobrex.net/wiki/A_(b))")
+                                      << QByteArray("(<a href=\"http://www.nobrex.net/wiki/A_(b)\">www.nobrex.net/wiki/A_(b)</a>)");
+    QTest::newRow("characters a link cannot hold") << QByteArray("ftp://h.net/%zz[1]|\xc3\xa9#a#b")
+                                                   << QByteArray("<a href=\"ftp://h.net/%25zz%5B1%5D%7C%C3%A9#a%23b\">ftp://h.net/%zz[1]|\xc3\xa9#a#b</a>");
+    QTest::newRow("mail address") << QByteArray("mail <help@lists.nobrex.net>, please")
+                                  << QByteArray("mail &lt;<a href=\"mailto:help@lists.nobrex.net\">help@lists.nobrex.net</a>&gt;, please");
+    QTest::newRow("not addresses") << QByteArray("http:// http://-x-.net a@b @c.de x@y.z1 wwwx.net")
+                                   << QByteArray("http:// http://-x-.net a@b @c.de x@y.z1 wwwx.net");
+}
+
+void TestExporter::htmlText()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, html);
+    std::string out;
+    appendHtmlText(out, text.toStdString(), Links::Made);
+    QCOMPARE(QByteArray::fromStdString(out), html);
+}
+
+void TestExporter::markdownText_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("markdown");
+
+    QTest::newRow("plain") << QByteArray("Why not?") << QByteArray("Why not?");
+    QTest::newRow("emphasis runs") << QByteArray("*a* __b__") << QByteArray("\\*a\\* \\_\\_b\\_\\_");
+    QTest::newRow("code, links, images") << QByteArray("`c` [l](u) ![i](j)") << QByteArray("\\`c\\` \\[l\\](u) !\\[i\\](j)");
+    QTest::newRow("HTML, autolinks, entities") << QByteArray("<div> <http://x.y> &amp;")
+                                               << QByteArray("\\<div\\> \\<http://x.y\\> \\&amp;");
+    QTest::newRow("backslashes") << QByteArray("C:\\dir\\") << QByteArray("C:\\\\dir\\\\");
+    QTest::newRow("heading at line start") << QByteArray("# x") << QByteArray("\\# x");
+    QTest::newRow("quote") << QByteArray("> x") << QByteArray("\\> x");
+    QTest::newRow("bullets") << QByteArray("- x") << QByteArray("\\- x");
+    QTest::newRow("plus") << QByteArray("+ x") << QByteArray("\\+ x");
+    QTest::newRow("ordered list") << QByteArray("12. x") << QByteArray("12\\. x");
+    QTest::newRow("ordered list, bracket") << QByteArray("3) x") << QByteArray("3\\) x");
+    QTest::newRow("rule and underline") << QByteArray("===") << QByteArray("\\===");
+    QTest::newRow("tilde fence") << QByteArray("~~~") << QByteArray("\\~~~");
+    QTest::newRow("not at line start") << QByteArray("a # - + 1. > = ~") << QByteArray("a # - + 1. \\> = ~");
+    QTest::newRow("blanks at both ends") << QByteArray("\t a  ") << QByteArray("&#9;&#32;a&#32;&#32;");
+    QTest::newRow("controls stay") << QByteArray("\x01\x7f\xc2\x85") << QByteArray("\x01\x7f\xc2\x85");
+}
+
+void TestExporter::markdownText()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, markdown);
+    std::string out;
+    appendMarkdownText(out, text.toStdString(), MarkdownPlace::Paragraph);
+    QCOMPARE(QByteArray::fromStdString(out), markdown);
+
+    // A heading also keeps a closing "#" run as text.
+    out.clear();
+    appendMarkdownText(out, "C# #", MarkdownPlace::Heading);
+    QCOMPARE(QByteArray::fromStdString(out), QByteArray("C\\# \\#"));
+}
+
+void TestExporter::pageOptions()
+{
+    const std::string faq = crlf({"  ", S, "Q1: Is <it> free?", D, "Yes & no."}).toStdString();
+    ExportOptions options;
+    options.fallbackTitle = "faq";
+    const std::string plain = exported(faq, options);
+    QVERIFY(plain.starts_with("<!DOCTYPE html>\n<html lang=\"en\">"));
+    QVERIFY(plain.find("<title>faq</title>") != std::string::npos);
+    QVERIFY(plain.find("<nav aria-labelledby=\"contents\">") != std::string::npos);
+    QVERIFY(plain.find("<li><a href=\"#is-it-free\">Q1: Is &lt;it&gt; free?</a></li>") != std::string::npos);
+    QVERIFY(plain.find("<script") == std::string::npos);
+    QVERIFY(plain.find("<details") == std::string::npos);
+
+    options.language = "de-CH";
+    options.answers = AnswerDisplay::Collapsed;
+    options.structuredData = StructuredData::FaqPage;
+    const std::string rich = exported(faq, options);
+    QVERIFY(rich.starts_with("<!DOCTYPE html>\n<html lang=\"de-CH\">"));
+    QVERIFY(rich.find("<details>\n<summary><h2 id=\"is-it-free\">") != std::string::npos);
+    QVERIFY(rich.find("\"@type\":\"FAQPage\"") != std::string::npos);
+    QVERIFY(rich.find("{\"@type\":\"Question\",\"name\":\"Q1: Is \\u003cit\\u003e free?\","
+                      "\"acceptedAnswer\":{\"@type\":\"Answer\",\"text\":\"Yes \\u0026 no.\"}}")
+            != std::string::npos);
+
+    options.format = ExportFormat::Markdown;
+    QCOMPARE(exported(faq, options), std::string("# faq\n\n1. [Q1: Is \\<it\\> free?](#is-it-free)\n\n"
+                                                 "## <a id=\"is-it-free\"></a>Q1: Is \\<it\\> free?\n\nYes \\& no.\n\n"));
+}
+
+void TestExporter::sinkStops()
+{
+    std::string faq = "T";
+    for (int k = 0; k < 20000; ++k)
+        faq += "\r\n" + S.toStdString() + "\r\nQuestion " + std::to_string(k) + "?\r\n---\r\nAnswer.";
+    const FaqOutline outline(faq);
+    const Anchors anchors = assignAnchors(outline.anchorQuestions(), {}, {});
+    int pieces = 0;
+    exportFaq(outline, anchors, {}, [&](std::string_view) { return ++pieces < 2; });
+    QCOMPARE(pieces, 2);
+}
+
+QTEST_APPLESS_MAIN(TestExporter)
+#include "tst_exporter.moc"

@@ -1,0 +1,341 @@
+#include "document/exceptions.h"
+#include "document/journalfile.h"
+
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+
+namespace {
+
+const JournalHeader Header{"boot-1", 4242, "/home/me/faq.txt", "Windows-1252", 1234, 5678, 99};
+const JournalHeader Untitled{"boot-1", 4242, "", "UTF-8", -1, 0, 0};
+
+std::string journalOf(const std::vector<JournalEdit> &edits)
+{
+    std::string bytes = journalStart(Header);
+    for (const JournalEdit &edit : edits)
+        bytes += journalRecord(edit);
+    return bytes;
+}
+
+const std::vector<JournalEdit> ThreeEdits{
+    {1, 0, 0, u"Title\u2029"},
+    {2, 6, 0, u"\U0001F600 caf\u00e9"},
+    {3, 0, 5, u"T"},
+};
+
+std::string readFile(const std::string &name)
+{
+    std::ifstream in(name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A random edit of text, applied to it, as a text area would report it.
+JournalEdit randomEdit(QRandomGenerator &random, std::u16string &text, std::uint64_t number)
+{
+    static const char16_t pieces[] = {u'a', u' ', 0x2029, 0xE9, 0xD83D, 0xDE00, u'-'};
+    const auto position = std::uint32_t(random.bounded(int(text.size()) + 1));
+    const auto removed = std::uint32_t(random.bounded(int(std::min<std::size_t>(text.size() - position, 6)) + 1));
+    std::u16string added;
+    for (int n = random.bounded(5); n > 0; --n)
+        added += pieces[random.bounded(int(std::size(pieces)))];
+    text.replace(position, removed, added);
+    return {number, position, removed, added};
+}
+
+std::optional<std::u16string> noBase()
+{
+    return std::nullopt;
+}
+
+} // namespace
+
+class TestJournal : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void records_data();
+    void records();
+    void foreignBytes_data();
+    void foreignBytes();
+    void replayFollowsRandomEdits();
+    void replayRefusesWhatDoesNotFit();
+    void writerRecordsEveryEdit();
+    void liveJournalIsNotOffered();
+    void oldBootIsOffered();
+    void snapshotStartsTheJournalOver();
+    void baseFromTheFileWithoutSnapshot();
+    void finishLeavesNothing();
+    void scanSkipsWhatIsNoJournal();
+    void unwritableFolder();
+    void fullDisk();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::string folder() const { return m_dir->filePath("state/nobrex").toStdString(); }
+};
+
+void TestJournal::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+}
+
+void TestJournal::cleanup()
+{
+    m_dir.reset();
+}
+
+void TestJournal::records_data()
+{
+    QTest::addColumn<int>("cut");
+    QTest::addColumn<int>("flipAt");
+    QTest::addColumn<int>("expected");
+    QTest::addColumn<bool>("damaged");
+
+    const int whole = int(journalOf(ThreeEdits).size());
+    const int last = int(journalRecord(ThreeEdits[2]).size());
+    const int middle = whole - last - int(journalRecord(ThreeEdits[1]).size()) / 2;
+    QTest::newRow("whole") << 0 << -1 << 3 << false;
+    QTest::newRow("torn in the last record's checksum") << 1 << -1 << 2 << true;
+    QTest::newRow("torn in the last record's text") << last - 12 << -1 << 2 << true;
+    QTest::newRow("only the last record's length") << last - 3 << -1 << 2 << true;
+    QTest::newRow("last record gone whole") << last << -1 << 2 << false;
+    QTest::newRow("byte flipped in the middle record") << 0 << middle << 1 << true;
+}
+
+void TestJournal::records()
+{
+    QFETCH(int, cut);
+    QFETCH(int, flipAt);
+    QFETCH(int, expected);
+    QFETCH(bool, damaged);
+
+    std::string bytes = journalOf(ThreeEdits);
+    bytes.resize(bytes.size() - std::size_t(cut));
+    if (flipAt >= 0)
+        bytes[std::size_t(flipAt)] ^= 0x10;
+    const std::optional<JournalContents> contents = readJournal(bytes);
+    QVERIFY(contents);
+    QCOMPARE(contents->header, Header);
+    QCOMPARE(contents->edits, std::vector<JournalEdit>(ThreeEdits.begin(), ThreeEdits.begin() + expected));
+    QCOMPARE(contents->damaged, damaged);
+}
+
+void TestJournal::foreignBytes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const std::string journal = journalOf(ThreeEdits);
+    std::string header = journal;
+    header[30] ^= 1;
+    std::string backwards = journalStart(Header) + journalRecord(ThreeEdits[1]) + journalRecord(ThreeEdits[0]);
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("a text file") << QByteArray("Frequently asked questions\r\n");
+    QTest::newRow("magic only") << QByteArray(journal.data(), 17);
+    QTest::newRow("damaged header") << QByteArray::fromStdString(header);
+    std::string snapshot = snapshotFile({0, u"x"});
+    QTest::newRow("a snapshot") << QByteArray::fromStdString(snapshot);
+    snapshot.pop_back();
+    QTest::newRow("a torn snapshot") << QByteArray::fromStdString(snapshot);
+}
+
+void TestJournal::foreignBytes()
+{
+    QFETCH(QByteArray, bytes);
+    QVERIFY(!readJournal(bytes.toStdString()));
+    if (QByteArrayView(QTest::currentDataTag()) != "a snapshot")
+        QVERIFY(!readSnapshot(bytes.toStdString()));
+}
+
+void TestJournal::replayFollowsRandomEdits()
+{
+    QRandomGenerator random(20261213);
+    for (int run = 0; run < 50; ++run) {
+        std::u16string text = u"Title\u2029";
+        JournalSnapshot base{0, text};
+        std::vector<JournalEdit> edits;
+        for (int step = 1; step <= 200; ++step) {
+            edits.push_back(randomEdit(random, text, std::uint64_t(step)));
+            if (step == 120) // a snapshot part-way: the earlier edits are skipped
+                base = {std::uint64_t(step), text};
+        }
+        const std::optional<JournalContents> read = readJournal(journalOf(edits));
+        QVERIFY(read && !read->damaged);
+        QCOMPARE(replayJournal(base, read->edits), std::optional(text));
+        QCOMPARE(readSnapshot(snapshotFile(base)), std::optional(base));
+    }
+}
+
+void TestJournal::replayRefusesWhatDoesNotFit()
+{
+    QVERIFY(!replayJournal({0, u"ab"}, {{1, 3, 0, u"x"}}));
+    QVERIFY(!replayJournal({0, u"ab"}, {{1, 1, 2, u""}}));
+    QVERIFY(!replayJournal({0, u"ab"}, {{2, 0, 0, u"x"}})); // edit 1 is missing
+    QCOMPARE(replayJournal({5, u"ab"}, {{4, 9, 9, u"old"}, {6, 2, 0, u"c"}}), std::optional<std::u16string>(u"abc"));
+}
+
+void TestJournal::writerRecordsEveryEdit()
+{
+    std::u16string text;
+    {
+        JournalWriter writer(folder(), Untitled, nullptr);
+        QRandomGenerator random(7);
+        for (std::uint64_t n = 1; n <= 300; ++n) {
+            const JournalEdit edit = randomEdit(random, text, n);
+            QVERIFY(writer.append(edit.position, edit.removed, edit.added));
+        }
+        QCOMPARE(writer.editCount(), 300u);
+        struct stat file {}, dir {};
+        QCOMPARE(::stat(writer.path().c_str(), &file), 0);
+        QCOMPARE(::stat(folder().c_str(), &dir), 0);
+        QCOMPARE(file.st_mode & 0777, 0600u);
+        QCOMPARE(dir.st_mode & 0777, 0700u);
+        // No flush: what was appended is in the file the moment append returns.
+    }
+    const JournalScan scan = findEndedJournals(folder(), "boot-1");
+    QCOMPARE(scan.ended.size(), 1u);
+    QCOMPARE(recoverJournal(scan.ended[0], noBase), std::optional(text));
+}
+
+void TestJournal::liveJournalIsNotOffered()
+{
+    JournalWriter writer(folder(), Header, nullptr);
+    writer.append(0, 0, u"typed");
+    QVERIFY(findEndedJournals(folder(), "boot-1").ended.empty());
+    QVERIFY(findEndedJournals(folder(), "boot-1").skipped.empty());
+}
+
+void TestJournal::oldBootIsOffered()
+{
+    // A journal from before a reboot is a dead program's, whatever holds its lock.
+    JournalWriter writer(folder(), Header, nullptr);
+    QCOMPARE(findEndedJournals(folder(), "boot-2").ended.size(), 1u);
+}
+
+void TestJournal::snapshotStartsTheJournalOver()
+{
+    std::u16string text = u"Title\u2029";
+    std::string path;
+    std::size_t before = 0;
+    {
+        JournalWriter writer(folder(), Header, std::make_shared<const std::u16string>(text));
+        QRandomGenerator random(11);
+        for (std::uint64_t n = 1; n <= 500; ++n) {
+            const JournalEdit edit = randomEdit(random, text, n);
+            writer.append(edit.position, edit.removed, edit.added);
+        }
+        before = writer.size();
+        writer.snapshot(std::make_shared<const std::u16string>(text));
+        writer.flush();
+        for (std::uint64_t n = 501; n <= 510; ++n) {
+            const JournalEdit edit = randomEdit(random, text, n);
+            writer.append(edit.position, edit.removed, edit.added);
+        }
+        QVERIFY(writer.size() < before / 10);
+        writer.flush();
+        QVERIFY(writer.failure().empty());
+        path = writer.path();
+    }
+    QCOMPARE(readJournal(readFile(path))->edits.front().number, 501u);
+    const JournalScan scan = findEndedJournals(folder(), "boot-1");
+    QCOMPARE(scan.ended.size(), 1u);
+    QCOMPARE(recoverJournal(scan.ended[0], noBase), std::optional(text));
+}
+
+void TestJournal::baseFromTheFileWithoutSnapshot()
+{
+    // Killed before the first snapshot reached the disk: the file it came from serves.
+    std::string path;
+    {
+        JournalWriter writer(folder(), Header, nullptr);
+        writer.append(5, 0, u"!");
+        path = writer.path();
+    }
+    const JournalScan scan = findEndedJournals(folder(), "boot-1");
+    QCOMPARE(scan.ended.size(), 1u);
+    QCOMPARE(recoverJournal(scan.ended[0], [] { return std::optional<std::u16string>(u"Title"); }),
+             std::optional<std::u16string>(u"Title!"));
+    QVERIFY(!recoverJournal(scan.ended[0], noBase));
+    removeJournal(path);
+    QVERIFY(!std::filesystem::exists(path));
+}
+
+void TestJournal::finishLeavesNothing()
+{
+    JournalWriter writer(folder(), Header, std::make_shared<const std::u16string>(u"base"));
+    writer.append(0, 0, u"x");
+    writer.flush();
+    writer.finish();
+    QVERIFY(std::filesystem::is_empty(folder()));
+    QVERIFY(!writer.append(0, 0, u"y"));
+}
+
+void TestJournal::scanSkipsWhatIsNoJournal()
+{
+    std::filesystem::create_directories(folder());
+    const std::string foreign = folder() + "/notes.journal";
+    std::ofstream(foreign) << "not a journal";
+    std::filesystem::create_directory(folder() + "/odd.journal");
+    std::ofstream(folder() + "/other.txt") << "ignored";
+    const JournalScan scan = findEndedJournals(folder(), "boot-1");
+    QVERIFY(scan.ended.empty());
+    QCOMPARE(scan.skipped.size(), 2u);
+    QVERIFY(std::filesystem::exists(foreign));
+}
+
+// A small file system of our own, read-only or with little room; root only.
+class SmallMount
+{
+public:
+    SmallMount(const std::string &where, unsigned long flags, const char *options) : m_where(where)
+    {
+        std::filesystem::create_directories(where);
+        m_mounted = ::mount("tmpfs", where.c_str(), "tmpfs", flags, options) == 0;
+    }
+    ~SmallMount()
+    {
+        if (m_mounted)
+            ::umount2(m_where.c_str(), MNT_DETACH);
+    }
+    bool mounted() const { return m_mounted; }
+
+private:
+    std::string m_where;
+    bool m_mounted = false;
+};
+
+void TestJournal::unwritableFolder()
+{
+    const std::string state = m_dir->filePath("state").toStdString();
+    SmallMount readOnly(state, MS_RDONLY, "size=1m");
+    if (!readOnly.mounted())
+        QSKIP("mounting a file system needs root");
+    QVERIFY_THROWS_EXCEPTION(EFCreateError, JournalWriter(folder(), Header, nullptr));
+}
+
+void TestJournal::fullDisk()
+{
+    const std::string state = m_dir->filePath("state").toStdString();
+    SmallMount small(state, 0, "size=64k");
+    if (!small.mounted())
+        QSKIP("mounting a file system needs root");
+    JournalWriter writer(folder(), Header, nullptr);
+    const std::u16string block(4096, u'x');
+    int appended = 0;
+    while (writer.append(0, 0, block) && appended < 100)
+        ++appended;
+    QVERIFY(appended < 100);
+    QVERIFY(!writer.failure().empty());
+    QVERIFY(!writer.append(0, 0, u"more"));
+}
+
+QTEST_GUILESS_MAIN(TestJournal)
+#include "tst_journal.moc"

@@ -1,0 +1,82 @@
+#include "document/spellwords.h"
+
+#include <QTest>
+
+#include <string>
+
+namespace {
+
+// The words spellWords picks out of a line, as text.
+QStringList wordsOf(const QString &line)
+{
+    const std::u16string text(reinterpret_cast<const char16_t *>(line.utf16()), line.size());
+    QStringList words;
+    for (const SpellWord &word : spellWords(text))
+        words << line.mid(word.start, word.length);
+    return words;
+}
+
+} // namespace
+
+class TestSpellWords : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void words_data();
+    void words();
+    void positionsInUtf16();
+};
+
+void TestSpellWords::words_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("expected");
+
+    const QStringList none;
+    QTest::newRow("prose") << "When do the gates open?" << QStringList{"When", "do", "the", "gates", "open"};
+    QTest::newRow("separator") << QString(80, u'-') << none;
+    QTest::newRow("divider") << "---" << none;
+    QTest::newRow("near miss") << "---- " << none;
+    QTest::newRow("apostrophe") << "don't stop" << QStringList{"don't", "stop"};
+    QTest::newRow("typographic apostrophe") << u"it\u2019s"_qs << QStringList{u"it\u2019s"_qs};
+    QTest::newRow("quoted prose") << "'hello' he said" << QStringList{"hello", "he", "said"};
+    QTest::newRow("web address") << "see https://example.org/faq now" << QStringList{"see", "now"};
+    QTest::newRow("bare host") << "visit www.example.org today" << QStringList{"visit", "today"};
+    QTest::newRow("host name") << "ask gardn.example.com." << QStringList{"ask"};
+    QTest::newRow("mail address") << "write to nobody@example.org." << QStringList{"write", "to"};
+    QTest::newRow("path") << "read /usr/share/doc first" << QStringList{"read", "first"};
+    QTest::newRow("windows path") << u"C:\\Prgrams"_qs << none;
+    QTest::newRow("file name") << "open faqq.txt, then" << QStringList{"open", "then"};
+    QTest::newRow("package with digit") << "install qt6-base-dev." << QStringList{"install"};
+    QTest::newRow("hyphenated words") << "a well-knwn fact" << QStringList{"a", "well", "knwn", "fact"};
+    QTest::newRow("acronym") << "the API and HTTP" << QStringList{"the", "and"};
+    QTest::newRow("inner capital") << "QString or iPhone" << QStringList{"or"};
+    QTest::newRow("digits") << "mp3 files 42" << QStringList{"files"};
+    QTest::newRow("identifier in quotes") << "set 'like_this' now" << QStringList{"set", "now"};
+    QTest::newRow("backticks") << "run `ls -la` twice" << QStringList{"run", "twice"};
+    QTest::newRow("backtick left open") << "a `tick" << QStringList{"a", "tick"};
+    QTest::newRow("accented") << u"Caf\u00e9 cr\u00e8me \u0141\u00f3d\u017a"_qs
+                              << QStringList{u"Caf\u00e9"_qs, u"cr\u00e8me"_qs, u"\u0141\u00f3d\u017a"_qs};
+    QTest::newRow("capital first") << u"\u00c9t\u00e9 Sunday"_qs << QStringList{u"\u00c9t\u00e9"_qs, "Sunday"};
+    QTest::newRow("punctuation around") << "(yes), \"no\"; maybe!" << QStringList{"yes", "no", "maybe"};
+    QTest::newRow("emoji between") << u"sun\U0001F600rise"_qs << QStringList{"sun", "rise"};
+    QTest::newRow("leading hyphen option") << "use --verbose" << QStringList{"use", "verbose"};
+}
+
+void TestSpellWords::words()
+{
+    QFETCH(QString, line);
+    QFETCH(QStringList, expected);
+    QCOMPARE(wordsOf(line), expected);
+}
+
+void TestSpellWords::positionsInUtf16()
+{
+    // Characters outside the basic plane take two units, as they do in the text area.
+    const std::u16string line = u"\U0001F600 ok";
+    QCOMPARE(spellWords(line), (std::vector<SpellWord>{{3, 2}}));
+}
+
+QTEST_APPLESS_MAIN(TestSpellWords)
+#include "tst_spellwords.moc"
