@@ -321,7 +321,7 @@ void BM_ReplaceAll(benchmark::State &state)
     const int blocks = countSeparators(loadedText());
     int replaced = 0;
     for (auto _ : state) {
-        replaced = memo->replaceAll(QStringLiteral("Question"), Qt::CaseSensitive, QStringLiteral("Query"));
+        replaced = memo->replaceAll(TextSearch(QStringLiteral("Question"), {Qt::CaseSensitive}), QStringLiteral("Query"));
         settle();
         state.PauseTiming();
         memo->undo();
@@ -684,7 +684,7 @@ void BM_LongLineReplaceAll(benchmark::State &state)
     const std::string before = window.memo->text();
     int replaced = 0;
     for (auto _ : state) {
-        replaced = window.memo->replaceAll(QStringLiteral("e"), Qt::CaseSensitive, QStringLiteral("E"));
+        replaced = window.memo->replaceAll(TextSearch(QStringLiteral("e"), {Qt::CaseSensitive}), QStringLiteral("E"));
         settle();
         state.PauseTiming();
         window.memo->undo();
@@ -722,7 +722,7 @@ void BM_ReplaceEveryE(benchmark::State &state)
         state.PauseTiming();
         const long before = residentNowKiB();
         state.ResumeTiming();
-        replaced = memo->replaceAll(QStringLiteral("e"), Qt::CaseSensitive, QStringLiteral("E"));
+        replaced = memo->replaceAll(TextSearch(QStringLiteral("e"), {Qt::CaseSensitive}), QStringLiteral("E"));
         settle();
         state.PauseTiming();
         mebibytes += double(residentPeakKiB() - before) / 1024;

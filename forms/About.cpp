@@ -8,8 +8,6 @@
 #include <QPushButton>
 #include <QStyle>
 
-#include <cmath>
-
 TAboutForm *AboutForm = nullptr;
 
 namespace {
@@ -17,15 +15,6 @@ namespace {
 // Black reads at the contrast ratio text needs (4.5:1) on a window of at least this relative
 // luminance; on anything darker the title takes the palette's own text colour.
 constexpr double darkestBackgroundForBlack = 0.175;
-
-double relativeLuminance(const QColor &colour)
-{
-    const auto linear = [](float channel) {
-        return channel <= 0.04045f ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF())
-           + 0.0722 * linear(colour.blueF());
-}
 
 QLabel *makeLabel(const QString &text, int left, int top, QWidget *parent)
 {

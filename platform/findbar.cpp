@@ -11,46 +11,34 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
-#include <QStringMatcher>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QToolButton>
 
-namespace {
-
-// Folds each character on its own, so that positions stay as they were. A text folded once
-// is searched exactly, which is several times faster than comparing without case at every
-// position of every search.
-void foldCase(QString &text)
-{
-    for (QChar &c : text) {
-        if (c.unicode() < 0x80) {
-            if (c.unicode() >= u'A' && c.unicode() <= u'Z')
-                c = QChar(char16_t(c.unicode() + (u'a' - u'A')));
-        } else if (!c.isSurrogate()) {
-            c = c.toCaseFolded();
-        }
-    }
-}
-
-} // namespace
+#include <algorithm>
 
 FindBar::FindBar(Memo *memo, QWidget *parent) : QWidget(parent), m_memo(memo)
 {
     findField = new QLineEdit(this);
     findField->setPlaceholderText(tr("Find"));
+    findField->setAccessibleName(tr("Find"));
     findField->setClearButtonEnabled(true);
     findField->installEventFilter(this);
     matchCase = new QCheckBox(tr("Match &case"), this);
+    wholeWords = new QCheckBox(tr("&Whole words"), this);
+    regularExpression = new QCheckBox(tr("Re&gular expression"), this);
     countLabel = new QLabel(this);
     noteLabel = new QLabel(this);
     closeButton = new QToolButton(this);
     closeButton->setText(QStringLiteral("\u00d7"));
-    closeButton->setToolTip(tr("Close"));
+    closeButton->setToolTip(tr("Close find bar"));
+    closeButton->setAccessibleName(tr("Close find bar"));
     closeButton->setAutoRaise(true);
 
     replaceField = new QLineEdit(this);
     replaceField->setPlaceholderText(tr("Replace with"));
+    replaceField->setAccessibleName(tr("Replace with"));
+    replaceField->installEventFilter(this);
     replaceButton = new QPushButton(tr("Replace"), this);
     replaceAllButton = new QPushButton(tr("Replace all"), this);
     replaceButton->setAutoDefault(false);
@@ -62,25 +50,30 @@ FindBar::FindBar(Memo *memo, QWidget *parent) : QWidget(parent), m_memo(memo)
     // The notes share the first row, so that the text area does not jump when one shows.
     layout->addWidget(findField, 0, 0);
     layout->addWidget(matchCase, 0, 1);
-    layout->addWidget(noteLabel, 0, 2);
-    layout->addWidget(countLabel, 0, 3);
-    layout->addWidget(closeButton, 0, 4);
+    layout->addWidget(wholeWords, 0, 2);
+    layout->addWidget(regularExpression, 0, 3);
+    layout->addWidget(noteLabel, 0, 4);
+    layout->addWidget(countLabel, 0, 5);
+    layout->addWidget(closeButton, 0, 6);
     m_replaceRow = new QWidget(this);
     auto *replaceRow = new QHBoxLayout(m_replaceRow);
     replaceRow->setContentsMargins(0, 0, 0, 0);
     replaceRow->addWidget(replaceField, 1);
     replaceRow->addWidget(replaceButton);
     replaceRow->addWidget(replaceAllButton);
-    layout->addWidget(m_replaceRow, 1, 0, 1, 5);
+    layout->addWidget(m_replaceRow, 1, 0, 1, 7);
     layout->setColumnStretch(0, 1);
     setTabOrder(findField, replaceField);
     setTabOrder(replaceField, replaceButton);
     setTabOrder(replaceButton, replaceAllButton);
     setTabOrder(replaceAllButton, matchCase);
-    setTabOrder(matchCase, closeButton);
+    setTabOrder(matchCase, wholeWords);
+    setTabOrder(wholeWords, regularExpression);
+    setTabOrder(regularExpression, closeButton);
 
     connect(findField, &QLineEdit::textEdited, this, guarded(this, &FindBar::termEdited));
-    connect(matchCase, &QCheckBox::toggled, this, guarded(this, &FindBar::termEdited));
+    for (QCheckBox *option : {matchCase, wholeWords, regularExpression})
+        connect(option, &QCheckBox::toggled, this, guarded(this, &FindBar::termEdited));
     connect(closeButton, &QToolButton::clicked, this, guarded(this, &FindBar::close));
     connect(replaceButton, &QPushButton::clicked, this, guarded(this, &FindBar::replace));
     connect(replaceAllButton, &QPushButton::clicked, this, guarded(this, &FindBar::replaceAll));
@@ -94,13 +87,16 @@ FindBar::FindBar(Memo *memo, QWidget *parent) : QWidget(parent), m_memo(memo)
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
     connect(escape, &QShortcut::activated, this, guarded(this, &FindBar::close));
+    // Escape in the text closes the bar too, and is left alone while no bar shows.
+    m_escapeInText = new QShortcut(QKeySequence(Qt::Key_Escape), m_memo);
+    m_escapeInText->setContext(Qt::WidgetShortcut);
+    m_escapeInText->setEnabled(false);
+    connect(m_escapeInText, &QShortcut::activated, this, guarded(this, &FindBar::close));
 
-    connect(m_memo->document(), &QTextDocument::contentsChange, this, [this] {
-        m_haystackStale = true;
-        // A count over the old text would mislead, and counting anew at every keystroke in
-        // the text area would cost a pass over the whole text.
-        countLabel->clear();
-    });
+    connect(m_memo->document(), &QTextDocument::contentsChange, this,
+            [this](int position, int removed, int added) noexcept {
+                runGuarded([&] { textChanged(position, removed, added); });
+            });
     hide();
 }
 
@@ -111,12 +107,13 @@ void FindBar::open(FindMode mode)
     const QString selected = m_memo->textCursor().selectedText();
     const bool oneLine = !selected.isEmpty() && !selected.contains(QChar::ParagraphSeparator);
     show();
+    m_escapeInText->setEnabled(true);
     findField->setFocus();
-    if (oneLine) {
+    if (oneLine && !regularExpression->isChecked()) {
         findField->setText(selected);
         termEdited();
     } else if (!findField->text().isEmpty()) {
-        m_memo->marks().setFindTerm(findField->text(), caseSensitivity());
+        termEdited();
     }
     findField->selectAll();
 }
@@ -124,53 +121,74 @@ void FindBar::open(FindMode mode)
 void FindBar::close()
 {
     hide();
-    showNoMatch(false);
-    m_memo->marks().setFindTerm({}, caseSensitivity());
+    m_escapeInText->setEnabled(false);
+    tintField(false);
+    m_search = {};
+    m_counted = false;
+    m_matches = {};
+    m_memo->marks().setFindTerm({});
     m_memo->setFocus();
 }
 
-Qt::CaseSensitivity FindBar::caseSensitivity() const
+SearchOptions FindBar::options() const
 {
-    return matchCase->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    return {matchCase->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive,
+            wholeWords->isChecked(), regularExpression->isChecked()};
 }
 
 const QString &FindBar::haystack()
 {
-    const Qt::CaseSensitivity cs = caseSensitivity();
-    if (m_haystackStale || m_haystackCase != cs) {
+    if (m_haystackStale || m_haystackPreparation != m_search.preparation()) {
         // Positions in the raw text are positions in the document: each line break is one
-        // paragraph separator, which no term can hold.
-        m_haystack = m_memo->document()->toRawText();
-        if (cs == Qt::CaseInsensitive)
-            foldCase(m_haystack);
-        m_haystackCase = cs;
+        // paragraph separator, which no match can hold.
+        m_haystack = m_search.prepared(m_memo->document()->toRawText());
+        m_haystackPreparation = m_search.preparation();
         m_haystackStale = false;
     }
     return m_haystack;
 }
 
-QString FindBar::needle() const
+std::optional<TextMatch> FindBar::selectedMatch() const
 {
-    QString term = findField->text();
-    if (caseSensitivity() == Qt::CaseInsensitive)
-        foldCase(term);
-    return term;
+    const QTextCursor cursor = m_memo->textCursor();
+    if (!cursor.hasSelection() || !m_search.isValid() || m_search.isEmpty())
+        return std::nullopt;
+    const QTextBlock block = m_memo->document()->findBlock(cursor.selectionStart());
+    const qsizetype at = cursor.selectionStart() - block.position();
+    const std::optional<TextMatch> match = m_search.next(m_search.prepared(block.text()), at);
+    if (!match || match->at != at || match->length != cursor.selectionEnd() - cursor.selectionStart())
+        return std::nullopt;
+    return TextMatch{cursor.selectionStart(), match->length};
 }
 
-bool FindBar::selectionIsMatch() const
+void FindBar::followField()
 {
-    const QString term = findField->text();
-    return !term.isEmpty() && m_memo->textCursor().selectedText().compare(term, caseSensitivity()) == 0;
+    // The field may have been set without an edit.
+    if (findField->text() == m_search.term() && options() == m_search.options())
+        return;
+    m_search = TextSearch(findField->text(), options());
+    m_counted = false;
+    m_matches = {};
+    tintField(!m_search.isValid());
+    m_memo->marks().setFindTerm(m_search.isValid() ? m_search : TextSearch());
 }
 
 void FindBar::termEdited()
 {
     setNote({});
-    const QString term = findField->text();
-    m_memo->marks().setFindTerm(term, caseSensitivity());
-    if (term.isEmpty()) {
+    m_search = TextSearch(findField->text(), options());
+    m_counted = false;
+    m_matches = {};
+    tintField(!m_search.isValid());
+    if (!m_search.isValid()) {
+        m_memo->marks().setFindTerm({});
         countLabel->clear();
-        showNoMatch(false);
+        setNote(m_search.errorString());
+        return;
+    }
+    m_memo->marks().setFindTerm(m_search);
+    if (m_search.isEmpty()) {
+        countLabel->clear();
         return;
     }
     // Typing on from a match keeps it as long as it still matches.
@@ -179,15 +197,18 @@ void FindBar::termEdited()
 
 void FindBar::findNext()
 {
-    if (findField->text().isEmpty())
+    followField();
+    if (m_search.isEmpty() || !m_search.isValid())
         return;
     const QTextCursor cursor = m_memo->textCursor();
-    search(selectionIsMatch() ? cursor.selectionEnd() : cursor.position(), Direction::Forward);
+    const std::optional<TextMatch> selected = selectedMatch();
+    search(selected ? int(selected->at + selected->length) : cursor.position(), Direction::Forward);
 }
 
 void FindBar::findPrevious()
 {
-    if (findField->text().isEmpty())
+    followField();
+    if (m_search.isEmpty() || !m_search.isValid())
         return;
     search(m_memo->textCursor().selectionStart() - 1, Direction::Backward);
 }
@@ -195,59 +216,109 @@ void FindBar::findPrevious()
 bool FindBar::search(int position, Direction direction)
 {
     setNote({});
-    const QString term = needle();
     const QString &text = haystack();
-    qsizetype at = -1;
+    std::optional<TextMatch> found;
     if (direction == Direction::Forward) {
-        at = text.indexOf(term, position);
-        if (at < 0) {
-            at = text.indexOf(term, 0);
-            if (at >= 0)
+        found = m_search.next(text, position);
+        if (!found) {
+            found = m_search.next(text, 0);
+            if (found)
                 setNote(tr("Continued from the top"));
         }
     } else {
-        at = position >= 0 ? text.lastIndexOf(term, position) : -1;
-        if (at < 0) {
-            at = text.lastIndexOf(term, -1);
-            if (at >= 0)
+        found = m_search.previous(text, position);
+        if (!found) {
+            found = m_search.previous(text, text.size());
+            if (found)
                 setNote(tr("Continued from the end"));
         }
     }
-    showNoMatch(at < 0);
-    if (at < 0) {
+    tintField(!found);
+    if (!found) {
+        m_counted = false;
         countLabel->setText(tr("No match"));
         return false;
     }
-    select(at);
-    showCount(at);
+    select(*found);
+    if (!m_counted)
+        countAll();
+    showCount();
     return true;
 }
 
-void FindBar::select(qsizetype at)
+void FindBar::select(const TextMatch &match)
 {
     QTextCursor cursor = m_memo->textCursor();
-    cursor.setPosition(int(at));
-    cursor.setPosition(int(at + findField->text().size()), QTextCursor::KeepAnchor);
+    cursor.setPosition(int(match.at));
+    cursor.setPosition(int(match.at + match.length), QTextCursor::KeepAnchor);
     m_memo->setTextCursor(cursor);
-    m_memo->ensureCursorVisible();
+    // Towards the middle of the view, so that the lines after the match show too; a match
+    // well inside the view stays where it is.
+    const QRect caret = m_memo->cursorRect();
+    const int height = m_memo->viewport()->height();
+    if (caret.top() < height / 6 || caret.bottom() > height - height / 4)
+        m_memo->centerCursor();
     Q_EMIT matchSelected(cursor.block().blockNumber());
 }
 
-void FindBar::showCount(qsizetype at)
+void FindBar::countAll()
 {
-    const QString term = needle();
+    m_matches.clear();
     const QString &text = haystack();
-    qsizetype total = 0;
-    qsizetype rank = 0;
-    // One matcher for the whole pass: QString::indexOf would build its tables anew for
-    // every match.
-    const QStringMatcher matcher(term);
-    for (qsizetype i = matcher.indexIn(text, 0); i >= 0; i = matcher.indexIn(text, i + term.size())) {
-        ++total;
-        if (i <= at)
-            rank = total;
+    m_search.collect(text, 0, text.size(), 0, m_matches);
+    m_counted = true;
+}
+
+void FindBar::showCount()
+{
+    QString count;
+    if (m_matches.empty()) {
+        count = tr("No match");
+    } else if (const std::optional<TextMatch> selected = selectedMatch()) {
+        const auto rank = std::upper_bound(m_matches.begin(), m_matches.end(), selected->at) - m_matches.begin();
+        count = tr("%1 of %2").arg(rank).arg(m_matches.size());
+    } else {
+        count = m_matches.size() == 1 ? tr("1 match") : tr("%1 matches").arg(m_matches.size());
     }
-    countLabel->setText(tr("%1 of %2").arg(rank).arg(total));
+    // A screen reader hears the label's new name; the same count again is no news.
+    if (count != countLabel->text())
+        countLabel->setText(count);
+}
+
+void FindBar::collectLine(const QTextBlock &block, std::vector<qsizetype> &starts) const
+{
+    const QString line = m_search.prepared(block.text());
+    m_search.collect(line, 0, line.size(), block.position(), starts);
+}
+
+void FindBar::textChanged(int position, int removed, int added)
+{
+    m_haystackStale = true;
+    if (!m_counted || !isVisible())
+        return;
+    // No match spans a line break, so only the matches of the lines the edit touched can
+    // change; the ones after them move by what the edit added.
+    const QTextDocument *doc = m_memo->document();
+    const QTextBlock first = doc->findBlock(position);
+    QTextBlock last = doc->findBlock(position + added);
+    if (!last.isValid())
+        last = doc->lastBlock();
+    const qsizetype from = first.position();
+    const qsizetype newEnd = last.position() + last.length() - 1;
+    const qsizetype oldEnd = newEnd - added + removed;
+    const auto begin = std::lower_bound(m_matches.begin(), m_matches.end(), from);
+    const auto end = std::upper_bound(begin, m_matches.end(), oldEnd);
+    for (auto it = end; it != m_matches.end(); ++it)
+        *it += added - removed;
+    std::vector<qsizetype> found;
+    for (QTextBlock block = first; block.isValid(); block = block.next()) {
+        collectLine(block, found);
+        if (block == last)
+            break;
+    }
+    const auto at = m_matches.erase(begin, end);
+    m_matches.insert(at, found.begin(), found.end());
+    showCount();
 }
 
 void FindBar::setNote(const QString &note)
@@ -255,10 +326,10 @@ void FindBar::setNote(const QString &note)
     noteLabel->setText(note);
 }
 
-void FindBar::showNoMatch(bool none)
+void FindBar::tintField(bool tinted)
 {
     QPalette palette = findField->parentWidget()->palette();
-    if (none) {
+    if (tinted) {
         // Tinted towards red from the palette's own base, so a dark palette stays dark.
         const QColor base = palette.color(QPalette::Base);
         palette.setColor(QPalette::Base, QColor::fromRgbF(qMin(1.0, base.redF() * 0.6 + 0.4),
@@ -269,22 +340,43 @@ void FindBar::showNoMatch(bool none)
 
 void FindBar::replace()
 {
-    if (selectionIsMatch())
-        m_memo->replaceSelection(replaceField->text());
+    followField();
+    if (!m_search.isValid())
+        return;
+    if (const std::optional<TextMatch> selected = selectedMatch()) {
+        const QTextBlock block = m_memo->document()->findBlock(int(selected->at));
+        const TextMatch inLine{selected->at - block.position(), selected->length};
+        m_memo->replaceSelection(m_search.replacement(m_search.prepared(block.text()), inLine,
+                                                      replaceField->text()));
+    }
     findNext();
 }
 
 void FindBar::replaceAll()
 {
-    const QString term = findField->text();
-    if (term.isEmpty())
+    followField();
+    if (m_search.isEmpty() || !m_search.isValid())
         return;
-    const int replaced = m_memo->replaceAll(term, caseSensitivity(), replaceField->text());
+    const int replaced = m_memo->replaceAll(m_search, replaceField->text());
     setNote(replaced == 1 ? tr("1 replaced") : tr("%1 replaced").arg(replaced));
 }
 
 bool FindBar::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::ShortcutOverride
+        && (watched == findField || watched == replaceField)) {
+        // A field with nothing to undo or redo leaves the keys to the window, whose shortcuts
+        // undo the text.
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const auto *field = static_cast<QLineEdit *>(watched);
+        const bool undo = key->matches(QKeySequence::Undo);
+        const bool redo = key->matches(QKeySequence::Redo)
+                          || key->keyCombination() == QKeyCombination(Qt::CTRL | Qt::Key_Y);
+        if ((undo && !field->isUndoAvailable()) || (redo && !field->isRedoAvailable())) {
+            event->ignore();
+            return true;
+        }
+    }
     if (watched == findField && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

@@ -1,13 +1,19 @@
 #pragma once
 
+#include "textsearch.h"
+
 #include <QString>
 #include <QWidget>
+
+#include <vector>
 
 class Memo;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QShortcut;
+class QTextBlock;
 class QToolButton;
 
 enum class FindMode
@@ -19,6 +25,7 @@ enum class FindMode
 // The find and replace bar under a text area. It searches the characters the text area
 // shows, so a document reads the same in either encoding, and it edits only through the
 // text area's own replacing, which keeps the capacity and makes Replace all one undo step.
+// While it shows, the count of matches follows every edit from the lines the edit touched.
 class FindBar : public QWidget
 {
     Q_OBJECT
@@ -33,13 +40,16 @@ public:
 
     void findNext();
     void findPrevious();
-    // Replaces the selected match, if a match is selected, and goes to the next one.
+    // Replaces the selected match, if a match is selected, and goes to the next one. An
+    // invalid pattern replaces nothing.
     void replace();
     void replaceAll();
 
     QLineEdit *findField;
     QLineEdit *replaceField;
     QCheckBox *matchCase;
+    QCheckBox *wholeWords;
+    QCheckBox *regularExpression;
     QLabel *countLabel;
     QLabel *noteLabel;
     QPushButton *replaceButton;
@@ -61,23 +71,33 @@ private:
     };
 
     void termEdited();
+    void followField();
     // Searches from position; false when the term occurs nowhere.
     bool search(int position, Direction direction);
-    void select(qsizetype at);
-    void showCount(qsizetype at);
+    void select(const TextMatch &match);
+    void countAll();
+    void showCount();
+    void textChanged(int position, int removed, int added);
     void setNote(const QString &note);
-    void showNoMatch(bool none);
-    // The text to search and the term to find in it, both folded when case does not matter.
+    void tintField(bool tinted);
+    // The text area's characters prepared for the search.
     const QString &haystack();
-    QString needle() const;
-    Qt::CaseSensitivity caseSensitivity() const;
-    bool selectionIsMatch() const;
+    SearchOptions options() const;
+    // The match the selection is, if it is one.
+    std::optional<TextMatch> selectedMatch() const;
+    // A line's matches, by their positions in the document.
+    void collectLine(const QTextBlock &block, std::vector<qsizetype> &starts) const;
 
     Memo *m_memo;
     QWidget *m_replaceRow;
+    QShortcut *m_escapeInText;
+    TextSearch m_search;
     // The text area's characters, one per position, kept until the text changes, so that
     // every keystroke in the find field does not copy the whole text again.
     QString m_haystack;
-    Qt::CaseSensitivity m_haystackCase = Qt::CaseSensitive;
+    int m_haystackPreparation = -1;
     bool m_haystackStale = true;
+    // Where every match starts, while the bar shows a count.
+    std::vector<qsizetype> m_matches;
+    bool m_counted = false;
 };

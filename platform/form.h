@@ -2,6 +2,7 @@
 
 #include <QFont>
 
+class QColor;
 class QString;
 class QWidget;
 
@@ -10,6 +11,11 @@ enum class CloseAction { Hide };
 
 // The desktop's sans-serif font at the size the windows were laid out for.
 QFont formFont();
+
+// The relative luminance of a colour, and the contrast ratio of two, as the web's
+// accessibility guidelines define them: text needs 4.5:1, a line or a mark 3:1.
+double relativeLuminance(const QColor &colour);
+double contrastRatio(const QColor &a, const QColor &b);
 
 // Sets a window's caption to show exactly this text. Qt reads "[*]" in a title as the place of
 // its modified mark and drops it; doubled, it shows as written.

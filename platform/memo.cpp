@@ -9,7 +9,6 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QPainter>
-#include <QStringMatcher>
 #include <QToolTip>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -584,31 +583,43 @@ void Memo::replaceSelection(const QString &text)
     ensureCursorVisible();
 }
 
-int Memo::replaceAll(const QString &term, Qt::CaseSensitivity cs, const QString &with)
+int Memo::replaceAll(const TextSearch &search, const QString &with)
 {
-    // A match lies within a line: the find field holds no line break, nor does a line.
-    if (term.isEmpty() || term.contains(QChar::ParagraphSeparator) || term.contains(u'\n'))
+    if (search.isEmpty() || !search.isValid())
         return 0;
-    const QString insertable = m_encoding.toInsertable(with);
-    const QStringMatcher matcher(term, cs);
-    const qsizetype length = term.size();
     QTextDocument *doc = document();
+    // The matches of a line, and what each becomes: a pattern's captures make each
+    // replacement its own.
+    std::vector<TextMatch> matches;
+    std::vector<QString> replacements;
+    const auto matchLine = [&](const QString &line) {
+        const QString prepared = search.prepared(line);
+        matches.clear();
+        replacements.clear();
+        search.collect(prepared, matches);
+        for (const TextMatch &match : matches)
+            replacements.push_back(m_encoding.toInsertable(search.replacement(prepared, match, with)));
+    };
 
     // First the room: the matches found line by line, without a copy of the text.
     std::size_t found = 0;
     TextSize removed;
+    TextSize added;
     for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
         const QString line = block.text();
-        for (qsizetype at = matcher.indexIn(line, 0); at >= 0; at = matcher.indexIn(line, at + length)) {
+        matchLine(line);
+        for (std::size_t i = 0; i < matches.size(); ++i) {
             ++found;
-            removed.bytes += std::size_t(length) + m_encoding.surplusBytes(QStringView(line).sliced(at, length));
+            const QStringView matched = QStringView(line).sliced(matches[i].at, matches[i].length);
+            removed.bytes += std::size_t(matched.size()) + m_encoding.surplusBytes(matched);
+            added.bytes += bytesOf(replacements[i]);
+            added.lines += std::size_t(replacements[i].count(u'\n'));
+            wrapAnywhereFor(replacements[i]);
         }
     }
     if (found == 0)
         return 0;
-    const std::size_t addedLines = std::size_t(insertable.count(u'\n'));
-    requireRoom(removed, {found * bytesOf(insertable), found * addedLines});
-    wrapAnywhereFor(insertable);
+    requireRoom(removed, added);
 
     // Then one edit for each run of changed lines, a run no longer than a few hundred
     // kilobytes so that what is built beside the document stays small; one edit per match
@@ -629,8 +640,8 @@ int Memo::replaceAll(const QString &term, Qt::CaseSensitivity cs, const QString 
     };
     for (QTextBlock block = doc->begin(); block.isValid();) {
         const QString line = block.text();
-        qsizetype at = matcher.indexIn(line, 0);
-        if (at < 0) {
+        matchLine(line);
+        if (matches.empty()) {
             if (runStart >= 0) {
                 replaceRun();
                 block = cursor.block();
@@ -643,10 +654,10 @@ int Memo::replaceAll(const QString &term, Qt::CaseSensitivity cs, const QString 
         else
             run += u'\n';
         qsizetype from = 0;
-        for (; at >= 0; at = matcher.indexIn(line, from)) {
-            run += QStringView(line).sliced(from, at - from);
-            run += insertable;
-            from = at + length;
+        for (std::size_t i = 0; i < matches.size(); ++i) {
+            run += QStringView(line).sliced(from, matches[i].at - from);
+            run += replacements[i];
+            from = matches[i].at + matches[i].length;
         }
         run += QStringView(line).sliced(from);
         runEnd = block.position() + block.length() - 1;

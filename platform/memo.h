@@ -6,6 +6,7 @@
 #include "document/questionindex.h"
 #include "encoding.h"
 #include "textmarks.h"
+#include "textsearch.h"
 
 #include <QPlainTextEdit>
 
@@ -92,10 +93,10 @@ public:
     // Replaces the selection as typing would; throws EInvalidOperation, changing nothing,
     // when the text would exceed the capacity.
     void replaceSelection(const QString &text);
-    // Replaces every occurrence of term as one undo step and one change event, and returns
+    // Replaces every match of search as one undo step and one change event, and returns
     // how many there were; throws EInvalidOperation, changing nothing, past the capacity.
-    // A match lies within a line: a term holding a line break finds nothing.
-    int replaceAll(const QString &term, Qt::CaseSensitivity cs, const QString &with);
+    // A match lies within a line.
+    int replaceAll(const TextSearch &search, const QString &with);
 
     // The structure marks and find tints drawn over the lines in view.
     TextMarks &marks() { return *m_marks; }

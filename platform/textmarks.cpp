@@ -1,12 +1,14 @@
 #include "textmarks.h"
 
 #include "document/linekind.h"
+#include "form.h"
 #include "memo.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <QPlainTextEdit>
-#include <QStringMatcher>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -56,15 +58,21 @@ LineClass classifyBlock(const QTextBlock &block)
     return classifyLine(bytes);
 }
 
+QColor problemColour(const QPalette &palette)
+{
+    const QColor base = palette.color(QPalette::Base);
+    const QColor dark(0xb0, 0x00, 0x00);
+    const QColor light(0xff, 0x60, 0x60);
+    return contrastRatio(dark, base) >= contrastRatio(light, base) ? dark : light;
+}
+
 TextMarks::TextMarks(Memo *edit, MarkScope scope)
     : QObject(edit), m_edit(edit), m_scope(scope)
 {
-    // Every scroll, resize and edit asks for a repaint through updateRequest, and only the
-    // lines then in view are marked. Queued: an edit asks for it while the document is still
-    // finishing the edit and walking its cursors, and the marks' cursors must not come or go
-    // then (doing so corrupted the heap).
-    connect(edit, &QPlainTextEdit::updateRequest, this, &TextMarks::refresh,
-            Qt::QueuedConnection);
+    // Every scroll, resize and edit asks for a repaint through updateRequest; an edit out of
+    // view may still change the mark of the first line in view.
+    connect(edit, &QPlainTextEdit::updateRequest, this, &TextMarks::scheduleRefresh);
+    connect(edit->document(), &QTextDocument::contentsChange, this, &TextMarks::scheduleRefresh);
 }
 
 void TextMarks::setScope(MarkScope scope)
@@ -74,12 +82,11 @@ void TextMarks::setScope(MarkScope scope)
     m_edit->viewport()->update();
 }
 
-void TextMarks::setFindTerm(const QString &term, Qt::CaseSensitivity cs)
+void TextMarks::setFindTerm(const TextSearch &search)
 {
-    if (term == m_findTerm && cs == m_findCase)
+    if (search.isEmpty() && m_search.isEmpty())
         return;
-    m_findTerm = term;
-    m_findCase = cs;
+    m_search = search;
     m_edit->viewport()->update();
 }
 
@@ -88,42 +95,46 @@ QRectF TextMarks::boxOf(const QTextBlock &block) const
     return m_edit->blockBoundingGeometry(block).translated(m_edit->contentOffset());
 }
 
-bool TextMarks::isHeading(const QTextBlock &block) const
+LineMark TextMarks::markOf(const QTextBlock &block) const
 {
+    if (m_scope == MarkScope::None)
+        return {};
+    const LineKind kind = classifyBlock(block).kind;
+    if (m_scope == MarkScope::Separators)
+        return {kind == LineKind::Separator ? LineKind::Separator : LineKind::Ordinary, false};
     const QTextBlock previous = block.previous();
-    return !previous.isValid() || classifyBlock(previous).kind == LineKind::Separator;
+    const bool heading = kind != LineKind::Separator && block.length() > 1
+        && (!previous.isValid() || classifyBlock(previous).kind == LineKind::Separator);
+    return {kind, heading};
+}
+
+bool TextMarks::isProblem(const LineMark &mark) const
+{
+    // In the editor only a real separator matters: Ok would start a new block there.
+    if (m_scope == MarkScope::Separators)
+        return mark.kind == LineKind::Separator;
+    return m_scope == MarkScope::Structure
+           && (mark.kind == LineKind::NearSeparator || mark.kind == LineKind::NearDivider);
 }
 
 void TextMarks::markLine(const QTextBlock &block, QList<QTextEdit::ExtraSelection> &out) const
 {
-    if (m_scope == MarkScope::None)
+    if (m_scope != MarkScope::Structure || classifyBlock(block).kind != LineKind::Divider)
         return;
-    const LineClass line = classifyBlock(block);
-    const int length = block.length() - 1;
-    const QPalette palette = m_edit->palette();
-    // In the editor only a real separator matters: Ok would start a new block there.
-    const bool flagged = m_scope == MarkScope::Structure
-        ? line.kind == LineKind::NearSeparator || line.kind == LineKind::NearDivider
-        : line.kind == LineKind::Separator;
     QTextCharFormat format;
-    if (flagged) {
-        format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
-        format.setUnderlineColor(QColor(Qt::red));
-    } else if (m_scope == MarkScope::Structure && line.kind == LineKind::Divider) {
-        format.setForeground(palette.color(QPalette::Disabled, QPalette::Text));
-    } else {
-        return;
-    }
-    out.append(selectionOver(block, 0, length, format));
+    format.setForeground(m_edit->palette().color(QPalette::Disabled, QPalette::Text));
+    out.append(selectionOver(block, 0, block.length() - 1, format));
 }
 
 QList<TextMarks::Tint> TextMarks::tints(const QRect &area) const
 {
     QList<Tint> found;
-    if (m_findTerm.isEmpty())
+    if (m_search.isEmpty() || !m_search.isValid())
         return found;
-    const QStringMatcher matcher(m_findTerm, m_findCase);
-    const int length = int(m_findTerm.size());
+    // How far before and after the lines in view a match in them may begin or end, and a
+    // whole word's neighbour be; a pattern's matches are taken from a long line's lines in
+    // view and this much around them.
+    const int reach = m_search.options().regularExpression ? 256 : int(m_search.term().size()) + 1;
     for (QTextBlock block = m_edit->firstVisibleBlock(); block.isValid(); block = block.next()) {
         const QRectF box = boxOf(block);
         if (box.top() > area.bottom())
@@ -157,17 +168,21 @@ QList<TextMarks::Tint> TextMarks::tints(const QRect &area) const
         };
         // Only the characters of those lines, and of a match that may begin on the line
         // before the first and end in it.
-        const int from = std::max(0, layout->lineAt(first).textStart() - (length - 1));
-        const int to = std::min(block.length() - 1, lineEnd(last) + (length - 1));
+        const int from = std::max(0, layout->lineAt(first).textStart() - reach);
+        const int to = std::min(block.length() - 1, lineEnd(last) + reach);
         QTextCursor cursor(block);
         cursor.setPosition(block.position() + from);
         cursor.setPosition(block.position() + to, QTextCursor::KeepAnchor);
-        const QString range = cursor.selectedText();
+        std::vector<TextMatch> matches;
+        const QString range = m_search.prepared(cursor.selectedText());
+        m_search.collect(range, matches);
         int line = first;
-        for (qsizetype at = matcher.indexIn(range, 0); at >= 0;
-             at = matcher.indexIn(range, at + length)) {
-            const int start = from + int(at);
-            const int end = start + length;
+        for (const TextMatch &match : matches) {
+            // A match at a cut end of the range may be part of a longer word.
+            if ((from > 0 && match.at == 0) || (to < block.length() - 1 && match.at + match.length == range.size()))
+                continue;
+            const int start = from + int(match.at);
+            const int end = start + int(match.length);
             while (line <= last && lineEnd(line) <= start)
                 ++line;
             for (int i = line; i <= last && layout->lineAt(i).textStart() < end; ++i) {
@@ -187,12 +202,23 @@ QList<TextMarks::Tint> TextMarks::tints(const QRect &area) const
 
 void TextMarks::paintTints(QPainter &painter, const QRect &exposed) const
 {
-    if (m_findTerm.isEmpty())
+    if (m_search.isEmpty() || !m_search.isValid())
         return;
     QColor tint = m_edit->palette().color(QPalette::Highlight);
     tint.setAlpha(70);
     for (const Tint &match : tints(exposed))
         painter.fillRect(match.box, tint);
+}
+
+void TextMarks::scheduleRefresh()
+{
+    if (m_refreshPending)
+        return;
+    m_refreshPending = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_refreshPending = false;
+        refresh();
+    }, Qt::QueuedConnection);
 }
 
 void TextMarks::refresh()
@@ -201,13 +227,24 @@ void TextMarks::refresh()
         return;
     m_refreshing = true;
     QList<QTextEdit::ExtraSelection> marks;
+    std::vector<LineMark> shown;
+    const QTextBlock first = m_edit->firstVisibleBlock();
+    const int firstLine = first.blockNumber();
     const int height = m_edit->viewport()->height();
-    for (QTextBlock block = m_edit->firstVisibleBlock(); block.isValid(); block = block.next()) {
+    for (QTextBlock block = first; block.isValid(); block = block.next()) {
         const QRectF box = boxOf(block);
         if (box.top() > height)
             break;
+        const LineMark mark = markOf(block);
+        // Qt repaints what an edit changed, not the line after it, whose mark may depend on it.
+        const int i = block.blockNumber() - m_firstMarkedLine;
+        if (i < 0 || i >= int(m_shown.size()) || m_shown[std::size_t(i)] != mark)
+            m_edit->viewport()->update(box.toAlignedRect());
+        shown.push_back(mark);
         markLine(block, marks);
     }
+    m_firstMarkedLine = firstLine;
+    m_shown = std::move(shown);
     // Setting the same selections again would ask for a repaint, which asks for this again.
     if (!sameSelections(marks, m_selections)) {
         m_selections = marks;
@@ -216,15 +253,35 @@ void TextMarks::refresh()
     m_refreshing = false;
 }
 
+namespace {
+
+// A wavy line under the characters from x to right, thick and tall enough to be seen under
+// three of them.
+void drawWave(QPainter &painter, qreal x, qreal right, qreal y, qreal amplitude)
+{
+    QPainterPath wave(QPointF(x, y));
+    bool up = true;
+    for (qreal at = x + amplitude; at < right + amplitude; at += amplitude) {
+        wave.lineTo(at, up ? y - amplitude / 2 : y + amplitude / 2);
+        up = !up;
+    }
+    painter.drawPath(wave);
+}
+
+} // namespace
+
 void TextMarks::paint(QPainter &painter, const QRect &exposed) const
 {
-    if (m_scope != MarkScope::Structure)
+    if (m_scope == MarkScope::None)
         return;
     const QPalette palette = m_edit->palette();
     QColor rule = palette.color(QPalette::Text);
     rule.setAlpha(110);
+    const QColor problem = problemColour(palette);
+    const qreal waveSize = qMax(3.0, m_edit->fontMetrics().height() / 5.0);
     const int width = m_edit->viewport()->width();
     const QTextCursor cursor = m_edit->textCursor();
+    painter.setRenderHint(QPainter::Antialiasing, false);
     for (QTextBlock block = m_edit->firstVisibleBlock(); block.isValid(); block = block.next()) {
         const QRectF box = boxOf(block);
         if (box.top() > exposed.bottom())
@@ -232,13 +289,26 @@ void TextMarks::paint(QPainter &painter, const QRect &exposed) const
         if (box.bottom() < exposed.top())
             continue;
         QTextLayout *text = block.layout();
-        if (classifyBlock(block).kind == LineKind::Separator) {
+        const LineMark mark = markOf(block);
+        if (isProblem(mark)) {
+            painter.setPen(QPen(problem, qMax(2.0, waveSize / 2), Qt::SolidLine, Qt::RoundCap));
+            for (int i = 0; i < text->lineCount(); ++i) {
+                const QTextLine line = text->lineAt(i);
+                const qreal y = box.top() + line.y() + line.ascent() + line.descent() - waveSize / 2;
+                // At least a few characters wide, so that a short "--" does not shrink it to dots.
+                const qreal x = box.left() + line.x();
+                drawWave(painter, x, x + qMax(line.naturalTextWidth(), 3 * waveSize), y, waveSize);
+            }
+        }
+        if (m_scope != MarkScope::Structure)
+            continue;
+        if (mark.kind == LineKind::Separator) {
             painter.setPen(QPen(rule, 2));
             for (int i = 0; i < text->lineCount(); ++i) {
                 const qreal y = box.top() + text->lineAt(i).rect().center().y();
                 painter.drawLine(QPointF(0, y), QPointF(width, y));
             }
-        } else if (isHeading(block) && block.length() > 1) {
+        } else if (mark.heading) {
             // Drawn once more a pixel to the right: a bold font would be wider and wrap
             // the line elsewhere than the caret and every line operation expect.
             QList<QTextLayout::FormatRange> selected;
@@ -263,6 +333,13 @@ QString TextMarks::noteAt(const QPoint &viewportPos) const
         return {};
     const QTextBlock block = m_edit->cursorForPosition(viewportPos).block();
     if (!boxOf(block).contains(viewportPos))
+        return {};
+    return noteOf(block);
+}
+
+QString TextMarks::noteOf(const QTextBlock &block) const
+{
+    if (m_scope == MarkScope::None)
         return {};
     const LineClass line = classifyBlock(block);
     if (m_scope == MarkScope::Separators)

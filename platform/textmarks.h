@@ -1,10 +1,13 @@
 #pragma once
 
 #include "document/linekind.h"
+#include "textsearch.h"
 
 #include <QObject>
 #include <QString>
 #include <QTextEdit>
+
+#include <vector>
 
 class QPainter;
 class Memo;
@@ -26,6 +29,17 @@ enum class MarkScope
     Separators,
 };
 
+// What a line shows of the structure, by its own characters and the line before it.
+struct LineMark
+{
+    // In the editor only a separator is marked, as a problem.
+    LineKind kind = LineKind::Ordinary;
+    // Drawn bold: the title, or the line after a block separator.
+    bool heading = false;
+
+    friend bool operator==(const LineMark &, const LineMark &) = default;
+};
+
 class TextMarks : public QObject
 {
     Q_OBJECT
@@ -36,8 +50,8 @@ public:
     MarkScope scope() const { return m_scope; }
     void setScope(MarkScope scope);
 
-    // Matches of term in view are tinted; an empty term tints nothing.
-    void setFindTerm(const QString &term, Qt::CaseSensitivity cs);
+    // Matches in view are tinted; an empty search tints nothing.
+    void setFindTerm(const TextSearch &search);
 
     // A match of the find term, or the part of it on one display line: its line, where it
     // starts in the line, its length, and the box it covers in the viewport.
@@ -55,29 +69,48 @@ public:
     // Paints the tints of the matches that meet the exposed area; called before the text is
     // painted, so that the text stays on top.
     void paintTints(QPainter &painter, const QRect &exposed) const;
-    // Paints the rules and the bold lines in view; called after the text is painted.
+
+    // Paints the rules, the bold lines and the problems' underlines in view; called after the
+    // text is painted.
     void paint(QPainter &painter, const QRect &exposed) const;
+    // The mark of a line as the text now stands.
+    LineMark markOf(const QTextBlock &block) const;
+    // Whether a line of this mark is a problem worth a note.
+    bool isProblem(const LineMark &mark) const;
+    // The marks last shown, from the first line in view on, so that an edit repaints every
+    // line whose mark it changed, in view or not.
+    int firstMarkedLine() const { return m_firstMarkedLine; }
+    const std::vector<LineMark> &shownMarks() const { return m_shown; }
     // What the line under a viewport point lacks, or an empty string.
     QString noteAt(const QPoint &viewportPos) const;
+    // What a line lacks, or an empty string.
+    QString noteOf(const QTextBlock &block) const;
 
-    // The marks as extra selections, for tests: a near miss has a wavy underline, a divider
-    // a foreground only. The tints of matches are painted, not selections.
+    // The marks as extra selections, for tests: a divider has a foreground only. The tints
+    // of matches and the underlines of problems are painted, not selections.
     QList<QTextEdit::ExtraSelection> selections() const { return m_selections; }
 
 private:
+    // From the event loop, once: an edit asks while the document is still finishing it, and
+    // the marks' cursors must not come or go then (doing so corrupted the heap).
+    void scheduleRefresh();
     void refresh();
     void markLine(const QTextBlock &block, QList<QTextEdit::ExtraSelection> &out) const;
-    bool isHeading(const QTextBlock &block) const;
 
     QRectF boxOf(const QTextBlock &block) const;
 
     Memo *m_edit;
     MarkScope m_scope;
-    QString m_findTerm;
-    Qt::CaseSensitivity m_findCase = Qt::CaseInsensitive;
+    TextSearch m_search;
     QList<QTextEdit::ExtraSelection> m_selections;
+    int m_firstMarkedLine = 0;
+    std::vector<LineMark> m_shown;
     bool m_refreshing = false;
+    bool m_refreshPending = false;
 };
+
+// The underline of a problem: a red that stands out from the palette's base at 3:1 at least.
+QColor problemColour(const QPalette &palette);
 
 // A text area's line classified by the characters it shows: nothing outside ASCII is ever
 // structure, in either encoding, so such a line needs no converting.

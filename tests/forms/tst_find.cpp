@@ -48,11 +48,14 @@ QMap<int, QString> marksOf(Memo &memo)
     // The marks follow an edit from the event loop, once the edit is over.
     QCoreApplication::processEvents();
     QMap<int, QString> marks;
+    const std::vector<LineMark> &shown = memo.marks().shownMarks();
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (memo.marks().isProblem(shown[i]))
+            marks[memo.marks().firstMarkedLine() + int(i)] += u"near"_s;
+    }
     for (const QTextEdit::ExtraSelection &mark : memo.marks().selections()) {
         const int line = mark.cursor.block().blockNumber();
-        if (mark.format.underlineStyle() == QTextCharFormat::WaveUnderline)
-            marks[line] += u"near"_s;
-        else if (mark.format.hasProperty(QTextFormat::ForegroundBrush))
+        if (mark.format.hasProperty(QTextFormat::ForegroundBrush))
             marks[line] += u"dim"_s;
     }
     for (const TextMarks::Tint &tint : memo.marks().tints(memo.viewport()->rect()))

@@ -2,13 +2,18 @@
 #include "platform/findbar.h"
 #include "platform/memo.h"
 
+#include <QAccessible>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 
 using namespace Qt::StringLiterals;
 
@@ -42,7 +47,11 @@ private Q_SLOTS:
     void replacingPastCapacityShowsTheErrorBox();
     void tintsCoverTheMatchesInView_data();
     void tintsCoverTheMatchesInView();
-    void countGoesStaleWithAnEdit();
+    void replaceAll_data();
+    void replaceAll();
+    void countFollowsEdits_data();
+    void countFollowsEdits();
+    void namedForScreenReaders();
 
 private:
     ErrorsKept m_dialogs;
@@ -74,24 +83,167 @@ void TestFindBar::replacingPastCapacityShowsTheErrorBox()
     QCOMPARE(memo.textCursor().selectedText(), u"cat"_s);
 }
 
-void TestFindBar::countGoesStaleWithAnEdit()
+struct Options
+{
+    bool matchCase = false;
+    bool wholeWords = false;
+    bool regularExpression = false;
+};
+Q_DECLARE_METATYPE(Options)
+
+namespace {
+
+void setOptions(FindBar &bar, Options options)
+{
+    bar.matchCase->setChecked(options.matchCase);
+    bar.wholeWords->setChecked(options.wholeWords);
+    bar.regularExpression->setChecked(options.regularExpression);
+}
+
+// The number of matches the label gives: "2 of 5", "5 matches", "1 match", "No match".
+int shownCount(const QLabel *label)
+{
+    const QString text = label->text();
+    if (text == u"No match"_s)
+        return 0;
+    const qsizetype of = text.indexOf(u" of "_s);
+    return (of >= 0 ? text.sliced(of + 4) : text.section(u' ', 0, 0)).toInt();
+}
+
+} // namespace
+
+void TestFindBar::replaceAll_data()
+{
+    QTest::addColumn<QString>("term");
+    QTest::addColumn<Options>("options");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("matches");
+    QTest::addColumn<QString>("with");
+    QTest::addColumn<QString>("result");
+
+    const QString text = u"Nobrex runs nobrex-cli on nobrexhost.\nSee nobrex.h and Nobrex_2."_s;
+    QTest::newRow("plain") << u"nobrex"_s << Options{} << text << 5 << u"Lexa"_s
+                           << u"Lexa runs Lexa-cli on Lexahost.\nSee Lexa.h and Lexa_2."_s;
+    QTest::newRow("whole words") << u"nobrex"_s << Options{false, true} << text << 3 << u"Lexa"_s
+                                 << u"Lexa runs Lexa-cli on nobrexhost.\nSee Lexa.h and Nobrex_2."_s;
+    QTest::newRow("whole words, case") << u"nobrex"_s << Options{true, true} << text << 2 << u"lexa"_s
+                                       << u"Nobrex runs lexa-cli on nobrexhost.\nSee lexa.h and Nobrex_2."_s;
+    QTest::newRow("whole words, accents") << u"caf"_s << Options{false, true} << u"caf café CAF"_s << 2 << u"x"_s
+                                          << u"x café x"_s;
+    QTest::newRow("captures") << u"(\\w+)-(\\w+)"_s << Options{false, false, true} << u"ab-cd, ef-gh"_s << 2
+                              << u"\\2_\\1 \\\\ \\0"_s << u"cd_ab \\ ab-cd, gh_ef \\ ef-gh"_s;
+    QTest::newRow("pattern, whole words") << u"no\\w*"_s << Options{false, true, true} << text << 5 << u"X"_s
+                                          << u"X runs X-cli on X.\nSee X.h and X."_s;
+    QTest::newRow("anchors are lines") << u"^\\w"_s << Options{true, false, true} << u"ab\ncd"_s << 2 << u"_"_s
+                                       << u"_b\n_d"_s;
+    QTest::newRow("no match across lines") << u"b\\s+c"_s << Options{false, false, true} << u"ab\ncd"_s << 0
+                                           << u"_"_s << u"ab\ncd"_s;
+    QTest::newRow("empty matches skipped") << u"x*"_s << Options{false, false, true} << u"axxb"_s << 1 << u"y"_s
+                                           << u"ayb"_s;
+    QTest::newRow("invalid pattern") << u"(ab"_s << Options{false, false, true} << u"(ab"_s << 0 << u"x"_s
+                                     << u"(ab"_s;
+}
+
+void TestFindBar::replaceAll()
+{
+    QFETCH(QString, term);
+    QFETCH(Options, options);
+    QFETCH(QString, text);
+    QFETCH(int, matches);
+    QFETCH(QString, with);
+    QFETCH(QString, result);
+
+    Memo memo;
+    memo.setPlainText(text);
+    FindBar bar(&memo);
+    bar.open(FindMode::Replace);
+    setOptions(bar, options);
+    QTest::keyClicks(bar.findField, term);
+    QTest::keyClicks(bar.replaceField, with);
+    QCOMPARE(shownCount(bar.countLabel), matches);
+    const bool valid = term != u"(ab"_s;
+    QCOMPARE(bar.findField->palette().color(QPalette::Base) != bar.palette().color(QPalette::Base),
+             !valid || matches == 0);
+    QCOMPARE(bar.noteLabel->text() == u"missing closing parenthesis at character 4"_s, !valid);
+
+    QTest::mouseClick(bar.replaceAllButton, Qt::LeftButton);
+    QCOMPARE(memo.toPlainText(), result);
+    if (valid)
+        QCOMPARE(bar.noteLabel->text(), matches == 1 ? u"1 replaced"_s : u"%1 replaced"_s.arg(matches));
+    // One at a time gives the same.
+    memo.setPlainText(text);
+    memo.moveCursor(QTextCursor::Start);
+    bar.findNext();
+    for (int i = 0; i < matches; ++i)
+        QTest::mouseClick(bar.replaceButton, Qt::LeftButton);
+    QCOMPARE(memo.toPlainText(), result);
+    QVERIFY(m_dialogs.errors.isEmpty());
+}
+
+void TestFindBar::countFollowsEdits_data()
+{
+    QTest::addColumn<QString>("term");
+    QTest::addColumn<Options>("options");
+    QTest::newRow("plain") << u"one"_s << Options{};
+    QTest::newRow("whole words") << u"one"_s << Options{false, true};
+    QTest::newRow("pattern") << u"o\\w+e"_s << Options{false, false, true};
+}
+
+// The count kept from the lines each edit touched equals a count over the whole text.
+void TestFindBar::countFollowsEdits()
+{
+    QFETCH(QString, term);
+    QFETCH(Options, options);
+    Memo memo;
+    memo.setPlainText(u"one two one\nOne"_s);
+    FindBar bar(&memo);
+    bar.show();
+    bar.open(FindMode::Find);
+    setOptions(bar, options);
+    QTest::keyClicks(bar.findField, term);
+    const TextSearch search(term, {Qt::CaseInsensitive, options.wholeWords, options.regularExpression});
+
+    const QStringList pieces{u"one"_s, u"o"_s, u"ne"_s, u" "_s, u"\n"_s, u"x"_s, u"one\ntwo one"_s};
+    const quint32 seed = QRandomGenerator::global()->generate();
+    QRandomGenerator rng(seed);
+    for (int step = 0; step < 300; ++step) {
+        QTextCursor cursor(memo.document());
+        cursor.setPosition(int(rng.bounded(memo.document()->characterCount())));
+        switch (rng.bounded(4)) {
+        case 0:
+        case 1:
+            cursor.insertText(pieces[rng.bounded(pieces.size())]);
+            break;
+        case 2:
+            cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor, int(rng.bounded(5)));
+            cursor.removeSelectedText();
+            break;
+        case 3:
+            memo.undo();
+            break;
+        }
+        std::vector<TextMatch> all;
+        search.collect(search.prepared(memo.document()->toRawText()), all);
+        if (shownCount(bar.countLabel) != int(all.size()))
+            qWarning("seed %u, step %d", seed, step);
+        QCOMPARE(shownCount(bar.countLabel), int(all.size()));
+    }
+}
+
+void TestFindBar::namedForScreenReaders()
 {
     Memo memo;
-    memo.setPlainText(u"one two one"_s);
     FindBar bar(&memo);
-    bar.open(FindMode::Find);
-    QTest::keyClicks(bar.findField, u"one"_s);
-    QCOMPARE(bar.countLabel->text(), u"1 of 2"_s);
-
-    QTextCursor end(memo.document());
-    end.movePosition(QTextCursor::End);
-    end.insertText(u" one"_s);
-    QVERIFY(bar.countLabel->text().isEmpty());
-    bar.findNext();
-    QCOMPARE(bar.countLabel->text(), u"2 of 3"_s);
-    bar.findNext();
-    QCOMPARE(bar.countLabel->text(), u"3 of 3"_s);
-    QCOMPARE(memo.textCursor().selectionStart(), 12);
+    const std::pair<QWidget *, QString> named[] = {
+        {bar.findField, u"Find"_s},
+        {bar.replaceField, u"Replace with"_s},
+        {bar.closeButton, u"Close find bar"_s},
+    };
+    for (const auto &[widget, name] : named) {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->text(QAccessible::Name), name);
+    }
 }
 
 void TestFindBar::tintsCoverTheMatchesInView_data()
@@ -116,7 +268,7 @@ void TestFindBar::tintsCoverTheMatchesInView()
     memo.show();
     QVERIFY(QTest::qWaitForWindowExposed(&memo));
     memo.setPlainText(u"Title\n"_s + line + u"\nlast"_s);
-    memo.marks().setFindTerm(term, Qt::CaseInsensitive);
+    memo.marks().setFindTerm(TextSearch(term, {Qt::CaseInsensitive}));
     const QTextBlock block = memo.document()->findBlockByNumber(1);
 
     const QRect page = memo.viewport()->rect();

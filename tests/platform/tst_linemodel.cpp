@@ -357,7 +357,7 @@ void TestLineModel::randomEditsKeepEveryLine()
             default: {
                 const std::string term = pick(terms);
                 const std::string with = pick(replacements);
-                const int replaced = memo.replaceAll(QString::fromStdString(term), Qt::CaseSensitive,
+                const int replaced = memo.replaceAll(TextSearch(QString::fromStdString(term), {Qt::CaseSensitive}),
                                                      QString::fromStdString(with));
                 const std::string bytes = with == "y\n" ? "y\r\n" : with;
                 QCOMPARE(replaced, model.replaceAll(term, bytes));

@@ -710,16 +710,16 @@ void TestMemo::replacingPastCapacityChangesNothing()
     QSignalSpy changes(&memo, &Memo::changed);
     memo.selectAll();
     QVERIFY_THROWS_EXCEPTION(EInvalidOperation, memo.replaceSelection(u"0123456789abc"_s));
-    QVERIFY_THROWS_EXCEPTION(EInvalidOperation, memo.replaceAll(u"B"_s, Qt::CaseInsensitive, u"xyzxyz"_s));
+    QVERIFY_THROWS_EXCEPTION(EInvalidOperation, memo.replaceAll(TextSearch(u"B"_s, {Qt::CaseInsensitive}), u"xyzxyz"_s));
     QCOMPARE(memo.text(), "ab\r\nab");
     QCOMPARE(changes.count(), 0);
     QVERIFY(!memo.isModified());
 
     // Exactly at the capacity is still room.
-    QCOMPARE(memo.replaceAll(u"B"_s, Qt::CaseInsensitive, u"xyzx"_s), 2);
+    QCOMPARE(memo.replaceAll(TextSearch(u"B"_s, {Qt::CaseInsensitive}), u"xyzx"_s), 2);
     QCOMPARE(memo.text(), "axyzx\r\naxyzx");
     QCOMPARE(changes.count(), 1);
-    QCOMPARE(memo.replaceAll(u"q"_s, Qt::CaseSensitive, u"r"_s), 0);
+    QCOMPARE(memo.replaceAll(TextSearch(u"q"_s, {Qt::CaseSensitive}), u"r"_s), 0);
     QCOMPARE(changes.count(), 1);
 }
 
@@ -772,7 +772,7 @@ void TestMemo::replaceAllIsOneStep()
     setText(memo, text);
     memo.document()->clearUndoRedoStacks();
     QSignalSpy changes(&memo, &Memo::changed);
-    QVERIFY(memo.replaceAll(term, cs, with) > 0);
+    QVERIFY(memo.replaceAll(TextSearch(term, {cs}), with) > 0);
     QCOMPARE(QByteArray::fromStdString(memo.text()), expected);
     QCOMPARE(changes.count(), 1);
     QCOMPARE(memo.questionIndex().entryCount(), int(text.count(QByteArray(80, '-'))) + 1);
