@@ -117,6 +117,17 @@ void TFAQForm::createControls()
     };
     openFindBar(QKeySequence(Qt::CTRL | Qt::Key_F), FindMode::Find);
     openFindBar(QKeySequence(Qt::CTRL | Qt::Key_H), FindMode::Replace);
+    // Undo and redo are the text's wherever the keyboard is in the window: the list, the
+    // buttons, or a find field with nothing of its own to undo. The text area and the fields
+    // claim the keys first when they have a use for them.
+    const auto stepText = [this](QKeySequence keys, void (QPlainTextEdit::*step)()) {
+        auto *shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this,
+                [this, step]() noexcept { runGuarded([&] { (FAQtext->*step)(); }); });
+    };
+    stepText(QKeySequence(Qt::CTRL | Qt::Key_Z), &QPlainTextEdit::undo);
+    stepText(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &QPlainTextEdit::redo);
+    stepText(QKeySequence(Qt::CTRL | Qt::Key_Y), &QPlainTextEdit::redo);
 
     layout->addWidget(Panel1);
     layout->addWidget(FaqList);

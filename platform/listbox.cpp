@@ -3,6 +3,7 @@
 #include "document/questionindex.h"
 
 #include <QAbstractListModel>
+#include <QDrag>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -270,6 +271,22 @@ void ListBox::dropped(int from, int before)
         Q_EMIT moveRequested(from, to);
 }
 
+void ListBox::startDrag(Qt::DropActions supportedActions)
+{
+    const QModelIndexList rows = selectedIndexes();
+    QMimeData *dragged = rows.size() == 1 ? m_model->mimeData(rows) : nullptr;
+    if (!dragged)
+        return;
+    auto *drag = new QDrag(this);
+    drag->setMimeData(dragged);
+    const QRect row = visualRect(rows.first());
+    drag->setPixmap(viewport()->grab(row));
+    // The row's picture hangs below and to the right of the pointer: Qt's own covers the
+    // pointer, and with it the drop line drawn between the rows there.
+    drag->setHotSpot(QPoint(-2 * row.height(), -row.height()));
+    drag->exec(supportedActions, Qt::MoveAction);
+}
+
 void ListBox::selectionChanged(const QItemSelection &added, const QItemSelection &removed)
 {
     QListView::selectionChanged(added, removed);
@@ -287,6 +304,38 @@ void ListBox::mousePressEvent(QMouseEvent *event)
         Q_EMIT selected(before);
 }
 
+std::optional<int> ListBox::moveTarget(int key, Qt::KeyboardModifiers modifiers) const
+{
+    if (m_firstMovableRow < 0)
+        return std::nullopt;
+    const int row = selectedIndex();
+    const int last = count() - 1;
+    if (modifiers == (Qt::ControlModifier | Qt::ShiftModifier)) {
+        if (key == Qt::Key_Up)
+            return m_firstMovableRow;
+        if (key == Qt::Key_Down)
+            return last;
+        return std::nullopt;
+    }
+    if (modifiers != Qt::ControlModifier)
+        return std::nullopt;
+    // A page is as many rows as the list shows whole, less one, as Page Up and Down go.
+    const int rowHeight = qMax(1, sizeHintForRow(0));
+    const int page = qMax(1, viewport()->height() / rowHeight - 1);
+    switch (key) {
+    case Qt::Key_Up:
+        return row - 1;
+    case Qt::Key_Down:
+        return row + 1;
+    case Qt::Key_PageUp:
+        return qMax(m_firstMovableRow, row - page);
+    case Qt::Key_PageDown:
+        return qMin(last, row + page);
+    default:
+        return std::nullopt;
+    }
+}
+
 void ListBox::keyPressEvent(QKeyEvent *event)
 {
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
@@ -296,12 +345,10 @@ void ListBox::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    if ((key == Qt::Key_Up || key == Qt::Key_Down) && modifiers == Qt::ControlModifier
-        && m_firstMovableRow >= 0) {
+    if (const std::optional<int> to = moveTarget(key, modifiers)) {
         const int row = selectedIndex();
-        const int to = key == Qt::Key_Up ? row - 1 : row + 1;
-        if (movable(row) && movable(to))
-            Q_EMIT moveRequested(row, to);
+        if (movable(row) && movable(*to) && *to != row)
+            Q_EMIT moveRequested(row, *to);
         event->accept();
         return;
     }

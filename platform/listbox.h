@@ -4,6 +4,7 @@
 
 #include <QListView>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,8 +43,9 @@ public:
     void showIndex(const QuestionIndex &index, const Lines &lines);
 
     // Lets the rows from firstRow on be dragged to another place among those rows, or moved
-    // one place by Ctrl+Up and Ctrl+Down. The list moves nothing itself: it reports the
-    // request by moveRequested().
+    // by keys: one place by Ctrl+Up and Ctrl+Down, a page by Ctrl+Page Up and Ctrl+Page Down,
+    // to the first or last place by Ctrl+Shift+Up and Ctrl+Shift+Down. The list moves nothing
+    // itself: it reports the request by moveRequested().
     void enableMoves(int firstRow);
 
 Q_SIGNALS:
@@ -60,11 +62,14 @@ protected:
     void selectionChanged(const QItemSelection &added, const QItemSelection &removed) override;
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
 
 private:
     // Reports dropping row from in front of row before (the row count: at the end).
     void dropped(int from, int before);
     bool movable(int row) const;
+    // Where the keys would move the selected row, if they are a move.
+    std::optional<int> moveTarget(int key, Qt::KeyboardModifiers modifiers) const;
 
     EntryModel *m_model;
     // Rows from this one on may move; none while it is -1.

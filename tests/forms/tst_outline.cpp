@@ -3,11 +3,13 @@
 #include "document/blocks.h"
 #include "document/linebuffer.h"
 #include "document/questionindex.h"
+#include "platform/findbar.h"
 
 #include <QAbstractItemModel>
 #include <QAccessible>
 #include <QAction>
 #include <QMimeData>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -43,6 +45,9 @@ private Q_SLOTS:
     void moves();
     void moveToTheEndKeepsEveryLine_data();
     void moveToTheEndKeepsEveryLine();
+    void movesThatScale_data();
+    void movesThatScale();
+    void undoFromAnywhereInTheWindow();
     void oneUndoStepPerCommand_data();
     void oneUndoStepPerCommand();
     void newDocumentEmptiesTheUndoStack_data();
@@ -273,6 +278,113 @@ void TestOutline::moves()
         QCOMPARE(changes.count(), 0);
     }
     QVERIFY(dialogs.errors.isEmpty());
+}
+
+enum class Far { First, Last, PageUp, PageDown };
+
+void TestOutline::movesThatScale_data()
+{
+    QTest::addColumn<Far>("how");
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<int>("expected"); // where the block goes; -1: one page from entry
+
+    QTest::newRow("Ctrl+Shift+Up") << Far::First << 25 << 1;
+    QTest::newRow("Ctrl+Shift+Down") << Far::Last << 3 << 30;
+    QTest::newRow("Ctrl+Shift+Up of the first") << Far::First << 1 << 1;
+    QTest::newRow("Ctrl+PageDown") << Far::PageDown << 2 << -1;
+    QTest::newRow("Ctrl+PageUp") << Far::PageUp << 29 << -1;
+    QTest::newRow("Ctrl+PageUp near the top") << Far::PageUp << 2 << 1;
+    QTest::newRow("Ctrl+PageDown near the end") << Far::PageDown << 29 << 30;
+}
+
+// Each is one move, reversed by one undo or by the opposite keys, back to the same bytes.
+void TestOutline::movesThatScale()
+{
+    QFETCH(Far, how);
+    QFETCH(int, entry);
+    QFETCH(int, expected);
+
+    Strings lines{"T"};
+    for (int b = 1; b <= 30; ++b)
+        lines.insert(lines.end(), {S, "q" + std::to_string(b), D, "a"});
+    openText(lines);
+    showMainWindow();
+    ListBox *list = FAQForm->FaqList;
+    const int page = list->viewport()->height() / list->sizeHintForRow(0) - 1;
+    QVERIFY(page >= 3);
+    if (expected < 0)
+        expected = how == Far::PageUp ? entry - page : entry + page;
+    const std::string original = FAQForm->FAQtext->text();
+    const std::string heading = list->items()[std::size_t(entry)];
+    const auto press = [list](Far far) {
+        const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+            {Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier},
+            {Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier},
+            {Qt::Key_PageUp, Qt::ControlModifier},
+            {Qt::Key_PageDown, Qt::ControlModifier},
+        };
+        QTest::keyClick(list, keys[int(far)].first, keys[int(far)].second);
+    };
+
+    select(entry);
+    QSignalSpy changes(FAQForm->FAQtext, &Memo::changed);
+    press(how);
+    QCOMPARE(list->items()[std::size_t(expected)], heading);
+    QCOMPARE(list->selectedIndex(), expected);
+    LineBuffer same(original);
+    MoveBlock(same, entry, expected);
+    QCOMPARE(FAQForm->FAQtext->text(), same.text());
+    QCOMPARE(changes.count(), same.changes());
+    if (expected == entry)
+        return;
+
+    QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(FAQForm->FAQtext->text(), original);
+    QTest::keyClick(list, Qt::Key_Y, Qt::ControlModifier);
+    select(expected);
+    const Far back[] = {Far::Last, Far::First, Far::PageDown, Far::PageUp};
+    if (std::abs(expected - entry) != page) {
+        // Back by one-place moves: the ends, and a page cut short by them, are no way back.
+        for (int at = expected; at != entry; at += entry > expected ? 1 : -1)
+            QTest::keyClick(list, entry > expected ? Qt::Key_Down : Qt::Key_Up, Qt::ControlModifier);
+    } else {
+        press(back[int(how)]);
+    }
+    QCOMPARE(FAQForm->FAQtext->text(), original);
+}
+
+void TestOutline::undoFromAnywhereInTheWindow()
+{
+    openText(Three);
+    showMainWindow();
+    FAQForm->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(FAQForm));
+    const std::string original = FAQForm->FAQtext->text();
+    select(2);
+    FAQForm->Remove->click();
+    const std::string removed = FAQForm->FAQtext->text();
+    QVERIFY(removed != original);
+
+    // The list, a button, and the find field while it has nothing to undo of its own.
+    FAQForm->FindBar1->open(FindMode::Find);
+    QWidget *const places[] = {FAQForm->FaqList, FAQForm->Remove, FAQForm->FindBar1->findField};
+    for (QWidget *place : places) {
+        place->setFocus();
+        QTest::keyClick(place, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(FAQForm->FAQtext->text(), original);
+        QTest::keyClick(place, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(FAQForm->FAQtext->text(), removed);
+        QTest::keyClick(place, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(FAQForm->FAQtext->text(), removed);
+        QTest::keyClick(place, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(place, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(FAQForm->FAQtext->text(), removed);
+    }
+    // Typed into the find field, Ctrl+Z takes back the typing there, not the text's step.
+    QTest::keyClicks(FAQForm->FindBar1->findField, u"q"_s);
+    QTest::keyClick(FAQForm->FindBar1->findField, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(FAQForm->FindBar1->findField->text(), QString());
+    QCOMPARE(FAQForm->FAQtext->text(), removed);
 }
 
 void TestOutline::oneUndoStepPerCommand_data()
