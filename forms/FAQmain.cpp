@@ -3,12 +3,14 @@
 #include "About.h"
 #include "QAmenu.h"
 #include "document/blocks.h"
+#include "document/linekind.h"
 #include "document/recovery.h"
 #include "platform/externalend.h"
 #include "platform/findbar.h"
 #include "platform/guard.h"
 #include "platform/listbox.h"
 #include "platform/memo.h"
+#include "platform/problembar.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -104,6 +106,7 @@ void TFAQForm::createControls()
         runGuarded([&] { FaqListMove(k, j); });
     });
     FAQtext->marks().setScope(MarkScope::Structure);
+    ProblemBar1 = new ProblemBar(FAQtext, client);
     FindBar1 = new FindBar(FAQtext, client);
     connect(FindBar1, &FindBar::matchSelected, this,
             [this](int line) noexcept { runGuarded([&] { showMatchBlock(line); }); });
@@ -128,10 +131,18 @@ void TFAQForm::createControls()
     stepText(QKeySequence(Qt::CTRL | Qt::Key_Z), &QPlainTextEdit::undo);
     stepText(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &QPlainTextEdit::redo);
     stepText(QKeySequence(Qt::CTRL | Qt::Key_Y), &QPlainTextEdit::redo);
+    const auto goToProblem = [this](QKeySequence keys, void (ProblemBar::*go)()) {
+        auto *shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this,
+                [this, go]() noexcept { runGuarded([&] { (ProblemBar1->*go)(); }); });
+    };
+    goToProblem(QKeySequence(Qt::Key_F8), &ProblemBar::goToNext);
+    goToProblem(QKeySequence(Qt::SHIFT | Qt::Key_F8), &ProblemBar::goToPrevious);
 
     layout->addWidget(Panel1);
     layout->addWidget(FaqList);
     layout->addWidget(FAQtext, 1);
+    layout->addWidget(ProblemBar1);
     layout->addWidget(FindBar1);
     setCentralWidget(client);
 
@@ -182,6 +193,7 @@ void TFAQForm::OpenClick()
         return;
     const LoadedPart loaded = FAQtext->load(OpenDialog.FileName().toStdString());
     ++m_documentNumber;
+    ProblemBar1->startDocument();
     if (loaded == LoadedPart::BeforeNul) {
         keepCutFile();
         return;
@@ -219,6 +231,24 @@ void TFAQForm::FAQtextChange()
 {
     FaqList->setEncoding(FAQtext->encoding());
     FaqList->showIndex(FAQtext->questionIndex(), *FAQtext);
+    flagProblemEntries();
+}
+
+void TFAQForm::flagProblemEntries()
+{
+    // A near miss flags the block that holds it: the one it breaks, or the one that took in
+    // the block a broken separator merged away.
+    std::map<int, QString> notes;
+    const QuestionIndex &index = FAQtext->questionIndex();
+    for (const int line : FAQtext->nearMisses().lines()) {
+        const int k = index.blockAt(line);
+        if (!notes.contains(k)) {
+            notes[k] = tr("Holds a line that looks like a broken separator or divider: line %1, %2")
+                           .arg(line + 1)
+                           .arg(QString::fromStdString(classifyLine(FAQtext->line(line)).note));
+        }
+    }
+    FaqList->setFlags(std::move(notes));
 }
 
 void TFAQForm::SaveClick()
@@ -236,7 +266,9 @@ void TFAQForm::NewClick()
     promptToSave();
     FAQtext->clear();
     FaqList->clear();
+    flagProblemEntries();
     ++m_documentNumber;
+    ProblemBar1->startDocument();
     SaveDialog.setFileName(Untitled);
     applyCaption();
 }
@@ -268,6 +300,7 @@ void TFAQForm::ManualClick()
     promptToSave();
     FAQtext->load(ManualFile);
     ++m_documentNumber;
+    ProblemBar1->startDocument();
     // The manual counts as untitled, so no Save can write it over the document shown before.
     SaveDialog.setFileName(Untitled);
     setCaption(*this, QStringLiteral("Manual"));

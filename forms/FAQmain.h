@@ -8,6 +8,7 @@
 class FindBar;
 class ListBox;
 class Memo;
+class ProblemBar;
 class QAction;
 class QFrame;
 class QMenu;
@@ -40,6 +41,7 @@ public:
     ListBox *FaqList;
     Memo *FAQtext;
     FindBar *FindBar1;
+    ProblemBar *ProblemBar1;
     QMenu *Help;
     QAction *Manual;
     QAction *About;
@@ -84,6 +86,8 @@ private:
     void keepCutFile();
     // Selects the list entry of the block holding a match, leaving the caret on the match.
     void showMatchBlock(int line);
+    // Flags the entries whose blocks hold a near miss.
+    void flagProblemEntries();
 
     int m_documentNumber = 0;
 };

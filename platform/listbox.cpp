@@ -4,6 +4,8 @@
 
 #include <QAbstractListModel>
 #include <QDrag>
+#include <QIcon>
+#include <QStyle>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -30,7 +32,17 @@ public:
 
     QVariant data(const QModelIndex &index, int role) const override
     {
-        if (role != Qt::DisplayRole || !checkIndex(index, CheckIndexOption::IndexIsValid))
+        if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+            return {};
+        if (role == Qt::DecorationRole || role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole) {
+            const auto flag = m_flags.find(index.row());
+            if (flag == m_flags.end())
+                return {};
+            if (role == Qt::DecorationRole)
+                return flagIcon;
+            return flag->second;
+        }
+        if (role != Qt::DisplayRole)
             return {};
         // No more than a line read gives: measuring a megabyte-long title for a row a few
         // hundred pixels wide cost more than the text area's own work on each keystroke.
@@ -58,6 +70,29 @@ public:
     }
 
     const std::vector<std::string> &entries() const { return m_entries; }
+
+    QIcon flagIcon;
+
+    void setFlags(std::map<int, QString> flags)
+    {
+        std::swap(flags, m_flags);
+        // Only the rows whose flag came, went or changed are drawn again.
+        const auto changed = [this](int row) {
+            if (row < rowCount())
+                Q_EMIT dataChanged(index(row), index(row), {Qt::DecorationRole, Qt::ToolTipRole});
+        };
+        for (const auto &[row, note] : flags) {
+            const auto now = m_flags.find(row);
+            if (now == m_flags.end() || now->second != note)
+                changed(row);
+        }
+        for (const auto &[row, note] : m_flags) {
+            if (!flags.contains(row))
+                changed(row);
+        }
+    }
+
+    const std::map<int, QString> &flags() const { return m_flags; }
 
     // Rows from firstMovableRow on may be dragged, and dropped in front of any of them or
     // at the end; a drop goes to onDrop(from, before) and changes no row here.
@@ -146,6 +181,7 @@ public:
 
 private:
     std::vector<std::string> m_entries;
+    std::map<int, QString> m_flags;
     Encoding m_encoding = Encoding::utf8();
 };
 
@@ -162,6 +198,17 @@ ListBox::ListBox(QWidget *parent) : QListView(parent), m_model(new EntryModel(th
 }
 
 ListBox::~ListBox() = default;
+
+void ListBox::setFlags(std::map<int, QString> notes)
+{
+    if (m_model->flagIcon.isNull()) {
+        // As tall as a row of text, so that a flagged row is no taller than the others.
+        const int side = fontMetrics().height();
+        m_model->flagIcon = QIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(side, side));
+        setIconSize(QSize(side, side));
+    }
+    m_model->setFlags(std::move(notes));
+}
 
 int ListBox::count() const
 {

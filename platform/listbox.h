@@ -4,6 +4,7 @@
 
 #include <QListView>
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +42,10 @@ public:
     // rows of the index's last change when the list has followed every change before it.
     // Leaves no entry selected.
     void showIndex(const QuestionIndex &index, const Lines &lines);
+
+    // Flags rows with a warning icon and a tooltip that starts with their note; the entries'
+    // text stays as it is.
+    void setFlags(std::map<int, QString> notes);
 
     // Lets the rows from firstRow on be dragged to another place among those rows, or moved
     // by keys: one place by Ctrl+Up and Ctrl+Down, a page by Ctrl+Page Up and Ctrl+Page Down,

@@ -247,6 +247,7 @@ void Memo::clear()
     setWrapAnywhere(false);
     replaceSilently(QString());
     m_index.rebuild(std::string_view());
+    m_nearMisses.rebuild(std::string_view());
     m_modified = false;
     setEncoding(Encoding::utf8());
 }
@@ -269,6 +270,7 @@ LoadedPart Memo::load(const std::string &fileName)
     setWrapAnywhere(hasUnbreakableRun(bytes));
     replaceSilently(m_encoding.decodeText(bytes));
     m_index.rebuild(bytes);
+    m_nearMisses.rebuild(bytes);
     m_modified = false;
     Q_EMIT changed();
     return bytes.size() == whole ? LoadedPart::Whole : LoadedPart::BeforeNul;
@@ -404,6 +406,7 @@ void Memo::onContentsChange(int position, int charsRemoved, int charsAdded)
          block = block.next())
         wrapAnywhereFor(block.text());
     m_index.update(*this, first, removed, added);
+    m_nearMisses.update(*this, first, removed, added);
     m_modified = true;
     Q_EMIT changed();
 }

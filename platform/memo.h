@@ -3,6 +3,7 @@
 #include "document/capacity.h"
 #include "document/faqfile.h"
 #include "document/lines.h"
+#include "document/nearmisses.h"
 #include "document/questionindex.h"
 #include "encoding.h"
 #include "textmarks.h"
@@ -70,6 +71,8 @@ public:
 
     // The question index of the text, kept in step with every change.
     const QuestionIndex &questionIndex() const { return m_index; }
+    // The lines that look like a separator or a divider but are none, kept in step likewise.
+    const NearMisses &nearMisses() const { return m_nearMisses; }
 
     // Brings block k into view, found through the index: its separator line at the top as
     // far as the text allows, the caret at the start of the line after it (block 0: line 0).
@@ -154,6 +157,7 @@ private:
     mutable bool m_surplusKnown = false;
     TextMarks *m_marks = new TextMarks(this, MarkScope::None);
     QuestionIndex m_index;
+    NearMisses m_nearMisses;
     int m_blockCount = 1;
     bool m_modified = false;
     bool m_silent = false;

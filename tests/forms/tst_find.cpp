@@ -1,8 +1,11 @@
 #include "formsfixture.h"
 
 #include "platform/findbar.h"
+#include "platform/problembar.h"
 
+#include <QAccessible>
 #include <QCheckBox>
+#include <QToolButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,6 +22,7 @@ private Q_SLOTS:
     void marksChangeNothing();
     void nearMissMendedLosesItsMark();
     void editorFlagsSeparator();
+    void problemsYouCanFind();
     void findStepsAndWraps();
     void noMatchChangesNothing();
     void findsTheCharactersShown_data();
@@ -135,6 +139,74 @@ void TestFind::editorFlagsSeparator()
     QVERIFY(noteOfLine(question, 1).contains(u"new block"_s));
     QCOMPARE(noteOfLine(question, 2), QString());
     QAForm->CancelButClick();
+}
+
+void TestFind::problemsYouCanFind()
+{
+    // A separator one hyphen short merges block 2 into block 1; a divider with a blank.
+    const Strings lines{"T", S, "q1", "---", "a1", std::string(79, '-'), "q2", "--- ", "a2",
+                        S, "q3", "---", "a3", std::string(81, '-')};
+    openLines(lines);
+    showWindow();
+    ProblemBar *problems = FAQForm->ProblemBar1;
+    QVERIFY(problems->isVisible());
+    QCOMPARE(problems->countLabel->text(), u"3 lines look like broken separators or dividers"_s);
+    const Strings entries{"T", "q1", "q3"};
+    QCOMPARE(FAQForm->FaqList->items(), entries);
+    const auto flag = [](int entry) {
+        return FAQForm->FaqList->model()->index(entry, 0).data(Qt::ToolTipRole).toString();
+    };
+    QCOMPARE(flag(0), QString());
+    QCOMPARE(flag(1), u"Holds a line that looks like a broken separator or divider: line 6, 79 hyphens: not a block separator (exactly 80 start a block)"_s);
+    QVERIFY(flag(2).startsWith(u"Holds a line that looks like a broken separator or divider: line 14, 81 hyphens"_s));
+    QVERIFY(!FAQForm->FaqList->model()->index(1, 0).data(Qt::DecorationRole).isNull());
+
+    // F8 walks them in order and round; Shift+F8 back.
+    Memo &text = *FAQForm->FAQtext;
+    const auto press = [&](Qt::KeyboardModifiers modifiers, int line) {
+        QTest::keyClick(FAQForm->FaqList, Qt::Key_F8, modifiers);
+        QCOMPARE(text.textCursor().selectionStart(), positionOfLine(line));
+        QCOMPARE(text.textCursor().selectedText(), QString::fromStdString(lines[std::size_t(line)]));
+        QVERIFY(problems->noteLabel->text().startsWith(u"Line %1: "_s.arg(line + 1)));
+    };
+    FAQForm->FaqList->setFocus();
+    press(Qt::NoModifier, 5);
+    QCOMPARE(problems->noteLabel->text(), u"Line 6: 79 hyphens: not a block separator (exactly 80 start a block)"_s);
+    QCOMPARE(QAccessible::queryAccessibleInterface(problems->noteLabel)->text(QAccessible::Name),
+             problems->noteLabel->text());
+    press(Qt::NoModifier, 7);
+    press(Qt::NoModifier, 13);
+    press(Qt::NoModifier, 5);
+    press(Qt::ShiftModifier, 13);
+    press(Qt::ShiftModifier, 7);
+
+    // Mended by typing, one after the other; the last one gives the room back.
+    text.moveCursor(QTextCursor::EndOfBlock);
+    QTest::keyClick(&text, Qt::Key_Backspace);
+    QCOMPARE(problems->countLabel->text(), u"2 lines look like broken separators or dividers"_s);
+    QCOMPARE(problems->noteLabel->text(), QString());
+    QTest::keyClick(FAQForm->FaqList, Qt::Key_F8, Qt::NoModifier);
+    QTest::keyClick(&text, Qt::Key_End);
+    QTest::keyClick(&text, Qt::Key_Backspace);
+    QCOMPARE(problems->countLabel->text(), u"1 line looks like a broken separator or divider"_s);
+    QCOMPARE(FAQForm->FaqList->items(), (Strings{"T", "q1", "q3", ""}));
+    QTest::keyClick(&text, Qt::Key_F8);
+    QTest::keyClick(&text, Qt::Key_End);
+    QTest::keyClick(&text, Qt::Key_Minus);
+    QVERIFY(!problems->isVisible());
+    QCOMPARE(FAQForm->FaqList->items(), (Strings{"T", "q1", "q2", "q3", ""}));
+    for (int entry = 0; entry < 5; ++entry)
+        QCOMPARE(flag(entry), QString());
+
+    // Closed, it stays closed until the next problem appears.
+    QTest::keyClick(&text, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(problems->isVisible());
+    problems->closeButton->click();
+    QVERIFY(!problems->isVisible());
+    QTest::keyClick(&text, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(!problems->isVisible());
+    QTest::keyClick(&text, Qt::Key_F8);
+    QVERIFY(problems->isVisible());
 }
 
 void TestFind::findStepsAndWraps()

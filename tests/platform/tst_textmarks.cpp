@@ -142,7 +142,8 @@ void TestTextMarks::editsRepaintTheLineAfter()
 void TestTextMarks::marksFollowRandomEdits()
 {
     // Each piece is typed, pasted or put in by a line operation at a random place; undo and
-    // redo come between them. Separators appear, vanish and move all the time.
+    // redo come between them. Separators and near misses appear, vanish and move all the
+    // time.
     const QStringList pieces{S, u"-"_s, u"---"_s, u" "_s, u"Why?"_s, u"\n"_s, QString(79, u'-'), u"x\n"_s + S + u"\nq"_s};
     auto *random = QRandomGenerator::global();
     const quint32 seed = random->generate();
@@ -184,6 +185,11 @@ void TestTextMarks::marksFollowRandomEdits()
             break;
         }
         compareWithScratch();
+        // The problems are counted over the whole text, and kept through the same edits.
+        NearMisses counted;
+        counted.rebuild(*memo);
+        if (!QTest::currentTestFailed())
+            QCOMPARE(memo->nearMisses().lines(), counted.lines());
         if (QTest::currentTestFailed())
             qWarning("seed %u, step %d", seed, step);
         QVERIFY(!QTest::currentTestFailed());

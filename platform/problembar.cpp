@@ -1,0 +1,122 @@
+#include "problembar.h"
+
+#include "guard.h"
+#include "memo.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QToolButton>
+
+#include <algorithm>
+
+ProblemBar::ProblemBar(Memo *memo, QWidget *parent) : QWidget(parent), m_memo(memo)
+{
+    countLabel = new QLabel(this);
+    noteLabel = new QLabel(this);
+    // Tab reaches the note, and a screen reader reads it as the label's name.
+    noteLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    noteLabel->setFocusPolicy(Qt::TabFocus);
+    noteLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    closeButton = new QToolButton(this);
+    closeButton->setText(QStringLiteral("\u00d7"));
+    closeButton->setToolTip(tr("Close problem bar"));
+    closeButton->setAccessibleName(tr("Close problem bar"));
+    closeButton->setAutoRaise(true);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(2, 0, 2, 0);
+    layout->addWidget(countLabel);
+    layout->addWidget(noteLabel, 1);
+    layout->addWidget(closeButton);
+
+    connect(closeButton, &QToolButton::clicked, this, guarded(this, &ProblemBar::close));
+    connect(m_memo, &Memo::changed, this, guarded(this, &ProblemBar::textChanged));
+    hide();
+}
+
+void ProblemBar::startDocument()
+{
+    m_closed = false;
+    m_count = 0;
+    m_current = -1;
+    noteLabel->clear();
+    m_memo->setAccessibleDescription({});
+    textChanged();
+}
+
+void ProblemBar::close()
+{
+    m_closed = true;
+    hide();
+}
+
+void ProblemBar::textChanged()
+{
+    const int count = m_memo->nearMisses().count();
+    if (count == 0) {
+        // The next problem to appear is news again.
+        m_closed = false;
+        m_current = -1;
+        hide();
+    } else if (m_count == 0 && !m_closed) {
+        show();
+    }
+    if (count != m_count || countLabel->text().isEmpty()) {
+        countLabel->setText(count == 1 ? tr("1 line looks like a broken separator or divider")
+                                       : tr("%1 lines look like broken separators or dividers").arg(count));
+    }
+    m_count = count;
+    // The note follows its line only while the line is still a problem.
+    if (m_current >= 0) {
+        const std::vector<int> &lines = m_memo->nearMisses().lines();
+        if (!std::binary_search(lines.begin(), lines.end(), m_current)) {
+            m_current = -1;
+            noteLabel->clear();
+            m_memo->setAccessibleDescription({});
+        }
+    }
+}
+
+void ProblemBar::goToNext()
+{
+    const NearMisses &problems = m_memo->nearMisses();
+    const int line = m_memo->textCursor().blockNumber();
+    std::optional<int> next = problems.after(line);
+    if (!next)
+        next = problems.after(-1);
+    if (next)
+        goTo(*next);
+}
+
+void ProblemBar::goToPrevious()
+{
+    const NearMisses &problems = m_memo->nearMisses();
+    const QTextCursor cursor = m_memo->textCursor();
+    const int line = m_memo->document()->findBlock(cursor.selectionStart()).blockNumber();
+    std::optional<int> previous = problems.before(line);
+    if (!previous)
+        previous = problems.before(m_memo->document()->blockCount());
+    if (previous)
+        goTo(*previous);
+}
+
+void ProblemBar::goTo(int line)
+{
+    const QTextBlock block = m_memo->document()->findBlockByNumber(line);
+    QTextCursor cursor(block);
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    m_memo->setTextCursor(cursor);
+    const QRect caret = m_memo->cursorRect();
+    const int height = m_memo->viewport()->height();
+    if (caret.top() < height / 6 || caret.bottom() > height - height / 4)
+        m_memo->centerCursor();
+    m_current = line;
+    m_closed = false;
+    show();
+    const QString note = tr("Line %1: %2").arg(line + 1).arg(m_memo->marks().noteOf(block));
+    noteLabel->setText(note);
+    // Said where the keyboard is, too: the text area describes the line the caret is on.
+    m_memo->setAccessibleDescription(note);
+}

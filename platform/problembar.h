@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QWidget>
+
+class Memo;
+class QLabel;
+class QToolButton;
+
+// The slim bar under the text that says how many lines look like a separator or a divider
+// but are none, and what the current one lacks, as text that the keyboard and a screen
+// reader reach. It shows when a document with such lines opens or an edit makes the first
+// one, and gives its room back when none is left or the user closes it.
+class ProblemBar : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ProblemBar(Memo *memo, QWidget *parent = nullptr);
+
+    // Selects the next problem line after the caret's line, or the previous one before it,
+    // round the end of the text, shows it and says what it lacks.
+    void goToNext();
+    void goToPrevious();
+    // Another document: a bar closed for the one before shows again for its problems.
+    void startDocument();
+    void close();
+
+    QLabel *countLabel;
+    QLabel *noteLabel;
+    QToolButton *closeButton;
+
+private:
+    void textChanged();
+    void goTo(int line);
+
+    Memo *m_memo;
+    int m_count = 0;
+    // The line whose note shows, -1 for none.
+    int m_current = -1;
+    bool m_closed = false;
+};
