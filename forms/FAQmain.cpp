@@ -18,6 +18,7 @@
 #include <QFrame>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -44,6 +45,7 @@ TFAQForm::TFAQForm()
     // The designed client area is 484 by 395 below the menu bar, at (200, 117), not centred.
     move(200, 117);
     resize(484, 395 + MainMenu1->sizeHint().height());
+    fitOnScreen();
 
     SaveDialog.setFileName(Untitled);
     applyCaption();
@@ -53,6 +55,20 @@ TFAQForm::TFAQForm()
         if (!runUnattended([this] { EmergencySave(); }))
             outside->reportLoss();
     });
+}
+
+void TFAQForm::fitOnScreen()
+{
+    // The frame is not known before the window manager draws it; the design's serves: 4
+    // pixels on three sides, 23 above for the caption.
+    const QMargins frame(4, 23, 4, 4);
+    const QRect available = screen()->availableGeometry();
+    const QRect fitted = fitWithin(geometry().marginsAdded(frame), available);
+    if (fitted == geometry().marginsAdded(frame))
+        return;
+    const QRect client = fitted.marginsRemoved(frame);
+    move(client.topLeft());
+    resize(client.size());
 }
 
 void TFAQForm::createMenus()

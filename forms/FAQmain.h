@@ -75,6 +75,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Moves the window, and shrinks it only if it must, so that it opens wholly on the
+    // screen's available area at any scale.
+    void fitOnScreen();
     void createMenus();
     void createControls();
     // Asks whether to save a modified text; Yes saves, and cancelling either the question

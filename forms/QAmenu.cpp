@@ -7,6 +7,7 @@
 
 #include <QCloseEvent>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QVBoxLayout>
 
@@ -92,6 +93,7 @@ void TQAForm::beginEdit(int k, const std::optional<Block> &read)
     const Encoding encoding = FAQForm->FAQtext->encoding();
     Question->setEncoding(encoding);
     Answer->setEncoding(encoding);
+    const int firstAnswerLine = Answer->count();
     if (read) {
         appendLines(*Question, read->question);
         appendLines(*Answer, read->answer);
@@ -100,6 +102,12 @@ void TQAForm::beginEdit(int k, const std::optional<Block> &read)
     m_read = read;
     m_readDocument = FAQForm->documentNumber();
     showEditor();
+    // The answer read shows from its first line, not from its end where appending left it.
+    const QTextBlock first = Answer->document()->findBlockByNumber(firstAnswerLine);
+    if (first.isValid()) {
+        Answer->setTextCursor(QTextCursor(first));
+        Answer->verticalScrollBar()->setValue(first.firstLineNumber());
+    }
 }
 
 std::optional<std::string> TQAForm::unwrittenBlock() const

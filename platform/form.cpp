@@ -1,6 +1,7 @@
 #include "form.h"
 
 #include <QColor>
+#include <QRect>
 #include <QWidget>
 
 #include <algorithm>
@@ -27,6 +28,20 @@ double contrastRatio(const QColor &a, const QColor &b)
     const double la = relativeLuminance(a);
     const double lb = relativeLuminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QRect fitWithin(const QRect &frame, const QRect &available)
+{
+    QRect fitted(frame.topLeft(), frame.size().boundedTo(available.size()));
+    if (fitted.right() > available.right())
+        fitted.moveRight(available.right());
+    if (fitted.bottom() > available.bottom())
+        fitted.moveBottom(available.bottom());
+    if (fitted.left() < available.left())
+        fitted.moveLeft(available.left());
+    if (fitted.top() < available.top())
+        fitted.moveTop(available.top());
+    return fitted;
 }
 
 void setCaption(QWidget &window, const QString &caption)

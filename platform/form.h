@@ -3,6 +3,7 @@
 #include <QFont>
 
 class QColor;
+class QRect;
 class QString;
 class QWidget;
 
@@ -16,6 +17,10 @@ QFont formFont();
 // accessibility guidelines define them: text needs 4.5:1, a line or a mark 3:1.
 double relativeLuminance(const QColor &colour);
 double contrastRatio(const QColor &a, const QColor &b);
+
+// Where a window's frame goes to lie wholly on the available area: moved as little as it
+// takes, and shrunk only where it cannot fit.
+QRect fitWithin(const QRect &frame, const QRect &available);
 
 // Sets a window's caption to show exactly this text. Qt reads "[*]" in a title as the place of
 // its modified mark and drops it; doubled, it shows as written.

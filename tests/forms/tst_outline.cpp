@@ -53,6 +53,7 @@ private Q_SLOTS:
     void newDocumentEmptiesTheUndoStack_data();
     void newDocumentEmptiesTheUndoStack();
     void editorStartsInQuestion();
+    void editShowsTheAnswerFromItsFirstLine();
     void boxesAreNamed();
 
 private:
@@ -530,6 +531,26 @@ void TestOutline::editorStartsInQuestion()
     QCOMPARE(QAForm->focusWidget(), QAForm->Question);
     QCOMPARE(QAForm->Question->textCursor().blockNumber(), 0);
     QVERIFY(QAForm->Question->textCursor().atBlockEnd());
+    QAForm->CancelButClick();
+}
+
+void TestOutline::editShowsTheAnswerFromItsFirstLine()
+{
+    Strings lines{"T", S, "q1", D};
+    for (int i = 1; i <= 200; ++i)
+        lines.push_back("answer line " + std::to_string(i));
+    openText(lines);
+    // Once into an empty editor, once appended to what it holds.
+    for (const int firstLine : {0, 200}) {
+        select(1);
+        FAQForm->EditBut->click();
+        QVERIFY(QTest::qWaitForWindowExposed(QAForm));
+        QCoreApplication::processEvents();
+        Memo *answer = QAForm->Answer;
+        QCOMPARE(answer->cursorForPosition(QPoint(1, 1)).blockNumber(), firstLine);
+        QCOMPARE(answer->lineText(firstLine), u"answer line 1"_s);
+        QCOMPARE(QAForm->focusWidget(), QAForm->Question);
+    }
     QAForm->CancelButClick();
 }
 
