@@ -117,6 +117,9 @@ void ProblemBar::goTo(int line)
     show();
     const QString note = tr("Line %1: %2").arg(line + 1).arg(m_memo->marks().noteOf(block));
     noteLabel->setText(note);
-    // Said where the keyboard is, too: the text area describes the line the caret is on.
+    noteLabel->setToolTip(note);
+    // The keyboard goes to the line, to mend it; the text area describes it to a screen
+    // reader there.
     m_memo->setAccessibleDescription(note);
+    m_memo->setFocus();
 }

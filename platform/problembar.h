@@ -18,7 +18,8 @@ public:
     explicit ProblemBar(Memo *memo, QWidget *parent = nullptr);
 
     // Selects the next problem line after the caret's line, or the previous one before it,
-    // round the end of the text, shows it and says what it lacks.
+    // round the end of the text, shows it, gives the text the keyboard and says what the
+    // line lacks.
     void goToNext();
     void goToPrevious();
     // Another document: a bar closed for the one before shows again for its problems.
