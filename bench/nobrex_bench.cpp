@@ -19,6 +19,7 @@
 #include "platform/guard.h"
 #include "platform/listbox.h"
 #include "platform/memo.h"
+#include "platform/problembar.h"
 
 #include <QAction>
 #include <QApplication>
@@ -88,9 +89,11 @@ public:
         memo = new Memo(&m_window);
         memo->marks().setScope(MarkScope::Structure);
         applyTextAreaLook(*memo);
+        problems = new ProblemBar(memo, &m_window);
         finder = new FindBar(memo, &m_window);
         layout->addWidget(list);
         layout->addWidget(memo);
+        layout->addWidget(problems);
         layout->addWidget(finder);
         QObject::connect(memo, &Memo::changed, list, [this] {
             list->setEncoding(memo->encoding());
@@ -102,6 +105,7 @@ public:
 
     ListBox *list;
     Memo *memo;
+    ProblemBar *problems;
     FindBar *finder;
 
 private:
@@ -244,6 +248,72 @@ void BM_Keystroke(benchmark::State &state)
         state.SkipWithError("the text or the list went astray");
 }
 
+// The middle block's separator broken by Backspace and mended by a hyphen, in turn: the
+// heading after it changes its mark too, and the question index its entries.
+void BM_SeparatorKey(benchmark::State &state)
+{
+    TextWindow &window = loadedWindow(state);
+    Memo *memo = window.memo;
+    const QTextBlock separator =
+        memo->document()->findBlockByNumber(middleHeading(*memo, loadedText()) - 1);
+    QTextCursor cursor(separator);
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    memo->setTextCursor(cursor);
+    memo->centerCursor();
+    settle();
+
+    const int heading = separator.blockNumber() + 1;
+    bool broken = false;
+    bool marked = true;
+    for (auto _ : state) {
+        if (broken)
+            pressKey(memo, Qt::Key_Minus, QStringLiteral("-"));
+        else
+            pressKey(memo, Qt::Key_Backspace, QString());
+        broken = !broken;
+        settle();
+        state.PauseTiming();
+        const std::vector<LineMark> &shown = memo->marks().shownMarks();
+        const int at = heading - memo->marks().firstMarkedLine();
+        marked = marked && at >= 0 && at < int(shown.size()) && shown[std::size_t(at)].heading != broken;
+        state.ResumeTiming();
+    }
+    if (broken) {
+        pressKey(memo, Qt::Key_Minus, QStringLiteral("-"));
+        settle();
+    }
+    if (!marked)
+        state.SkipWithError("the heading's mark went stale");
+    else if (memo->text() != loadedText() || !listFollowsText(window))
+        state.SkipWithError("the text or the list went astray");
+}
+
+// F8 through three near misses spread over the text, each selected, shown and its note
+// said; the lines go in before the timing and are taken out after it.
+void BM_NextProblem(benchmark::State &state)
+{
+    TextWindow &window = loadedWindow(state);
+    Memo *memo = window.memo;
+    const int lines = memo->count();
+    {
+        const Memo::UndoStep oneStep(*memo);
+        for (const int at : {lines - 2, lines / 2, 2})
+            memo->insert(at, std::string(79, '-'));
+    }
+    settle();
+    for (auto _ : state) {
+        window.problems->goToNext();
+        settle();
+    }
+    const bool found = memo->nearMisses().count() == 3 && memo->textCursor().selectedText() == QString(79, u'-');
+    memo->undo();
+    settle();
+    if (!found)
+        state.SkipWithError("F8 did not find the lines");
+    else if (memo->text() != loadedText())
+        state.SkipWithError("the text went astray");
+}
+
 // A line inserted in the middle of the text, with its change event; it is removed again
 // outside the timing.
 void BM_Insert(benchmark::State &state)
@@ -286,26 +356,32 @@ void BM_PageDown(benchmark::State &state)
 
 // One character typed into the find field, or taken away again, with the match selected,
 // the count over the whole text and the tints in view, settled.
+template <bool WholeWords>
 void BM_FindKey(benchmark::State &state)
 {
     TextWindow &window = loadedWindow(state);
     FindBar *finder = window.finder;
     finder->open(FindMode::Find);
+    finder->wholeWords->setChecked(WholeWords);
     // Match case stays off, as the bar opens. The UTF-8 document's "Lörem" is found by the
-    // characters shown.
-    finder->findField->setText(scriptOf(state) == Script::Utf8 ? QStringLiteral("L\u00f6re")
-                                                                : QStringLiteral("Lore"));
+    // characters shown. Whole words: "Question 1" and "Question 12" are found as such.
+    const QString term = WholeWords ? QStringLiteral("Question 1")
+        : scriptOf(state) == Script::Utf8 ? QStringLiteral("L\u00f6re") : QStringLiteral("Lore");
+    finder->findField->setText(term);
     settle();
     bool typed = false;
     for (auto _ : state) {
         if (typed)
             pressKey(finder->findField, Qt::Key_Backspace, QString());
+        else if (WholeWords)
+            pressKey(finder->findField, Qt::Key_2, QStringLiteral("2"));
         else
             pressKey(finder->findField, Qt::Key_M, QStringLiteral("m"));
         typed = !typed;
         settle();
     }
     const bool counted = finder->countLabel->text().contains(QStringLiteral(" of "));
+    finder->wholeWords->setChecked(false);
     finder->close();
     settle();
     if (!counted)
@@ -314,14 +390,20 @@ void BM_FindKey(benchmark::State &state)
 
 // Replace all of a word that every block's question holds once, with its change event and
 // the list following; undone outside the timing.
+template <bool Pattern>
 void BM_ReplaceAll(benchmark::State &state)
 {
     TextWindow &window = loadedWindow(state);
     Memo *memo = window.memo;
     const int blocks = countSeparators(loadedText());
+    // The pattern finds the same word as a whole word, and keeps part of it through a capture.
+    const TextSearch search = Pattern
+        ? TextSearch(QStringLiteral("(Quest)ion"), {Qt::CaseSensitive, true, true})
+        : TextSearch(QStringLiteral("Question"), {Qt::CaseSensitive});
+    const QString with = Pattern ? QStringLiteral("\\1s") : QStringLiteral("Query");
     int replaced = 0;
     for (auto _ : state) {
-        replaced = memo->replaceAll(TextSearch(QStringLiteral("Question"), {Qt::CaseSensitive}), QStringLiteral("Query"));
+        replaced = memo->replaceAll(search, with);
         settle();
         state.PauseTiming();
         memo->undo();
@@ -880,6 +962,7 @@ std::vector<Comparison> registerBenchmarks()
             add("Load/Memo", BM_LoadMemo, size, script);
             add("Load/Plain", BM_LoadPlain, size, script);
             add("Keystroke/Memo", BM_Keystroke, size, script);
+            add("SeparatorKey/Memo", BM_SeparatorKey, size, script);
             add("Insert/Memo", BM_Insert, size, script);
             add("Save/Memo", BM_SaveMemo, size, script);
             add("Save/Floor", BM_SaveFloor, size, script);
@@ -895,15 +978,25 @@ std::vector<Comparison> registerBenchmarks()
             rows.push_back({"keystroke" + mb, "Keystroke/Memo" + arg, "Scan/Floor" + arg, "time",
                             keystrokeLimit > 0 ? TargetKind::MillisecondsAtMost : TargetKind::None,
                             keystrokeLimit});
+            rows.push_back({"separator broken or mended by a key, marks refreshed" + mb,
+                            "SeparatorKey/Memo" + arg, "Scan/Floor" + arg, "time",
+                            size == BlockCommandSize ? TargetKind::MillisecondsAtMost : TargetKind::None, 2});
             rows.push_back({"insert a line" + mb, "Insert/Memo" + arg, "Scan/Floor" + arg});
             if (size >= BlockCommandSize) {
                 add("PageDown/Memo", BM_PageDown, size, script);
-                add("FindKey/Memo", BM_FindKey, size, script);
+                add("FindKey/Memo", BM_FindKey<false>, size, script);
+                add("WholeWordKey/Memo", BM_FindKey<true>, size, script);
+                add("NextProblem/Memo", BM_NextProblem, size, script);
                 rows.push_back({"page down and paint" + mb, "PageDown/Memo" + arg, "Scan/Floor" + arg,
                                 "time", TargetKind::MillisecondsAtMost, 16});
                 rows.push_back({"find keystroke with count" + mb, "FindKey/Memo" + arg,
                                 "Scan/Floor" + arg, "time", TargetKind::MillisecondsAtMost,
                                 size == BlockCommandSize ? 30.0 : 150.0});
+                rows.push_back({"whole-word find keystroke with count" + mb, "WholeWordKey/Memo" + arg,
+                                "Scan/Floor" + arg, "time",
+                                size == BlockCommandSize ? TargetKind::MillisecondsAtMost : TargetKind::None, 30});
+                rows.push_back({"F8 to the next problem" + mb, "NextProblem/Memo" + arg, "Scan/Floor" + arg,
+                                "time", size > BlockCommandSize ? TargetKind::MillisecondsAtMost : TargetKind::None, 5});
             }
             rows.push_back({"save" + mb, "Save/Memo" + arg, "Save/Floor" + arg, "time",
                             size >= BlockCommandSize ? TargetKind::RatioAtMost : TargetKind::None, 2});
@@ -916,9 +1009,13 @@ std::vector<Comparison> registerBenchmarks()
                                 TargetKind::MillisecondsAtMost, 40});
                 rows.push_back({"Edit, Ok" + mb, "EditOk/Form" + arg, "Scan/Floor" + arg, "time",
                                 TargetKind::MillisecondsAtMost, 40});
-                add("ReplaceAll/Memo", BM_ReplaceAll, size, script);
+                add("ReplaceAll/Memo", BM_ReplaceAll<false>, size, script);
+                add("ReplacePattern/Memo", BM_ReplaceAll<true>, size, script);
                 rows.push_back({"Replace all, a word once per block" + mb, "ReplaceAll/Memo" + arg,
                                 "Scan/Floor" + arg, "time", TargetKind::MillisecondsAtMost, 1000});
+                rows.push_back({"Replace all by a pattern, a word once per block" + mb,
+                                "ReplacePattern/Memo" + arg, "Scan/Floor" + arg, "time",
+                                TargetKind::MillisecondsAtMost, 1500});
             }
             if (script == Script::Ascii && size >= BlockCommandSize) {
                 add("Select/Form", BM_Select, size, script);

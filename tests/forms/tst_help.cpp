@@ -25,6 +25,7 @@ const Strings ManualIndex = {
     "How do I put the questions in another order?",
     "Can I type in the text directly?",
     "What do the rules, bold lines and wavy underlines in the text mean?",
+    "How do I find the lines that are almost separators?",
     "How do I find and replace text?",
     "How do I start a new FAQ or open one?",
     "How does saving work?",
