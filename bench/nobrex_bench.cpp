@@ -527,6 +527,7 @@ class SilentDialogs : public Dialogs
 {
 public:
     Reply askYesNo(const QString &, const QString &) override { return Reply::No; }
+    int askChoice(const QString &, const QString &, const QStringList &) override { return 1; }
     void showError(const QString &, const QString &text) override { errors << text; }
     void showInformation(const QString &, const QString &) override {}
     std::optional<FileDialogResult> runFileDialog(const FileDialogRequest &) override
