@@ -116,6 +116,7 @@ void TFAQForm::createControls()
     FAQtext = new Memo(client);
     FAQtext->setAccessibleName(tr("FAQ text"));
     connect(FAQtext, &Memo::changed, this, guarded(this, &TFAQForm::FAQtextChange));
+    connect(FAQtext, &Memo::utf8Chosen, this, guarded(this, &TFAQForm::useUtf8));
     connect(FaqList, &ListBox::selected, this, guarded(this, &TFAQForm::FaqListClick));
     connect(FaqList, &ListBox::chosen, this, guarded(this, &TFAQForm::EditButClick));
     connect(FaqList, &ListBox::moveRequested, this, [this](int k, int j) noexcept {
@@ -241,6 +242,17 @@ void TFAQForm::SaveAsClick()
 void TFAQForm::AddClick()
 {
     QAForm->beginAdd();
+}
+
+void TFAQForm::useUtf8()
+{
+    if (FAQtext->encoding() != Encoding::utf8() && !FAQtext->becomeUtf8())
+        throw EAbort();
+    QAForm->Question->setEncoding(Encoding::utf8());
+    QAForm->Answer->setEncoding(Encoding::utf8());
+    // The entries hold the lines' bytes, which are others in UTF-8.
+    FaqList->clear();
+    FAQtextChange();
 }
 
 void TFAQForm::FAQtextChange()

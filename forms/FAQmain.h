@@ -62,6 +62,9 @@ public:
     void FaqListClick();
     // Moves block k, dragged or moved by key, so that it becomes block j, as one undo step.
     void FaqListMove(int k, int j);
+    // The document and the editor are UTF-8 from now on, the characters shown kept; the list
+    // shows its entries anew.
+    void useUtf8();
     // The program is being ended from outside: a modified text goes to a recovery file, and
     // a block the editor holds unwritten to one of its own. Throws ERecoveryLost, naming
     // every place tried, when either could not be written; the other is written all the same.

@@ -59,6 +59,14 @@ TQAForm::TQAForm()
     setCentralWidget(client);
     setTabOrder(Question, Answer);
 
+    // A character kept by making the text typed here UTF-8 is kept in the document too: Ok
+    // writes in the document's encoding.
+    for (Memo *memo : {Question, Answer}) {
+        connect(memo, &Memo::utf8Chosen, this, [this]() noexcept {
+            runGuarded([this] { FAQForm->useUtf8(); });
+        });
+    }
+
     // Designed as a 503 by 335 window at (193, 130). Its frame takes 8 of the width and 46 of
     // the height with the caption and the menu bar, as the main window's design shows (492 by
     // 441 around 484 by 395): 495 by 289 remain below the menu bar, Answer 176 high of them.
@@ -132,6 +140,9 @@ std::optional<std::string> TQAForm::unwrittenBlock() const
 void TQAForm::EditDoneClick()
 {
     Memo &text = *FAQForm->FAQtext;
+    // Asked before anything changes: Cancel leaves the text as it was and the editor open.
+    if (!text.confirmCharacters(Question->toPlainText() + QLatin1Char('\n') + Answer->toPlainText()))
+        throw EAbort();
     const Block edited{seenLines(*Question, text.encoding()), seenLines(*Answer, text.encoding())};
     const bool unchangedSinceRead = EditItem > 0 && m_read
                                     && m_readDocument == FAQForm->documentNumber()

@@ -90,6 +90,25 @@ std::unique_ptr<QMessageBox> QtDialogs::makeQuestionBox(const QString &caption,
     return box;
 }
 
+std::unique_ptr<QMessageBox> QtDialogs::makeChoiceBox(const QString &caption, const QString &text,
+                                                      const QStringList &buttons)
+{
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Question, caption, text);
+    box->setTextFormat(Qt::PlainText);
+    box->setWindowModality(Qt::ApplicationModal);
+    for (qsizetype i = 0; i < buttons.size(); ++i) {
+        const bool last = i + 1 == buttons.size();
+        QPushButton *button = box->addButton(buttons[i], last ? QMessageBox::RejectRole
+                                                              : QMessageBox::AcceptRole);
+        button->setProperty("choice", int(i));
+        if (i == 0)
+            box->setDefaultButton(button);
+        if (last)
+            box->setEscapeButton(button);
+    }
+    return box;
+}
+
 std::unique_ptr<QMessageBox> QtDialogs::makeErrorBox(const QString &caption, const QString &text)
 {
     auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, caption, text,
@@ -144,6 +163,15 @@ Reply QtDialogs::askYesNo(const QString &caption, const QString &text)
     if (clicked == box->button(QMessageBox::No))
         return Reply::No;
     return Reply::Cancel;
+}
+
+int QtDialogs::askChoice(const QString &caption, const QString &text, const QStringList &buttons)
+{
+    const auto box = makeChoiceBox(caption, text, buttons);
+    box->exec();
+    // The box lays its buttons out in the platform's order, so each carries its index.
+    const QAbstractButton *clicked = box->clickedButton();
+    return clicked ? clicked->property("choice").toInt() : int(buttons.size()) - 1;
 }
 
 void QtDialogs::showError(const QString &caption, const QString &text)

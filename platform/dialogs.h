@@ -41,6 +41,9 @@ public:
     virtual ~Dialogs() = default;
 
     virtual Reply askYesNo(const QString &caption, const QString &text) = 0;
+    // A question with buttons of these captions, the last of them the one that cancels;
+    // the index of the one chosen, the last one for Escape or the close box.
+    virtual int askChoice(const QString &caption, const QString &text, const QStringList &buttons) = 0;
     virtual void showError(const QString &caption, const QString &text) = 0;
     virtual void showInformation(const QString &caption, const QString &text) = 0;
     // The full path confirmed, or nothing when the user cancelled.
@@ -57,12 +60,15 @@ class QtDialogs : public Dialogs
 {
 public:
     Reply askYesNo(const QString &caption, const QString &text) override;
+    int askChoice(const QString &caption, const QString &text, const QStringList &buttons) override;
     void showError(const QString &caption, const QString &text) override;
     void showInformation(const QString &caption, const QString &text) override;
     std::optional<FileDialogResult> runFileDialog(const FileDialogRequest &request) override;
 
     static std::unique_ptr<QMessageBox> makeQuestionBox(const QString &caption,
                                                         const QString &text);
+    static std::unique_ptr<QMessageBox> makeChoiceBox(const QString &caption, const QString &text,
+                                                      const QStringList &buttons);
     static std::unique_ptr<QMessageBox> makeErrorBox(const QString &caption,
                                                      const QString &text);
     static std::unique_ptr<QMessageBox> makeInformationBox(const QString &caption,

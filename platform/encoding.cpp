@@ -353,6 +353,26 @@ std::size_t Encoding::surplusBytes(QStringView text) const
     return surplus;
 }
 
+QString Encoding::lacking(QStringView text) const
+{
+    QString lacked;
+    if (m_kind == Kind::Utf8)
+        return lacked;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        QStringView character = text.sliced(i, 1);
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode()))
+            character = text.sliced(i++, 2);
+        else if (c == 0)
+            break;
+        else if (isLineBreak(c) || QChar::isSurrogate(c) || isReserved(c) || windows1252Byte(c) >= 0)
+            continue;
+        if (!lacked.contains(character))
+            lacked += character;
+    }
+    return lacked;
+}
+
 QString Encoding::toInsertable(QStringView text) const
 {
     QString result;

@@ -50,6 +50,9 @@ public:
     // line break (CR LF, CR, LF, U+2028, U+2029) becomes "\n", a NUL ends the text, and any
     // other character the encoding cannot hold, or the text area reserves, becomes "?".
     QString toInsertable(QStringView text) const;
+    // The characters of text, each once, that this encoding would turn into "?" but UTF-8
+    // keeps.
+    QString lacking(QStringView text) const;
 
     friend bool operator==(Encoding, Encoding) = default;
 

@@ -2,6 +2,7 @@
 
 #include "document/exceptions.h"
 #include "document/longline.h"
+#include "dialogs.h"
 #include "guard.h"
 
 #include <QInputMethodEvent>
@@ -111,6 +112,50 @@ std::string Memo::text() const
         return true;
     });
     return bytes;
+}
+
+bool Memo::confirmCharacters(const QString &text)
+{
+    const QString lacking = m_encoding.lacking(text);
+    if (lacking.isEmpty())
+        return true;
+    QStringList named;
+    for (qsizetype i = 0; i < lacking.size(); ++i) {
+        const bool pair = lacking[i].isHighSurrogate() && i + 1 < lacking.size();
+        const QString character = lacking.mid(i, pair ? 2 : 1);
+        const char32_t code = pair ? QChar::surrogateToUcs4(lacking[i], lacking[i + 1]) : lacking[i].unicode();
+        named << QStringLiteral("%1 (U+%2)").arg(character, QString::number(uint(code), 16).toUpper().rightJustified(4, u'0'));
+        if (pair)
+            ++i;
+    }
+    const QString question =
+        tr("This document is Windows-1252, which has no place for %1.\n\n"
+           "Use UTF-8 keeps them: the document is UTF-8 from now on, and the next save writes "
+           "its other non-ASCII characters as UTF-8 too.\nUse ? puts \"?\" in their place.")
+            .arg(named.join(QStringLiteral(", ")));
+    switch (Dialogs::current().askChoice(applicationTitle(), question,
+                                         {tr("Use UTF-8"), tr("Use ?"), tr("Cancel")})) {
+    case 0:
+        if (!becomeUtf8())
+            return false;
+        Q_EMIT utf8Chosen();
+        return true;
+    case 1:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool Memo::becomeUtf8()
+{
+    const Encoding before = m_encoding;
+    setEncoding(Encoding::utf8());
+    if (byteSize() <= m_capacity)
+        return true;
+    setEncoding(before);
+    showException(EInvalidOperation("Text exceeds memo capacity"));
+    return false;
 }
 
 void Memo::setEncoding(Encoding encoding)
@@ -441,6 +486,13 @@ bool Memo::fits(const QString &text) const
 
 std::optional<QString> Memo::admit(QStringView text)
 {
+    if (!confirmCharacters(text.toString()))
+        return std::nullopt;
+    return cleaned(text);
+}
+
+std::optional<QString> Memo::cleaned(QStringView text)
+{
     const QString insertable = m_encoding.toInsertable(text);
     if (!fits(insertable))
         return std::nullopt;
@@ -577,7 +629,9 @@ bool Memo::viewportEvent(QEvent *event)
 
 void Memo::replaceSelection(const QString &text)
 {
-    const std::optional<QString> insertable = admit(text);
+    if (!confirmCharacters(text))
+        throw EAbort();
+    const std::optional<QString> insertable = cleaned(text);
     if (!insertable)
         throw EInvalidOperation("Text exceeds memo capacity");
     QTextCursor cursor = textCursor();
@@ -608,20 +662,32 @@ int Memo::replaceAll(const TextSearch &search, const QString &with)
     std::size_t found = 0;
     TextSize removed;
     TextSize added;
-    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-        const QString line = block.text();
-        matchLine(line);
-        for (std::size_t i = 0; i < matches.size(); ++i) {
-            ++found;
-            const QStringView matched = QStringView(line).sliced(matches[i].at, matches[i].length);
-            removed.bytes += std::size_t(matched.size()) + m_encoding.surplusBytes(matched);
-            added.bytes += bytesOf(replacements[i]);
-            added.lines += std::size_t(replacements[i].count(u'\n'));
-            wrapAnywhereFor(replacements[i]);
+    const auto measure = [&] {
+        found = 0;
+        removed = {};
+        added = {};
+        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+            const QString line = block.text();
+            matchLine(line);
+            for (std::size_t i = 0; i < matches.size(); ++i) {
+                ++found;
+                const QStringView matched = QStringView(line).sliced(matches[i].at, matches[i].length);
+                removed.bytes += std::size_t(matched.size()) + m_encoding.surplusBytes(matched);
+                added.bytes += bytesOf(replacements[i]);
+                added.lines += std::size_t(replacements[i].count(u'\n'));
+                wrapAnywhereFor(replacements[i]);
+            }
         }
-    }
+    };
+    measure();
     if (found == 0)
         return 0;
+    // Asked once there is something to replace; the text may be UTF-8 afterwards.
+    const Encoding before = m_encoding;
+    if (!confirmCharacters(with))
+        throw EAbort();
+    if (m_encoding != before)
+        measure();
     requireRoom(removed, added);
 
     // Then one edit for each run of changed lines, a run no longer than a few hundred

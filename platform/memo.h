@@ -93,8 +93,16 @@ public:
         Memo &m_memo;
     };
 
+    // Whether text may come in. Where the encoding lacks some of its characters the user is
+    // asked first: the text becomes UTF-8 (and utf8Chosen() tells the windows), the
+    // characters become "?", or nothing comes in. Never asks in UTF-8 or for text that fits.
+    bool confirmCharacters(const QString &text);
+    // Makes the text UTF-8 from now on, the characters shown kept; false, with the error box
+    // shown, when the text would then pass the capacity.
+    bool becomeUtf8();
+
     // Replaces the selection as typing would; throws EInvalidOperation, changing nothing,
-    // when the text would exceed the capacity.
+    // when the text would exceed the capacity, and EAbort when the user calls it off.
     void replaceSelection(const QString &text);
     // Replaces every match of search as one undo step and one change event, and returns
     // how many there were; throws EInvalidOperation, changing nothing, past the capacity.
@@ -106,6 +114,8 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // The user chose to make this text UTF-8 rather than lose characters.
+    void utf8Chosen();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -128,6 +138,8 @@ private:
     // Replace: cleaned for the encoding and the text area, checked against the room that
     // replacing the selection leaves. Nothing when it does not fit.
     std::optional<QString> admit(QStringView text);
+    // The same without the question about characters the encoding lacks.
+    std::optional<QString> cleaned(QStringView text);
     std::size_t bytesOf(const QString &text) const;
     std::size_t byteSize() const;
     std::size_t surplusBytes() const;

@@ -14,6 +14,9 @@ public:
     // A full path to confirm, or an empty string to cancel.
     std::deque<QString> files;
 
+    // The button chosen in each question with buttons of its own, by index.
+    std::deque<int> choices;
+
     QStringList questions;
     QStringList errors;
     QStringList errorCaptions;
@@ -32,6 +35,18 @@ public:
         const Reply answer = answers.front();
         answers.pop_front();
         return answer;
+    }
+
+    int askChoice(const QString &caption, const QString &text, const QStringList &buttons) override
+    {
+        questions << caption + QLatin1Char('|') + text + QLatin1Char('|') + buttons.join(QLatin1Char('|'));
+        if (choices.empty()) {
+            ++unexpected;
+            return int(buttons.size()) - 1;
+        }
+        const int choice = choices.front();
+        choices.pop_front();
+        return choice;
     }
 
     void showError(const QString &caption, const QString &text) override

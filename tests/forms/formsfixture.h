@@ -71,6 +71,7 @@ private Q_SLOTS:
         Dialogs::install(nullptr);
         QCOMPARE(dialogs.unexpected, 0);
         QCOMPARE(dialogs.answers.size(), std::size_t(0));
+        QCOMPARE(dialogs.choices.size(), std::size_t(0));
         QCOMPARE(dialogs.files.size(), std::size_t(0));
     }
 };

@@ -360,6 +360,11 @@ void TestBlockEditing::okWritesTheCharactersSeenInTheTextNowShown()
     select(1);
     FAQForm->EditButClick();
     openText(okIn);
+    // Asked about what the text shown lacks, the user keeps "?" in its place.
+    const bool lacks = FAQForm->FAQtext->encoding() != Encoding::utf8();
+    if (lacks)
+        dialogs.choices = {1};
     QAForm->EditDoneClick();
+    QCOMPARE(dialogs.questions.size(), lacks ? 1 : 0);
     QCOMPARE(allLines(*FAQForm->FAQtext), added);
 }

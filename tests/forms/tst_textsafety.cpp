@@ -1,8 +1,12 @@
 #include "formsfixture.h"
 
 #include "document/recovery.h"
+#include "platform/findbar.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
 #include <QDir>
 #include <QPushButton>
 
@@ -19,6 +23,8 @@ private Q_SLOTS:
     void fileCutAtNulStaysAsItWas_data();
     void fileCutAtNulStaysAsItWas();
     void okPastCapacityChangesNothing();
+    void noSilentQuestionMarks_data();
+    void noSilentQuestionMarks();
 };
 
 namespace {
@@ -29,6 +35,9 @@ enum class EditorState { Closed, Added, EditedUnchanged, Edited, UnchangedButRem
 } // namespace
 
 Q_DECLARE_METATYPE(EditorState)
+
+enum class Input { Typed, Pasted, Ok, ReplaceAll };
+enum class Choice { Utf8, QuestionMark, Cancel, NotAsked };
 
 void TestTextSafety::emergencySave_data()
 {
@@ -207,6 +216,96 @@ void TestTextSafety::okPastCapacityChangesNothing()
     QVERIFY(FAQForm->FAQtext->text() == text);
     QVERIFY(!FAQForm->FAQtext->isModified());
 
+}
+
+void TestTextSafety::noSilentQuestionMarks_data()
+{
+    QTest::addColumn<Input>("input");
+    QTest::addColumn<Choice>("choice");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("saved");
+
+    // "Café" in Windows-1252, then a block whose answer gets "Łódź".
+    const QByteArray cp1252 = "Caf\xe9\r\n" + QByteArray(80, '-') + "\r\nWhere?\r\n---\r\nx";
+    const QByteArray utf8 = "Caf\xc3\xa9\r\n" + QByteArray(80, '-') + "\r\nWhere?\r\n---\r\nx";
+    const QByteArray lodz = "\xc5\x81\xc3\xb3" "d\xc5\xba";
+    const QByteArray lodzLost = "?\xf3" "d?";
+    QTest::newRow("typed, Use UTF-8") << Input::Typed << Choice::Utf8 << cp1252 << utf8 + lodz;
+    QTest::newRow("typed, Use ?") << Input::Typed << Choice::QuestionMark << cp1252 << cp1252 + lodzLost;
+    QTest::newRow("typed, Cancel") << Input::Typed << Choice::Cancel << cp1252 << cp1252 + "\xf3" "d";
+    QTest::newRow("pasted, Use UTF-8") << Input::Pasted << Choice::Utf8 << cp1252 << utf8 + lodz;
+    QTest::newRow("pasted, Cancel") << Input::Pasted << Choice::Cancel << cp1252 << cp1252;
+    // The editor's answer gets a line of its own; Ok writes every line with its break.
+    QTest::newRow("Ok, Use UTF-8") << Input::Ok << Choice::Utf8 << cp1252 << utf8 + "\r\n" + lodz + "\r\n";
+    QTest::newRow("Ok, Use ?") << Input::Ok << Choice::QuestionMark << cp1252 << cp1252 + "\r\n" + lodzLost + "\r\n";
+    QTest::newRow("Ok, Cancel") << Input::Ok << Choice::Cancel << cp1252 << cp1252;
+    QTest::newRow("Replace all, Use ?") << Input::ReplaceAll << Choice::QuestionMark << cp1252
+                                        << QByteArray(cp1252).replace("x", lodzLost);
+    QTest::newRow("Replace all, Cancel") << Input::ReplaceAll << Choice::Cancel << cp1252 << cp1252;
+    QTest::newRow("UTF-8 document") << Input::Ok << Choice::NotAsked << utf8 << utf8 + "\r\n" + lodz + "\r\n";
+}
+
+// Characters the document's encoding lacks are asked about before they go in, however they
+// come; each answer saves its own bytes.
+void TestTextSafety::noSilentQuestionMarks()
+{
+    QFETCH(Input, input);
+    QFETCH(Choice, choice);
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, saved);
+    const QString name = path(u"faq.txt"_s);
+    writeFile(name, file);
+    dialogs.files = {name};
+    FAQForm->Open->trigger();
+    // Typed a key at a time, "Ł" and "ź" are asked about apart while the document stays
+    // Windows-1252.
+    const int asked = choice == Choice::NotAsked ? 0
+                      : input == Input::Typed && choice != Choice::Utf8 ? 2 : 1;
+    for (int i = 0; i < asked; ++i)
+        dialogs.choices.push_back(int(choice));
+    Memo &text = *FAQForm->FAQtext;
+    text.moveCursor(QTextCursor::End);
+    const QString lodz = u"\u0141\u00f3d\u017a"_s;
+    switch (input) {
+    case Input::Typed:
+        for (const QChar c : lodz)
+            QTest::sendKeyEvent(QTest::Click, &text, Qt::Key_A, QString(c), Qt::NoModifier);
+        break;
+    case Input::Pasted:
+        QApplication::clipboard()->setText(lodz);
+        text.paste();
+        break;
+    case Input::Ok:
+        FAQForm->FaqList->setSelectedIndex(1);
+        FAQForm->EditBut->click();
+        QAForm->Answer->moveCursor(QTextCursor::End);
+        QAForm->Answer->insertPlainText(lodz);
+        QAForm->EditDone->trigger();
+        QCOMPARE(QAForm->isVisible(), choice == Choice::Cancel);
+        break;
+    case Input::ReplaceAll:
+        FAQForm->FindBar1->open(FindMode::Replace);
+        FAQForm->FindBar1->findField->setText(u"x"_s);
+        FAQForm->FindBar1->replaceField->setText(lodz);
+        FAQForm->FindBar1->replaceAllButton->click();
+        break;
+    }
+    if (choice != Choice::NotAsked) {
+        QCOMPARE(dialogs.questions.size(), asked);
+        QCOMPARE(dialogs.questions.first(),
+                 u"Nobrex 1.0|This document is Windows-1252, which has no place for "_s
+                 + (input == Input::Typed ? u"\u0141 (U+0141)"_s : u"\u0141 (U+0141), \u017a (U+017A)"_s)
+                 + u".\n\nUse UTF-8 keeps them: the document is UTF-8 from now on, and the next "
+                   "save writes its other non-ASCII characters as UTF-8 too.\nUse ? puts \"?\" in "
+                   "their place.|Use UTF-8|Use ?|Cancel"_s);
+    } else {
+        QVERIFY(dialogs.questions.isEmpty());
+    }
+    if (QAForm->isVisible())
+        QAForm->CancelButClick();
+    if (text.isModified())
+        FAQForm->Save->trigger();
+    QCOMPARE(readFile(name), saved);
 }
 
 QTEST_MAIN(TestTextSafety)

@@ -28,6 +28,7 @@ class TestDialogs : public QObject
 private Q_SLOTS:
     void initTestCase();
     void questionBox();
+    void choiceBox();
     void errorBox();
     void informationBox();
     void fileDialogs_data();
@@ -57,6 +58,28 @@ void TestDialogs::questionBox()
     QVERIFY(!box->button(QMessageBox::Cancel)->isVisible());
     QTest::keyClick(box.get(), Qt::Key_Escape);
     QCOMPARE(box->clickedButton(), box->button(QMessageBox::Cancel));
+}
+
+void TestDialogs::choiceBox()
+{
+    const QStringList buttons{u"Use UTF-8"_s, u"Use ?"_s, u"Cancel"_s};
+    const auto box = QtDialogs::makeChoiceBox(u"Nobrex 1.0"_s, u"No place for <b>\u0141</b>."_s, buttons);
+    QCOMPARE(box->windowTitle(), u"Nobrex 1.0"_s);
+    QCOMPARE(box->textFormat(), Qt::PlainText);
+    QCOMPARE(box->windowModality(), Qt::ApplicationModal);
+    QStringList shown;
+    for (const QAbstractButton *button : box->buttons())
+        shown << button->text();
+    shown.sort();
+    QStringList expected = buttons;
+    expected.sort();
+    QCOMPARE(shown, expected);
+    QCOMPARE(box->defaultButton()->text(), u"Use UTF-8"_s);
+    // Escape and the close box cancel.
+    box->show();
+    QTest::keyClick(box.get(), Qt::Key_Escape);
+    QCOMPARE(box->clickedButton()->text(), u"Cancel"_s);
+    QCOMPARE(box->clickedButton()->property("choice").toInt(), 2);
 }
 
 void TestDialogs::errorBox()

@@ -24,6 +24,10 @@ class ErrorsKept : public Dialogs
 {
 public:
     Reply askYesNo(const QString &, const QString &) override { return Reply::Cancel; }
+    int askChoice(const QString &, const QString &, const QStringList &buttons) override
+    {
+        return int(buttons.size()) - 1;
+    }
     void showError(const QString &, const QString &text) override { errors << text; }
     void showInformation(const QString &, const QString &) override {}
     std::optional<FileDialogResult> runFileDialog(const FileDialogRequest &) override { return {}; }

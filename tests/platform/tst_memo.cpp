@@ -4,6 +4,7 @@
 #include "document/exceptions.h"
 #include "document/longline.h"
 #include "document/questionindex.h"
+#include "platform/dialogs.h"
 #include "platform/encoding.h"
 #include "platform/memo.h"
 
@@ -37,6 +38,23 @@ void setText(Memo &memo, const QByteArray &bytes)
     memo.setModified(false);
 }
 
+// Asked about characters the encoding lacks, the user keeps "?" in their place.
+class QuestionMarks : public Dialogs
+{
+public:
+    Reply askYesNo(const QString &, const QString &) override { return Reply::Cancel; }
+    int askChoice(const QString &, const QString &, const QStringList &) override
+    {
+        ++asked;
+        return 1;
+    }
+    void showError(const QString &, const QString &) override {}
+    void showInformation(const QString &, const QString &) override {}
+    std::optional<FileDialogResult> runFileDialog(const FileDialogRequest &) override { return {}; }
+
+    int asked = 0;
+};
+
 } // namespace
 
 class TestMemo : public QObject
@@ -44,6 +62,8 @@ class TestMemo : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { Dialogs::install(&m_dialogs); }
+    void cleanupTestCase() { Dialogs::install(nullptr); }
     void lineOperations_data() { LineCases::addLineCases(); }
     void lineOperations();
     void changeEvents_data();
@@ -73,6 +93,7 @@ private Q_SLOTS:
 
 private:
     QTemporaryDir m_dir;
+    QuestionMarks m_dialogs;
 };
 
 void TestMemo::lineOperations()
@@ -436,6 +457,8 @@ void TestMemo::typedAndPastedTextKeepsWhatTheEncodingHolds()
     QFETCH(QByteArray, typed);
     QFETCH(QByteArray, pasted);
 
+    m_dialogs.asked = 0;
+
     Memo memo;
     memo.setEncoding(encoding);
     QSignalSpy changes(&memo, &Memo::changed);
@@ -459,6 +482,8 @@ void TestMemo::typedAndPastedTextKeepsWhatTheEncodingHolds()
     memo.paste();
     QCOMPARE(QByteArray::fromStdString(memo.text()), pasted);
     QCOMPARE(changes.count(), 1);
+    // Once for the typed alpha, once for the pasted emoji.
+    QCOMPARE(m_dialogs.asked, encoding == Encoding::utf8() ? 0 : 2);
 }
 
 enum class Way { Key, Commit, Paste };
