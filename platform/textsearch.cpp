@@ -129,9 +129,11 @@ std::optional<TextMatch> TextSearch::previous(QStringView text, qsizetype from) 
     for (qsizetype lineEnd = from;;) {
         const qsizetype lineStart = lineEnd > 0 ? text.lastIndexOf(u'\n', lineEnd - 1) + 1 : 0;
         std::optional<TextMatch> last;
-        for (auto match = matchAt(text, lineStart); match && match->at <= from;
-             match = matchAt(text, match->at + 1))
-            last = match;
+        qsizetype end = text.indexOf(u'\n', lineStart);
+        if (end < 0)
+            end = text.size();
+        forEachMatch(text.sliced(lineStart, end - lineStart), 0, from - lineStart + 1,
+                     [&](const TextMatch &match) { last = TextMatch{match.at + lineStart, match.length}; });
         if (last)
             return last;
         if (lineStart == 0)
@@ -143,24 +145,59 @@ std::optional<TextMatch> TextSearch::previous(QStringView text, qsizetype from) 
 void TextSearch::collect(QStringView text, qsizetype from, qsizetype to, qsizetype offset,
                          std::vector<qsizetype> &starts) const
 {
-    for (auto match = matchAt(text, from); match && match->at < to;
-         match = matchAt(text, match->at + match->length))
-        starts.push_back(match->at + offset);
+    forEachMatch(text, from, to, [&](const TextMatch &match) { starts.push_back(match.at + offset); });
 }
 
 void TextSearch::collect(QStringView text, std::vector<TextMatch> &matches) const
 {
-    for (auto match = matchAt(text, 0); match; match = matchAt(text, match->at + match->length))
-        matches.push_back(*match);
+    forEachMatch(text, 0, text.size(), [&](const TextMatch &match) { matches.push_back(match); });
+}
+
+template <typename Found>
+void TextSearch::forEachMatch(QStringView text, qsizetype from, qsizetype to, Found found) const
+{
+    if (!m_valid || m_term.isEmpty())
+        return;
+    if (!m_options.regularExpression) {
+        for (auto match = matchAt(text, from); match && match->at < to;
+             match = matchAt(text, match->at + match->length))
+            found(*match);
+        return;
+    }
+    // One global match over the text: each match() of its own would check the whole text
+    // for valid UTF-16 again. A match across a line break is dropped, and the search starts
+    // again just after its start, where a shorter match may begin.
+    for (qsizetype at = from; at < to;) {
+        QRegularExpressionMatchIterator it = m_pattern.globalMatch(text, at);
+        at = to;
+        while (it.hasNext()) {
+            const QRegularExpressionMatch next = it.next();
+            const TextMatch match{next.capturedStart(), next.capturedLength()};
+            if (match.at >= to)
+                return;
+            if (match.length == 0)
+                continue;
+            if (text.sliced(match.at, match.length).contains(u'\n')) {
+                at = match.at + 1;
+                break;
+            }
+            found(match);
+        }
+    }
 }
 
 QString TextSearch::replacement(QStringView text, const TextMatch &match, const QString &with) const
 {
     if (!m_options.regularExpression)
         return with;
+    // Matched again in its own line only, which is all a match can see of the text.
+    const qsizetype lineStart = match.at > 0 ? text.lastIndexOf(u'\n', match.at - 1) + 1 : 0;
+    qsizetype lineEnd = text.indexOf(u'\n', match.at);
+    if (lineEnd < 0)
+        lineEnd = text.size();
     const QRegularExpressionMatch found =
-        m_pattern.match(text, match.at, QRegularExpression::NormalMatch,
-                        QRegularExpression::AnchorAtOffsetMatchOption);
+        m_pattern.match(text.sliced(lineStart, lineEnd - lineStart), match.at - lineStart,
+                        QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
     QString result;
     result.reserve(with.size());
     for (qsizetype i = 0; i < with.size(); ++i) {

@@ -64,6 +64,9 @@ public:
 
 private:
     std::optional<TextMatch> matchAt(QStringView text, qsizetype from) const;
+    // Calls found with each match starting in [from, to), in order.
+    template <typename Found>
+    void forEachMatch(QStringView text, qsizetype from, qsizetype to, Found found) const;
     bool isWordStart(QStringView text, qsizetype at) const;
 
     QString m_term;
