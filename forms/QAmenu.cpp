@@ -110,12 +110,11 @@ void TQAForm::beginEdit(int k, const std::optional<Block> &read)
     m_read = read;
     m_readDocument = FAQForm->documentNumber();
     showEditor();
-    // The answer read shows from its first line, not from its end where appending left it.
+    // The answer read shows from its first line, not from its end where appending left the
+    // view; the caret stays at the end.
     const QTextBlock first = Answer->document()->findBlockByNumber(firstAnswerLine);
-    if (first.isValid()) {
-        Answer->setTextCursor(QTextCursor(first));
+    if (first.isValid())
         Answer->verticalScrollBar()->setValue(first.firstLineNumber());
-    }
 }
 
 std::optional<std::string> TQAForm::unwrittenBlock() const
