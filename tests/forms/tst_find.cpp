@@ -28,6 +28,7 @@ private Q_SLOTS:
     void findsTheCharactersShown_data();
     void findsTheCharactersShown();
     void escapeGivesTheRoomBack();
+    void matchScrolledTowardsTheMiddle();
     void listSelectsMatchBlock();
     void replaceOneAtATime();
     void replaceAllIsOneUndoStep();
@@ -307,6 +308,27 @@ void TestFind::escapeGivesTheRoomBack()
 
     QTest::keyClick(FAQForm->FAQtext, Qt::Key_F, Qt::ControlModifier);
     QVERIFY(!bar()->replaceField->isVisible());
+    // Escape in the text closes the bar as well.
+    FAQForm->FAQtext->setFocus();
+    QTest::keyClick(FAQForm->FAQtext, Qt::Key_Escape);
+    QVERIFY(!bar()->isVisible());
+    QTRY_COMPARE(FAQForm->FAQtext->height(), height);
+}
+
+void TestFind::matchScrolledTowardsTheMiddle()
+{
+    Strings lines{"T"};
+    for (int i = 1; i <= 300; ++i)
+        lines.push_back(i == 150 ? "the needle" : "hay " + std::to_string(i));
+    openLines(lines);
+    showWindow();
+    QTest::keyClick(FAQForm->FAQtext, Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(bar()->findField, u"needle"_s);
+    Memo &text = *FAQForm->FAQtext;
+    QCOMPARE(text.textCursor().blockNumber(), 150);
+    const int height = text.viewport()->height();
+    const int y = text.cursorRect().center().y();
+    QVERIFY2(y > height / 4 && y < height * 3 / 4, qPrintable(u"%1 of %2"_s.arg(y).arg(height)));
 }
 
 void TestFind::listSelectsMatchBlock()
