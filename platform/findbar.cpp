@@ -113,7 +113,12 @@ void FindBar::open(FindMode mode)
         findField->setText(selected);
         termEdited();
     } else if (!findField->text().isEmpty()) {
-        termEdited();
+        // The term kept from before is tinted and counted again, the caret left where it is.
+        followField();
+        if (m_search.isValid()) {
+            countAll();
+            showCount();
+        }
     }
     findField->selectAll();
 }
@@ -170,6 +175,8 @@ void FindBar::followField()
     m_counted = false;
     m_matches = {};
     tintField(!m_search.isValid());
+    if (!m_search.isValid())
+        setNote(m_search.errorString());
     m_memo->marks().setFindTerm(m_search.isValid() ? m_search : TextSearch());
 }
 
