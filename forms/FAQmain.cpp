@@ -140,21 +140,15 @@ void TFAQForm::createControls()
     // Undo and redo are the text's wherever the keyboard is in the window: the list, the
     // buttons, or a find field with nothing of its own to undo. The text area and the fields
     // claim the keys first when they have a use for them.
-    const auto stepText = [this](QKeySequence keys, void (QPlainTextEdit::*step)()) {
+    const auto onKeys = [this](QKeySequence keys, auto action) {
         auto *shortcut = new QShortcut(keys, this);
-        connect(shortcut, &QShortcut::activated, this,
-                [this, step]() noexcept { runGuarded([&] { (FAQtext->*step)(); }); });
+        connect(shortcut, &QShortcut::activated, this, [action]() noexcept { runGuarded(action); });
     };
-    stepText(QKeySequence(Qt::CTRL | Qt::Key_Z), &QPlainTextEdit::undo);
-    stepText(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &QPlainTextEdit::redo);
-    stepText(QKeySequence(Qt::CTRL | Qt::Key_Y), &QPlainTextEdit::redo);
-    const auto goToProblem = [this](QKeySequence keys, void (ProblemBar::*go)()) {
-        auto *shortcut = new QShortcut(keys, this);
-        connect(shortcut, &QShortcut::activated, this,
-                [this, go]() noexcept { runGuarded([&] { (ProblemBar1->*go)(); }); });
-    };
-    goToProblem(QKeySequence(Qt::Key_F8), &ProblemBar::goToNext);
-    goToProblem(QKeySequence(Qt::SHIFT | Qt::Key_F8), &ProblemBar::goToPrevious);
+    onKeys(QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { FAQtext->undo(); });
+    onKeys(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [this] { FAQtext->redo(); });
+    onKeys(QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { FAQtext->redo(); });
+    onKeys(QKeySequence(Qt::Key_F8), [this] { ProblemBar1->goToNext(); });
+    onKeys(QKeySequence(Qt::SHIFT | Qt::Key_F8), [this] { ProblemBar1->goToPrevious(); });
 
     layout->addWidget(Panel1);
     layout->addWidget(FaqList);
