@@ -97,6 +97,4 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION editors)
 # The Qt libraries, the C++ runtime and the rest come from what the program links.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Saving reads QTextDocument's internals, which hold only for the Qt release it was built with.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-base-abi (= ${Qt6_VERSION})")
 include(CPack)

@@ -14,8 +14,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QtGui/private/qtextdocument_p.h>
 
+#include <cstdio>
 #include <vector>
 
 Memo::Memo(QWidget *parent, std::size_t capacity, std::size_t lineCapacity)
@@ -321,66 +321,34 @@ LoadedPart Memo::load(const std::string &fileName)
     return bytes.size() == whole ? LoadedPart::Whole : LoadedPart::BeforeNul;
 }
 
-namespace {
-
-// Whether the few code units at from are also at to; false for many, which are not worth
-// comparing.
-bool sameUnits(QStringView buffer, qsizetype to, qsizetype from, qsizetype length)
-{
-    if (length > 8 || to + length > buffer.size())
-        return false;
-    for (qsizetype i = 0; i < length; ++i) {
-        if (buffer[to + i] != buffer[from + i])
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
-void Memo::save(const std::string &fileName) const
+void Memo::save(const std::string &fileName)
 {
     saveFaqFile(fileName, [this](const TextSink &sink) { writeText(sink); });
+    if (!storeInStep()) {
+        // Whole again from here on, so that later edits and saves find it right.
+        const QString raw = document()->toRawText();
+        m_store.replace(0, m_store.size(), std::u16string_view(reinterpret_cast<const char16_t *>(raw.utf16()), std::size_t(raw.size())));
+    }
+}
+
+bool Memo::storeInStep() const
+{
+    return m_store.size() == std::size_t(document()->characterCount() - 1);
 }
 
 void Memo::writeText(const TextSink &sink) const
 {
-    // Read straight from the document's own buffer, fragment by fragment, and encoded a piece
-    // at a time: at 30 MB a copy of the text (toRawText) and a string of its bytes cost
-    // several times the write itself in fresh pages, and Qt's public ways through the text
-    // one block or slice at a time search its trees for every block.
-    const QTextDocumentPrivate *d = QTextDocumentPrivate::get(document());
-    const QString buffer = d->buffer();
-    const QStringView all(buffer);
     Encoder encoder(m_encoding, sink);
-    // The last paragraph separator ends the document and is no part of its text.
-    qsizetype left = d->length() - 1;
-    // A run of the buffer that holds the text's fragments so far. A load keeps each
-    // paragraph separator apart from the text around it, and where the buffer holds the
-    // same characters right after the run, the run goes on through them.
-    qsizetype start = 0;
-    qsizetype size = 0;
-    for (auto it = d->begin(); it != d->end() && left > 0; ++it) {
-        const auto at = qsizetype(it->stringPosition);
-        const qsizetype length = std::min(qsizetype(it->size_array[0]), left);
-        left -= length;
-        const qsizetype next = start + size;
-        if (at != next && !sameUnits(all, next, at, length)) {
-            if (!encoder.add(all.sliced(start, size)))
-                return;
-            start = at;
-            size = 0;
-        }
-        size += length;
-        // Encoded while the characters just compared are still in the cache.
-        if (size >= 16 * 1024) {
-            if (!encoder.add(all.sliced(start, size)))
-                return;
-            start += size;
-            size = 0;
-        }
+    if (storeInStep()) {
+        if (m_store.walk([&encoder](std::u16string_view piece) { return encoder.add(QStringView(piece)); }))
+            encoder.finish();
+        return;
     }
-    if (encoder.add(all.sliced(start, size)))
+    // Never happens while the copy follows every edit; if it ever does, the disk still gets the
+    // text the user sees.
+    std::fprintf(stderr, "nobrex: the text's copy holds %zu characters, the text area %d; writing the text area's own\n",
+                 m_store.size(), document()->characterCount() - 1);
+    if (encoder.add(document()->toRawText()))
         encoder.finish();
 }
 
@@ -429,9 +397,44 @@ void Memo::showBlock(int k)
     setTextCursor(cursor);
 }
 
+void Memo::followEdit(int position, int charsRemoved, int charsAdded)
+{
+    const std::size_t before = m_store.size();
+    const std::size_t now = std::size_t(document()->characterCount() - 1);
+    std::size_t from = std::min(std::size_t(std::max(position, 0)), before);
+    // A whole new text (setPlainText, clear) is reported with the document's last paragraph
+    // separator counted in, which is no part of the text: what the edit kept after it, and the
+    // lengths, say what it added.
+    std::size_t kept = before - from - std::min(std::size_t(std::max(charsRemoved, 0)), before - from);
+    if (now < from + kept) {
+        from = 0;
+        kept = 0;
+    }
+    const std::size_t removed = before - from - kept;
+    const std::size_t added = now - from - kept;
+    Q_UNUSED(charsAdded);
+    if (added == 1) {
+        const char16_t c = document()->characterAt(int(from)).unicode();
+        m_store.replace(from, removed, std::u16string_view(&c, 1));
+        return;
+    }
+    m_store.replace(from, removed, {});
+    // A piece at a time, so that a load never holds a second copy of the whole text.
+    constexpr std::size_t Piece = 64 * 1024;
+    QTextCursor cursor(document());
+    for (std::size_t done = 0; done < added; done += Piece) {
+        const std::size_t part = std::min(Piece, added - done);
+        cursor.setPosition(int(from + done));
+        cursor.setPosition(int(from + done + part), QTextCursor::KeepAnchor);
+        const QString text = cursor.selectedText();
+        m_store.replace(from + done, 0, std::u16string_view(reinterpret_cast<const char16_t *>(text.utf16()), std::size_t(text.size())));
+    }
+}
+
 void Memo::onContentsChange(int position, int charsRemoved, int charsAdded)
 {
-    Q_UNUSED(charsRemoved);
+    // Before anything else: a handler of the change may save or read the text.
+    followEdit(position, charsRemoved, charsAdded);
     if (m_silent || m_composing)
         return;
     const QTextDocument *doc = document();
@@ -463,7 +466,17 @@ bool Memo::holds(std::string_view bytes) const
     const QTextDocument *doc = document();
     const std::size_t least = std::size_t(doc->characterCount() - 1) + std::size_t(doc->blockCount() - 1);
     const std::size_t most = m_encoding == Encoding::utf8() ? 3 * std::size_t(doc->characterCount() - 1) : least;
-    return bytes.size() >= least && bytes.size() <= most && bytes == text();
+    if (bytes.size() < least || bytes.size() > most)
+        return false;
+    // Piece by piece, stopping at the first difference, without the text's bytes whole.
+    std::size_t at = 0;
+    bool same = true;
+    writeText([&](std::string_view piece) {
+        same = bytes.substr(at, piece.size()) == piece;
+        at += piece.size();
+        return same;
+    });
+    return same && at == bytes.size();
 }
 
 bool Memo::fits(const QString &text) const

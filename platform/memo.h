@@ -5,6 +5,7 @@
 #include "document/lines.h"
 #include "document/nearmisses.h"
 #include "document/questionindex.h"
+#include "document/textstore.h"
 #include "encoding.h"
 #include "textmarks.h"
 #include "textsearch.h"
@@ -60,7 +61,9 @@ public:
     // EFOpenError or EInvalidOperation.
     LoadedPart load(const std::string &fileName);
     // Throws EFCreateError or EWriteError.
-    void save(const std::string &fileName) const;
+    void save(const std::string &fileName);
+    // The text as it is now, for another thread to read while editing goes on.
+    TextSnapshot snapshot() const { return m_store.snapshot(); }
 
     // Throws EInvalidOperation "Text exceeds memo capacity" unless the text, with removed
     // taken out and added put in, stays within capacity.
@@ -128,8 +131,14 @@ protected:
 private:
     // The marks read which lines are in view and where.
     friend class TextMarks;
+    // Lets a test put the text's copy out of step, as a fault would.
+    friend struct MemoTestSeam;
 
     void onContentsChange(int position, int charsRemoved, int charsAdded);
+    // Keeps the text's copy in step with an edit of the document.
+    void followEdit(int position, int charsRemoved, int charsAdded);
+    // Whether the copy holds as many characters as the document; it always should.
+    bool storeInStep() const;
     // Whether the text, encoded, is these bytes.
     bool holds(std::string_view bytes) const;
     // Whether replacing the selection by text keeps the text within capacity.
@@ -147,7 +156,8 @@ private:
     void updateSurplus(int first, int removed, int added);
     std::size_t lineSize() const;
     void replaceSilently(const QString &text);
-    // Hands the text's bytes, CR LF between lines, to sink a piece at a time.
+    // Hands the text's bytes, CR LF between lines, to sink a piece at a time: from the
+    // text's copy, or from the document itself when the copy is out of step.
     void writeText(const TextSink &sink) const;
     // Opens the edit block of one line operation: a step's first one begins the undo step,
     // the later ones join it.
@@ -161,6 +171,10 @@ private:
     const std::size_t m_capacity;
     const std::size_t m_lineCapacity;
     Encoding m_encoding = Encoding::utf8();
+    // The document's characters, U+2029 between lines, kept in step with every edit: saving
+    // reads them here, since Qt offers no public way through its own buffer that is not a
+    // copy of the whole text or a search of its trees for every block.
+    TextStore m_store;
     // What UTF-8 takes beyond one byte per character, per line and in all: counted when
     // first asked for, then kept in step with every change, so that a keystroke in a large
     // text never counts it all again.

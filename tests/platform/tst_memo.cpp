@@ -1,5 +1,6 @@
 #include "tests/files.h"
 #include "tests/linecases.h"
+#include "tests/plainencoder.h"
 
 #include "document/exceptions.h"
 #include "document/longline.h"
@@ -16,8 +17,12 @@
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QTextDocument>
+
+#include <cstdio>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using LineCases::LineOp;
@@ -27,6 +32,11 @@ Q_DECLARE_METATYPE(Encoding)
 Q_DECLARE_METATYPE(TextSize)
 enum class Way;
 Q_DECLARE_METATYPE(Way)
+
+struct MemoTestSeam
+{
+    static TextStore &store(Memo &memo) { return memo.m_store; }
+};
 
 namespace {
 
@@ -73,6 +83,7 @@ private Q_SLOTS:
     void loadShowsTheEncodingAndSavesTheSameBytes();
     void randomTextsComeBackByteForByte();
     void saveFollowsEveryEdit();
+    void copyOutOfStepSavesTheShownText();
     void loadNormalisesAndCutsAtNul_data();
     void loadNormalisesAndCutsAtNul();
     void failedLoadChangesNothing();
@@ -339,8 +350,8 @@ void TestMemo::randomTextsComeBackByteForByte()
     QVERIFY(utf8Texts > 30 && utf8Texts < 270);
 }
 
-// A save reads the document's pieces where edits left them: after each kind of edit, what is
-// saved is what the text holds.
+// The text's copy follows each kind of edit: what is saved is the document's own text,
+// encoded apart from the program.
 void TestMemo::saveFollowsEveryEdit()
 {
     const QString in = m_dir.filePath(u"edits.txt"_s);
@@ -353,7 +364,8 @@ void TestMemo::saveFollowsEveryEdit()
     memo.load(in.toStdString());
     const auto saveMatchesText = [&] {
         memo.save(out.toStdString());
-        return readFile(out) == QByteArray::fromStdString(memo.text());
+        const QByteArray expected = PlainEncoder::encode(memo.document()->toRawText(), memo.encoding() == Encoding::utf8());
+        return readFile(out) == expected && QByteArray::fromStdString(memo.text()) == expected;
     };
     QTextCursor cursor(memo.document());
     const auto at = [&](int position) {
@@ -380,6 +392,36 @@ void TestMemo::saveFollowsEveryEdit()
     QVERIFY(saveMatchesText());
     memo.setEncoding(Encoding::windows1252());
     QVERIFY(saveMatchesText());
+}
+
+// A fault in the text's copy never reaches the disk: the save writes what the text area shows,
+// says on stderr what disagreed, and the copy is whole again for the next one.
+void TestMemo::copyOutOfStepSavesTheShownText()
+{
+    const QString in = m_dir.filePath(u"step.txt"_s);
+    const QString out = m_dir.filePath(u"step-out.txt"_s);
+    const QByteArray file = "Title\r\n" + QByteArray::fromStdString(S) + "\r\ncaf\xc3\xa9?\r\n---\r\nyes";
+    writeFile(in, file);
+    Memo memo;
+    memo.load(in.toStdString());
+    MemoTestSeam::store(memo).replace(3, 4, u"");
+
+    QTemporaryFile errors;
+    QVERIFY(errors.open());
+    std::fflush(stderr);
+    const int kept = ::dup(STDERR_FILENO);
+    ::dup2(errors.handle(), STDERR_FILENO);
+    memo.save(out.toStdString());
+    std::fflush(stderr);
+    ::dup2(kept, STDERR_FILENO);
+    ::close(kept);
+
+    QCOMPARE(readFile(out), file);
+    const QByteArray said = readFile(errors.fileName());
+    QVERIFY2(said.contains("copy holds " + QByteArray::number(file.size() - 9) + " characters, the text area "
+                           + QByteArray::number(file.size() - 5)), said.constData());
+    const TextSnapshot copy = memo.snapshot();
+    QCOMPARE(QString::fromStdU16String(copy.read(0, copy.size())), memo.document()->toRawText());
 }
 
 void TestMemo::loadNormalisesAndCutsAtNul_data()
