@@ -1,5 +1,6 @@
 #include "blocks.h"
 
+#include "faqformat.h"
 #include "questionindex.h"
 
 #include <ranges>

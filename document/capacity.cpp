@@ -4,9 +4,9 @@
 
 namespace {
 
-constexpr std::size_t LineBreak = 2;
+constexpr std::size_t BreakBytes = LineBreak.size();
 // The separator line and the divider line.
-constexpr std::size_t FixedBytes = 80 + LineBreak + 3 + LineBreak;
+constexpr std::size_t FixedBytes = BlockSeparator.size() + BreakBytes + AnswerDivider.size() + BreakBytes;
 
 } // namespace
 
@@ -20,7 +20,7 @@ TextSize writtenSize(const Block &block)
     TextSize size{FixedBytes, 2};
     for (const auto *part : {&block.question, &block.answer}) {
         for (const std::string &line : *part)
-            size.bytes += line.size() + LineBreak;
+            size.bytes += line.size() + BreakBytes;
         size.lines += part->size();
     }
     return size;
@@ -35,7 +35,7 @@ TextSize blockSize(const Lines &lines, int k)
     TextSize size;
     // The last line of the text may have no break: counting none keeps the estimate low.
     for (int i = *first; i < end; ++i)
-        size.bytes += lines.line(i).size() + (i + 1 < lines.count() ? LineBreak : 0);
+        size.bytes += lines.line(i).size() + (i + 1 < lines.count() ? BreakBytes : 0);
     size.lines = std::size_t(end - *first);
     return size;
 }

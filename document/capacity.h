@@ -1,16 +1,11 @@
 #pragma once
 
 #include "blocks.h"
+#include "faqformat.h"
 #include "lines.h"
 
 #include <cstddef>
 #include <string_view>
-
-// The most hard lines a text may hold. Within the byte capacity a text of bare line breaks
-// has 33 million, which the text area takes minutes and gigabytes to hold. A full text of
-// ordinary lines (70 to 85 bytes) has about 850,000; two million short lines load in about
-// two and a half times its time and in the same memory, four million take twice the memory.
-inline constexpr std::size_t MemoLineCapacity = 2'000'000;
 
 // A part of a text, measured as it is saved: bytes with CR LF breaks, and hard lines.
 struct TextSize

@@ -4,11 +4,10 @@
 #include <string>
 #include <string_view>
 
+#include "faqformat.h"
+
 // Saving lives in its own unit; callers of saveFaqFile keep including this header.
 #include "safesave.h"
-
-// The largest text the text area takes, in bytes.
-inline constexpr std::size_t MemoCapacity = 64 * 1024 * 1024;
 
 // Every CR LF, lone CR and lone LF becomes CR LF; nothing else changes.
 std::string normaliseLineBreaks(std::string_view bytes);

@@ -1,6 +1,6 @@
 #include "linekind.h"
 
-#include "questionindex.h"
+#include "faqformat.h"
 
 namespace {
 

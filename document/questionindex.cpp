@@ -4,7 +4,7 @@
 
 std::vector<std::string> questionEntries(const Lines &lines)
 {
-    std::vector<std::string> entries{lines.line(0)};
+    std::vector<std::string> entries{lines.line(TitleLine)};
     const int count = lines.count();
     for (int i = 0; i < count; ++i) {
         // The heading line is tested in its turn as well: when it is a separator itself it
@@ -92,7 +92,7 @@ EntryChange QuestionIndex::update(const Lines &lines, int first, int removed, in
 std::string QuestionIndex::entry(const Lines &lines, int k) const
 {
     if (k == 0)
-        return lines.line(0);
+        return lines.line(TitleLine);
     if (k < 0 || k >= entryCount())
         return {};
     return lines.line(m_separators[static_cast<std::size_t>(k - 1)] + 1);

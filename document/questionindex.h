@@ -1,18 +1,12 @@
 #pragma once
 
+#include "faqformat.h"
 #include "lines.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-inline constexpr std::string_view BlockSeparator =
-    "--------------------------------------------------------------------------------";
-inline constexpr std::string_view AnswerDivider = "---";
-
-inline bool isBlockSeparator(std::string_view line) { return line == BlockSeparator; }
-inline bool isAnswerDivider(std::string_view line) { return line == AnswerDivider; }
 
 // The question index from scratch: line 0, then the line after each block separator line.
 // Every separator opens an entry, also one that directly follows another, so that entry k
