@@ -11,6 +11,7 @@
 #include "document/exporter.h"
 #include "document/faqfile.h"
 #include "document/questionindex.h"
+#include "document/textstore.h"
 #include "forms/FAQmain.h"
 #include "forms/QAmenu.h"
 #include "platform/dialogs.h"
@@ -422,6 +423,45 @@ void BM_SaveMemo(benchmark::State &state)
         window.memo->save(target);
     if (std::filesystem::file_size(target) != loadedText().size())
         state.SkipWithError("the saved file has the wrong size");
+}
+
+// What the text's copy adds to a keystroke: the typed character read back from the document
+// through Qt's public API and put into a store of the same text, then taken out again, as
+// Backspace does; the memo does the same on each key of BM_Keystroke.
+void BM_StoreKey(benchmark::State &state)
+{
+    TextWindow &window = loadedWindow(state);
+    Memo *memo = window.memo;
+    const TextSnapshot text = memo->snapshot();
+    TextStore store;
+    store.replace(0, 0, text.read(0, text.size()));
+    const int at = memo->document()->findBlockByNumber(middleHeading(*memo, loadedText())).position();
+    bool typed = false;
+    for (auto _ : state) {
+        if (typed) {
+            store.replace(std::size_t(at), 1, {});
+        } else {
+            const char16_t c = memo->document()->characterAt(at).unicode();
+            store.replace(std::size_t(at), 0, std::u16string_view(&c, 1));
+        }
+        typed = !typed;
+    }
+    if (store.size() != text.size() + (typed ? 1 : 0))
+        state.SkipWithError("the store went astray");
+}
+
+// A snapshot of the whole text, as a worker thread would take one, and let go.
+void BM_Snapshot(benchmark::State &state)
+{
+    TextWindow &window = loadedWindow(state);
+    std::size_t size = 0;
+    for (auto _ : state) {
+        const TextSnapshot snapshot = window.memo->snapshot();
+        size = snapshot.size();
+        benchmark::DoNotOptimize(size);
+    }
+    if (size + 1 != std::size_t(window.memo->document()->characterCount()))
+        state.SkipWithError("the snapshot is not the text");
 }
 
 // The same bytes, written as safely as the text area saves: a new file, flushed, renamed
@@ -1000,7 +1040,14 @@ std::vector<Comparison> registerBenchmarks()
                                 "time", size > BlockCommandSize ? TargetKind::MillisecondsAtMost : TargetKind::None, 5});
             }
             rows.push_back({"save" + mb, "Save/Memo" + arg, "Save/Floor" + arg, "time",
-                            size >= BlockCommandSize ? TargetKind::RatioAtMost : TargetKind::None, 2});
+                            size >= BlockCommandSize ? TargetKind::RatioAtMost : TargetKind::None, 1.5});
+            if (size >= BlockCommandSize) {
+                add("StoreKey/Store", BM_StoreKey, size, script);
+                add("Snapshot/Store", BM_Snapshot, size, script);
+                rows.push_back({"the text's copy in a keystroke" + mb, "StoreKey/Store" + arg,
+                                "Keystroke/Memo" + arg, "time", TargetKind::MillisecondsAtMost, 0.05});
+                rows.push_back({"snapshot beside the save" + mb, "Snapshot/Store" + arg, "Save/Memo" + arg});
+            }
             rows.push_back({"memory" + mb, "Load/Memo" + arg, "Load/Plain" + arg, "MiB",
                             TargetKind::RatioAtMost, 1.3});
             if (size == BlockCommandSize) {
