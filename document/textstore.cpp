@@ -20,9 +20,11 @@ constexpr char16_t ParagraphSeparator = 0x2029;
 // own, and a text that does is kept wide.
 bool narrowable(std::u16string_view units)
 {
-    return std::all_of(units.begin(), units.end(), [](char16_t c) {
-        return (c < 0x100 && c != u'\n') || c == ParagraphSeparator;
-    });
+    // Without an early exit, which lets the compiler check many units at once.
+    bool narrow = true;
+    for (const char16_t c : units)
+        narrow &= (c < 0x100 && c != u'\n') || c == ParagraphSeparator;
+    return narrow;
 }
 
 void appendNarrow(std::u16string_view units, std::string &bytes)
@@ -30,8 +32,8 @@ void appendNarrow(std::u16string_view units, std::string &bytes)
     const std::size_t at = bytes.size();
     bytes.resize(at + units.size());
     char *out = bytes.data() + at;
-    for (const char16_t c : units)
-        *out++ = c == ParagraphSeparator ? '\n' : char(c);
+    for (std::size_t i = 0; i < units.size(); ++i)
+        out[i] = units[i] == ParagraphSeparator ? '\n' : char(units[i]);
 }
 
 void widen(std::string_view bytes, char16_t *out)
@@ -82,7 +84,7 @@ struct Chunk
         narrow.replace(offset, removed, bytes);
     }
 
-    bool wide;
+    bool wide = false;
     std::string narrow;
     std::u16string units;
 };
@@ -124,6 +126,17 @@ bool walkChunks(const Chunks &chunks, const Visitor &visit)
     return true;
 }
 
+template <typename Chunks>
+bool walkHeldChunks(const Chunks &chunks, const HeldVisitor &visit)
+{
+    for (const auto &chunk : chunks) {
+        const HeldPiece piece = chunk->wide ? HeldPiece{chunk->units, {}} : HeldPiece{{}, chunk->narrow};
+        if (!visit(piece))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 } // namespace textstore
@@ -151,6 +164,9 @@ void TextStore::replace(std::size_t position, std::size_t removed, std::u16strin
             m_chunks.erase(m_chunks.begin() + std::ptrdiff_t(i));
             m_sizes.erase(m_sizes.begin() + std::ptrdiff_t(i));
         }
+    } else if (removed == 0 && added.size() >= textstore::MinUnits && (offset == 0 || offset == m_sizes[i])) {
+        // Between two chunks, as a load's pieces come: new chunks, nothing joined.
+        insertChunks(m_chunks.empty() || offset == 0 ? i : i + 1, added);
     } else {
         replaceAcross(i, offset, removed, added);
     }
@@ -187,22 +203,27 @@ void TextStore::replaceAcross(std::size_t i, std::size_t offset, std::size_t rem
     } else {
         joined = added;
     }
-    std::vector<ChunkPtr> chunks;
-    std::vector<std::size_t> sizes;
-    const std::size_t count = (joined.size() + textstore::TargetUnits - 1) / textstore::TargetUnits;
-    for (std::size_t k = 0, at = 0; k < count; ++k) {
-        // Even pieces, so that none is left tiny.
-        const std::size_t length = joined.size() / count + (k < joined.size() % count ? 1 : 0);
-        chunks.push_back(std::make_shared<Chunk>(std::u16string_view(joined).substr(at, length)));
-        sizes.push_back(length);
-        at += length;
-    }
     const auto first = std::ptrdiff_t(i);
     const auto end = std::ptrdiff_t(std::min(last, m_chunks.size()));
     m_chunks.erase(m_chunks.begin() + first, m_chunks.begin() + end);
     m_sizes.erase(m_sizes.begin() + first, m_sizes.begin() + end);
-    m_chunks.insert(m_chunks.begin() + first, chunks.begin(), chunks.end());
-    m_sizes.insert(m_sizes.begin() + first, sizes.begin(), sizes.end());
+    insertChunks(i, joined);
+}
+
+void TextStore::insertChunks(std::size_t i, std::u16string_view text)
+{
+    std::vector<ChunkPtr> chunks;
+    std::vector<std::size_t> sizes;
+    const std::size_t count = (text.size() + textstore::TargetUnits - 1) / textstore::TargetUnits;
+    for (std::size_t k = 0, at = 0; k < count; ++k) {
+        // Even pieces, so that none is left tiny.
+        const std::size_t length = text.size() / count + (k < text.size() % count ? 1 : 0);
+        chunks.push_back(std::make_shared<Chunk>(text.substr(at, length)));
+        sizes.push_back(length);
+        at += length;
+    }
+    m_chunks.insert(m_chunks.begin() + std::ptrdiff_t(i), chunks.begin(), chunks.end());
+    m_sizes.insert(m_sizes.begin() + std::ptrdiff_t(i), sizes.begin(), sizes.end());
 }
 
 std::pair<std::size_t, std::size_t> TextStore::locate(std::size_t position) const
@@ -239,6 +260,11 @@ bool TextStore::walk(const textstore::Visitor &visit) const
     return textstore::walkChunks(m_chunks, visit);
 }
 
+bool TextStore::walkHeld(const textstore::HeldVisitor &visit) const
+{
+    return textstore::walkHeldChunks(m_chunks, visit);
+}
+
 TextSnapshot TextStore::snapshot() const
 {
     TextSnapshot snapshot;
@@ -261,4 +287,9 @@ std::u16string TextSnapshot::read(std::size_t position, std::size_t length) cons
 bool TextSnapshot::walk(const textstore::Visitor &visit) const
 {
     return textstore::walkChunks(m_chunks, visit);
+}
+
+bool TextSnapshot::walkHeld(const textstore::HeldVisitor &visit) const
+{
+    return textstore::walkHeldChunks(m_chunks, visit);
 }

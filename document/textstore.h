@@ -21,6 +21,14 @@ namespace textstore {
 struct Chunk;
 // Takes the next piece of the text; false stops the walk.
 using Visitor = std::function<bool(std::u16string_view piece)>;
+// A piece as the store holds it: its units, or for a chunk of Latin-1 text its bytes, with
+// LF for each paragraph separator. Exactly one of the two is not empty.
+struct HeldPiece
+{
+    std::u16string_view units;
+    std::string_view latin1;
+};
+using HeldVisitor = std::function<bool(const HeldPiece &piece)>;
 } // namespace textstore
 
 class TextStore
@@ -40,6 +48,8 @@ public:
     std::u16string read(std::size_t position, std::size_t length) const;
     // Hands the whole text to visit in pieces, in order; false when visit stopped it.
     bool walk(const textstore::Visitor &visit) const;
+    // The same without widening a narrow chunk first, for a reader that takes either.
+    bool walkHeld(const textstore::HeldVisitor &visit) const;
     // The text as it is now, for any thread to read while this one goes on editing.
     TextSnapshot snapshot() const;
 
@@ -52,6 +62,8 @@ private:
     // Chunk i, copied first when a snapshot shares it.
     textstore::Chunk &own(std::size_t i);
     void replaceAcross(std::size_t i, std::size_t offset, std::size_t removed, std::u16string_view added);
+    // Puts text in as new chunks in front of chunk i.
+    void insertChunks(std::size_t i, std::u16string_view text);
 
     std::vector<ChunkPtr> m_chunks;
     // Each chunk's size, apart from the chunks so that finding a position reads no chunk.
@@ -71,6 +83,7 @@ public:
     std::size_t size() const { return m_size; }
     std::u16string read(std::size_t position, std::size_t length) const;
     bool walk(const textstore::Visitor &visit) const;
+    bool walkHeld(const textstore::HeldVisitor &visit) const;
 
 private:
     friend class TextStore;

@@ -284,6 +284,72 @@ bool Encoder::add(QStringView text)
     return encode(text);
 }
 
+namespace {
+
+// Latin-1 characters with LF for each line break, encoded into out, which has room for two
+// bytes a character; sixteen at a time while they are ASCII and no line break.
+char *encodeLatin1(std::string_view text, bool utf8, char *out)
+{
+    const char *p = text.data();
+    const char *const end = p + text.size();
+    while (p < end) {
+#ifdef __SSE2__
+        const __m128i lineFeed = _mm_set1_epi8('\n');
+        while (end - p >= 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            const int special = _mm_movemask_epi8(bytes) | _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lineFeed));
+            // Stored whole either way: the bytes after the first special one are written again.
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out), bytes);
+            const int plain = special == 0 ? 16 : std::countr_zero(unsigned(special));
+            p += plain;
+            out += plain;
+            if (special != 0)
+                break;
+        }
+        if (p == end)
+            break;
+#endif
+        const auto c = static_cast<unsigned char>(*p++);
+        if (c == '\n') {
+            *out++ = '\r';
+            *out++ = '\n';
+        } else if (c < 0x80) {
+            *out++ = char(c);
+        } else if (utf8) {
+            *out++ = char(0xC0 | (c >> 6));
+            *out++ = char(0x80 | (c & 0x3F));
+        } else {
+            const int mapped = cp1252Byte(c);
+            *out++ = mapped < 0 ? '?' : char(mapped);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+bool Encoder::addLatin1(std::string_view text)
+{
+    if (m_high != 0) {
+        const char16_t high = m_high;
+        m_high = 0;
+        if (!encode(QStringView(&high, 1)))
+            return false;
+    }
+    const bool utf8 = m_encoding.kind() == Encoding::Kind::Utf8;
+    while (!text.empty() && !m_stopped) {
+        // Two bytes at most for each character.
+        if (3 * EncoderUnits - m_used < 2 && !flush())
+            return false;
+        std::string_view part = text.substr(0, (3 * EncoderUnits - m_used) / 2);
+        text.remove_prefix(part.size());
+        char *const start = m_buffer.get() + m_used;
+        char *const out = encodeLatin1(part, utf8, start);
+        m_used += std::size_t(out - start);
+    }
+    return !m_stopped;
+}
+
 bool Encoder::finish()
 {
     if (m_high != 0) {

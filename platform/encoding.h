@@ -74,6 +74,8 @@ public:
 
     // Each returns false once the sink has stopped. finish hands on the rest.
     bool add(QStringView text);
+    // Latin-1 characters with LF for each line break, as a text store's narrow chunks hold them.
+    bool addLatin1(std::string_view text);
     bool finish();
 
 private:

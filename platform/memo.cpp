@@ -340,7 +340,10 @@ void Memo::writeText(const TextSink &sink) const
 {
     Encoder encoder(m_encoding, sink);
     if (storeInStep()) {
-        if (m_store.walk([&encoder](std::u16string_view piece) { return encoder.add(QStringView(piece)); }))
+        const auto encode = [&encoder](const textstore::HeldPiece &piece) {
+            return piece.units.empty() ? encoder.addLatin1(piece.latin1) : encoder.add(QStringView(piece.units));
+        };
+        if (m_store.walkHeld(encode))
             encoder.finish();
         return;
     }

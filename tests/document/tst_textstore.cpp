@@ -37,6 +37,19 @@ std::u16string walked(const auto &text)
     return all;
 }
 
+// The pieces as held, a narrow one widened here, apart from the store's own widening.
+std::u16string walkedHeld(const TextStore &store)
+{
+    std::u16string all;
+    store.walkHeld([&](const textstore::HeldPiece &piece) {
+        all += piece.units;
+        for (const char byte : piece.latin1)
+            all += byte == '\n' ? char16_t(0x2029) : char16_t(static_cast<unsigned char>(byte));
+        return true;
+    });
+    return all;
+}
+
 QByteArray shown(const std::u16string &text)
 {
     return QString::fromStdU16String(text.size() > 60 ? text.substr(0, 60) + u"..." : text).toUtf8();
@@ -108,6 +121,7 @@ void TestTextStore::edits()
     QCOMPARE(shown(store.read(0, store.size())), shown(expected));
     QVERIFY(store.read(0, store.size()) == expected);
     QVERIFY(walked(store) == expected);
+    QVERIFY(walkedHeld(store) == expected);
     const std::size_t middle = expected.size() / 2;
     QVERIFY(store.read(middle, 40'000) == expected.substr(middle, 40'000));
     QVERIFY(store.read(expected.size() + 1, 5).empty());
@@ -138,6 +152,8 @@ void TestTextStore::randomEditsMatchAString()
         expected.replace(at, std::min(removed, expected.size() - at), piece);
         store.replace(position, removed, piece);
         QCOMPARE(store.size(), expected.size());
+        if (step % 100 == 0)
+            QVERIFY(walkedHeld(store) == expected);
         const std::size_t from = random.bounded(int(expected.size()) + 1);
         if (store.read(from, 100) != expected.substr(from, 100))
             QFAIL(qPrintable(QString("step %1: read at %2 differs").arg(step).arg(from)));
