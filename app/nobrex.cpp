@@ -19,6 +19,7 @@ void createForms()
     createForm(FAQForm);
     createForm(QAForm);
     createForm(AboutForm);
+    QObject::connect(QAForm, &TQAForm::utf8Chosen, FAQForm, guarded(FAQForm, &TFAQForm::useUtf8));
 }
 
 void destroyForms()

@@ -192,6 +192,12 @@ void TFAQForm::promptToSave()
     }
 }
 
+void TFAQForm::documentReplaced()
+{
+    QAForm->documentReplaced();
+    ProblemBar1->startDocument();
+}
+
 void TFAQForm::ExitClick()
 {
     close();
@@ -203,8 +209,7 @@ void TFAQForm::OpenClick()
     if (!OpenDialog.Execute())
         return;
     const LoadedPart loaded = FAQtext->load(OpenDialog.FileName().toStdString());
-    ++m_documentNumber;
-    ProblemBar1->startDocument();
+    documentReplaced();
     if (loaded == LoadedPart::BeforeNul) {
         keepCutFile();
         return;
@@ -235,7 +240,7 @@ void TFAQForm::SaveAsClick()
 
 void TFAQForm::AddClick()
 {
-    QAForm->beginAdd();
+    QAForm->beginAdd(*FAQtext);
 }
 
 void TFAQForm::useUtf8()
@@ -289,8 +294,7 @@ void TFAQForm::NewClick()
     FAQtext->clear();
     FaqList->clear();
     flagProblemEntries();
-    ++m_documentNumber;
-    ProblemBar1->startDocument();
+    documentReplaced();
     SaveDialog.setFileName(Untitled);
     applyCaption();
 }
@@ -309,7 +313,7 @@ void TFAQForm::EditButClick()
     const int k = FaqList->selectedIndex();
     if (k <= 0)
         return;
-    QAForm->beginEdit(k, ReadBlock(*FAQtext, k));
+    QAForm->beginEdit(*FAQtext, k, ReadBlock(*FAQtext, k));
 }
 
 void TFAQForm::AboutClick()
@@ -321,8 +325,7 @@ void TFAQForm::ManualClick()
 {
     promptToSave();
     FAQtext->load(ManualFile);
-    ++m_documentNumber;
-    ProblemBar1->startDocument();
+    documentReplaced();
     // The manual counts as untitled, so no Save can write it over the document shown before.
     SaveDialog.setFileName(Untitled);
     setCaption(*this, QStringLiteral("Manual"));

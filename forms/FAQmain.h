@@ -70,10 +70,6 @@ public:
     // every place tried, when either could not be written; the other is written all the same.
     void EmergencySave();
 
-    // Counts the documents shown: New, Open and Manual each start another, so an edit
-    // begun in one is never written into the next.
-    int documentNumber() const { return m_documentNumber; }
-
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -94,8 +90,9 @@ private:
     void showMatchBlock(int line);
     // Flags the entries whose blocks hold a near miss.
     void flagProblemEntries();
-
-    int m_documentNumber = 0;
+    // New, Open and Manual each show another document, so that an edit begun in one is never
+    // written into the next.
+    void documentReplaced();
 };
 
 extern TFAQForm *FAQForm;

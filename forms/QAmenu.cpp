@@ -1,6 +1,5 @@
 #include "QAmenu.h"
 
-#include "FAQmain.h"
 #include "document/capacity.h"
 #include "platform/guard.h"
 #include "platform/memo.h"
@@ -62,9 +61,7 @@ TQAForm::TQAForm()
     // A character kept by making the text typed here UTF-8 is kept in the document too: Ok
     // writes in the document's encoding.
     for (Memo *memo : {Question, Answer}) {
-        connect(memo, &Memo::utf8Chosen, this, [this]() noexcept {
-            runGuarded([this] { FAQForm->useUtf8(); });
-        });
+        connect(memo, &Memo::utf8Chosen, this, &TQAForm::utf8Chosen);
     }
 
     // Designed as a 503 by 335 window at (193, 130). Its frame takes 8 of the width and 46 of
@@ -89,16 +86,18 @@ void TQAForm::showEditor()
     Question->setFocus();
 }
 
-void TQAForm::beginAdd()
+void TQAForm::beginAdd(Memo &text)
 {
+    m_text = &text;
     EditItem = 0;
     m_read.reset();
     showEditor();
 }
 
-void TQAForm::beginEdit(int k, const std::optional<Block> &read)
+void TQAForm::beginEdit(Memo &text, int k, const std::optional<Block> &read)
 {
-    const Encoding encoding = FAQForm->FAQtext->encoding();
+    m_text = &text;
+    const Encoding encoding = text.encoding();
     Question->setEncoding(encoding);
     Answer->setEncoding(encoding);
     const int firstAnswerLine = Answer->count();
@@ -108,7 +107,7 @@ void TQAForm::beginEdit(int k, const std::optional<Block> &read)
     }
     EditItem = k;
     m_read = read;
-    m_readDocument = FAQForm->documentNumber();
+    m_readDocumentShown = true;
     showEditor();
     // The answer read shows from its first line, not from its end where appending left the
     // view; the caret stays at the end.
@@ -138,13 +137,15 @@ std::optional<std::string> TQAForm::unwrittenBlock() const
 
 void TQAForm::EditDoneClick()
 {
-    Memo &text = *FAQForm->FAQtext;
+    if (!m_text)
+        return;
+    Memo &text = *m_text;
     // Asked before anything changes: Cancel leaves the text as it was and the editor open.
     if (!text.confirmCharacters(Question->toPlainText() + QLatin1Char('\n') + Answer->toPlainText()))
         throw EAbort();
     const Block edited{seenLines(*Question, text.encoding()), seenLines(*Answer, text.encoding())};
     const bool unchangedSinceRead = EditItem > 0 && m_read
-                                    && m_readDocument == FAQForm->documentNumber()
+                                    && m_readDocumentShown
                                     && ReadBlock(text, EditItem) == m_read;
     // Refused before the first line changes, so the text is never left half written.
     text.requireRoom(unchangedSinceRead ? blockSize(text, EditItem) : TextSize{},

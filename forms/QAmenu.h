@@ -32,10 +32,14 @@ public:
     void CancelButClick();
     void FormClose(CloseAction &action);
 
-    // Opens the editor for a new block; what the memos hold stays.
-    void beginAdd();
-    // Appends block k's lines, as read (nothing when it was not found), and opens the editor.
-    void beginEdit(int k, const std::optional<Block> &read);
+    // Opens the editor for a new block that Ok adds to text; what the memos hold stays.
+    void beginAdd(Memo &text);
+    // Appends block k's lines of text, as read (nothing when it was not found), and opens the
+    // editor; Ok writes the block back into text.
+    void beginEdit(Memo &text, int k, const std::optional<Block> &read);
+    // The text being edited now belongs to another document: a block read from the one
+    // before is never written over what now stands in its place.
+    void documentReplaced() { m_readDocumentShown = false; }
 
     // The block the editor holds that "&Ok" has not written, as the bytes of a block in the
     // text's encoding: separator, question lines, divider, answer lines, each ending in CR LF.
@@ -43,16 +47,23 @@ public:
     // while the text still holds it too.
     std::optional<std::string> unwrittenBlock() const;
 
+Q_SIGNALS:
+    // A character typed here was kept by making the text UTF-8; the document is to follow.
+    void utf8Chosen();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void showEditor();
 
-    // What the edited block held when it was read, and in which document: Ok replaces it
-    // only while the text still holds exactly that, else the edit goes in as a new block.
+    // What Ok writes into.
+    Memo *m_text = nullptr;
+    // What the edited block held when it was read, and whether its document is still the one
+    // shown: Ok replaces it only while the text still holds exactly that, else the edit goes
+    // in as a new block.
     std::optional<Block> m_read;
-    int m_readDocument = -1;
+    bool m_readDocumentShown = false;
 };
 
 extern TQAForm *QAForm;
