@@ -219,37 +219,17 @@ std::string Encoding::encodeLine(QStringView text) const
     return bytes;
 }
 
-namespace {
-
-// Encodes text through buffer, which has room for three bytes per code unit of a piece, and
-// hands each piece to sink until it returns false.
-template <typename Sink>
-void encodePieces(Encoding::Kind kind, QStringView text, char *buffer, qsizetype piece, Sink sink)
-{
-    while (!text.isEmpty()) {
-        qsizetype length = std::min(piece, text.size());
-        // Never between the two halves of a surrogate pair.
-        if (length < text.size() && text[length - 1].isHighSurrogate())
-            --length;
-        const QStringView part = text.first(length);
-        const char *end = kind == Encoding::Kind::Utf8 ? encodeUtf8(part, buffer) : encodeCp1252(part, buffer);
-        if (!sink(std::string_view(buffer, std::size_t(end - buffer))))
-            return;
-        text = text.sliced(length);
-    }
-}
-
-} // namespace
-
 void Encoding::appendEncoded(QStringView text, std::string &bytes) const
 {
-    // Through a buffer that stays in the cache.
-    constexpr qsizetype Piece = 4096;
-    char buffer[3 * Piece];
-    encodePieces(m_kind, text, buffer, Piece, [&](std::string_view piece) {
+    // Through a buffer on the stack that stays in the cache: a line is encoded at every read.
+    char buffer[3 * 4096];
+    const Encoder::Sink append = [&bytes](std::string_view piece) {
         bytes.append(piece);
         return true;
-    });
+    };
+    Encoder encoder(*this, append, buffer);
+    if (encoder.add(text))
+        encoder.finish();
 }
 
 namespace {
@@ -261,8 +241,13 @@ constexpr std::size_t EncoderUnits = 64 * 1024;
 
 Encoder::Encoder(Encoding encoding, const Sink &sink)
     // Left uninitialized: every byte handed on is written first.
-    : m_encoding(encoding), m_sink(sink),
-      m_buffer(std::make_unique_for_overwrite<char[]>(3 * EncoderUnits))
+    : m_encoding(encoding), m_sink(sink), m_owned(std::make_unique_for_overwrite<char[]>(3 * EncoderUnits)),
+      m_buffer(m_owned.get(), 3 * EncoderUnits)
+{
+}
+
+Encoder::Encoder(Encoding encoding, const Sink &sink, std::span<char> buffer)
+    : m_encoding(encoding), m_sink(sink), m_buffer(buffer)
 {
 }
 
@@ -339,11 +324,11 @@ bool Encoder::addLatin1(std::string_view text)
     const bool utf8 = m_encoding.kind() == Encoding::Kind::Utf8;
     while (!text.empty() && !m_stopped) {
         // Two bytes at most for each character.
-        if (3 * EncoderUnits - m_used < 2 && !flush())
+        if (m_buffer.size() - m_used < 2 && !flush())
             return false;
-        std::string_view part = text.substr(0, (3 * EncoderUnits - m_used) / 2);
+        std::string_view part = text.substr(0, (m_buffer.size() - m_used) / 2);
         text.remove_prefix(part.size());
-        char *const start = m_buffer.get() + m_used;
+        char *const start = m_buffer.data() + m_used;
         char *const out = encodeLatin1(part, utf8, start);
         m_used += std::size_t(out - start);
     }
@@ -365,13 +350,13 @@ bool Encoder::encode(QStringView text)
 {
     while (!text.isEmpty() && !m_stopped) {
         // Room for two code units at least, so that a surrogate pair always fits.
-        if (3 * EncoderUnits - m_used < 6 && !flush())
+        if (m_buffer.size() - m_used < 6 && !flush())
             return false;
-        qsizetype length = std::min(qsizetype((3 * EncoderUnits - m_used) / 3), text.size());
+        qsizetype length = std::min(qsizetype((m_buffer.size() - m_used) / 3), text.size());
         if (length < text.size() && text[length - 1].isHighSurrogate())
             --length;
         const QStringView part = text.first(length);
-        char *start = m_buffer.get() + m_used;
+        char *start = m_buffer.data() + m_used;
         const char *end = m_encoding.kind() == Encoding::Kind::Utf8 ? encodeUtf8(part, start)
                                                                     : encodeCp1252(part, start);
         m_used += std::size_t(end - start);
@@ -383,7 +368,7 @@ bool Encoder::encode(QStringView text)
 bool Encoder::flush()
 {
     if (m_used > 0 && !m_stopped)
-        m_stopped = !m_sink(std::string_view(m_buffer.get(), m_used));
+        m_stopped = !m_sink(std::string_view(m_buffer.data(), m_used));
     m_used = 0;
     return !m_stopped;
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -62,15 +63,19 @@ private:
     Kind m_kind;
 };
 
-// Encodes texts handed to it one after another and passes the bytes on in pieces of at most
-// 192 KiB. A surrogate pair split between two texts still becomes its character.
+// The one way from characters to bytes: encodes texts handed to it one after another and passes
+// the bytes on in pieces as large as its buffer. A surrogate pair split between two texts still
+// becomes its character.
 class Encoder
 {
 public:
     // Takes the next piece; false stops the encoder.
     using Sink = std::function<bool(std::string_view piece)>;
 
+    // With a buffer of its own, 192 KiB, for a whole text.
     Encoder(Encoding encoding, const Sink &sink);
+    // With the caller's buffer, for a line; it holds at least six bytes.
+    Encoder(Encoding encoding, const Sink &sink, std::span<char> buffer);
 
     // Each returns false once the sink has stopped. finish hands on the rest.
     bool add(QStringView text);
@@ -84,7 +89,8 @@ private:
 
     Encoding m_encoding;
     const Sink &m_sink;
-    std::unique_ptr<char[]> m_buffer;
+    std::unique_ptr<char[]> m_owned;
+    std::span<char> m_buffer;
     std::size_t m_used = 0;
     // The high surrogate that ended the last text, waiting for its low half.
     char16_t m_high = 0;
