@@ -45,6 +45,7 @@ void CapacityLedger::recount(const TextStore &store, ByteRule rule)
 {
     m_rule = rule;
     m_bytes = around(store, 0, store.size());
+    m_known = true;
 }
 
 std::size_t CapacityLedger::around(const TextStore &store, std::size_t position, std::size_t length) const

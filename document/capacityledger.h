@@ -22,6 +22,10 @@ class CapacityLedger
 public:
     std::size_t bytes() const { return m_bytes; }
     ByteRule rule() const { return m_rule; }
+    // Whether the count holds for the text as it is: not before the first recount, nor after
+    // forget.
+    bool known() const { return m_known; }
+    void forget() { m_known = false; }
 
     // Counts the whole text anew, under rule from now on.
     void recount(const TextStore &store, ByteRule rule);
@@ -34,4 +38,5 @@ public:
 private:
     ByteRule m_rule = ByteRule::Utf8;
     std::size_t m_bytes = 0;
+    bool m_known = false;
 };

@@ -163,83 +163,35 @@ void Memo::setEncoding(Encoding encoding)
     if (encoding == m_encoding)
         return;
     m_encoding = encoding;
-    forgetSurplus();
+    m_ledger.forget();
 }
 
-// One byte per character and the encoding's surplus; a paragraph separator is saved as
-// CR LF.
-std::size_t Memo::bytesOf(const QString &text) const
+namespace {
+
+ByteRule byteRule(Encoding encoding)
 {
-    const qsizetype paragraphs = text.count(QChar::ParagraphSeparator);
-    std::size_t surplus = m_encoding.surplusBytes(text);
-    // The encoding counts a paragraph separator as the three bytes of U+2029 in UTF-8, but it
-    // is saved as CR LF: without this a selection holding line breaks seemed to free more
-    // room than it did, and a replacement could pass the capacity.
-    if (m_encoding == Encoding::utf8())
-        surplus -= 2 * std::size_t(paragraphs);
-    return std::size_t(text.size() + paragraphs + text.count(QChar(u'\n'))) + surplus;
+    return encoding == Encoding::utf8() ? ByteRule::Utf8 : ByteRule::SingleByte;
 }
 
-std::size_t Memo::byteSize() const
+std::u16string_view unitsOf(QStringView text)
 {
-    // Each paragraph separator counts once in characterCount() but is two bytes on disk.
-    const QTextDocument *doc = document();
-    return std::size_t(doc->characterCount() - 1) + std::size_t(doc->blockCount() - 1)
-           + surplusBytes();
+    return {reinterpret_cast<const char16_t *>(text.utf16()), std::size_t(text.size())};
 }
 
-std::size_t Memo::surplusBytes() const
+} // namespace
+
+std::size_t Memo::bytesOf(QStringView text) const
 {
-    if (m_encoding != Encoding::utf8())
-        return 0;
-    if (!m_surplusKnown) {
-        // From one copy of the raw text: reading it block by block takes several times as long.
-        const QString raw = document()->toRawText();
-        m_lineSurplus.clear();
-        m_lineSurplus.reserve(std::size_t(document()->blockCount()));
-        m_surplus = 0;
-        for (qsizetype start = 0;;) {
-            qsizetype end = raw.indexOf(QChar::ParagraphSeparator, start);
-            if (end < 0)
-                end = raw.size();
-            m_lineSurplus.push_back(std::uint32_t(m_encoding.surplusBytes(QStringView(raw).sliced(start, end - start))));
-            m_surplus += m_lineSurplus.back();
-            if (end == raw.size())
-                break;
-            start = end + 1;
-        }
-        m_surplusKnown = true;
-    }
-    return m_surplus;
+    return savedBytes(unitsOf(text), byteRule(m_encoding));
 }
 
-void Memo::forgetSurplus()
+std::size_t Memo::byteSize()
 {
-    m_surplusKnown = false;
-    m_lineSurplus = {};
-    m_surplus = 0;
-}
-
-void Memo::updateSurplus(int first, int removed, int added)
-{
-    if (!m_surplusKnown)
-        return;
-    const auto at = m_lineSurplus.begin() + first;
-    for (auto it = at; it != at + removed; ++it)
-        m_surplus -= *it;
-    std::vector<std::uint32_t> lines;
-    lines.reserve(std::size_t(added));
-    QTextBlock block = document()->findBlockByNumber(first);
-    for (int k = 0; k < added; ++k, block = block.next()) {
-        lines.push_back(std::uint32_t(m_encoding.surplusBytes(block.text())));
-        m_surplus += lines.back();
-    }
-    const auto kept = std::min(removed, added);
-    std::copy(lines.begin(), lines.begin() + kept, at);
-    if (removed > kept)
-        m_lineSurplus.erase(at + kept, at + removed);
-    else
-        m_lineSurplus.insert(at + kept, lines.begin() + kept, lines.end());
+    // Counted when first asked for, then kept in step with every edit, so that a keystroke in a
+    // large text never counts it all again.
+    if (!m_ledger.known() || m_ledger.rule() != byteRule(m_encoding))
+        m_ledger.recount(m_store, byteRule(m_encoding));
+    return m_ledger.bytes();
 }
 
 std::size_t Memo::lineSize() const
@@ -247,7 +199,7 @@ std::size_t Memo::lineSize() const
     return std::size_t(document()->blockCount());
 }
 
-void Memo::requireRoom(TextSize removed, TextSize added) const
+void Memo::requireRoom(TextSize removed, TextSize added)
 {
     const auto within = [](std::size_t now, std::size_t out, std::size_t in, std::size_t limit) {
         return now - std::min(now, out) + in <= limit;
@@ -263,7 +215,6 @@ void Memo::replaceSilently(const QString &text)
     setPlainText(text);
     m_silent = false;
     m_blockCount = document()->blockCount();
-    forgetSurplus();
 }
 
 void Memo::setWrapAnywhere(bool anywhere)
@@ -327,7 +278,8 @@ void Memo::save(const std::string &fileName)
     if (!storeInStep()) {
         // Whole again from here on, so that later edits and saves find it right.
         const QString raw = document()->toRawText();
-        m_store.replace(0, m_store.size(), std::u16string_view(reinterpret_cast<const char16_t *>(raw.utf16()), std::size_t(raw.size())));
+        m_store.replace(0, m_store.size(), unitsOf(raw));
+        m_ledger.forget();
     }
 }
 
@@ -416,6 +368,18 @@ void Memo::followEdit(int position, int charsRemoved, int charsAdded)
     const std::size_t removed = before - from - kept;
     const std::size_t added = now - from - kept;
     Q_UNUSED(charsAdded);
+    // A whole new text is counted when the capacity is next asked about, if ever.
+    const bool counted = m_ledger.known() && (from > 0 || kept > 0);
+    const std::size_t out = counted ? m_ledger.around(m_store, from, removed) : 0;
+    readInto(from, removed, added);
+    if (counted)
+        m_ledger.update(out, m_ledger.around(m_store, from, added));
+    else
+        m_ledger.forget();
+}
+
+void Memo::readInto(std::size_t from, std::size_t removed, std::size_t added)
+{
     if (added == 1) {
         const char16_t c = document()->characterAt(int(from)).unicode();
         m_store.replace(from, removed, std::u16string_view(&c, 1));
@@ -429,8 +393,7 @@ void Memo::followEdit(int position, int charsRemoved, int charsAdded)
         const std::size_t part = std::min(Piece, added - done);
         cursor.setPosition(int(from + done));
         cursor.setPosition(int(from + done + part), QTextCursor::KeepAnchor);
-        const QString text = cursor.selectedText();
-        m_store.replace(from + done, 0, std::u16string_view(reinterpret_cast<const char16_t *>(text.utf16()), std::size_t(text.size())));
+        m_store.replace(from + done, 0, unitsOf(cursor.selectedText()));
     }
 }
 
@@ -449,7 +412,6 @@ void Memo::onContentsChange(int position, int charsRemoved, int charsAdded)
     const int added = lastTouched.blockNumber() - first + 1;
     const int removed = added - (blocks - m_blockCount);
     m_blockCount = blocks;
-    updateSurplus(first, removed, added);
     // Typing grows a run a character at a time, so the touched lines are looked at after it.
     const int lastNumber = lastTouched.blockNumber();
     for (QTextBlock block = doc->findBlockByNumber(first);
@@ -482,7 +444,7 @@ bool Memo::holds(std::string_view bytes) const
     return same && at == bytes.size();
 }
 
-bool Memo::fits(const QString &text) const
+bool Memo::fits(const QString &text)
 {
     const QString replacedText = textCursor().selectedText();
     const auto breaks = [](const QString &s) {
@@ -492,10 +454,10 @@ bool Memo::fits(const QString &text) const
         return false;
     const std::size_t replaced = bytesOf(replacedText);
     const std::size_t added = bytesOf(text);
-    // No character takes more than three bytes, a line break two: while that fits, UTF-8's
-    // surplus need not be counted.
-    const std::size_t atMost = 3 * std::size_t(document()->characterCount() - 1);
-    if (m_encoding == Encoding::utf8() && atMost - replaced + added <= m_capacity)
+    // No character takes more than three bytes (in Windows-1252 one) and a line break two: while
+    // that fits, the text need not be counted.
+    const std::size_t most = (m_encoding == Encoding::utf8() ? 3 : 2) * std::size_t(document()->characterCount() - 1);
+    if (most - replaced + added <= m_capacity)
         return true;
     return byteSize() - replaced + added <= m_capacity;
 }
@@ -688,7 +650,7 @@ int Memo::replaceAll(const TextSearch &search, const QString &with)
             for (std::size_t i = 0; i < matches.size(); ++i) {
                 ++found;
                 const QStringView matched = QStringView(line).sliced(matches[i].at, matches[i].length);
-                removed.bytes += std::size_t(matched.size()) + m_encoding.surplusBytes(matched);
+                removed.bytes += bytesOf(matched);
                 added.bytes += bytesOf(replacements[i]);
                 added.lines += std::size_t(replacements[i].count(u'\n'));
                 wrapAnywhereFor(replacements[i]);

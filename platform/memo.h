@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/capacity.h"
+#include "document/capacityledger.h"
 #include "document/faqfile.h"
 #include "document/lines.h"
 #include "document/nearmisses.h"
@@ -12,10 +13,8 @@
 
 #include <QPlainTextEdit>
 
-#include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
 class QTextCursor;
 
@@ -67,7 +66,7 @@ public:
 
     // Throws EInvalidOperation "Text exceeds memo capacity" unless the text, with removed
     // taken out and added put in, stays within capacity.
-    void requireRoom(TextSize removed, TextSize added) const;
+    void requireRoom(TextSize removed, TextSize added);
 
     bool isModified() const { return m_modified; }
     void setModified(bool modified) { m_modified = modified; }
@@ -135,25 +134,27 @@ private:
     friend struct MemoTestSeam;
 
     void onContentsChange(int position, int charsRemoved, int charsAdded);
-    // Keeps the text's copy in step with an edit of the document.
+    // Keeps the text's copy, and its count against the capacity, in step with an edit of the
+    // document.
     void followEdit(int position, int charsRemoved, int charsAdded);
+    // Replaces removed characters of the copy at from by the added ones the document now holds
+    // there, read through Qt's public API.
+    void readInto(std::size_t from, std::size_t removed, std::size_t added);
     // Whether the copy holds as many characters as the document; it always should.
     bool storeInStep() const;
     // Whether the text, encoded, is these bytes.
     bool holds(std::string_view bytes) const;
     // Whether replacing the selection by text keeps the text within capacity.
-    bool fits(const QString &text) const;
+    bool fits(const QString &text);
     // The one way in for text from the keyboard, an input method, the clipboard, a drop or
     // Replace: cleaned for the encoding and the text area, checked against the room that
     // replacing the selection leaves. Nothing when it does not fit.
     std::optional<QString> admit(QStringView text);
     // The same without the question about characters the encoding lacks.
     std::optional<QString> cleaned(QStringView text);
-    std::size_t bytesOf(const QString &text) const;
-    std::size_t byteSize() const;
-    std::size_t surplusBytes() const;
-    void forgetSurplus();
-    void updateSurplus(int first, int removed, int added);
+    // The bytes text is saved as, by the one rule the whole text is counted by.
+    std::size_t bytesOf(QStringView text) const;
+    std::size_t byteSize();
     std::size_t lineSize() const;
     void replaceSilently(const QString &text);
     // Hands the text's bytes, CR LF between lines, to sink a piece at a time: from the
@@ -175,12 +176,8 @@ private:
     // reads them here, since Qt offers no public way through its own buffer that is not a
     // copy of the whole text or a search of its trees for every block.
     TextStore m_store;
-    // What UTF-8 takes beyond one byte per character, per line and in all: counted when
-    // first asked for, then kept in step with every change, so that a keystroke in a large
-    // text never counts it all again.
-    mutable std::vector<std::uint32_t> m_lineSurplus;
-    mutable std::size_t m_surplus = 0;
-    mutable bool m_surplusKnown = false;
+    // The bytes the text is saved as.
+    CapacityLedger m_ledger;
     TextMarks *m_marks = new TextMarks(this, MarkScope::None);
     QuestionIndex m_index;
     NearMisses m_nearMisses;
