@@ -118,13 +118,12 @@ void TQAForm::beginEdit(Memo &text, int k, const std::optional<Block> &read)
 
 std::optional<std::string> TQAForm::unwrittenBlock() const
 {
-    if (!isVisible() || (Question->document()->isEmpty() && Answer->document()->isEmpty()))
+    if (!isVisible() || !m_text || (Question->document()->isEmpty() && Answer->document()->isEmpty()))
         return std::nullopt;
-    const Memo &text = *FAQForm->FAQtext;
+    const Memo &text = *m_text;
     const Block held{seenLines(*Question, text.encoding()), seenLines(*Answer, text.encoding())};
     // A block opened and left as it was needs no copy while the text still holds it.
-    if (m_read && held == *m_read && m_readDocument == FAQForm->documentNumber()
-        && ReadBlock(text, EditItem) == m_read)
+    if (m_read && held == *m_read && m_readDocumentShown && ReadBlock(text, EditItem) == m_read)
         return std::nullopt;
     std::string bytes = std::string(BlockSeparator) + "\r\n";
     for (const std::string &line : held.question)

@@ -304,7 +304,7 @@ char *encodeLatin1(std::string_view text, bool utf8, char *out)
             *out++ = char(0xC0 | (c >> 6));
             *out++ = char(0x80 | (c & 0x3F));
         } else {
-            const int mapped = cp1252Byte(c);
+            const int mapped = windows1252Byte(c);
             *out++ = mapped < 0 ? '?' : char(mapped);
         }
     }
