@@ -199,13 +199,21 @@ std::size_t Memo::lineSize() const
     return std::size_t(document()->blockCount());
 }
 
+bool Memo::roomFor(std::size_t removed, std::size_t added)
+{
+    // No character takes more than three bytes (in Windows-1252 one) and a line break two: while
+    // that fits, the text need not be counted.
+    const std::size_t most = (m_encoding == Encoding::utf8() ? 3 : 2) * std::size_t(document()->characterCount() - 1);
+    if (most - std::min(most, removed) + added <= m_capacity)
+        return true;
+    const std::size_t now = byteSize();
+    return now - std::min(now, removed) + added <= m_capacity;
+}
+
 void Memo::requireRoom(TextSize removed, TextSize added)
 {
-    const auto within = [](std::size_t now, std::size_t out, std::size_t in, std::size_t limit) {
-        return now - std::min(now, out) + in <= limit;
-    };
-    if (!within(byteSize(), removed.bytes, added.bytes, m_capacity)
-        || !within(lineSize(), removed.lines, added.lines, m_lineCapacity))
+    const std::size_t lines = lineSize();
+    if (!roomFor(removed.bytes, added.bytes) || lines - std::min(lines, removed.lines) + added.lines > m_lineCapacity)
         throw EInvalidOperation("Text exceeds memo capacity");
 }
 
@@ -452,14 +460,7 @@ bool Memo::fits(const QString &text)
     };
     if (lineSize() - breaks(replacedText) + breaks(text) > m_lineCapacity)
         return false;
-    const std::size_t replaced = bytesOf(replacedText);
-    const std::size_t added = bytesOf(text);
-    // No character takes more than three bytes (in Windows-1252 one) and a line break two: while
-    // that fits, the text need not be counted.
-    const std::size_t most = (m_encoding == Encoding::utf8() ? 3 : 2) * std::size_t(document()->characterCount() - 1);
-    if (most - replaced + added <= m_capacity)
-        return true;
-    return byteSize() - replaced + added <= m_capacity;
+    return roomFor(bytesOf(replacedText), bytesOf(text));
 }
 
 std::optional<QString> Memo::admit(QStringView text)

@@ -155,6 +155,8 @@ private:
     // The bytes text is saved as, by the one rule the whole text is counted by.
     std::size_t bytesOf(QStringView text) const;
     std::size_t byteSize();
+    // Whether the text, with removed bytes taken out and added put in, stays within capacity.
+    bool roomFor(std::size_t removed, std::size_t added);
     std::size_t lineSize() const;
     void replaceSilently(const QString &text);
     // Hands the text's bytes, CR LF between lines, to sink a piece at a time: from the
