@@ -28,6 +28,9 @@ enum class LoadedPart { Whole, BeforeNul };
 // text, synchronously inside it, and by nothing else: not by a no-op, a clear, a save or a
 // load of an equal text. The modified flag is ours, not the document's, because undoing
 // back to a saved state still counts as a change.
+//
+// memo.cpp holds the line model, the load and the change event; memotext.cpp the text's own
+// copy, the save and the capacity; memoinput.cpp what comes in from the user.
 class Memo : public QPlainTextEdit, public Lines
 {
     Q_OBJECT

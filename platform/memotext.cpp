@@ -1,0 +1,184 @@
+// The text area's own copy of its text: fed by every edit of the document, read by a save,
+// the whole text and a load's comparison, and counted against the capacity.
+
+#include "memo.h"
+
+#include "document/exceptions.h"
+#include "dialogs.h"
+
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <cstdio>
+
+std::string Memo::text() const
+{
+    std::string bytes;
+    writeText([&bytes](std::string_view piece) {
+        bytes += piece;
+        return true;
+    });
+    return bytes;
+}
+
+namespace {
+
+ByteRule byteRule(Encoding encoding)
+{
+    return encoding == Encoding::utf8() ? ByteRule::Utf8 : ByteRule::SingleByte;
+}
+
+std::u16string_view unitsOf(QStringView text)
+{
+    return {reinterpret_cast<const char16_t *>(text.utf16()), std::size_t(text.size())};
+}
+
+} // namespace
+
+std::size_t Memo::bytesOf(QStringView text) const
+{
+    return savedBytes(unitsOf(text), byteRule(m_encoding));
+}
+
+std::size_t Memo::byteSize()
+{
+    // Counted when first asked for, then kept in step with every edit, so that a keystroke in a
+    // large text never counts it all again.
+    if (!m_ledger.known() || m_ledger.rule() != byteRule(m_encoding))
+        m_ledger.recount(m_store, byteRule(m_encoding));
+    return m_ledger.bytes();
+}
+
+std::size_t Memo::lineSize() const
+{
+    return std::size_t(document()->blockCount());
+}
+
+bool Memo::roomFor(std::size_t removed, std::size_t added)
+{
+    // No character takes more than three bytes (in Windows-1252 one) and a line break two: while
+    // that fits, the text need not be counted.
+    const std::size_t most = (m_encoding == Encoding::utf8() ? 3 : 2) * std::size_t(document()->characterCount() - 1);
+    if (most - std::min(most, removed) + added <= m_capacity)
+        return true;
+    const std::size_t now = byteSize();
+    return now - std::min(now, removed) + added <= m_capacity;
+}
+
+void Memo::requireRoom(TextSize removed, TextSize added)
+{
+    const std::size_t lines = lineSize();
+    if (!roomFor(removed.bytes, added.bytes) || lines - std::min(lines, removed.lines) + added.lines > m_lineCapacity)
+        throw EInvalidOperation("Text exceeds memo capacity");
+}
+
+void Memo::save(const std::string &fileName)
+{
+    saveFaqFile(fileName, [this](const TextSink &sink) { writeText(sink); });
+    if (!storeInStep()) {
+        // Whole again from here on, so that later edits and saves find it right.
+        const QString raw = document()->toRawText();
+        m_store.replace(0, m_store.size(), unitsOf(raw));
+        m_ledger.forget();
+    }
+}
+
+bool Memo::storeInStep() const
+{
+    return m_store.size() == std::size_t(document()->characterCount() - 1);
+}
+
+void Memo::writeText(const TextSink &sink) const
+{
+    Encoder encoder(m_encoding, sink);
+    if (storeInStep()) {
+        const auto encode = [&encoder](const textstore::HeldPiece &piece) {
+            return piece.units.empty() ? encoder.addLatin1(piece.latin1) : encoder.add(QStringView(piece.units));
+        };
+        if (m_store.walkHeld(encode))
+            encoder.finish();
+        return;
+    }
+    // Never happens while the copy follows every edit; if it ever does, the disk still gets the
+    // text the user sees.
+    std::fprintf(stderr, "nobrex: the text's copy holds %zu characters, the text area %d; writing the text area's own\n",
+                 m_store.size(), document()->characterCount() - 1);
+    if (encoder.add(document()->toRawText()))
+        encoder.finish();
+}
+
+void Memo::followEdit(int position, int charsRemoved, int charsAdded)
+{
+    const std::size_t before = m_store.size();
+    const std::size_t now = std::size_t(document()->characterCount() - 1);
+    std::size_t from = std::min(std::size_t(std::max(position, 0)), before);
+    // A whole new text (setPlainText, clear) is reported with the document's last paragraph
+    // separator counted in, which is no part of the text: what the edit kept after it, and the
+    // lengths, say what it added.
+    std::size_t kept = before - from - std::min(std::size_t(std::max(charsRemoved, 0)), before - from);
+    if (now < from + kept) {
+        from = 0;
+        kept = 0;
+    }
+    const std::size_t removed = before - from - kept;
+    const std::size_t added = now - from - kept;
+    Q_UNUSED(charsAdded);
+    // A whole new text is counted when the capacity is next asked about, if ever.
+    const bool counted = m_ledger.known() && (from > 0 || kept > 0);
+    const std::size_t out = counted ? m_ledger.around(m_store, from, removed) : 0;
+    readInto(from, removed, added);
+    if (counted)
+        m_ledger.update(out, m_ledger.around(m_store, from, added));
+    else
+        m_ledger.forget();
+}
+
+void Memo::readInto(std::size_t from, std::size_t removed, std::size_t added)
+{
+    if (added == 1) {
+        const char16_t c = document()->characterAt(int(from)).unicode();
+        m_store.replace(from, removed, std::u16string_view(&c, 1));
+        return;
+    }
+    m_store.replace(from, removed, {});
+    // A piece at a time, so that a load never holds a second copy of the whole text.
+    constexpr std::size_t Piece = 64 * 1024;
+    QTextCursor cursor(document());
+    for (std::size_t done = 0; done < added; done += Piece) {
+        const std::size_t part = std::min(Piece, added - done);
+        cursor.setPosition(int(from + done));
+        cursor.setPosition(int(from + done + part), QTextCursor::KeepAnchor);
+        m_store.replace(from + done, 0, unitsOf(cursor.selectedText()));
+    }
+}
+
+bool Memo::holds(std::string_view bytes) const
+{
+    // The size rules most texts out without encoding anything: at least one byte per
+    // character and two per line break, at most three per character in UTF-8.
+    const QTextDocument *doc = document();
+    const std::size_t least = std::size_t(doc->characterCount() - 1) + std::size_t(doc->blockCount() - 1);
+    const std::size_t most = m_encoding == Encoding::utf8() ? 3 * std::size_t(doc->characterCount() - 1) : least;
+    if (bytes.size() < least || bytes.size() > most)
+        return false;
+    // Piece by piece, stopping at the first difference, without the text's bytes whole.
+    std::size_t at = 0;
+    bool same = true;
+    writeText([&](std::string_view piece) {
+        same = bytes.substr(at, piece.size()) == piece;
+        at += piece.size();
+        return same;
+    });
+    return same && at == bytes.size();
+}
+
+bool Memo::fits(const QString &text)
+{
+    const QString replacedText = textCursor().selectedText();
+    const auto breaks = [](const QString &s) {
+        return std::size_t(s.count(QChar::ParagraphSeparator) + s.count(QChar(u'\n')));
+    };
+    if (lineSize() - breaks(replacedText) + breaks(text) > m_lineCapacity)
+        return false;
+    return roomFor(bytesOf(replacedText), bytesOf(text));
+}
