@@ -2,6 +2,9 @@
 
 #include "tests/plainencoder.h"
 
+#include "document/exceptions.h"
+#include "platform/textsearch.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -127,10 +130,17 @@ void TestTextCopy::step(QRandomGenerator &random, bool utf8)
         FAQForm->FaqListMove(someEntry(random), someEntry(random));
         break;
     case 10:
-        if (random.bounded(2))
-            text->replaceAll(u"Question"_s, Qt::CaseSensitive, u"Q\u00e9\nry"_s);
-        else
-            text->replaceAll(u"e"_s, Qt::CaseInsensitive, u"\u20ac"_s);
+        switch (random.bounded(3)) {
+        case 0:
+            text->replaceAll(TextSearch(u"Question"_s, {Qt::CaseSensitive}), u"Q\u00e9\nry"_s);
+            break;
+        case 1:
+            text->replaceAll(TextSearch(u"e"_s, {Qt::CaseInsensitive}), u"\u20ac"_s);
+            break;
+        default:
+            text->replaceAll(TextSearch(u"(\\w)nswer"_s, {Qt::CaseSensitive, false, true}), u"\\1NSWER \U0001F600"_s);
+            break;
+        }
         break;
     case 11:
         open(document(random.bounded(4) ? utf8 : !utf8, 1 + random.bounded(8)));
@@ -156,7 +166,14 @@ void TestTextCopy::followsEveryEdit()
     const QString saved = path(u"saved.txt"_s);
     QRandomGenerator random(utf8 ? 2026121301 : 2026121302);
     for (int i = 0; i < 300; ++i) {
-        step(random, utf8);
+        // Text a Windows-1252 document lacks is asked about: the answer may make it UTF-8, put
+        // "?" in, or call the edit off.
+        dialogs.choices = {int(random.bounded(3))};
+        try {
+            step(random, utf8);
+        } catch (const EAbort &) {
+        }
+        dialogs.choices.clear();
         const QString raw = text->document()->toRawText();
         const TextSnapshot copy = text->snapshot();
         if (QString::fromStdU16String(copy.read(0, copy.size())) != raw)
@@ -168,6 +185,9 @@ void TestTextCopy::followsEveryEdit()
         QCOMPARE(QByteArray::fromStdString(text->text()), expected);
     }
     QVERIFY(dialogs.errors.isEmpty() || dialogs.errors.first().contains(u"capacity"_s));
+    // The question about characters Windows-1252 lacks came up, and its answers were followed.
+    if (!utf8)
+        QVERIFY(!dialogs.questions.isEmpty());
 }
 
 QTEST_MAIN(TestTextCopy)
