@@ -191,60 +191,46 @@ void Memo::replaceSelection(const QString &text)
     ensureCursorVisible();
 }
 
-int Memo::replaceAll(const TextSearch &search, const QString &with)
+namespace {
+
+// The matches of one line and what each becomes: a pattern's captures make each replacement
+// its own.
+struct LineReplacements
 {
-    if (search.isEmpty() || !search.isValid())
-        return 0;
-    QTextDocument *doc = document();
-    // The matches of a line, and what each becomes: a pattern's captures make each
-    // replacement its own.
+    const TextSearch &search;
+    const QString &with;
+    const Encoding &encoding;
     std::vector<TextMatch> matches;
     std::vector<QString> replacements;
-    const auto matchLine = [&](const QString &line) {
+
+    void match(const QString &line)
+    {
         const QString prepared = search.prepared(line);
         matches.clear();
         replacements.clear();
         search.collect(prepared, matches);
-        for (const TextMatch &match : matches)
-            replacements.push_back(m_encoding.toInsertable(search.replacement(prepared, match, with)));
-    };
+        for (const TextMatch &found : matches)
+            replacements.push_back(encoding.toInsertable(search.replacement(prepared, found, with)));
+    }
 
-    // First the room: the matches found line by line, without a copy of the text.
-    std::size_t found = 0;
-    TextSize removed;
-    TextSize added;
-    const auto measure = [&] {
-        found = 0;
-        removed = {};
-        added = {};
-        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-            const QString line = block.text();
-            matchLine(line);
-            for (std::size_t i = 0; i < matches.size(); ++i) {
-                ++found;
-                const QStringView matched = QStringView(line).sliced(matches[i].at, matches[i].length);
-                removed.bytes += bytesOf(matched);
-                added.bytes += bytesOf(replacements[i]);
-                added.lines += std::size_t(replacements[i].count(u'\n'));
-                wrapAnywhereFor(replacements[i]);
-            }
+    // Appends the line as its replacements leave it.
+    void appendReplaced(const QString &line, QString &run) const
+    {
+        qsizetype from = 0;
+        for (std::size_t i = 0; i < matches.size(); ++i) {
+            run += QStringView(line).sliced(from, matches[i].at - from);
+            run += replacements[i];
+            from = matches[i].at + matches[i].length;
         }
-    };
-    measure();
-    if (found == 0)
-        return 0;
-    // Asked once there is something to replace; the text may be UTF-8 afterwards.
-    const Encoding before = m_encoding;
-    if (!confirmCharacters(with))
-        throw EAbort();
-    if (m_encoding != before)
-        measure();
-    requireRoom(removed, added);
+        run += QStringView(line).sliced(from);
+    }
+};
 
-    // Then one edit for each run of changed lines, a run no longer than a few hundred
-    // kilobytes so that what is built beside the document stays small; one edit per match
-    // made a long line cost its length at every match. One edit block: one undo step and
-    // one change event.
+// One edit for each run of changed lines, a run no longer than a few hundred kilobytes so
+// that what is built beside the document stays small; one edit per match made a long line
+// cost its length at every match. One edit block: one undo step and one change event.
+void replaceRuns(QTextDocument *doc, LineReplacements &lines)
+{
     constexpr qsizetype RunUnits = 256 * 1024;
     QTextCursor cursor(doc);
     cursor.beginEditBlock();
@@ -260,8 +246,8 @@ int Memo::replaceAll(const TextSearch &search, const QString &with)
     };
     for (QTextBlock block = doc->begin(); block.isValid();) {
         const QString line = block.text();
-        matchLine(line);
-        if (matches.empty()) {
+        lines.match(line);
+        if (lines.matches.empty()) {
             if (runStart >= 0) {
                 replaceRun();
                 block = cursor.block();
@@ -273,13 +259,7 @@ int Memo::replaceAll(const TextSearch &search, const QString &with)
             runStart = block.position();
         else
             run += u'\n';
-        qsizetype from = 0;
-        for (std::size_t i = 0; i < matches.size(); ++i) {
-            run += QStringView(line).sliced(from, matches[i].at - from);
-            run += replacements[i];
-            from = matches[i].at + matches[i].length;
-        }
-        run += QStringView(line).sliced(from);
+        lines.appendReplaced(line, run);
         runEnd = block.position() + block.length() - 1;
         if (run.size() < RunUnits) {
             block = block.next();
@@ -292,5 +272,48 @@ int Memo::replaceAll(const TextSearch &search, const QString &with)
     if (runStart >= 0)
         replaceRun();
     cursor.endEditBlock();
+}
+
+} // namespace
+
+int Memo::replaceAll(const TextSearch &search, const QString &with)
+{
+    if (search.isEmpty() || !search.isValid())
+        return 0;
+    QTextDocument *doc = document();
+    LineReplacements lines{search, with, m_encoding, {}, {}};
+
+    // First the room: the matches found line by line, without a copy of the text.
+    std::size_t found = 0;
+    TextSize removed;
+    TextSize added;
+    const auto measure = [&] {
+        found = 0;
+        removed = {};
+        added = {};
+        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+            const QString line = block.text();
+            lines.match(line);
+            for (std::size_t i = 0; i < lines.matches.size(); ++i) {
+                ++found;
+                const TextMatch &match = lines.matches[i];
+                removed.bytes += bytesOf(QStringView(line).sliced(match.at, match.length));
+                added.bytes += bytesOf(lines.replacements[i]);
+                added.lines += std::size_t(lines.replacements[i].count(u'\n'));
+                wrapAnywhereFor(lines.replacements[i]);
+            }
+        }
+    };
+    measure();
+    if (found == 0)
+        return 0;
+    // Asked once there is something to replace; the text may be UTF-8 afterwards.
+    const Encoding before = m_encoding;
+    if (!confirmCharacters(with))
+        throw EAbort();
+    if (m_encoding != before)
+        measure();
+    requireRoom(removed, added);
+    replaceRuns(doc, lines);
     return int(found);
 }
