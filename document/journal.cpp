@@ -1,5 +1,8 @@
 #include "journal.h"
 
+#include "textstore.h"
+
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -7,7 +10,14 @@ namespace {
 constexpr std::string_view JournalMagic = "NOBREX JOURNAL 1\n";
 constexpr std::string_view SnapshotMagic = "NOBREX SNAPSHOT 1\n";
 
-enum class RecordKind : std::uint8_t { Header = 1, Edit = 2, Snapshot = 3 };
+enum class RecordKind : std::uint8_t {
+    Header = 1,
+    Edit = 2,
+    Snapshot = 3,
+    Units = 4,
+    Latin1 = 5,
+    SnapshotEnd = 6,
+};
 
 // A record: its payload's length (4 bytes), its kind (1 byte), the payload, and the checksum
 // of kind and payload (8 bytes). Numbers are little-endian.
@@ -139,19 +149,54 @@ std::optional<JournalEdit> readEdit(std::string_view payload)
 
 std::uint64_t journalChecksum(std::string_view bytes)
 {
-    // FNV-1a over eight bytes at a time, then a final mix so that every input bit reaches
-    // every output bit: quick on a 30 MB file, and a torn or flipped record never passes.
-    constexpr std::uint64_t Prime = 0x100000001B3ULL;
-    std::uint64_t hash = 0xCBF29CE484222325ULL ^ bytes.size();
+    JournalChecksum sum;
+    sum.add(bytes);
+    return sum.value();
+}
+
+// FNV-1a over eight bytes at a time, then a final mix with the length so that every input bit
+// reaches every output bit: quick on a 30 MB file, and a torn or flipped record never passes.
+namespace {
+constexpr std::uint64_t ChecksumPrime = 0x100000001B3ULL;
+}
+
+void JournalChecksum::mix(std::uint64_t word)
+{
+    m_hash = (m_hash ^ word) * ChecksumPrime;
+    m_hash ^= m_hash >> 29;
+}
+
+void JournalChecksum::add(std::string_view bytes)
+{
+    m_size += bytes.size();
+    if (m_partialSize > 0) {
+        const std::size_t take = std::min(bytes.size(), 8 - m_partialSize);
+        std::memcpy(m_partial + m_partialSize, bytes.data(), take);
+        m_partialSize += take;
+        bytes.remove_prefix(take);
+        if (m_partialSize < 8)
+            return;
+        std::uint64_t word;
+        std::memcpy(&word, m_partial, 8);
+        mix(word);
+        m_partialSize = 0;
+    }
     std::size_t i = 0;
     for (; i + 8 <= bytes.size(); i += 8) {
         std::uint64_t word;
         std::memcpy(&word, bytes.data() + i, 8);
-        hash = (hash ^ word) * Prime;
-        hash ^= hash >> 29;
+        mix(word);
     }
-    for (; i < bytes.size(); ++i)
-        hash = (hash ^ std::uint8_t(bytes[i])) * Prime;
+    std::memcpy(m_partial, bytes.data() + i, bytes.size() - i);
+    m_partialSize = bytes.size() - i;
+}
+
+std::uint64_t JournalChecksum::value() const
+{
+    std::uint64_t hash = m_hash;
+    for (std::size_t i = 0; i < m_partialSize; ++i)
+        hash = (hash ^ std::uint8_t(m_partial[i])) * ChecksumPrime;
+    hash ^= m_size;
     hash ^= hash >> 33;
     hash *= 0xFF51AFD7ED558CCDULL;
     hash ^= hash >> 33;
@@ -182,13 +227,37 @@ std::string journalRecord(const JournalEdit &edit)
     return record(RecordKind::Edit, payload);
 }
 
-std::string snapshotFile(const JournalSnapshot &snapshot)
+std::string snapshotStart(std::uint64_t number)
 {
     std::string payload;
-    payload.reserve(12 + 2 * snapshot.text.size());
-    putNumber(payload, snapshot.number, 8);
-    putUnits(payload, snapshot.text);
+    putNumber(payload, number, 8);
     return std::string(SnapshotMagic) + record(RecordKind::Snapshot, payload);
+}
+
+std::string snapshotUnits(std::u16string_view units)
+{
+    std::string payload;
+    payload.reserve(4 + 2 * units.size());
+    putUnits(payload, units);
+    return record(RecordKind::Units, payload);
+}
+
+std::string snapshotLatin1(std::string_view bytes)
+{
+    return record(RecordKind::Latin1, bytes);
+}
+
+std::string snapshotEnd(std::uint64_t units)
+{
+    std::string payload;
+    putNumber(payload, units, 8);
+    return record(RecordKind::SnapshotEnd, payload);
+}
+
+std::string snapshotFile(const JournalSnapshot &snapshot)
+{
+    return snapshotStart(snapshot.number) + snapshotUnits(snapshot.text)
+           + snapshotEnd(snapshot.text.size());
 }
 
 std::optional<JournalContents> readJournal(std::string_view bytes)
@@ -231,22 +300,49 @@ std::optional<JournalSnapshot> readSnapshot(std::string_view bytes)
     if (!bytes.starts_with(SnapshotMagic))
         return std::nullopt;
     Reader in(bytes.substr(SnapshotMagic.size()));
-    const auto only = in.record();
-    if (!only || only->first != RecordKind::Snapshot || !in.atEnd())
+    const auto first = in.record();
+    if (!first || first->first != RecordKind::Snapshot)
         return std::nullopt;
-    Reader payload(only->second);
+    Reader start(first->second);
     JournalSnapshot snapshot;
-    snapshot.number = payload.number(8);
-    snapshot.text = payload.units();
-    if (payload.failed() || !payload.atEnd())
+    snapshot.number = start.number(8);
+    if (start.failed() || !start.atEnd())
         return std::nullopt;
-    return snapshot;
+    for (;;) {
+        const auto next = in.record();
+        if (!next)
+            return std::nullopt;
+        Reader payload(next->second);
+        switch (next->first) {
+        case RecordKind::Units:
+            snapshot.text += payload.units();
+            break;
+        case RecordKind::Latin1:
+            for (char c : next->second)
+                snapshot.text.push_back(c == '\n' ? u'\u2029' : char16_t(std::uint8_t(c)));
+            payload.bytes(next->second.size());
+            break;
+        case RecordKind::SnapshotEnd:
+            // Only a whole snapshot counts: its end names every unit written before it.
+            if (payload.number(8) != snapshot.text.size() || !in.atEnd())
+                return std::nullopt;
+            break;
+        default:
+            return std::nullopt;
+        }
+        if (payload.failed() || !payload.atEnd())
+            return std::nullopt;
+        if (next->first == RecordKind::SnapshotEnd)
+            return snapshot;
+    }
 }
 
 std::optional<std::u16string> replayJournal(JournalSnapshot base,
                                             const std::vector<JournalEdit> &edits)
 {
-    std::u16string &text = base.text;
+    TextStore text;
+    text.replace(0, 0, base.text);
+    base.text = {};
     std::uint64_t last = base.number;
     for (const JournalEdit &edit : edits) {
         if (edit.number <= last)
@@ -258,5 +354,11 @@ std::optional<std::u16string> replayJournal(JournalSnapshot base,
         text.replace(edit.position, edit.removed, edit.added);
         last = edit.number;
     }
-    return std::move(text);
+    std::u16string whole;
+    whole.reserve(text.size());
+    text.walk([&whole](std::u16string_view piece) {
+        whole += piece;
+        return true;
+    });
+    return whole;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,14 @@ struct JournalHeader
     friend bool operator==(const JournalHeader &, const JournalHeader &) = default;
 };
 
+// The file a text was last loaded from or saved to, as it was then.
+struct FileStamp
+{
+    std::int64_t size = 0;
+    std::int64_t modifiedNs = 0;
+    std::uint64_t checksum = 0;
+};
+
 // position and removed count UTF-16 units; edits are numbered from 1.
 struct JournalEdit
 {
@@ -52,12 +61,37 @@ struct JournalSnapshot
 // A checksum of bytes, fast enough to run over a whole file as it loads.
 std::uint64_t journalChecksum(std::string_view bytes);
 
+// The same checksum taken over bytes that come in pieces, as a save writes them.
+class JournalChecksum
+{
+public:
+    void add(std::string_view bytes);
+    std::uint64_t value() const;
+    std::uint64_t size() const { return m_size; }
+
+private:
+    void mix(std::uint64_t word);
+
+    std::uint64_t m_hash = 0xCBF29CE484222325ULL;
+    std::uint64_t m_size = 0;
+    // The bytes of a word not yet whole.
+    char m_partial[8] = {};
+    std::size_t m_partialSize = 0;
+};
+
 // The journal file's first bytes: its magic and header.
 std::string journalStart(const JournalHeader &header);
 // One edit's record, to append to the journal file.
 std::string journalRecord(const JournalEdit &edit);
 // A whole snapshot file.
 std::string snapshotFile(const JournalSnapshot &snapshot);
+// A snapshot file written a piece at a time, so that a large text is never copied whole:
+// its start, one record per piece (units, or Latin-1 bytes with LF for a line break, as the
+// text store holds them), and its end, which names how many units came before it.
+std::string snapshotStart(std::uint64_t number);
+std::string snapshotUnits(std::u16string_view units);
+std::string snapshotLatin1(std::string_view bytes);
+std::string snapshotEnd(std::uint64_t units);
 
 struct JournalContents
 {
@@ -74,5 +108,6 @@ std::optional<JournalSnapshot> readSnapshot(std::string_view bytes);
 
 // The text after applying, in order, the edits numbered after base's. Nothing when an edit
 // is missing or does not fit the text it is applied to, which only a damaged journal holds.
+// The edits are applied to a chunked copy, so that each costs what a keystroke does.
 std::optional<std::u16string> replayJournal(JournalSnapshot base,
                                             const std::vector<JournalEdit> &edits);

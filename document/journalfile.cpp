@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 
@@ -95,7 +96,7 @@ std::int64_t nanoseconds(const struct timespec &time)
 } // namespace
 
 JournalWriter::JournalWriter(const std::string &folder, const JournalHeader &header,
-                             std::shared_ptr<const std::u16string> base)
+                             std::optional<TextSnapshot> base)
     : m_folder(folder), m_start(journalStart(header))
 {
     static std::atomic<unsigned> serial = 0;
@@ -114,8 +115,8 @@ JournalWriter::JournalWriter(const std::string &folder, const JournalHeader &hea
         throw EFCreateError(m_path);
     }
     m_thread = std::thread([this] { run(); });
-    if (base && !base->empty())
-        snapshot(std::move(base));
+    if (base && base->size() > 0)
+        snapshot(std::move(*base));
 }
 
 JournalWriter::~JournalWriter()
@@ -160,7 +161,7 @@ bool JournalWriter::append(std::uint32_t position, std::uint32_t removed, std::u
     return true;
 }
 
-void JournalWriter::snapshot(std::shared_ptr<const std::u16string> text)
+void JournalWriter::snapshot(TextSnapshot text)
 {
     if (m_failed)
         return;
@@ -260,8 +261,8 @@ void JournalWriter::run()
             m_snapshots.pop_front();
             m_writingSnapshot = true;
             lock.unlock();
-            writeSnapshot(number, *text);
-            text.reset();
+            writeSnapshot(number, text);
+            text = TextSnapshot();
             lock.lock();
             m_writingSnapshot = false;
             m_synced.notify_all();
@@ -285,14 +286,21 @@ void JournalWriter::run()
     m_synced.notify_all();
 }
 
-void JournalWriter::writeSnapshot(std::uint64_t number, const std::u16string &text)
+void JournalWriter::writeSnapshot(std::uint64_t number, const TextSnapshot &text)
 {
     const std::string path = snapshotPath(m_path);
     const std::string temporary = path + ".new";
     ::unlink(temporary.c_str());
     FileHandle file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
-    const std::string bytes = snapshotFile({number, text});
-    if (file.fd() < 0 || !writeAll(file.fd(), bytes) || ::fdatasync(file.fd()) != 0
+    // A piece at a time, as the text store holds it, so that no copy of the whole text is made.
+    bool written = file.fd() >= 0 && writeAll(file.fd(), snapshotStart(number));
+    if (written)
+        text.walkHeld([&](const textstore::HeldPiece &piece) {
+            written = writeAll(file.fd(), piece.units.empty() ? snapshotLatin1(piece.latin1)
+                                                              : snapshotUnits(piece.units));
+            return written;
+        });
+    if (!written || !writeAll(file.fd(), snapshotEnd(text.size())) || ::fdatasync(file.fd()) != 0
         || ::close(file.release()) != 0 || ::rename(temporary.c_str(), path.c_str()) != 0
         || !syncFolder(m_folder)) {
         const std::string why = systemError("Cannot write " + path);
@@ -375,6 +383,17 @@ void removeJournal(const std::string &path)
     if (path.ends_with(JournalSuffix))
         ::unlink(snapshotPath(path).c_str());
     ::unlink(path.c_str());
+}
+
+std::string journalFolder()
+{
+    const char *state = std::getenv("XDG_STATE_HOME");
+    if (state && state[0] == '/')
+        return std::string(state) + "/nobrex/journals";
+    const char *home = std::getenv("HOME");
+    if (!home || home[0] != '/')
+        return {};
+    return std::string(home) + "/.local/state/nobrex/journals";
 }
 
 std::string currentBootId()

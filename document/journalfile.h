@@ -1,6 +1,7 @@
 #pragma once
 
 #include "journal.h"
+#include "textstore.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -31,7 +32,7 @@ public:
     // file cannot be made, or the header cannot be written. The base's snapshot is written in
     // the background, unless the text is empty.
     JournalWriter(const std::string &folder, const JournalHeader &header,
-                  std::shared_ptr<const std::u16string> base);
+                  std::optional<TextSnapshot> base);
     // Stops the thread; the files stay. Call finish() first to remove them.
     ~JournalWriter();
     JournalWriter(const JournalWriter &) = delete;
@@ -42,7 +43,7 @@ public:
     bool append(std::uint32_t position, std::uint32_t removed, std::u16string_view added);
     // Starts writing text, which holds every edit recorded so far, as the new snapshot; once
     // it is on disk, the journal starts over after it.
-    void snapshot(std::shared_ptr<const std::u16string> text);
+    void snapshot(TextSnapshot text);
     // Removes the journal and its snapshot: the text they held is safe elsewhere.
     void finish();
     // Waits until everything appended is on disk; for tests and for an orderly end.
@@ -51,6 +52,8 @@ public:
     // The bytes of edits since the last snapshot, to decide when to take the next one.
     std::uint64_t size() const { return m_size; }
     std::uint64_t editCount() const { return m_number; }
+    // Whether a snapshot was asked for and the journal has not yet started over after it.
+    bool snapshotPending() const { return m_snapshotNumber.has_value(); }
     const std::string &path() const { return m_path; }
     // Empty while the journal works; else why it stopped.
     std::string failure() const;
@@ -58,7 +61,7 @@ public:
 private:
     void run();
     void fail(const std::string &why);
-    void writeSnapshot(std::uint64_t number, const std::u16string &text);
+    void writeSnapshot(std::uint64_t number, const TextSnapshot &text);
     void restartAfter(std::uint64_t number);
 
     std::string m_folder;
@@ -82,7 +85,7 @@ private:
     std::uint64_t m_syncedUpTo = 0;
     std::uint64_t m_appendedUpTo = 0;
     std::condition_variable m_synced;
-    std::deque<std::pair<std::uint64_t, std::shared_ptr<const std::u16string>>> m_snapshots;
+    std::deque<std::pair<std::uint64_t, TextSnapshot>> m_snapshots;
     std::optional<std::uint64_t> m_snapshotWritten;
     bool m_writingSnapshot = false;
     std::thread m_thread;
@@ -103,6 +106,10 @@ struct JournalScan
     // Files that are no journal or cannot be read: "<file>: <why>", left where they are.
     std::vector<std::string> skipped;
 };
+
+// The place journals are kept: $XDG_STATE_HOME/nobrex/journals, or ~/.local/state/... when
+// that variable is unset or not an absolute path; empty when neither it nor HOME is set.
+std::string journalFolder();
 
 // The journals in folder whose writer is gone: their lock is free or they come from an
 // earlier boot. A running program's journal is never among them.

@@ -1,5 +1,6 @@
 #include "document/exceptions.h"
 #include "document/journalfile.h"
+#include "document/textstore.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -49,6 +50,14 @@ JournalEdit randomEdit(QRandomGenerator &random, std::u16string &text, std::uint
     return {number, position, removed, added};
 }
 
+// A text as the text area's copy holds it: narrow chunks where it is Latin-1, wide elsewhere.
+TextSnapshot held(std::u16string_view text)
+{
+    TextStore store;
+    store.replace(0, 0, text);
+    return store.snapshot();
+}
+
 std::optional<std::u16string> noBase()
 {
     return std::nullopt;
@@ -69,6 +78,8 @@ private Q_SLOTS:
     void foreignBytes();
     void replayFollowsRandomEdits();
     void replayRefusesWhatDoesNotFit();
+    void checksumInPieces();
+    void snapshotInPieces();
     void writerRecordsEveryEdit();
     void liveJournalIsNotOffered();
     void oldBootIsOffered();
@@ -182,11 +193,54 @@ void TestJournal::replayRefusesWhatDoesNotFit()
     QCOMPARE(replayJournal({5, u"ab"}, {{4, 9, 9, u"old"}, {6, 2, 0, u"c"}}), std::optional<std::u16string>(u"abc"));
 }
 
+void TestJournal::checksumInPieces()
+{
+    std::string bytes;
+    for (int i = 0; i < 1000; ++i)
+        bytes.push_back(char(i * 37));
+    for (const std::size_t piece : {1u, 3u, 7u, 8u, 9u, 64u, 999u}) {
+        JournalChecksum sum;
+        for (std::size_t at = 0; at < bytes.size(); at += piece)
+            sum.add(std::string_view(bytes).substr(at, piece));
+        QCOMPARE(sum.value(), journalChecksum(bytes));
+        QCOMPARE(sum.size(), bytes.size());
+    }
+    // Length counts: a run of zero bytes differs from a longer one.
+    QVERIFY(journalChecksum(std::string(8, '\0')) != journalChecksum(std::string(16, '\0')));
+    QVERIFY(journalChecksum("a") != journalChecksum(std::string_view("a\0", 2)));
+}
+
+void TestJournal::snapshotInPieces()
+{
+    // Chunks of Latin-1 and of wider text, with line breaks in both, many chunks long.
+    std::u16string text;
+    for (int i = 0; i < 20000; ++i)
+        text += i % 1000 < 500 ? u"caf\u00e9 line\u2029" : u"\u20ac \U0001F600\u2029";
+    std::string path;
+    {
+        JournalWriter writer(folder(), Untitled, std::nullopt);
+        writer.append(0, 0, text);
+        writer.snapshot(held(text));
+        writer.flush();
+        writer.append(0, 0, u"T");
+        QVERIFY(writer.failure().empty());
+        path = writer.path();
+    }
+    std::string snapshot = readFile(path.substr(0, path.size() - 8) + ".snapshot");
+    QCOMPARE(readSnapshot(snapshot), std::optional<JournalSnapshot>({1, text}));
+    const JournalScan scan = findEndedJournals(folder(), "boot-1");
+    QCOMPARE(scan.ended.size(), 1u);
+    QCOMPARE(recoverJournal(scan.ended[0], noBase), std::optional(u"T" + text));
+    // A snapshot without its end is no snapshot, even where every record before it is sound.
+    snapshot.resize(snapshot.size() - 21);
+    QVERIFY(!readSnapshot(snapshot));
+}
+
 void TestJournal::writerRecordsEveryEdit()
 {
     std::u16string text;
     {
-        JournalWriter writer(folder(), Untitled, nullptr);
+        JournalWriter writer(folder(), Untitled, std::nullopt);
         QRandomGenerator random(7);
         for (std::uint64_t n = 1; n <= 300; ++n) {
             const JournalEdit edit = randomEdit(random, text, n);
@@ -207,7 +261,7 @@ void TestJournal::writerRecordsEveryEdit()
 
 void TestJournal::liveJournalIsNotOffered()
 {
-    JournalWriter writer(folder(), Header, nullptr);
+    JournalWriter writer(folder(), Header, std::nullopt);
     writer.append(0, 0, u"typed");
     QVERIFY(findEndedJournals(folder(), "boot-1").ended.empty());
     QVERIFY(findEndedJournals(folder(), "boot-1").skipped.empty());
@@ -216,7 +270,7 @@ void TestJournal::liveJournalIsNotOffered()
 void TestJournal::oldBootIsOffered()
 {
     // A journal from before a reboot is a dead program's, whatever holds its lock.
-    JournalWriter writer(folder(), Header, nullptr);
+    JournalWriter writer(folder(), Header, std::nullopt);
     QCOMPARE(findEndedJournals(folder(), "boot-2").ended.size(), 1u);
 }
 
@@ -226,14 +280,14 @@ void TestJournal::snapshotStartsTheJournalOver()
     std::string path;
     std::size_t before = 0;
     {
-        JournalWriter writer(folder(), Header, std::make_shared<const std::u16string>(text));
+        JournalWriter writer(folder(), Header, held(text));
         QRandomGenerator random(11);
         for (std::uint64_t n = 1; n <= 500; ++n) {
             const JournalEdit edit = randomEdit(random, text, n);
             writer.append(edit.position, edit.removed, edit.added);
         }
         before = writer.size();
-        writer.snapshot(std::make_shared<const std::u16string>(text));
+        writer.snapshot(held(text));
         writer.flush();
         for (std::uint64_t n = 501; n <= 510; ++n) {
             const JournalEdit edit = randomEdit(random, text, n);
@@ -255,7 +309,7 @@ void TestJournal::baseFromTheFileWithoutSnapshot()
     // Killed before the first snapshot reached the disk: the file it came from serves.
     std::string path;
     {
-        JournalWriter writer(folder(), Header, nullptr);
+        JournalWriter writer(folder(), Header, std::nullopt);
         writer.append(5, 0, u"!");
         path = writer.path();
     }
@@ -270,7 +324,7 @@ void TestJournal::baseFromTheFileWithoutSnapshot()
 
 void TestJournal::finishLeavesNothing()
 {
-    JournalWriter writer(folder(), Header, std::make_shared<const std::u16string>(u"base"));
+    JournalWriter writer(folder(), Header, held(u"base"));
     writer.append(0, 0, u"x");
     writer.flush();
     writer.finish();
@@ -318,7 +372,7 @@ void TestJournal::unwritableFolder()
     SmallMount readOnly(state, MS_RDONLY, "size=1m");
     if (!readOnly.mounted())
         QSKIP("mounting a file system needs root");
-    QVERIFY_THROWS_EXCEPTION(EFCreateError, JournalWriter(folder(), Header, nullptr));
+    QVERIFY_THROWS_EXCEPTION(EFCreateError, JournalWriter(folder(), Header, std::nullopt));
 }
 
 void TestJournal::fullDisk()
@@ -327,7 +381,7 @@ void TestJournal::fullDisk()
     SmallMount small(state, 0, "size=64k");
     if (!small.mounted())
         QSKIP("mounting a file system needs root");
-    JournalWriter writer(folder(), Header, nullptr);
+    JournalWriter writer(folder(), Header, std::nullopt);
     const std::u16string block(4096, u'x');
     int appended = 0;
     while (writer.append(0, 0, block) && appended < 100)
