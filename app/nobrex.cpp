@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QTimer>
 
 QtArguments::QtArguments(int count, char *values[])
 {
@@ -41,6 +42,8 @@ int runNobrex(const std::function<void()> &makeForms)
     runGuarded([&] {
         makeForms();
         FAQForm->show();
+        // Once the window is up, so that a recovered text has somewhere to go.
+        QTimer::singleShot(0, FAQForm, [] () noexcept { runGuarded([] { FAQForm->RecoverJournals(); }); });
         QApplication::exec();
     });
     destroyForms();

@@ -403,3 +403,11 @@ std::string currentBootId()
     std::getline(in, id);
     return id;
 }
+
+std::optional<FileStamp> fileStamp(const std::string &fileName, std::uint64_t checksum)
+{
+    struct stat info {};
+    if (::stat(fileName.c_str(), &info) != 0)
+        return std::nullopt;
+    return FileStamp{std::int64_t(info.st_size), nanoseconds(info.st_mtim), checksum};
+}

@@ -5,6 +5,7 @@
 #include "document/blocks.h"
 #include "document/linekind.h"
 #include "document/recovery.h"
+#include "platform/editjournal.h"
 #include "platform/externalend.h"
 #include "platform/findbar.h"
 #include "platform/guard.h"
@@ -49,6 +50,19 @@ TFAQForm::TFAQForm()
 
     SaveDialog.setFileName(Untitled);
     applyCaption();
+
+    Journal = new EditJournal(*FAQtext);
+    // Told after the edit that found it, never inside it.
+    connect(Journal, &EditJournal::failed, this, [this](const QString &why) noexcept {
+        runGuarded([&] {
+            Dialogs::current().showInformation(
+                applicationTitle(),
+                tr("Nobrex cannot keep a journal of your edits (%1), so a crash would lose "
+                   "the text typed since the last save. Until Nobrex ends, save often.")
+                    .arg(why));
+        });
+    }, Qt::QueuedConnection);
+    Journal->restart(Untitled);
 
     auto *outside = new ExternalEnd(this);
     connect(outside, &ExternalEnd::ending, this, [this, outside]() noexcept {
@@ -208,14 +222,52 @@ void TFAQForm::OpenClick()
     promptToSave();
     if (!OpenDialog.Execute())
         return;
+    if (const std::optional<RecoveryOffer> offer = offerFor(Journal->folder(), OpenDialog.FileName()))
+        if (offerRecovery(*offer) == Offered::Recovered)
+            return;
     const LoadedPart loaded = FAQtext->load(OpenDialog.FileName().toStdString());
     documentReplaced();
     if (loaded == LoadedPart::BeforeNul) {
         keepCutFile();
+        Journal->restart(Untitled);
         return;
     }
     SaveDialog.setFileName(OpenDialog.FileName());
     applyCaption();
+    Journal->restart(SaveDialog.FileName());
+}
+
+TFAQForm::Offered TFAQForm::offerRecovery(const RecoveryOffer &offer)
+{
+    const int choice = Dialogs::current().askChoice(applicationTitle(), recoveryQuestion(offer),
+                                                    {tr("Recover"), tr("Discard"), tr("Later")});
+    if (choice == 1) {
+        discardOffer(offer);
+        return Offered::Discarded;
+    }
+    if (choice != 0)
+        return Offered::Later;
+    const RecoveredText recovered = recoveredText(offer);
+    promptToSave();
+    FAQtext->recover(recovered.text, recovered.encoding);
+    documentReplaced();
+    // A file changed since keeps its own text; the recovered one gets a name of its own.
+    const bool named = offer.document != Untitled && !offer.fileChanged;
+    SaveDialog.setFileName(named ? offer.document : Untitled);
+    applyCaption();
+    std::optional<FileStamp> stamp;
+    const JournalHeader &header = offer.found.contents.header;
+    if (named && !offer.emergencyFile)
+        stamp = FileStamp{header.fileSize, header.fileModifiedNs, header.fileChecksum};
+    Journal->restartRecovered(SaveDialog.FileName(), stamp,
+                              offer.emergencyFile ? std::string() : offer.path);
+    return Offered::Recovered;
+}
+
+void TFAQForm::RecoverJournals()
+{
+    for (const RecoveryOffer &offer : endedJournals(Journal->folder()))
+        runGuarded([&] { offerRecovery(offer); });
 }
 
 void TFAQForm::keepCutFile()
@@ -236,6 +288,7 @@ void TFAQForm::SaveAsClick()
     FAQtext->save(SaveDialog.FileName().toStdString());
     FAQtext->setModified(false);
     applyCaption();
+    Journal->restart(SaveDialog.FileName());
 }
 
 void TFAQForm::AddClick()
@@ -286,6 +339,7 @@ void TFAQForm::SaveClick()
         throw EAbort();
     FAQtext->save(SaveDialog.FileName().toStdString());
     FAQtext->setModified(false);
+    Journal->restart(SaveDialog.FileName());
 }
 
 void TFAQForm::NewClick()
@@ -297,6 +351,7 @@ void TFAQForm::NewClick()
     documentReplaced();
     SaveDialog.setFileName(Untitled);
     applyCaption();
+    Journal->restart(Untitled);
 }
 
 void TFAQForm::RemoveClick()
@@ -329,6 +384,7 @@ void TFAQForm::ManualClick()
     // The manual counts as untitled, so no Save can write it over the document shown before.
     SaveDialog.setFileName(Untitled);
     setCaption(*this, QStringLiteral("Manual"));
+    Journal->restart(Untitled);
 }
 
 void TFAQForm::FormClose(CloseAction &)
@@ -373,12 +429,15 @@ void TFAQForm::EmergencySave()
             lost += (lost.empty() ? "" : "\n") + std::string(failure.what());
         }
     };
-    if (FAQtext->isModified())
+    // Every change undone leaves the file's own bytes, which need no copy.
+    if (FAQtext->isModified() && !(places.document && FAQtext->holdsFile(*places.document)))
         keep(FAQtext->text(), RecoveryKind::Text);
     if (const std::optional<std::string> block = QAForm ? QAForm->unwrittenBlock() : std::nullopt)
         keep(*block, RecoveryKind::EditorBlock);
     if (!lost.empty())
         throw ERecoveryLost(lost);
+    // The text is in its file or a recovery file; the journal would only offer it twice.
+    Journal->end();
 }
 
 void TFAQForm::closeEvent(QCloseEvent *event)
@@ -389,6 +448,7 @@ void TFAQForm::closeEvent(QCloseEvent *event)
         return;
     }
     event->accept();
+    Journal->end();
     // The program ends with its main window, whatever other windows are open.
     QCoreApplication::quit();
 }

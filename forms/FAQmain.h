@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 
+class EditJournal;
 class FindBar;
 class ListBox;
 class Memo;
@@ -13,6 +14,7 @@ class QAction;
 class QFrame;
 class QMenu;
 class QPushButton;
+struct RecoveryOffer;
 
 // The main window: the FAQ text, its question index, the block buttons and the File and
 // Help menus. The document has no object of its own: its text and modified flag live in
@@ -42,6 +44,7 @@ public:
     Memo *FAQtext;
     FindBar *FindBar1;
     ProblemBar *ProblemBar1;
+    EditJournal *Journal;
     QMenu *Help;
     QAction *Manual;
     QAction *About;
@@ -69,6 +72,9 @@ public:
     // a block the editor holds unwritten to one of its own. Throws ERecoveryLost, naming
     // every place tried, when either could not be written; the other is written all the same.
     void EmergencySave();
+    // Offers, one after another, the text of each document a run that ended without saving
+    // left in its journal.
+    void RecoverJournals();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -93,6 +99,9 @@ private:
     // New, Open and Manual each show another document, so that an edit begun in one is never
     // written into the next.
     void documentReplaced();
+    enum class Offered { Recovered, Discarded, Later };
+    // Asks whether to recover, discard or keep for later what offer holds, and does it.
+    Offered offerRecovery(const RecoveryOffer &offer);
 };
 
 extern TFAQForm *FAQForm;

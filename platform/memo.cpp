@@ -1,6 +1,7 @@
 #include "memo.h"
 
 #include "document/exceptions.h"
+#include "document/journalfile.h"
 #include "document/longline.h"
 #include "dialogs.h"
 #include "guard.h"
@@ -142,14 +143,40 @@ void Memo::clear()
     m_index.rebuild(std::string_view());
     m_nearMisses.rebuild(std::string_view());
     m_modified = false;
+    m_fileStamp.reset();
     setEncoding(Encoding::utf8());
+}
+
+void Memo::setEditRecorder(StoreEdit recorder)
+{
+    m_recorder = std::move(recorder);
+}
+
+void Memo::recover(const QString &text, Encoding encoding)
+{
+    const std::string bytes = encoding.encodeText(text);
+    if (bytes.size() > m_capacity || hardLineCount(bytes) > m_lineCapacity)
+        throw EInvalidOperation("Text exceeds memo capacity");
+    m_encoding = encoding;
+    m_ledger.forget();
+    setWrapAnywhere(hasUnbreakableRun(bytes));
+    replaceSilently(text);
+    m_index.rebuild(bytes);
+    m_fileStamp.reset();
+    m_modified = true;
+    Q_EMIT changed();
 }
 
 LoadedPart Memo::load(const std::string &fileName)
 {
     std::string bytes = readFaqFile(fileName, m_capacity);
+    const auto stamp = [&] {
+        if (m_recorder)
+            m_fileStamp = fileStamp(fileName, journalChecksum(bytes));
+    };
     // A file with a NUL never equals the text, which holds none, so it always loads.
     if (holds(bytes)) {
+        stamp();
         // Another document all the same: no undo may reach into the one before. A text that
         // is replaced loses its undo steps with it.
         document()->clearUndoRedoStacks();
@@ -159,6 +186,7 @@ LoadedPart Memo::load(const std::string &fileName)
     bytes.resize(beforeFirstNul(bytes).size());
     if (bytes.size() > m_capacity || hardLineCount(bytes) > m_lineCapacity)
         throw EInvalidOperation("Text exceeds memo capacity");
+    stamp();
     m_encoding = Encoding::detect(bytes);
     setWrapAnywhere(hasUnbreakableRun(bytes));
     replaceSilently(m_encoding.decodeText(bytes));

@@ -3,6 +3,7 @@
 #include "document/capacity.h"
 #include "document/capacityledger.h"
 #include "document/faqfile.h"
+#include "document/journal.h"
 #include "document/lines.h"
 #include "document/nearmisses.h"
 #include "document/questionindex.h"
@@ -13,6 +14,7 @@
 
 #include <QPlainTextEdit>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -20,6 +22,9 @@ class QTextCursor;
 
 // How much of a file a load took: all of it, or only the text before its first NUL byte.
 enum class LoadedPart { Whole, BeforeNul };
+
+// One edit of the text's copy: at position, removed units out, added put in.
+using StoreEdit = std::function<void(std::size_t position, std::size_t removed, std::u16string_view added)>;
 
 // The word-wrapping text area. Wrapping is only how it shows the text: every line operation
 // works on hard lines, and a line reads whole.
@@ -64,8 +69,20 @@ public:
     LoadedPart load(const std::string &fileName);
     // Throws EFCreateError or EWriteError.
     void save(const std::string &fileName);
+    // Whether the file's bytes are the text's; false when it cannot be read.
+    bool holdsFile(const std::string &fileName) const;
     // The text as it is now, for another thread to read while editing goes on.
     TextSnapshot snapshot() const { return m_store.snapshot(); }
+    // Replaces the text with one rebuilt after a crash, held in encoding, as a change that
+    // leaves the text modified; throws EInvalidOperation, changing nothing, past the capacity.
+    void recover(const QString &text, Encoding encoding);
+
+    // Told of every edit of the text's copy the user or a command makes, before control
+    // returns to the event loop; a load, a clear or a recovery replaces the whole text and is
+    // not told. From then on, loads and saves also take the file's stamp.
+    void setEditRecorder(StoreEdit recorder);
+    // The stamp of the file last loaded or saved; nothing after a clear or a recovery.
+    const std::optional<FileStamp> &fileStamp() const { return m_fileStamp; }
 
     // Throws EInvalidOperation "Text exceeds memo capacity" unless the text, with removed
     // taken out and added put in, stays within capacity.
@@ -181,6 +198,8 @@ private:
     // reads them here, since Qt offers no public way through its own buffer that is not a
     // copy of the whole text or a search of its trees for every block.
     TextStore m_store;
+    StoreEdit m_recorder;
+    std::optional<FileStamp> m_fileStamp;
     // The bytes the text is saved as.
     CapacityLedger m_ledger;
     TextMarks *m_marks = new TextMarks(this, MarkScope::None);

@@ -4,6 +4,7 @@
 #include "memo.h"
 
 #include "document/exceptions.h"
+#include "document/journalfile.h"
 #include "dialogs.h"
 
 #include <QTextCursor>
@@ -74,12 +75,35 @@ void Memo::requireRoom(TextSize removed, TextSize added)
 
 void Memo::save(const std::string &fileName)
 {
-    saveFaqFile(fileName, [this](const TextSink &sink) { writeText(sink); });
+    JournalChecksum saved;
+    saveFaqFile(fileName, [this, &saved](const TextSink &sink) {
+        if (!m_recorder)
+            return writeText(sink);
+        saved = {};
+        writeText([&](std::string_view piece) {
+            saved.add(piece);
+            return sink(piece);
+        });
+    });
+    if (m_recorder)
+        m_fileStamp = fileStamp(fileName, saved.value());
     if (!storeInStep()) {
         // Whole again from here on, so that later edits and saves find it right.
         const QString raw = document()->toRawText();
-        m_store.replace(0, m_store.size(), unitsOf(raw));
+        const std::size_t before = m_store.size();
+        m_store.replace(0, before, unitsOf(raw));
+        if (m_recorder)
+            m_recorder(0, before, unitsOf(raw));
         m_ledger.forget();
+    }
+}
+
+bool Memo::holdsFile(const std::string &fileName) const
+{
+    try {
+        return holds(readFaqFile(fileName, m_capacity));
+    } catch (const std::exception &) {
+        return false;
     }
 }
 
@@ -135,12 +159,18 @@ void Memo::followEdit(int position, int charsRemoved, int charsAdded)
 
 void Memo::readInto(std::size_t from, std::size_t removed, std::size_t added)
 {
+    // A load or a clear is a new document, whose journal starts afresh.
+    const bool recorded = m_recorder && !m_silent;
     if (added == 1) {
         const char16_t c = document()->characterAt(int(from)).unicode();
         m_store.replace(from, removed, std::u16string_view(&c, 1));
+        if (recorded)
+            m_recorder(from, removed, std::u16string_view(&c, 1));
         return;
     }
     m_store.replace(from, removed, {});
+    if (recorded && removed > 0)
+        m_recorder(from, removed, {});
     // A piece at a time, so that a load never holds a second copy of the whole text.
     constexpr std::size_t Piece = 64 * 1024;
     QTextCursor cursor(document());
@@ -148,7 +178,10 @@ void Memo::readInto(std::size_t from, std::size_t removed, std::size_t added)
         const std::size_t part = std::min(Piece, added - done);
         cursor.setPosition(int(from + done));
         cursor.setPosition(int(from + done + part), QTextCursor::KeepAnchor);
-        m_store.replace(from + done, 0, unitsOf(cursor.selectedText()));
+        const QString piece = cursor.selectedText();
+        m_store.replace(from + done, 0, unitsOf(piece));
+        if (recorded)
+            m_recorder(from + done, 0, unitsOf(piece));
     }
 }
 

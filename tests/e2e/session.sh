@@ -81,7 +81,7 @@ e2e_start_session()
     mkdir -m 700 "$XDG_RUNTIME_DIR"
     # Nothing of the desktop the tests run from may reach the program.
     unset SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS XDG_CONFIG_HOME XDG_DATA_HOME \
-        XDG_CACHE_HOME QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI
+        XDG_CACHE_HOME XDG_STATE_HOME NOBREX_NO_JOURNAL QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI
     export QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8
 
     e2e_start_x "${width}x${height}x24"

@@ -11,6 +11,8 @@ class FakeDialogs : public Dialogs
 {
 public:
     std::deque<Reply> answers;
+    // The index of the button chosen in each question of buttons of its own.
+    std::deque<int> choices;
     // A full path to confirm, or an empty string to cancel.
     std::deque<QString> files;
 

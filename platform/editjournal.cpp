@@ -1,0 +1,311 @@
+#include "editjournal.h"
+
+#include "dialogs.h"
+#include "document/exceptions.h"
+#include "document/faqfile.h"
+#include "document/recovery.h"
+#include "memo.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const std::string UntitledDocument = "untitled";
+
+std::string encodingName(Encoding encoding)
+{
+    return encoding == Encoding::utf8() ? "UTF-8" : "Windows-1252";
+}
+
+Encoding encodingNamed(const std::string &name)
+{
+    return name == "Windows-1252" ? Encoding::windows1252() : Encoding::utf8();
+}
+
+std::optional<struct stat> statOf(const std::string &path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    return info;
+}
+
+std::int64_t nanoseconds(const struct timespec &time)
+{
+    return std::int64_t(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+// The file's bytes, if it still holds what the journal began from.
+std::optional<std::string> unchangedFile(const JournalHeader &header)
+{
+    if (header.fileSize < 0)
+        return std::nullopt;
+    const std::optional<struct stat> info = statOf(header.document);
+    if (!info || info->st_size != header.fileSize
+        || nanoseconds(info->st_mtim) != header.fileModifiedNs)
+        return std::nullopt;
+    try {
+        std::string bytes = readFaqFile(header.document, std::size_t(header.fileSize));
+        if (journalChecksum(bytes) != header.fileChecksum)
+            return std::nullopt;
+        return bytes;
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+// Bytes of a file as the text area's characters, U+2029 between lines.
+QString decoded(const std::string &bytes, Encoding encoding)
+{
+    QString text = encoding.decodeText(bytes);
+    text.replace(QChar(u'\n'), QChar::ParagraphSeparator);
+    return text;
+}
+
+} // namespace
+
+EditJournal::EditJournal(Memo &memo, std::string folder)
+    : QObject(&memo), m_memo(memo), m_folder(folder.empty() ? journalFolder() : std::move(folder))
+{
+    const char *off = std::getenv("NOBREX_NO_JOURNAL");
+    m_enabled = !(off && *off) && !m_folder.empty();
+    if (m_enabled)
+        m_memo.setEditRecorder([this](std::size_t position, std::size_t removed, std::u16string_view added) {
+            record(position, removed, added);
+        });
+}
+
+EditJournal::~EditJournal()
+{
+    m_memo.setEditRecorder({});
+}
+
+JournalHeader EditJournal::header() const
+{
+    static const std::string bootId = currentBootId();
+    JournalHeader header;
+    header.bootId = bootId;
+    header.pid = ::getpid();
+    header.document = m_document == Untitled ? UntitledDocument : m_document.toStdString();
+    header.encoding = encodingName(m_memo.encoding());
+    if (m_document != Untitled && m_stamp) {
+        header.fileSize = m_stamp->size;
+        header.fileModifiedNs = m_stamp->modifiedNs;
+        header.fileChecksum = m_stamp->checksum;
+    }
+    return header;
+}
+
+void EditJournal::restart(const QString &documentName)
+{
+    end();
+    if (!m_enabled)
+        return;
+    m_document = documentName;
+    m_stamp = m_memo.fileStamp();
+    m_base = m_memo.snapshot();
+    m_active = true;
+}
+
+void EditJournal::restartRecovered(const QString &documentName, std::optional<FileStamp> stamp,
+                                   const std::string &inherited)
+{
+    end();
+    m_inherited = inherited;
+    if (!m_enabled)
+        return;
+    m_document = documentName;
+    m_stamp = stamp;
+    m_base = m_memo.snapshot();
+    m_active = true;
+    create();
+    if (m_writer) {
+        m_writer->flush();
+        if (m_writer->failure().empty()) {
+            removeJournal(std::exchange(m_inherited, {}));
+            return;
+        }
+        disable(m_writer->failure());
+    }
+}
+
+void EditJournal::end()
+{
+    if (m_writer) {
+        m_writer->finish();
+        m_writer.reset();
+    }
+    if (!m_inherited.empty())
+        removeJournal(std::exchange(m_inherited, {}));
+    m_base.reset();
+    m_active = false;
+}
+
+std::string EditJournal::path() const
+{
+    return m_writer ? m_writer->path() : std::string();
+}
+
+void EditJournal::flush()
+{
+    if (m_writer)
+        m_writer->flush();
+}
+
+void EditJournal::create()
+{
+    const bool untitledBase = m_document == Untitled && m_base && m_base->size() > 0;
+    try {
+        m_writer = std::make_unique<JournalWriter>(m_folder, header(), std::move(m_base));
+    } catch (const std::exception &error) {
+        disable(error.what());
+        return;
+    }
+    m_base.reset();
+    // An untitled text has no file to rebuild it from: its journal is worth nothing until the
+    // text it starts from is on disk.
+    if (untitledBase)
+        m_writer->flush();
+}
+
+void EditJournal::record(std::size_t position, std::size_t removed, std::u16string_view added)
+{
+    if (!m_active)
+        return;
+    if (!m_writer) {
+        create();
+        if (!m_writer)
+            return;
+    }
+    if (!m_writer->append(std::uint32_t(position), std::uint32_t(removed), added)) {
+        disable(m_writer->failure());
+        return;
+    }
+    // Replaying stays quick while the edits since the last snapshot take no more room than a
+    // few copies of the text would.
+    const std::uint64_t text = 2 * std::uint64_t(m_memo.document()->characterCount());
+    const std::uint64_t bound = std::max<std::uint64_t>(4 * text, 4 << 20);
+    if (m_writer->size() > bound && !m_writer->snapshotPending())
+        m_writer->snapshot(m_memo.snapshot());
+}
+
+void EditJournal::disable(const std::string &why)
+{
+    if (!m_enabled)
+        return;
+    m_enabled = false;
+    m_active = false;
+    // What it holds is short of the text from now on, so it would only mislead after a crash.
+    if (m_writer) {
+        m_writer->finish();
+        m_writer.reset();
+    }
+    m_base.reset();
+    std::fprintf(stderr, "nobrex: journal off: %s\n", why.c_str());
+    Q_EMIT failed(QString::fromStdString(why));
+}
+
+std::vector<RecoveryOffer> endedJournals(const std::string &folder)
+{
+    std::vector<RecoveryOffer> offers;
+    if (folder.empty())
+        return offers;
+    JournalScan scan = findEndedJournals(folder, currentBootId());
+    for (const std::string &skipped : scan.skipped)
+        std::fprintf(stderr, "nobrex: skipped %s\n", skipped.c_str());
+    for (FoundJournal &found : scan.ended) {
+        const JournalHeader &header = found.contents.header;
+        RecoveryOffer offer;
+        offer.path = found.path;
+        offer.document = header.document == UntitledDocument ? Untitled
+                                                             : QString::fromStdString(header.document);
+        offer.changed = QDateTime::fromMSecsSinceEpoch(found.modifiedNs / 1'000'000);
+        offer.encoding = encodingNamed(header.encoding);
+        offer.fileChanged = header.fileSize >= 0 && !unchangedFile(header);
+        // A journal of no edit and no snapshot holds the text it began from, which is safe.
+        const bool snapshot = statOf(found.path.substr(0, found.path.size() - 8) + ".snapshot").has_value();
+        if (found.contents.edits.empty() && !snapshot && !offer.fileChanged) {
+            removeJournal(found.path);
+            continue;
+        }
+        offer.found = std::move(found);
+        offers.push_back(std::move(offer));
+    }
+    std::stable_sort(offers.begin(), offers.end(), [](const RecoveryOffer &a, const RecoveryOffer &b) {
+        return a.found.modifiedNs < b.found.modifiedNs;
+    });
+    return offers;
+}
+
+std::optional<RecoveryOffer> offerFor(const std::string &folder, const QString &path)
+{
+    for (RecoveryOffer &offer : endedJournals(folder))
+        if (offer.document == path)
+            return std::move(offer);
+    const std::string save = recoveryBaseName(path.toStdString(), {});
+    const std::optional<struct stat> saved = statOf(save);
+    const std::optional<struct stat> file = statOf(path.toStdString());
+    if (!saved || !S_ISREG(saved->st_mode)
+        || (file && nanoseconds(saved->st_mtim) <= nanoseconds(file->st_mtim)))
+        return std::nullopt;
+    RecoveryOffer offer;
+    offer.path = save;
+    offer.emergencyFile = true;
+    offer.document = path;
+    offer.changed = QDateTime::fromMSecsSinceEpoch(nanoseconds(saved->st_mtim) / 1'000'000);
+    return offer;
+}
+
+QString recoveryQuestion(const RecoveryOffer &offer)
+{
+    const QString at = QLocale().toString(offer.changed, QLocale::ShortFormat);
+    if (offer.emergencyFile)
+        return QObject::tr("%1 holds the text of %2 as it was when Nobrex was ended, at %3, and "
+                           "is newer than the file. Recover that text?")
+            .arg(QString::fromStdString(offer.path), offer.document, at);
+    QString question = QObject::tr("%1 was last changed at %2 and not saved before Nobrex "
+                                   "ended. Recover its text?")
+                           .arg(offer.document, at);
+    if (offer.fileChanged)
+        question += QObject::tr("\n\nThe file has changed on disk since then: the recovered text "
+                                "opens as a new, untitled document, and the file stays as it is.");
+    return question;
+}
+
+RecoveredText recoveredText(const RecoveryOffer &offer)
+{
+    if (offer.emergencyFile) {
+        const std::string bytes = readFaqFile(offer.path);
+        const Encoding encoding = Encoding::detect(bytes);
+        return {decoded(bytes, encoding), encoding};
+    }
+    const JournalHeader &header = offer.found.contents.header;
+    const auto base = [&]() -> std::optional<std::u16string> {
+        const std::optional<std::string> bytes = unchangedFile(header);
+        if (!bytes)
+            return std::nullopt;
+        const QString text = decoded(*bytes, offer.encoding);
+        return std::u16string(reinterpret_cast<const char16_t *>(text.utf16()), std::size_t(text.size()));
+    };
+    const std::optional<std::u16string> text = recoverJournal(offer.found, base);
+    if (!text)
+        throw EInvalidOperation("The journal " + offer.path + " cannot be read back");
+    if (text->size() > std::size_t(MemoCapacity))
+        throw EInvalidOperation("Text exceeds memo capacity");
+    return {QString::fromUtf16(text->data(), qsizetype(text->size())), offer.encoding};
+}
+
+void discardOffer(const RecoveryOffer &offer)
+{
+    if (offer.emergencyFile)
+        ::unlink(offer.path.c_str());
+    else
+        removeJournal(offer.path);
+}
