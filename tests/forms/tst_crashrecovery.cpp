@@ -1,0 +1,285 @@
+#include "formsfixture.h"
+
+#include "document/blocks.h"
+#include "document/journalfile.h"
+#include "platform/editjournal.h"
+
+#include <QAction>
+#include <QDir>
+#include <QRandomGenerator>
+#include <QTextCursor>
+
+#include <filesystem>
+
+using namespace Qt::StringLiterals;
+
+// The journal as the main window keeps it: a run that dies leaves its text, and the next
+// offers it back. Destroying the forms without closing the window stands for the crash, as
+// nothing on that path ends the journal.
+class TestCrashRecovery : public FormsFixture
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void replayEqualsTheTextAfterRandomEdits_data();
+    void replayEqualsTheTextAfterRandomEdits();
+    void startUpChoices_data();
+    void startUpChoices();
+    void fileChangedSinceOpensUntitled();
+    void openOffersWhatWaitsForTheFile_data();
+    void openOffersWhatWaitsForTheFile();
+    void journalEndsWhenTheTextIsSafe();
+    void emergencySaveOfTheFilesOwnTextWritesNothing();
+    void foreignFilesAreLeftAlone();
+    void turnedOff();
+
+private:
+    static std::string folder() { return journalFolder(); }
+    static int journals()
+    {
+        int count = 0;
+        if (std::filesystem::exists(folder()))
+            for (const auto &entry : std::filesystem::directory_iterator(folder()))
+                count += entry.path().extension() == ".journal";
+        return count;
+    }
+    // The program dies: the forms go without any close, and new ones start.
+    void crash()
+    {
+        FAQForm->Journal->flush();
+        destroyForms();
+        createForms();
+    }
+};
+
+void TestCrashRecovery::initTestCase()
+{
+    std::filesystem::remove_all(folder());
+}
+
+void TestCrashRecovery::replayEqualsTheTextAfterRandomEdits_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("UTF-8") << QByteArray("Caf\xc3\xa9 FAQ\r\n" + QByteArray::fromStdString(S) + "\r\nQ?\r\n---\r\nA.");
+    QTest::newRow("Windows-1252") << QByteArray("Caf\xe9 FAQ\r\n" + QByteArray::fromStdString(S) + "\r\nQ?\r\n---\r\nA \x80.");
+}
+
+// Typing, line breaks, deletions, undo and redo, line operations and Replace all, each as the
+// text area reports it: the recovered text is the text, byte for byte, in its encoding.
+void TestCrashRecovery::replayEqualsTheTextAfterRandomEdits()
+{
+    QFETCH(QByteArray, file);
+    const QString name = path(u"faq.txt"_s);
+    writeFile(name, file);
+    dialogs.files.push_back(name);
+    FAQForm->Open->trigger();
+    Memo &text = *FAQForm->FAQtext;
+    QRandomGenerator random(20261213);
+    for (int step = 0; step < 300; ++step) {
+        QTextCursor cursor = text.textCursor();
+        cursor.setPosition(random.bounded(text.document()->characterCount()));
+        text.setTextCursor(cursor);
+        switch (random.bounded(7)) {
+        case 0: text.replaceSelection(u"ab\u00e9"_s); break;
+        case 1: QTest::keyClick(&text, Qt::Key_Return); break;
+        case 2: QTest::keyClick(&text, Qt::Key_Backspace); break;
+        case 3: text.undo(); break;
+        case 4: text.redo(); break;
+        case 5: text.insert(random.bounded(text.count() + 1), "line " + S.substr(0, std::size_t(random.bounded(81)))); break;
+        case 6: text.replaceAll(u"a"_s, Qt::CaseSensitive, u"\u00e9\u00e9"_s); break;
+        }
+    }
+    const std::string expected = text.text();
+    const Encoding encoding = text.encoding();
+    crash();
+    dialogs.choices.push_back(0);
+    FAQForm->RecoverJournals();
+    QCOMPARE(FAQForm->FAQtext->text(), expected);
+    QVERIFY(FAQForm->FAQtext->encoding() == encoding);
+    QVERIFY(FAQForm->FAQtext->isModified());
+    QCOMPARE(FAQForm->windowTitle(), u"Nobrex - "_s + name);
+    // Save writes it where it came from, and the journal it came from is gone.
+    FAQForm->Save->trigger();
+    QCOMPARE(readFile(name), QByteArray::fromStdString(expected));
+    QCOMPARE(journals(), 0);
+}
+
+void TestCrashRecovery::startUpChoices_data()
+{
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("left");
+    QTest::newRow("Recover") << 0 << u"Draft"_s << 1;
+    QTest::newRow("Discard") << 1 << QString() << 0;
+    QTest::newRow("Later") << 2 << QString() << 1;
+}
+
+// An untitled text: the box names it and offers the three answers; Recover brings it back
+// untitled and modified, Discard removes the journal, Later keeps it for the next start.
+void TestCrashRecovery::startUpChoices()
+{
+    QFETCH(int, choice);
+    QFETCH(QString, text);
+    QFETCH(int, left);
+    std::filesystem::remove_all(folder());
+    type(u"Draft"_s);
+    crash();
+    dialogs.choices.push_back(choice);
+    FAQForm->RecoverJournals();
+    QCOMPARE(dialogs.questions.size(), 1);
+    QVERIFY(dialogs.questions[0].startsWith(u"Nobrex 1.0|Untitled was last changed at "_s));
+    QVERIFY(dialogs.questions[0].endsWith(u"|Recover|Discard|Later"_s));
+    QCOMPARE(QString::fromStdString(FAQForm->FAQtext->text()), text);
+    QCOMPARE(FAQForm->FAQtext->isModified(), choice == 0);
+    QCOMPARE(FAQForm->windowTitle(), u"Nobrex - Untitled"_s);
+    // A recovered text is journalled anew at once; the one it came from is gone.
+    QCOMPARE(journals(), left);
+    if (choice == 0) {
+        dialogs.answers.push_back(Reply::No);
+        FAQForm->close();
+        QCOMPARE(journals(), 0);
+    } else if (choice == 2) {
+        crash();
+        dialogs.choices.push_back(1);
+        FAQForm->RecoverJournals();
+        QCOMPARE(dialogs.questions.size(), 2);
+        QCOMPARE(journals(), 0);
+    }
+}
+
+void TestCrashRecovery::fileChangedSinceOpensUntitled()
+{
+    std::filesystem::remove_all(folder());
+    openText({"Title", S, "Q", "---", "A"});
+    type(u"Mine "_s);
+    const std::string mine = FAQForm->FAQtext->text();
+    crash();
+    writeFile(path(u"faq.txt"_s), "Theirs\r\n");
+    dialogs.choices.push_back(0);
+    FAQForm->RecoverJournals();
+    QVERIFY(dialogs.questions.value(0).contains(u"The file has changed on disk since then"_s));
+    QCOMPARE(FAQForm->FAQtext->text(), mine);
+    QCOMPARE(FAQForm->windowTitle(), u"Nobrex - Untitled"_s);
+    QCOMPARE(readFile(path(u"faq.txt"_s)), QByteArray("Theirs\r\n"));
+}
+
+void TestCrashRecovery::openOffersWhatWaitsForTheFile_data()
+{
+    QTest::addColumn<bool>("emergencyFile");
+    QTest::addColumn<int>("choice");
+    QTest::newRow("journal, Recover") << false << 0;
+    QTest::newRow("journal, Later") << false << 2;
+    QTest::newRow("journal, Discard") << false << 1;
+    QTest::newRow("newer .save, Recover") << true << 0;
+    QTest::newRow("newer .save, Discard") << true << 1;
+}
+
+// Open of a file with a journal left, or an emergency save newer than it, asks first;
+// anything but Recover opens the file as usual.
+void TestCrashRecovery::openOffersWhatWaitsForTheFile()
+{
+    QFETCH(bool, emergencyFile);
+    QFETCH(int, choice);
+    std::filesystem::remove_all(folder());
+    const QString name = path(u"faq.txt"_s);
+    writeFile(name, "Title\r\n");
+    const QString save = name + u".save"_s;
+    if (emergencyFile) {
+        QTest::qWait(20);
+        writeFile(save, "Saved Title\r\n");
+    } else {
+        dialogs.files.push_back(name);
+        FAQForm->Open->trigger();
+        type(u"Saved "_s);
+        crash();
+        dialogs.choices.push_back(2);
+        FAQForm->RecoverJournals();
+    }
+    dialogs.files.push_back(name);
+    dialogs.choices.push_back(choice);
+    FAQForm->Open->trigger();
+    QVERIFY(dialogs.questions.constLast().contains(emergencyFile ? save : name));
+    QCOMPARE(FAQForm->FAQtext->text(), choice == 0 ? "Saved Title\r\n" : "Title\r\n");
+    QCOMPARE(FAQForm->FAQtext->isModified(), choice == 0);
+    QCOMPARE(FAQForm->windowTitle(), u"Nobrex - "_s + name);
+    // A recovered text has a journal of its own from the start.
+    QCOMPARE(journals(), choice == 0 || (!emergencyFile && choice == 2) ? 1 : 0);
+    QCOMPARE(QFile::exists(save), emergencyFile && choice != 1);
+    if (choice == 0)
+        dialogs.answers.push_back(Reply::No);
+    FAQForm->close();
+}
+
+// Save starts the journal over from the saved text; New, Open and Exit after the question end
+// it; a clean exit leaves none.
+void TestCrashRecovery::journalEndsWhenTheTextIsSafe()
+{
+    std::filesystem::remove_all(folder());
+    QCOMPARE(journals(), 0);
+    type(u"Title"_s);
+    QCOMPARE(journals(), 1);
+    dialogs.files.push_back(path(u"saved.txt"_s));
+    FAQForm->Save->trigger();
+    QCOMPARE(journals(), 0);
+    type(u"!"_s);
+    QCOMPARE(journals(), 1);
+    // A save that fails keeps it.
+    std::filesystem::remove(path(u"saved.txt"_s).toStdString());
+    QDir(dir.path()).mkdir(u"saved.txt"_s);
+    FAQForm->Save->trigger();
+    QCOMPARE(dialogs.errors.size(), 1);
+    QCOMPARE(journals(), 1);
+    dialogs.answers.push_back(Reply::No);
+    FAQForm->New->trigger();
+    QCOMPARE(journals(), 0);
+    type(u"x"_s);
+    openText({"Other"}, u"other.txt"_s);
+    QCOMPARE(journals(), 0);
+    type(u"y"_s);
+    dialogs.answers.push_back(Reply::No);
+    FAQForm->close();
+    QCOMPARE(journals(), 0);
+}
+
+// Every change undone: the text is the file's again, and an emergency save writes nothing.
+void TestCrashRecovery::emergencySaveOfTheFilesOwnTextWritesNothing()
+{
+    std::filesystem::remove_all(folder());
+    openText({"Title", S, "Q", "---", "A"});
+    type(u"abc"_s);
+    for (int i = 0; i < 3; ++i)
+        FAQForm->FAQtext->undo();
+    QVERIFY(FAQForm->FAQtext->isModified());
+    FAQForm->EmergencySave();
+    QVERIFY(!QFile::exists(path(u"faq.txt.save"_s)));
+    QCOMPARE(journals(), 0);
+}
+
+void TestCrashRecovery::foreignFilesAreLeftAlone()
+{
+    std::filesystem::remove_all(folder());
+    std::filesystem::create_directories(folder());
+    const QString foreign = QString::fromStdString(folder()) + u"/notes.journal"_s;
+    writeFile(foreign, "not a journal");
+    // A journal torn in its header is no journal either.
+    writeFile(QString::fromStdString(folder()) + u"/torn.journal"_s, "NOBREX JOURNAL 1\n\x10\0\0");
+    FAQForm->RecoverJournals();
+    QVERIFY(dialogs.questions.isEmpty());
+    QVERIFY(QFile::exists(foreign));
+}
+
+void TestCrashRecovery::turnedOff()
+{
+    std::filesystem::remove_all(folder());
+    qputenv("NOBREX_NO_JOURNAL", "1");
+    destroyForms();
+    createForms();
+    type(u"Title"_s);
+    qunsetenv("NOBREX_NO_JOURNAL");
+    QCOMPARE(journals(), 0);
+    QVERIFY(!FAQForm->Journal->enabled());
+}
+
+QTEST_MAIN(TestCrashRecovery)
+#include "tst_crashrecovery.moc"
