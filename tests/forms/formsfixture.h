@@ -7,6 +7,7 @@
 #include "app/nobrex.h"
 #include "forms/FAQmain.h"
 #include "forms/QAmenu.h"
+#include "platform/editjournal.h"
 #include "platform/guard.h"
 #include "platform/listbox.h"
 #include "platform/memo.h"
@@ -67,6 +68,9 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        // The test is over, not crashed: no journal of its text is left for the next one.
+        if (FAQForm)
+            FAQForm->Journal->end();
         destroyForms();
         Dialogs::install(nullptr);
         QCOMPARE(dialogs.unexpected, 0);
