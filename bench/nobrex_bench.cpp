@@ -14,7 +14,9 @@
 #include "document/textstore.h"
 #include "forms/FAQmain.h"
 #include "forms/QAmenu.h"
+#include "document/journalfile.h"
 #include "platform/dialogs.h"
+#include "platform/editjournal.h"
 #include "platform/encoding.h"
 #include "platform/findbar.h"
 #include "platform/guard.h"
@@ -50,6 +52,7 @@
 #include <iostream>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -217,12 +220,45 @@ void BM_Scan(benchmark::State &state)
         benchmark::DoNotOptimize(countSeparators(text));
 }
 
+// The loaded window's text journalled, as the main window's is, from its first edit on; the
+// journal, made by a first keystroke and its snapshot on disk, is ready before any timing.
+class JournalOn
+{
+public:
+    explicit JournalOn(Memo &memo) : m_memo(memo)
+    {
+        const std::string folder = scratchFile("journals");
+        std::filesystem::remove_all(folder);
+        m_journal = new EditJournal(memo, folder);
+        m_journal->restart(QStringLiteral("Untitled"));
+        QTextCursor cursor = memo.textCursor();
+        cursor.insertText(QStringLiteral("x"));
+        cursor.deletePreviousChar();
+        m_journal->flush();
+        settle();
+    }
+    ~JournalOn()
+    {
+        m_journal->end();
+        delete m_journal;
+    }
+    EditJournal &journal() { return *m_journal; }
+
+private:
+    Memo &m_memo;
+    EditJournal *m_journal;
+};
+
 // One character typed into the middle block's heading, or taken away again with Backspace,
 // so that the text stays the same size however many keystrokes there are.
+template <bool Journalled>
 void BM_Keystroke(benchmark::State &state)
 {
     TextWindow &window = loadedWindow(state);
     Memo *memo = window.memo;
+    std::optional<JournalOn> journal;
+    if (Journalled)
+        journal.emplace(*memo);
     const QTextBlock heading = memo->document()->findBlockByNumber(middleHeading(*memo, loadedText()));
     QTextCursor cursor(heading);
     cursor.movePosition(QTextCursor::EndOfBlock);
@@ -391,11 +427,14 @@ void BM_FindKey(benchmark::State &state)
 
 // Replace all of a word that every block's question holds once, with its change event and
 // the list following; undone outside the timing.
-template <bool Pattern>
+template <bool Pattern, bool Journalled = false>
 void BM_ReplaceAll(benchmark::State &state)
 {
     TextWindow &window = loadedWindow(state);
     Memo *memo = window.memo;
+    std::optional<JournalOn> journal;
+    if (Journalled)
+        journal.emplace(*memo);
     const int blocks = countSeparators(loadedText());
     // The pattern finds the same word as a whole word, and keeps part of it through a capture.
     const TextSearch search = Pattern
@@ -411,8 +450,76 @@ void BM_ReplaceAll(benchmark::State &state)
         settle();
         state.ResumeTiming();
     }
+    state.counters["matches"] = replaced;
     if (replaced != blocks || memo->text() != loadedText() || !listFollowsText(window))
         state.SkipWithError("the text or the list went astray");
+}
+
+// The text of a 30 MB document rebuilt from the journal a killed run left, 10,000 edits
+// after its snapshot, and shown in the text area, as Recover does.
+void BM_Recover(benchmark::State &state)
+{
+    const std::string folder = scratchFile("recovered");
+    std::filesystem::remove_all(folder);
+    const std::string &text = faqText(int(state.range(0)), scriptOf(state));
+    TextStore store;
+    {
+        const QString units = Encoding::detect(text).decodeText(text);
+        QString held = units;
+        held.replace(QChar(u'\n'), QChar::ParagraphSeparator);
+        store.replace(0, 0, std::u16string_view(reinterpret_cast<const char16_t *>(held.utf16()), std::size_t(held.size())));
+    }
+    {
+        JournalWriter writer(folder, {currentBootId(), 1, "untitled", "UTF-8", -1, 0, 0}, store.snapshot());
+        std::uint64_t seed = 1;
+        for (int edit = 0; edit < 10000; ++edit) {
+            seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+            const std::size_t at = std::size_t(seed >> 33) % store.size();
+            const char16_t key = u'a' + char16_t(edit % 26);
+            store.replace(at, 0, std::u16string_view(&key, 1));
+            writer.append(std::uint32_t(at), 0, std::u16string_view(&key, 1));
+        }
+        writer.flush();
+    }
+    TextWindow window;
+    std::size_t recovered = 0;
+    for (auto _ : state) {
+        const std::vector<RecoveryOffer> offers = endedJournals(folder);
+        if (offers.size() != 1) {
+            state.SkipWithError("the journal was not found");
+            break;
+        }
+        const RecoveredText back = recoveredText(offers[0]);
+        window.memo->recover(back.text, back.encoding);
+        settle();
+        recovered = std::size_t(window.memo->document()->characterCount() - 1);
+    }
+    if (recovered != store.size())
+        state.SkipWithError("the recovered text is not the journalled one");
+}
+
+// The journal's size after an hour of typing, 10,000 keys, beside the bytes typed.
+void BM_JournalSize(benchmark::State &state)
+{
+    TextWindow &window = loadedWindow(state);
+    JournalOn journal(*window.memo);
+    double kib = 0;
+    for (auto _ : state) {
+        for (int key = 0; key < 10000; ++key)
+            pressKey(window.memo, Qt::Key_A, QStringLiteral("a"));
+        journal.journal().flush();
+        kib = double(std::filesystem::file_size(journal.journal().path())) / 1024;
+    }
+    state.counters["KiB"] = kib;
+    window.memo->load(faqFile(int(state.range(0)), scriptOf(state)));
+    settle();
+}
+
+void BM_TypedSize(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(state.iterations());
+    state.counters["KiB"] = 10000.0 / 1024;
 }
 
 void BM_SaveMemo(benchmark::State &state)
@@ -1002,7 +1109,7 @@ std::vector<Comparison> registerBenchmarks()
             add("Scan/Floor", BM_Scan, size, script);
             add("Load/Memo", BM_LoadMemo, size, script);
             add("Load/Plain", BM_LoadPlain, size, script);
-            add("Keystroke/Memo", BM_Keystroke, size, script);
+            add("Keystroke/Memo", BM_Keystroke<false>, size, script);
             add("SeparatorKey/Memo", BM_SeparatorKey, size, script);
             add("Insert/Memo", BM_Insert, size, script);
             add("Save/Memo", BM_SaveMemo, size, script);
@@ -1023,6 +1130,16 @@ std::vector<Comparison> registerBenchmarks()
                             "SeparatorKey/Memo" + arg, "Scan/Floor" + arg, "time",
                             size == BlockCommandSize ? TargetKind::MillisecondsAtMost : TargetKind::None, 2});
             rows.push_back({"insert a line" + mb, "Insert/Memo" + arg, "Scan/Floor" + arg});
+            if (script == Script::Ascii && size >= BlockCommandSize) {
+                add("Keystroke/Journal", BM_Keystroke<true>, size, script);
+                rows.push_back({"keystroke, journalled" + mb, "Keystroke/Journal" + arg, "Keystroke/Memo" + arg,
+                                "time", TargetKind::MillisecondsMoreAtMost, 0.02});
+            }
+            if (script == Script::Ascii && size == 30000) {
+                add("Recover/Journal", BM_Recover, size, script)->Iterations(2);
+                rows.push_back({"recover, 10,000 edits after the snapshot" + mb, "Recover/Journal" + arg,
+                                "Load/Memo" + arg, "time", TargetKind::RatioAtMost, 1.5});
+            }
             if (size >= BlockCommandSize) {
                 add("PageDown/Memo", BM_PageDown, size, script);
                 add("FindKey/Memo", BM_FindKey<false>, size, script);
@@ -1064,6 +1181,16 @@ std::vector<Comparison> registerBenchmarks()
                 rows.push_back({"Replace all by a pattern, a word once per block" + mb,
                                 "ReplacePattern/Memo" + arg, "Scan/Floor" + arg, "time",
                                 TargetKind::MillisecondsAtMost, 1500});
+                if (script == Script::Ascii) {
+                    add("ReplaceAll/Journal", BM_ReplaceAll<false, true>, size, script);
+                    rows.push_back({"Replace all, a word once per block, journalled" + mb,
+                                    "ReplaceAll/Journal" + arg, "ReplaceAll/Memo" + arg, "time",
+                                    TargetKind::RatioAtMost, 1.2});
+                    add("JournalSize/Journal", BM_JournalSize, size, script)->Iterations(1)->Repetitions(1);
+                    add("JournalSize/Typed", BM_TypedSize, size, script)->Iterations(1)->Repetitions(1);
+                    rows.push_back({"journal after 10,000 keys" + mb, "JournalSize/Journal" + arg,
+                                    "JournalSize/Typed" + arg, "KiB"});
+                }
             }
             if (script == Script::Ascii && size >= BlockCommandSize) {
                 add("Select/Form", BM_Select, size, script);
@@ -1159,6 +1286,8 @@ int main(int argc, char **argv)
     if (argc > 1 && std::strcmp(argv[1], "--export-in-child") == 0)
         return runExportChild(argc, argv);
 
+    // Journals of the forms' texts go to the scratch folder, never the user's.
+    setenv("XDG_STATE_HOME", scratchFile("state").c_str(), 1);
     QApplication application(argc, argv);
     // Medians of five by default; flags given on the command line come later and win.
     std::vector<char *> arguments{argv[0]};

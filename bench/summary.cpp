@@ -35,6 +35,8 @@ std::string describeTarget(const Comparison &row)
         return format("<= %.2fx", row.limit);
     case TargetKind::MillisecondsAtMost:
         return format("<= %g ms", row.limit);
+    case TargetKind::MillisecondsMoreAtMost:
+        return format("<= floor + %g ms", row.limit);
     }
     return "-";
 }
@@ -89,6 +91,8 @@ void SummaryReporter::printSummary(std::ostream &out, const std::vector<Comparis
             met = *figure <= row.limit * *floor ? "yes" : "NO";
         else if (row.target == TargetKind::MillisecondsAtMost)
             met = *figure <= row.limit ? "yes" : "NO";
+        else if (row.target == TargetKind::MillisecondsMoreAtMost)
+            met = *figure - *floor <= row.limit ? "yes" : "NO";
         out << "| " << row.label << " | " << formatValue(row.value, *figure) << " | "
             << formatValue(row.value, *floor) << " | " << formatRatio(*figure, *floor) << " | ";
         const std::optional<double> cpu = value(row.figure, "cpu");

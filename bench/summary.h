@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-// What a figure must meet: nothing, a ratio to its floor, or a time of its own.
-enum class TargetKind { None, RatioAtMost, MillisecondsAtMost };
+// What a figure must meet: nothing, a ratio to its floor, a time of its own, or a time
+// beyond its floor's.
+enum class TargetKind { None, RatioAtMost, MillisecondsAtMost, MillisecondsMoreAtMost };
 
 // One row of the closing table: a figure beside the floor measured in the same run. Both are
 // benchmark names without the repetition suffixes ("Load/Memo/6000"); value is "time" for

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# kill -9 at a random moment while xdotool types at 20 keys a second into a large FAQ: each
-# next start recovers the text and saves it, and the file must then hold the file before plus
-# a beginning of what was typed, no shorter than the keys sent up to the kill less the few
-# still on their way through the X server. Trials run one after another on the same file.
+# kill -9 at a random moment while keys go to a large FAQ at about 20 a second: each next
+# start recovers the text and saves it, and the file must then hold the file before plus a
+# beginning of what was typed, no shorter than the keys the X server had taken when the kill
+# came, less the one or two still on their way to the program, which it never showed. Trials
+# run one after another on the same file.
 # Usage: crash_trials.sh <path of the built nobrex> [trials, 3] [size in MB, 6]
 # shellcheck source=session.sh
 source "$(dirname "$0")/session.sh"
@@ -12,8 +13,8 @@ megabytes=${3:-6}
 E2E_SHOT=$PWD/e2e_crash_trials-failure.png
 E2E_WAIT=${E2E_WAIT:-60}
 title="Nobrex 1.0"
-# Keys sent but perhaps not yet taken by the program when it is killed.
-in_flight=3
+# Keys the X server had taken but the program perhaps not yet when it was killed.
+in_flight=2
 
 e2e_start_session
 doc=$E2E_WORK/big.txt
@@ -31,20 +32,27 @@ for trial in $(seq 1 "$trials"); do
     typed="k${trial}abcdefghijklmnopqrstuvwxyz0123456789abcdefghijklmnopqrstuvwxyz"
     e2e_activate "$main"
     e2e_keys Tab Tab Tab Tab
-    start=$(date +%s%N)
-    xdotool type --delay 100 -- "$typed" &
+    echo 0 >"$E2E_TMP/sent"
+    # One key at a time, each counted once xdotool has handed it to the X server.
+    (
+        for ((i = 0; i < ${#typed}; i++)); do
+            xdotool key "${typed:i:1}"
+            echo $((i + 1)) >"$E2E_TMP/sent"
+            sleep 0.04
+        done
+    ) &
     typist=$!
     sleep "$(awk -v r=$RANDOM 'BEGIN { printf "%.2f", 0.2 + 3.5 * r / 32767 }')"
+    kill -STOP "$typist" 2>/dev/null || true
+    sent=$(cat "$E2E_TMP/sent")
+    sent=${sent:-0}
     kill -KILL "$NOBREX_PID"
-    killed=$(date +%s%N)
-    kill "$typist" 2>/dev/null || true
+    kill -KILL "$typist" 2>/dev/null || true
     wait "$typist" 2>/dev/null || true
     # shellcheck disable=SC2046
     xdotool keyup $(echo "$typed" | grep -o . | sort -u)
     wait "$NOBREX_PID" 2>/dev/null || true
     NOBREX_PID=
-    sent=$(( (killed - start) / 50000000 + 1 ))
-    [ "$sent" -le "${#typed}" ] || sent=${#typed}
 
     e2e_start_nobrex "$nobrex"
     e2e_wait_window "Nobrex - Untitled"
@@ -70,9 +78,9 @@ for trial in $(seq 1 "$trials"); do
     fi
     if [ "$added" -lt $((sent - in_flight)) ]; then
         lost=$((lost + 1))
-        echo "trial $trial: $added keys recovered of about $sent sent" >&2
+        echo "trial $trial: $added keys recovered of $sent sent" >&2
     fi
-    echo "trial $trial: $added of about $sent keys sent were on the screen and recovered"
+    echo "trial $trial: $added keys recovered, $sent sent before the kill"
     cp "$doc" "$E2E_TMP/before.txt"
 done
 e2e_keys alt+F4
