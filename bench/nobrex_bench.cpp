@@ -1135,6 +1135,15 @@ std::vector<Comparison> registerBenchmarks()
                 rows.push_back({"keystroke, journalled" + mb, "Keystroke/Journal" + arg, "Keystroke/Memo" + arg,
                                 "time", TargetKind::MillisecondsMoreAtMost, 0.02});
             }
+            if (script == Script::Ascii && size >= BlockCommandSize) {
+                // 9,697 matches at 6 MB and 48,407 at 30 MB, on either side of 20,000.
+                if (size > BlockCommandSize)
+                    add("ReplaceAll/Memo", BM_ReplaceAll<false>, size, script);
+                add("ReplaceAll/Journal", BM_ReplaceAll<false, true>, size, script);
+                rows.push_back({"Replace all, a word once per block, journalled" + mb,
+                                "ReplaceAll/Journal" + arg, "ReplaceAll/Memo" + arg, "time",
+                                TargetKind::RatioAtMost, 1.2});
+            }
             if (script == Script::Ascii && size == 30000) {
                 add("Recover/Journal", BM_Recover, size, script)->Iterations(2);
                 rows.push_back({"recover, 10,000 edits after the snapshot" + mb, "Recover/Journal" + arg,
@@ -1182,10 +1191,6 @@ std::vector<Comparison> registerBenchmarks()
                                 "ReplacePattern/Memo" + arg, "Scan/Floor" + arg, "time",
                                 TargetKind::MillisecondsAtMost, 1500});
                 if (script == Script::Ascii) {
-                    add("ReplaceAll/Journal", BM_ReplaceAll<false, true>, size, script);
-                    rows.push_back({"Replace all, a word once per block, journalled" + mb,
-                                    "ReplaceAll/Journal" + arg, "ReplaceAll/Memo" + arg, "time",
-                                    TargetKind::RatioAtMost, 1.2});
                     add("JournalSize/Journal", BM_JournalSize, size, script)->Iterations(1)->Repetitions(1);
                     add("JournalSize/Typed", BM_TypedSize, size, script)->Iterations(1)->Repetitions(1);
                     rows.push_back({"journal after 10,000 keys" + mb, "JournalSize/Journal" + arg,

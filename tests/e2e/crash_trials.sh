@@ -37,7 +37,9 @@ for trial in $(seq 1 "$trials"); do
     (
         for ((i = 0; i < ${#typed}; i++)); do
             xdotool key "${typed:i:1}"
-            echo $((i + 1)) >"$E2E_TMP/sent"
+            # Renamed into place, so that the count is never read half written.
+            echo $((i + 1)) >"$E2E_TMP/sent.new"
+            mv "$E2E_TMP/sent.new" "$E2E_TMP/sent"
             sleep 0.04
         done
     ) &
