@@ -114,6 +114,8 @@ JournalWriter::JournalWriter(const std::string &folder, const JournalHeader &hea
         ::unlink(m_path.c_str());
         throw EFCreateError(m_path);
     }
+    // The new name reaches the disk with the first edits.
+    m_folderDirty = true;
     m_thread = std::thread([this] { run(); });
     if (base && base->size() > 0)
         snapshot(std::move(*base));
@@ -201,6 +203,9 @@ void JournalWriter::restartAfter(std::uint64_t number)
         std::lock_guard lock(m_mutex);
         ::close(std::exchange(m_fd, fd));
         m_dirty = true;
+        // Until the folder is on disk too, a power cut could bring back the old journal, which
+        // lacks the edits since.
+        m_folderDirty = true;
     }
     m_size = carried.size();
     m_wake.notify_all();
@@ -272,9 +277,10 @@ void JournalWriter::run()
         m_wake.wait_for(lock, SyncDelay, [this] { return m_stopping; });
         const int fd = ::dup(m_fd);
         const std::uint64_t upTo = m_appendedUpTo;
+        const bool folder = std::exchange(m_folderDirty, false);
         m_dirty = false;
         lock.unlock();
-        const bool synced = fd >= 0 && ::fdatasync(fd) == 0;
+        const bool synced = fd >= 0 && ::fdatasync(fd) == 0 && (!folder || syncFolder(m_folder));
         if (fd >= 0)
             ::close(fd);
         if (!synced)

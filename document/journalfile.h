@@ -81,6 +81,7 @@ private:
     std::condition_variable m_wake;
     std::string m_failure;
     bool m_dirty = false;
+    bool m_folderDirty = false;
     bool m_stopping = false;
     std::uint64_t m_syncedUpTo = 0;
     std::uint64_t m_appendedUpTo = 0;
