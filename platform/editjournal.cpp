@@ -76,16 +76,17 @@ EditJournal::EditJournal(Memo &memo, std::string folder)
 {
     const char *off = std::getenv("NOBREX_NO_JOURNAL");
     m_enabled = !(off && *off) && !m_folder.empty();
+    // The text area may outlive the journal or go first, as its child: the recorder it is
+    // left with does nothing once the journal is gone, and the journal never reaches back.
     if (m_enabled)
-        m_memo.setEditRecorder([this](std::size_t position, std::size_t removed, std::u16string_view added) {
-            record(position, removed, added);
+        m_memo.setEditRecorder([self = std::weak_ptr<EditJournal *>(m_self)](
+                                   std::size_t position, std::size_t removed, std::u16string_view added) {
+            if (const auto journal = self.lock())
+                (*journal)->record(position, removed, added);
         });
 }
 
-EditJournal::~EditJournal()
-{
-    m_memo.setEditRecorder({});
-}
+EditJournal::~EditJournal() = default;
 
 JournalHeader EditJournal::header() const
 {

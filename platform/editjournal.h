@@ -56,6 +56,7 @@ private:
     JournalHeader header() const;
 
     Memo &m_memo;
+    const std::shared_ptr<EditJournal *> m_self = std::make_shared<EditJournal *>(this);
     std::string m_folder;
     bool m_enabled = true;
     // Whether edits are recorded: not between end() and restart().
