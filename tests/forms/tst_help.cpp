@@ -32,6 +32,7 @@ const Strings ManualIndex = {
     "Which characters can a FAQ file hold?",
     "What happens to changes I have not saved?",
     "What if Nobrex is ended without closing its window?",
+    "What if Nobrex crashes, is killed or the power fails?",
     "What if a file cannot be opened or saved?",
     "How do I publish my FAQ on the web?",
     "What happens when I open this manual?",
