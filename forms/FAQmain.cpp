@@ -223,7 +223,7 @@ void TFAQForm::OpenClick()
     if (!OpenDialog.Execute())
         return;
     if (const std::optional<RecoveryOffer> offer = offerFor(Journal->folder(), OpenDialog.FileName()))
-        if (offerRecovery(*offer) == Offered::Recovered)
+        if (offerRecovery(*offer, false) == Offered::Recovered)
             return;
     const LoadedPart loaded = FAQtext->load(OpenDialog.FileName().toStdString());
     documentReplaced();
@@ -237,7 +237,7 @@ void TFAQForm::OpenClick()
     Journal->restart(SaveDialog.FileName());
 }
 
-TFAQForm::Offered TFAQForm::offerRecovery(const RecoveryOffer &offer)
+TFAQForm::Offered TFAQForm::offerRecovery(const RecoveryOffer &offer, bool askToSave)
 {
     const int choice = Dialogs::current().askChoice(applicationTitle(), recoveryQuestion(offer),
                                                     {tr("Recover"), tr("Discard"), tr("Later")});
@@ -248,7 +248,8 @@ TFAQForm::Offered TFAQForm::offerRecovery(const RecoveryOffer &offer)
     if (choice != 0)
         return Offered::Later;
     const RecoveredText recovered = recoveredText(offer);
-    promptToSave();
+    if (askToSave)
+        promptToSave();
     FAQtext->recover(recovered.text, recovered.encoding);
     documentReplaced();
     // A file changed since keeps its own text; the recovered one gets a name of its own.
@@ -267,7 +268,7 @@ TFAQForm::Offered TFAQForm::offerRecovery(const RecoveryOffer &offer)
 void TFAQForm::RecoverJournals()
 {
     for (const RecoveryOffer &offer : endedJournals(Journal->folder()))
-        runGuarded([&] { offerRecovery(offer); });
+        runGuarded([&] { offerRecovery(offer, true); });
 }
 
 void TFAQForm::keepCutFile()

@@ -100,8 +100,9 @@ private:
     // written into the next.
     void documentReplaced();
     enum class Offered { Recovered, Discarded, Later };
-    // Asks whether to recover, discard or keep for later what offer holds, and does it.
-    Offered offerRecovery(const RecoveryOffer &offer);
+    // Asks whether to recover, discard or keep for later what offer holds, and does it;
+    // askToSave: whether a modified text is first offered a save, unless the caller did.
+    Offered offerRecovery(const RecoveryOffer &offer, bool askToSave);
 };
 
 extern TFAQForm *FAQForm;

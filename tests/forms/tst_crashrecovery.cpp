@@ -185,6 +185,7 @@ void TestCrashRecovery::openOffersWhatWaitsForTheFile()
     const QString name = path(u"faq.txt"_s);
     writeFile(name, "Title\r\n");
     const QString save = name + u".save"_s;
+    QFile::remove(save);
     if (emergencyFile) {
         QTest::qWait(20);
         writeFile(save, "Saved Title\r\n");
@@ -206,6 +207,18 @@ void TestCrashRecovery::openOffersWhatWaitsForTheFile()
     // A recovered text has a journal of its own from the start.
     QCOMPARE(journals(), choice == 0 || (!emergencyFile && choice == 2) ? 1 : 0);
     QCOMPARE(QFile::exists(save), emergencyFile && choice != 1);
+    if (choice == 0) {
+        // A changed text: Open asks about it first, and Recover asks no second time.
+        QTest::qWait(20);
+        writeFile(save, "Saved again\r\n");
+        dialogs.answers.push_back(Reply::No);
+        dialogs.files.push_back(name);
+        dialogs.choices.push_back(0);
+        const qsizetype asked = dialogs.questions.size();
+        FAQForm->Open->trigger();
+        QCOMPARE(dialogs.questions.size(), asked + 2);
+        QCOMPARE(FAQForm->FAQtext->text(), "Saved again\r\n");
+    }
     if (choice == 0)
         dialogs.answers.push_back(Reply::No);
     FAQForm->close();
