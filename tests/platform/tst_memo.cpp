@@ -72,6 +72,8 @@ class TestMemo : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void recoveredTextCountsLikeALoad();
+
     void initTestCase() { Dialogs::install(&m_dialogs); }
     void cleanupTestCase() { Dialogs::install(nullptr); }
     void lineOperations_data() { LineCases::addLineCases(); }
@@ -609,6 +611,33 @@ void TestMemo::everyCharacterEntersOneWay()
         QCOMPARE(QByteArray::fromStdString(memo.text()), fits ? start + bytes : start);
         QCOMPARE(QByteArray::fromStdString(memo.line(0)), fits ? start + bytes : start);
     }
+}
+
+// A text rebuilt after a crash is refused past the capacity, as a file that large would be,
+// and changes nothing; one that fits is the text, modified, with one change event, and goes
+// to no recorder, the journal it came from being the record of it.
+void TestMemo::recoveredTextCountsLikeALoad()
+{
+    Memo memo(nullptr, 12, 2);
+    setText(memo, "kept");
+    int recorded = 0;
+    memo.setEditRecorder([&](std::size_t, std::size_t, std::u16string_view) { ++recorded; });
+    QSignalSpy changes(&memo, &Memo::changed);
+    QVERIFY_THROWS_EXCEPTION(EInvalidOperation, memo.recover(u"1234567890123"_s, Encoding::utf8()));
+    QVERIFY_THROWS_EXCEPTION(EInvalidOperation,
+                             memo.recover(u"a\u2029b\u2029c"_s, Encoding::utf8()));
+    // Five characters, fifteen bytes in UTF-8.
+    QVERIFY_THROWS_EXCEPTION(EInvalidOperation, memo.recover(u"\u20ac\u20ac\u20ac\u20ac\u20ac"_s, Encoding::utf8()));
+    QCOMPARE(memo.text(), "kept");
+    QCOMPARE(changes.count(), 0);
+    memo.recover(u"caf\u00e9\u2029x"_s, Encoding::windows1252());
+    QCOMPARE(memo.text(), "caf\xe9\r\nx");
+    QVERIFY(memo.isModified());
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(memo.questionIndex().entryCount(), 1);
+    QCOMPARE(recorded, 0);
+    QTest::keyClicks(&memo, u"y"_s);
+    QCOMPARE(recorded, 1);
 }
 
 void TestMemo::capacityRefusesWhole()
