@@ -72,10 +72,9 @@ class TestMemo : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void recoveredTextCountsLikeALoad();
-
     void initTestCase() { Dialogs::install(&m_dialogs); }
     void cleanupTestCase() { Dialogs::install(nullptr); }
+    void recoveredTextCountsLikeALoad();
     void lineOperations_data() { LineCases::addLineCases(); }
     void lineOperations();
     void changeEvents_data();
