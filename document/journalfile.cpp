@@ -410,7 +410,7 @@ std::string currentBootId()
     return id;
 }
 
-std::optional<FileStamp> fileStamp(const std::string &fileName, std::uint64_t checksum)
+std::optional<FileStamp> fileStampOf(const std::string &fileName, std::uint64_t checksum)
 {
     struct stat info {};
     if (::stat(fileName.c_str(), &info) != 0)

@@ -127,7 +127,7 @@ void removeJournal(const std::string &path);
 
 // The size and modification time of a file as it is now, with the checksum of its bytes;
 // nothing when it cannot be looked at.
-std::optional<FileStamp> fileStamp(const std::string &fileName, std::uint64_t checksum);
+std::optional<FileStamp> fileStampOf(const std::string &fileName, std::uint64_t checksum);
 
 // This boot's id (/proc/sys/kernel/random/boot_id), empty where there is none.
 std::string currentBootId();

@@ -172,7 +172,7 @@ LoadedPart Memo::load(const std::string &fileName)
     std::string bytes = readFaqFile(fileName, m_capacity);
     const auto stamp = [&] {
         if (m_recorder)
-            m_fileStamp = fileStamp(fileName, journalChecksum(bytes));
+            m_fileStamp = fileStampOf(fileName, journalChecksum(bytes));
     };
     // A file with a NUL never equals the text, which holds none, so it always loads.
     if (holds(bytes)) {

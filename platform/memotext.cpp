@@ -86,7 +86,7 @@ void Memo::save(const std::string &fileName)
         });
     });
     if (m_recorder)
-        m_fileStamp = fileStamp(fileName, saved.value());
+        m_fileStamp = fileStampOf(fileName, saved.value());
     if (!storeInStep()) {
         // Whole again from here on, so that later edits and saves find it right.
         const QString raw = document()->toRawText();

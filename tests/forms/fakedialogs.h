@@ -16,9 +16,6 @@ public:
     // A full path to confirm, or an empty string to cancel.
     std::deque<QString> files;
 
-    // The button chosen in each question with buttons of its own, by index.
-    std::deque<int> choices;
-
     QStringList questions;
     QStringList errors;
     QStringList errorCaptions;

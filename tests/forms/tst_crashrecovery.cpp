@@ -3,6 +3,7 @@
 #include "document/blocks.h"
 #include "document/journalfile.h"
 #include "platform/editjournal.h"
+#include "platform/textsearch.h"
 
 #include <QAction>
 #include <QDir>
@@ -87,7 +88,7 @@ void TestCrashRecovery::replayEqualsTheTextAfterRandomEdits()
         case 3: text.undo(); break;
         case 4: text.redo(); break;
         case 5: text.insert(random.bounded(text.count() + 1), "line " + S.substr(0, std::size_t(random.bounded(81)))); break;
-        case 6: text.replaceAll(u"a"_s, Qt::CaseSensitive, u"\u00e9\u00e9"_s); break;
+        case 6: text.replaceAll(TextSearch(u"a"_s, {Qt::CaseSensitive}), u"\u00e9\u00e9"_s); break;
         }
     }
     const std::string expected = text.text();
