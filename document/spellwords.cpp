@@ -1,5 +1,7 @@
 #include "spellwords.h"
 
+#include <string>
+
 namespace {
 
 bool isSpace(char16_t c)
@@ -165,4 +167,44 @@ std::vector<SpellWord> spellWords(std::u16string_view line)
         i = end;
     }
     return words;
+}
+
+std::optional<std::size_t> countMisspelt(const TextWalk &walk,
+                                         const std::function<bool(std::u16string_view)> &isCorrect,
+                                         const std::function<bool()> &stopped)
+{
+    std::size_t count = 0;
+    bool stop = false;
+    // A line cut between pieces is gathered here; a whole one is read where it lies.
+    std::u16string partial;
+    const auto countLine = [&](std::u16string_view line) {
+        for (const SpellWord &word : spellWords(line))
+            if (!isCorrect(line.substr(std::size_t(word.start), std::size_t(word.length))))
+                ++count;
+        stop = stopped();
+        return !stop;
+    };
+    const bool whole = walk([&](std::u16string_view piece) {
+        std::size_t from = 0;
+        for (std::size_t i = 0; i < piece.size(); ++i) {
+            if (piece[i] != u'\n' && piece[i] != 0x2029)
+                continue;
+            bool goOn;
+            if (partial.empty()) {
+                goOn = countLine(piece.substr(from, i - from));
+            } else {
+                partial.append(piece.substr(from, i - from));
+                goOn = countLine(partial);
+                partial.clear();
+            }
+            if (!goOn)
+                return false;
+            from = i + 1;
+        }
+        partial.append(piece.substr(from));
+        return true;
+    });
+    if (stop || !whole || !countLine(partial))
+        return std::nullopt;
+    return count;
 }

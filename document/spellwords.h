@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -18,3 +21,12 @@ struct SpellWord
 // backticks, words with digits or underscores (package names, identifiers), words in capitals
 // (acronyms) or with a capital inside (product and type names). Lines of hyphens hold no word.
 std::vector<SpellWord> spellWords(std::u16string_view line);
+
+// Hands the text's pieces, in order, to the visitor; false when the visitor stopped the walk.
+using TextWalk = std::function<bool(const std::function<bool(std::u16string_view)> &visit)>;
+
+// How many of the text's checked words isCorrect rejects. Lines end at LF or U+2029 and may
+// span pieces. Empty when stopped() said so, which it is asked between lines.
+std::optional<std::size_t> countMisspelt(const TextWalk &walk,
+                                         const std::function<bool(std::u16string_view)> &isCorrect,
+                                         const std::function<bool()> &stopped);

@@ -12,6 +12,7 @@
 #include "platform/listbox.h"
 #include "platform/memo.h"
 #include "platform/problembar.h"
+#include "platform/spelling.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -138,6 +139,7 @@ void TFAQForm::createControls()
     });
     FAQtext->marks().setScope(MarkScope::Structure);
     ProblemBar1 = new ProblemBar(FAQtext, client);
+    ProblemBar1->setSpelling(new SpellMarks(FAQtext, Spelling::shared()));
     FindBar1 = new FindBar(FAQtext, client);
     connect(FindBar1, &FindBar::matchSelected, this,
             [this](int line) noexcept { runGuarded([&] { showMatchBlock(line); }); });
@@ -163,6 +165,8 @@ void TFAQForm::createControls()
     onKeys(QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { FAQtext->redo(); });
     onKeys(QKeySequence(Qt::Key_F8), [this] { ProblemBar1->goToNext(); });
     onKeys(QKeySequence(Qt::SHIFT | Qt::Key_F8), [this] { ProblemBar1->goToPrevious(); });
+    onKeys(QKeySequence(Qt::Key_F7), [this] { ProblemBar1->goToNextMisspelt(); });
+    onKeys(QKeySequence(Qt::SHIFT | Qt::Key_F7), [this] { ProblemBar1->goToPreviousMisspelt(); });
 
     layout->addWidget(Panel1);
     layout->addWidget(FaqList);

@@ -3,10 +3,12 @@
 #include "document/capacity.h"
 #include "platform/guard.h"
 #include "platform/memo.h"
+#include "platform/spelling.h"
 
 #include <QCloseEvent>
 #include <QMenuBar>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTextBlock>
 #include <QVBoxLayout>
 
@@ -57,6 +59,23 @@ TQAForm::TQAForm()
     layout->addWidget(Answer, 1);
     setCentralWidget(client);
     setTabOrder(Question, Answer);
+
+    // F7 walks the misspelt words of the area the keyboard is in.
+    auto *questionSpelling = new SpellMarks(Question, Spelling::shared());
+    auto *answerSpelling = new SpellMarks(Answer, Spelling::shared());
+    const auto walk = [=, this](QKeySequence keys, bool forward) {
+        auto *shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, [=, this]() noexcept {
+            runGuarded([&] {
+                const bool inAnswer = Answer->hasFocus();
+                SpellMarks *spelling = inAnswer ? answerSpelling : questionSpelling;
+                if (forward ? spelling->goToNext() : spelling->goToPrevious())
+                    (inAnswer ? Answer : Question)->setFocus();
+            });
+        });
+    };
+    walk(QKeySequence(Qt::Key_F7), true);
+    walk(QKeySequence(Qt::SHIFT | Qt::Key_F7), false);
 
     // A character kept by making the text typed here UTF-8 is kept in the document too: Ok
     // writes in the document's encoding.

@@ -150,6 +150,7 @@ protected:
 private:
     // The marks read which lines are in view and where.
     friend class TextMarks;
+    friend class SpellMarks;
     // Lets a test put the text's copy out of step, as a fault would.
     friend struct MemoTestSeam;
 

@@ -2,6 +2,7 @@
 
 #include "guard.h"
 #include "memo.h"
+#include "spelling.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,6 +16,8 @@ ProblemBar::ProblemBar(Memo *memo, QWidget *parent) : QWidget(parent), m_memo(me
 {
     countLabel = new QLabel(this);
     noteLabel = new QLabel(this);
+    spellingLabel = new QLabel(this);
+    spellingLabel->hide();
     // Tab reaches the note, and a screen reader reads it as the label's name.
     noteLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     noteLabel->setFocusPolicy(Qt::TabFocus);
@@ -29,6 +32,7 @@ ProblemBar::ProblemBar(Memo *memo, QWidget *parent) : QWidget(parent), m_memo(me
     layout->setContentsMargins(2, 0, 2, 0);
     layout->addWidget(countLabel);
     layout->addWidget(noteLabel, 1);
+    layout->addWidget(spellingLabel);
     layout->addWidget(closeButton);
 
     connect(closeButton, &QToolButton::clicked, this, guarded(this, &ProblemBar::close));
@@ -39,6 +43,7 @@ ProblemBar::ProblemBar(Memo *memo, QWidget *parent) : QWidget(parent), m_memo(me
 void ProblemBar::startDocument()
 {
     m_closed = false;
+    m_spellingShown = false;
     m_count = 0;
     m_current = -1;
     noteLabel->clear();
@@ -49,6 +54,7 @@ void ProblemBar::startDocument()
 void ProblemBar::close()
 {
     m_closed = true;
+    m_spellingShown = false;
     hide();
 }
 
@@ -59,10 +65,12 @@ void ProblemBar::textChanged()
         // The next problem to appear is news again.
         m_closed = false;
         m_current = -1;
-        hide();
+        if (!m_spellingShown)
+            hide();
     } else if (m_count == 0 && !m_closed) {
         show();
     }
+    countLabel->setVisible(count > 0);
     if (count != m_count || countLabel->text().isEmpty()) {
         countLabel->setText(count == 1 ? tr("1 line looks like a broken separator or divider")
                                        : tr("%1 lines look like broken separators or dividers").arg(count));
@@ -122,4 +130,69 @@ void ProblemBar::goTo(int line)
     // reader there.
     m_memo->setAccessibleDescription(note);
     m_memo->setFocus();
+}
+
+void ProblemBar::setSpelling(SpellMarks *spelling)
+{
+    m_spelling = spelling;
+    connect(spelling, &SpellMarks::counted, this, [this](int count) noexcept {
+        runGuarded([&] { spellingCounted(count); });
+    });
+    spelling->setCounting(isVisible());
+}
+
+void ProblemBar::spellingCounted(int count)
+{
+    spellingLabel->setVisible(count >= 0);
+    spellingLabel->setText(count == 1 ? tr("1 misspelt word") : tr("%1 misspelt words").arg(count));
+}
+
+void ProblemBar::goToNextMisspelt()
+{
+    if (m_spelling)
+        showMisspelt(m_spelling->goToNext());
+}
+
+void ProblemBar::goToPreviousMisspelt()
+{
+    if (m_spelling)
+        showMisspelt(m_spelling->goToPrevious());
+}
+
+void ProblemBar::showMisspelt(bool found)
+{
+    m_spellingShown = true;
+    m_closed = false;
+    show();
+    if (!found)
+        return;
+    const QTextCursor cursor = m_memo->textCursor();
+    const QRect caret = m_memo->cursorRect();
+    const int height = m_memo->viewport()->height();
+    if (caret.top() < height / 6 || caret.bottom() > height - height / 4)
+        m_memo->centerCursor();
+    m_current = -1;
+    const QString note = tr("Line %1: \u201c%2\u201d is not in the dictionary")
+                             .arg(cursor.blockNumber() + 1)
+                             .arg(cursor.selectedText());
+    noteLabel->setText(note);
+    noteLabel->setToolTip(note);
+    m_memo->setAccessibleDescription(note);
+    m_memo->setFocus();
+}
+
+void ProblemBar::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_spelling)
+        m_spelling->setCounting(true);
+}
+
+void ProblemBar::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (m_spelling) {
+        m_spelling->setCounting(false);
+        spellingLabel->hide();
+    }
 }

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class Memo;
+class SpellMarks;
 class QLabel;
 class QToolButton;
 
@@ -22,16 +23,28 @@ public:
     // line lacks.
     void goToNext();
     void goToPrevious();
+    // The next or previous misspelt word, the bar shown with the whole text's count.
+    void goToNextMisspelt();
+    void goToPreviousMisspelt();
+    void setSpelling(SpellMarks *spelling);
     // Another document: a bar closed for the one before shows again for its problems.
     void startDocument();
     void close();
 
     QLabel *countLabel;
     QLabel *noteLabel;
+    // "N misspelt words", while the bar shows and spelling is checked.
+    QLabel *spellingLabel;
     QToolButton *closeButton;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void textChanged();
+    void showMisspelt(bool found);
+    void spellingCounted(int count);
     void goTo(int line);
 
     Memo *m_memo;
@@ -39,4 +52,7 @@ private:
     // The line whose note shows, -1 for none.
     int m_current = -1;
     bool m_closed = false;
+    SpellMarks *m_spelling = nullptr;
+    // Shown for a misspelt word: no edit hides it then, only closing.
+    bool m_spellingShown = false;
 };

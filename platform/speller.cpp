@@ -146,3 +146,4 @@ void Speller::addToPersonal(const QString &word)
     const QByteArray text = m_personal.join(u'\n').toUtf8() + '\n';
     saveFaqFile(QFile::encodeName(m_personalFile).toStdString(), std::string_view(text.data(), std::size_t(text.size())));
 }
+

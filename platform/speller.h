@@ -43,6 +43,12 @@ public:
     // The word counts as right until the program ends.
     void ignore(const QString &word) { m_ignored.insert(word); }
 
+    // What another speller of the same dictionary and words is made from, for another
+    // thread: a Hunspell object is not safe to share.
+    QStringList folders() const { return m_folders; }
+    QString personalFile() const { return m_personalFile; }
+    QSet<QString> ignored() const { return m_ignored; }
+
 private:
     std::string toDictionary(const QString &word) const;
     QString fromDictionary(const std::string &word) const;

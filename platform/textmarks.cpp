@@ -272,6 +272,8 @@ void drawWave(QPainter &painter, qreal x, qreal right, qreal y, qreal amplitude)
 
 void TextMarks::paint(QPainter &painter, const QRect &exposed) const
 {
+    if (m_overlay)
+        m_overlay(painter, exposed);
     if (m_scope == MarkScope::None)
         return;
     const QPalette palette = m_edit->palette();

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTextEdit>
 
+#include <functional>
 #include <vector>
 
 class QPainter;
@@ -70,9 +71,12 @@ public:
     // painted, so that the text stays on top.
     void paintTints(QPainter &painter, const QRect &exposed) const;
 
-    // Paints the rules, the bold lines and the problems' underlines in view; called after the
-    // text is painted.
+    // Paints the rules, the bold lines and the problems' underlines in view, then the
+    // overlay; called after the text is painted.
     void paint(QPainter &painter, const QRect &exposed) const;
+    // More marks drawn over the text in view, as the spelling's are.
+    using Overlay = std::function<void(QPainter &painter, const QRect &exposed)>;
+    void setOverlay(Overlay overlay) { m_overlay = std::move(overlay); }
     // The mark of a line as the text now stands.
     LineMark markOf(const QTextBlock &block) const;
     // Whether a line of this mark is a problem worth a note.
@@ -102,6 +106,7 @@ private:
     Memo *m_edit;
     MarkScope m_scope;
     TextSearch m_search;
+    Overlay m_overlay;
     QList<QTextEdit::ExtraSelection> m_selections;
     int m_firstMarkedLine = 0;
     std::vector<LineMark> m_shown;

@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace {
@@ -26,6 +28,9 @@ private Q_SLOTS:
     void words_data();
     void words();
     void positionsInUtf16();
+    void countMisspelt_data();
+    void countMisspelt();
+    void countStopped();
 };
 
 void TestSpellWords::words_data()
@@ -76,6 +81,52 @@ void TestSpellWords::positionsInUtf16()
     // Characters outside the basic plane take two units, as they do in the text area.
     const std::u16string line = u"\U0001F600 ok";
     QCOMPARE(spellWords(line), (std::vector<SpellWord>{{3, 2}}));
+}
+
+void TestSpellWords::countMisspelt_data()
+{
+    // The text in pieces as a store hands them out; "xx" marks the misspelt words.
+    QTest::addColumn<QStringList>("pieces");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("empty") << QStringList{} << 0;
+    QTest::newRow("one piece, LF lines") << QStringList{"xx ok\nok xx xx\n"} << 3;
+    QTest::newRow("paragraph separators") << QStringList{u"xx\u2029xx\u2029ok"_qs} << 2;
+    QTest::newRow("word cut between pieces") << QStringList{"ok x", "x ok"} << 1;
+    QTest::newRow("line cut between three pieces") << QStringList{"x", "", "x\nxx"} << 2;
+    QTest::newRow("last line without break") << QStringList{"ok\n", "xx"} << 1;
+    QTest::newRow("address and separator skipped")
+        << QStringList{"http://xx.example.org\n" + QString(80, u'-') + "\nxx"} << 1;
+}
+
+void TestSpellWords::countMisspelt()
+{
+    QFETCH(QStringList, pieces);
+    QFETCH(int, expected);
+    const auto walk = [&](const std::function<bool(std::u16string_view)> &visit) {
+        for (const QString &piece : pieces)
+            if (!visit({reinterpret_cast<const char16_t *>(piece.utf16()), std::size_t(piece.size())}))
+                return false;
+        return true;
+    };
+    const auto isCorrect = [](std::u16string_view word) { return word != u"xx"; };
+    QCOMPARE(::countMisspelt(walk, isCorrect, [] { return false; }), std::optional<std::size_t>(expected));
+}
+
+void TestSpellWords::countStopped()
+{
+    // Asked between lines: a stop ends the walk early and gives no count.
+    int lines = 0;
+    const auto walk = [](const std::function<bool(std::u16string_view)> &visit) {
+        for (int i = 0; i < 1000; ++i)
+            if (!visit(u"xx\n"))
+                return false;
+        return true;
+    };
+    const auto result = ::countMisspelt(walk, [](std::u16string_view) { return false; },
+                                        [&] { return ++lines == 3; });
+    QCOMPARE(result, std::nullopt);
+    QCOMPARE(lines, 3);
 }
 
 QTEST_APPLESS_MAIN(TestSpellWords)

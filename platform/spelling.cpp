@@ -1,0 +1,515 @@
+#include "spelling.h"
+
+#include "document/spellwords.h"
+#include "form.h"
+#include "guard.h"
+#include "memo.h"
+
+#include <QActionGroup>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QTimer>
+
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+
+namespace {
+
+// How far beyond the characters in view a word may reach and still be read whole.
+constexpr int Reach = 64;
+// A pause in typing this long before the whole text is counted again.
+constexpr int CountDelayMs = 400;
+
+std::u16string_view unitsOf(const QString &text)
+{
+    return {reinterpret_cast<const char16_t *>(text.utf16()), std::size_t(text.size())};
+}
+
+// The words of a line's characters from..to, less a word that the cut at either end may have
+// shortened, in positions from the line's start.
+std::vector<SpellWord> wordsIn(const QTextBlock &block, int from, int to)
+{
+    const int length = block.length() - 1;
+    from = std::max(0, from);
+    to = std::min(length, to);
+    if (from >= to)
+        return {};
+    QString text;
+    if (from == 0 && to == length) {
+        text = block.text();
+    } else {
+        QTextCursor cursor(block);
+        cursor.setPosition(block.position() + from);
+        cursor.setPosition(block.position() + to, QTextCursor::KeepAnchor);
+        text = cursor.selectedText();
+    }
+    std::vector<SpellWord> words;
+    for (SpellWord word : spellWords(unitsOf(text))) {
+        if ((from > 0 && word.start == 0) || (to < length && word.start + word.length == text.size()))
+            continue;
+        word.start += from;
+        words.push_back(word);
+    }
+    return words;
+}
+
+QString wordText(const QTextBlock &block, int start, int length)
+{
+    QTextCursor cursor(block);
+    cursor.setPosition(block.position() + start);
+    cursor.setPosition(block.position() + start + length, QTextCursor::KeepAnchor);
+    return cursor.selectedText();
+}
+
+// A wavy line from x to right, lower and thinner than a problem line's.
+void drawWave(QPainter &painter, qreal x, qreal right, qreal y, qreal amplitude)
+{
+    QPainterPath wave(QPointF(x, y));
+    bool up = true;
+    for (qreal at = x + amplitude; at < right + amplitude; at += amplitude) {
+        wave.lineTo(std::min(at, right), up ? y - amplitude / 2 : y + amplitude / 2);
+        up = !up;
+    }
+    painter.drawPath(wave);
+}
+
+struct UnitsHash
+{
+    using is_transparent = void;
+    std::size_t operator()(std::u16string_view units) const
+    {
+        return std::hash<std::u16string_view>{}(units);
+    }
+};
+
+} // namespace
+
+QColor misspeltColour(const QPalette &palette)
+{
+    const QColor base = palette.color(QPalette::Base);
+    const QColor dark(0x00, 0x40, 0xd0);
+    const QColor light(0x70, 0xa8, 0xff);
+    return contrastRatio(dark, base) >= contrastRatio(light, base) ? dark : light;
+}
+
+Spelling::Spelling(QStringList folders, QString personalFile, QString settingsFile, QObject *parent)
+    : QObject(parent), m_settingsFile(std::move(settingsFile)),
+      m_speller(std::move(folders), std::move(personalFile))
+{
+    const QSettings settings(m_settingsFile, QSettings::IniFormat);
+    m_enabled = settings.value(QStringLiteral("Spelling/Check"), true).toBool();
+    const QString language = settings.value(QStringLiteral("Spelling/Language")).toString();
+    if (!language.isEmpty() && language != m_speller.language() && languages().contains(language))
+        m_speller.setLanguage(language);
+}
+
+Spelling::~Spelling() = default;
+
+Spelling &Spelling::shared()
+{
+    static QPointer<Spelling> spelling;
+    if (!spelling)
+        spelling = new Spelling(Speller::systemFolders(), Speller::defaultPersonalFile(),
+                                defaultSettingsFile(), QCoreApplication::instance());
+    return *spelling;
+}
+
+QString Spelling::defaultSettingsFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/nobrex/nobrex.conf");
+}
+
+void Spelling::saveSettings() const
+{
+    QSettings settings(m_settingsFile, QSettings::IniFormat);
+    settings.setValue(QStringLiteral("Spelling/Check"), m_enabled);
+    settings.setValue(QStringLiteral("Spelling/Language"), language());
+}
+
+void Spelling::setEnabled(bool enabled)
+{
+    if (enabled == m_enabled)
+        return;
+    m_enabled = enabled;
+    saveSettings();
+    Q_EMIT changed();
+}
+
+void Spelling::setLanguage(const QString &language)
+{
+    if (language == m_speller.language() || !m_speller.setLanguage(language))
+        return;
+    saveSettings();
+    wordsChanged();
+}
+
+bool Spelling::isCorrect(const QString &word) const
+{
+    const auto known = m_known.constFind(word);
+    if (known != m_known.cend())
+        return *known;
+    // Bounded, for a text of endless distinct words.
+    if (m_known.size() > 200000)
+        m_known.clear();
+    const bool correct = m_speller.isCorrect(word);
+    m_known.insert(word, correct);
+    return correct;
+}
+
+void Spelling::addToPersonal(const QString &word)
+{
+    struct Changed
+    {
+        Spelling *spelling;
+        ~Changed() { spelling->wordsChanged(); }
+    } changed{this};
+    m_speller.addToPersonal(word);
+}
+
+void Spelling::ignore(const QString &word)
+{
+    m_speller.ignore(word);
+    wordsChanged();
+}
+
+void Spelling::wordsChanged()
+{
+    m_known.clear();
+    Q_EMIT changed();
+}
+
+SpellMarks::SpellMarks(Memo *memo, Spelling &spelling)
+    : QObject(memo), m_memo(memo), m_spelling(spelling), m_countTimer(new QTimer(this))
+{
+    m_countTimer->setSingleShot(true);
+    m_countTimer->setInterval(CountDelayMs);
+    connect(m_countTimer, &QTimer::timeout, this, guarded(this, &SpellMarks::startCount));
+    connect(memo, &Memo::changed, this, guarded(this, &SpellMarks::scheduleCount));
+    connect(&spelling, &Spelling::changed, this, [this]() noexcept {
+        m_memo->viewport()->update();
+        runGuarded([this] { scheduleCount(); });
+    });
+    memo->marks().setOverlay([this](QPainter &painter, const QRect &exposed) { paint(painter, exposed); });
+    memo->installEventFilter(this);
+    memo->viewport()->installEventFilter(this);
+}
+
+SpellMarks::~SpellMarks()
+{
+    stopCount();
+}
+
+QList<SpellMarks::Miss> SpellMarks::misses(const QRect &area) const
+{
+    QList<Miss> found;
+    if (!m_spelling.isChecking())
+        return found;
+    const QPointF offset = m_memo->contentOffset();
+    for (QTextBlock block = m_memo->firstVisibleBlock(); block.isValid(); block = block.next()) {
+        const QRectF box = m_memo->blockBoundingGeometry(block).translated(offset);
+        if (box.top() > area.bottom())
+            break;
+        if (box.bottom() < area.top() || block.length() <= 1)
+            continue;
+        const QTextLayout *layout = block.layout();
+        const int lineCount = layout->lineCount();
+        // The display lines in the area, found by halving: a long line wraps into many.
+        const auto firstBelow = [&](qreal y) {
+            int low = 0;
+            int high = lineCount;
+            while (low < high) {
+                const int middle = (low + high) / 2;
+                if (box.top() + layout->lineAt(middle).rect().bottom() < y)
+                    low = middle + 1;
+                else
+                    high = middle;
+            }
+            return low;
+        };
+        const int first = firstBelow(area.top());
+        const int last = std::min(firstBelow(area.bottom()), lineCount - 1);
+        if (first > last)
+            continue;
+        const auto lineEnd = [&](int i) {
+            const QTextLine line = layout->lineAt(i);
+            return line.textStart() + line.textLength();
+        };
+        const int from = layout->lineAt(first).textStart();
+        const int to = lineEnd(last);
+        for (const SpellWord &word : wordsIn(block, from - Reach, to + Reach)) {
+            const int start = word.start;
+            const int end = word.start + word.length;
+            if (end <= from || start >= to)
+                continue;
+            if (m_spelling.isCorrect(wordText(block, start, word.length)))
+                continue;
+            Miss miss{block.blockNumber(), start, word.length, {}};
+            for (int i = first; i <= last; ++i) {
+                const QTextLine piece = layout->lineAt(i);
+                const int pieceStart = std::max(start, piece.textStart());
+                const int pieceEnd = std::min(end, lineEnd(i));
+                if (pieceStart >= pieceEnd)
+                    continue;
+                const qreal x1 = piece.cursorToX(pieceStart);
+                const qreal x2 = piece.cursorToX(pieceEnd);
+                miss.boxes.append(QRectF(QPointF(box.left() + std::min(x1, x2), box.top() + piece.y()),
+                                         QSizeF(std::abs(x2 - x1), piece.height())));
+            }
+            found.append(miss);
+        }
+    }
+    return found;
+}
+
+void SpellMarks::paint(QPainter &painter, const QRect &exposed) const
+{
+    const QList<Miss> found = misses(exposed);
+    if (found.isEmpty())
+        return;
+    const qreal amplitude = std::max(2.0, m_memo->fontMetrics().height() / 6.0);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(QPen(misspeltColour(m_memo->palette()), 1.2));
+    for (const Miss &miss : found)
+        for (const QRectF &box : miss.boxes)
+            drawWave(painter, box.left(), box.right(), box.bottom() - amplitude / 2 - 0.5, amplitude);
+    painter.restore();
+}
+
+std::optional<SpellMarks::Word> SpellMarks::wordAt(int position) const
+{
+    const QTextBlock block = m_memo->document()->findBlock(position);
+    const int at = position - block.position();
+    for (const SpellWord &word : wordsIn(block, at - Reach, at + Reach))
+        if (word.start <= at && at <= word.start + word.length)
+            return Word{block.blockNumber(), word.start, word.length};
+    return std::nullopt;
+}
+
+QMenu *SpellMarks::contextMenu(int position)
+{
+    QMenu *menu = m_memo->createStandardContextMenu();
+    QAction *before = menu->actions().value(0);
+    const auto add = [&](const QString &caption) {
+        auto *action = new QAction(caption, menu);
+        menu->insertAction(before, action);
+        return action;
+    };
+    if (!m_spelling.isAvailable()) {
+        add(tr("No spelling: no dictionary installed (hunspell-en-us or another hunspell-* package)"))
+            ->setEnabled(false);
+        menu->insertSeparator(before);
+        return menu;
+    }
+    const std::optional<Word> word = m_spelling.isChecking() ? wordAt(position) : std::nullopt;
+    const QTextBlock block = word ? m_memo->document()->findBlockByNumber(word->block) : QTextBlock();
+    const QString text = word ? wordText(block, word->start, word->length) : QString();
+    if (word && !m_spelling.isCorrect(text)) {
+        const QStringList suggestions = m_spelling.suggestions(text);
+        for (const QString &suggestion : suggestions) {
+            QString caption = suggestion;
+            connect(add(caption.replace(u'&', QStringLiteral("&&"))), &QAction::triggered, this,
+                    [this, word = *word, suggestion]() noexcept {
+                        runGuarded([&] { replaceWord(word, suggestion); });
+                    });
+        }
+        if (suggestions.isEmpty())
+            add(tr("No suggestions"))->setEnabled(false);
+        menu->insertSeparator(before);
+        connect(add(tr("Add to dictionary")), &QAction::triggered, this, [this, text]() noexcept {
+            runGuarded([&] { m_spelling.addToPersonal(text); });
+        });
+        connect(add(tr("Ignore")), &QAction::triggered, this,
+                [this, text]() noexcept { runGuarded([&] { m_spelling.ignore(text); }); });
+        menu->insertSeparator(before);
+    }
+    QAction *check = add(tr("Check spelling"));
+    check->setCheckable(true);
+    check->setChecked(m_spelling.isEnabled());
+    connect(check, &QAction::toggled, this,
+            [this](bool on) noexcept { runGuarded([&] { m_spelling.setEnabled(on); }); });
+    auto *languages = new QMenu(tr("Language"), menu);
+    auto *group = new QActionGroup(languages);
+    for (const QString &language : m_spelling.languages()) {
+        QAction *choice = languages->addAction(language);
+        choice->setCheckable(true);
+        choice->setChecked(language == m_spelling.language());
+        group->addAction(choice);
+        connect(choice, &QAction::triggered, this, [this, language]() noexcept {
+            runGuarded([&] { m_spelling.setLanguage(language); });
+        });
+    }
+    menu->insertMenu(before, languages);
+    menu->insertSeparator(before);
+    return menu;
+}
+
+void SpellMarks::replaceWord(const Word &word, const QString &with)
+{
+    select(word);
+    m_memo->replaceSelection(with);
+}
+
+void SpellMarks::select(const Word &word)
+{
+    const QTextBlock block = m_memo->document()->findBlockByNumber(word.block);
+    QTextCursor cursor(block);
+    cursor.setPosition(block.position() + word.start);
+    cursor.setPosition(block.position() + word.start + word.length, QTextCursor::KeepAnchor);
+    m_memo->setTextCursor(cursor);
+}
+
+std::optional<SpellMarks::Word> SpellMarks::misspeltFrom(const QTextBlock &start, int at, bool forward) const
+{
+    if (!m_spelling.isChecking())
+        return std::nullopt;
+    QTextDocument *document = m_memo->document();
+    QTextBlock block = start;
+    const int count = document->blockCount();
+    // Round the end and back to the starting line, whose words on the other side of the
+    // caret come last.
+    for (int i = 0; i <= count; ++i) {
+        const QString text = block.text();
+        std::vector<SpellWord> words = spellWords(unitsOf(text));
+        if (!forward)
+            std::reverse(words.begin(), words.end());
+        for (const SpellWord &word : words) {
+            if (i == 0 && (forward ? word.start < at : word.start >= at))
+                continue;
+            if (!m_spelling.isCorrect(text.mid(word.start, word.length)))
+                return Word{block.blockNumber(), word.start, word.length};
+        }
+        block = forward ? block.next() : block.previous();
+        if (!block.isValid())
+            block = forward ? document->firstBlock() : document->lastBlock();
+    }
+    return std::nullopt;
+}
+
+bool SpellMarks::goToNext()
+{
+    const QTextCursor cursor = m_memo->textCursor();
+    const QTextBlock block = m_memo->document()->findBlock(cursor.selectionEnd());
+    const std::optional<Word> word = misspeltFrom(block, cursor.selectionEnd() - block.position(), true);
+    if (word)
+        select(*word);
+    return word.has_value();
+}
+
+bool SpellMarks::goToPrevious()
+{
+    const QTextCursor cursor = m_memo->textCursor();
+    const QTextBlock block = m_memo->document()->findBlock(cursor.selectionStart());
+    const std::optional<Word> word = misspeltFrom(block, cursor.selectionStart() - block.position(), false);
+    if (word)
+        select(*word);
+    return word.has_value();
+}
+
+void SpellMarks::setCounting(bool counting)
+{
+    if (counting == m_counting)
+        return;
+    m_counting = counting;
+    if (counting) {
+        startCount();
+    } else {
+        m_countTimer->stop();
+        stopCount();
+        m_count.reset();
+    }
+}
+
+void SpellMarks::scheduleCount()
+{
+    if (!m_counting)
+        return;
+    // A count of a text that is no more is of no use: the next pause counts again.
+    stopCount();
+    m_countTimer->start();
+}
+
+void SpellMarks::stopCount()
+{
+    if (m_worker.joinable()) {
+        m_worker.request_stop();
+        m_worker.join();
+    }
+    ++m_generation;
+}
+
+void SpellMarks::startCount()
+{
+    stopCount();
+    if (!m_spelling.isChecking()) {
+        m_count.reset();
+        Q_EMIT counted(-1);
+        return;
+    }
+    const int generation = m_generation;
+    const Speller &speller = m_spelling.speller();
+    m_worker = std::jthread([this, generation, text = m_memo->toPlainText(), folders = speller.folders(),
+                             personal = speller.personalFile(), language = speller.language(),
+                             ignored = speller.ignored()](std::stop_token stop) {
+        Speller own(folders, personal);
+        if (own.language() != language)
+            own.setLanguage(language);
+        for (const QString &word : ignored)
+            own.ignore(word);
+        std::unordered_map<std::u16string, bool, UnitsHash, std::equal_to<>> known;
+        const auto isCorrect = [&](std::u16string_view word) {
+            const auto found = known.find(word);
+            if (found != known.end())
+                return found->second;
+            const bool correct = own.isCorrect(
+                QString::fromUtf16(word.data(), qsizetype(word.size())));
+            known.emplace(word, correct);
+            return correct;
+        };
+        const std::optional<std::size_t> count = countMisspelt(
+            [&](const auto &visit) { return visit(unitsOf(text)); }, isCorrect,
+            [&] { return stop.stop_requested(); });
+        if (!count)
+            return;
+        QMetaObject::invokeMethod(this, [this, generation, count = int(*count)]() noexcept {
+            if (generation != m_generation)
+                return;
+            m_count = count;
+            Q_EMIT counted(count);
+        }, Qt::QueuedConnection);
+    });
+}
+
+void SpellMarks::waitForCount()
+{
+    if (m_worker.joinable())
+        m_worker.join();
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
+bool SpellMarks::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::ContextMenu)
+        return false;
+    const auto *request = static_cast<QContextMenuEvent *>(event);
+    // The word under the pointer, or from the keyboard the word at the caret.
+    const int position = request->reason() == QContextMenuEvent::Mouse && watched == m_memo->viewport()
+        ? m_memo->cursorForPosition(request->pos()).position()
+        : m_memo->textCursor().position();
+    runGuarded([&] {
+        QMenu *menu = contextMenu(position);
+        menu->exec(request->globalPos());
+        delete menu;
+    });
+    return true;
+}

@@ -1,0 +1,149 @@
+#pragma once
+
+#include "speller.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QRectF>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <thread>
+
+class Memo;
+class QContextMenuEvent;
+class QMenu;
+class QPainter;
+class QPoint;
+class QRect;
+class QTextBlock;
+class QTimer;
+
+// The program's one speller and the user's choices about it: whether to check at all and
+// in which language, both kept across runs in $XDG_CONFIG_HOME/nobrex/nobrex.conf.
+class Spelling : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Spelling(QStringList folders = Speller::systemFolders(),
+                      QString personalFile = Speller::defaultPersonalFile(),
+                      QString settingsFile = defaultSettingsFile(), QObject *parent = nullptr);
+    ~Spelling() override;
+
+    // The text areas' speller, made on first use and kept until the application goes.
+    static Spelling &shared();
+    static QString defaultSettingsFile();
+
+    bool isAvailable() const { return m_speller.isAvailable(); }
+    // Whether words are marked: the user wants it and a dictionary is there.
+    bool isChecking() const { return m_enabled && isAvailable(); }
+    bool isEnabled() const { return m_enabled; }
+    void setEnabled(bool enabled);
+    QStringList languages() const { return m_speller.languages(); }
+    QString language() const { return m_speller.language(); }
+    void setLanguage(const QString &language);
+
+    // Remembered, so that painting the lines in view asks the dictionary once a word.
+    bool isCorrect(const QString &word) const;
+    QStringList suggestions(const QString &word) const { return m_speller.suggestions(word, 8); }
+    // Throws EFCreateError or EWriteError when the list cannot be saved; the word counts as
+    // right all the same.
+    void addToPersonal(const QString &word);
+    void ignore(const QString &word);
+    const Speller &speller() const { return m_speller; }
+
+Q_SIGNALS:
+    // Another language, word or choice: every mark and count is to be made again.
+    void changed();
+
+private:
+    void wordsChanged();
+    void saveSettings() const;
+
+    QString m_settingsFile;
+    Speller m_speller;
+    bool m_enabled = true;
+    mutable QHash<QString, bool> m_known;
+};
+
+// The spelling of one text area: the wavy underlines of the misspelt words in view, the
+// context menu's suggestions and choices, the walk from one misspelt word to the next, and
+// the whole text's count, taken on a thread of its own.
+class SpellMarks : public QObject
+{
+    Q_OBJECT
+
+public:
+    SpellMarks(Memo *memo, Spelling &spelling);
+    ~SpellMarks() override;
+
+    // A misspelt word in view: its line, where it starts in the line, its length, and the
+    // boxes of its parts on the display lines.
+    struct Miss
+    {
+        int block;
+        int start;
+        int length;
+        QList<QRectF> boxes;
+    };
+    // The misspelt words of the display lines that meet area, from those lines' characters
+    // only.
+    QList<Miss> misses(const QRect &area) const;
+    // Drawn over the text, after it.
+    void paint(QPainter &painter, const QRect &exposed) const;
+
+    // The standard menu with the spelling's items on top, for the word at a position in the
+    // text; the caller owns it.
+    QMenu *contextMenu(int position);
+
+    // Selects the next misspelt word after the caret, or the previous one before it, round
+    // the end of the text; false when there is none.
+    bool goToNext();
+    bool goToPrevious();
+
+    // Whether the whole text is counted, after each pause in typing; off, nothing runs.
+    void setCounting(bool counting);
+    // The last count, or empty while none is known.
+    std::optional<int> count() const { return m_count; }
+    // Waits for a count under way, for tests and benchmarks.
+    void waitForCount();
+
+Q_SIGNALS:
+    // A count of the whole text is ready, or became unknown (-1).
+    void counted(int count);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Word
+    {
+        int block;
+        int start;
+        int length;
+    };
+    std::optional<Word> wordAt(int position) const;
+    std::optional<Word> misspeltFrom(const QTextBlock &block, int from, bool forward) const;
+    void select(const Word &word);
+    void replaceWord(const Word &word, const QString &with);
+    void scheduleCount();
+    void startCount();
+    void stopCount();
+
+    Memo *m_memo;
+    Spelling &m_spelling;
+    bool m_counting = false;
+    std::optional<int> m_count;
+    QTimer *m_countTimer;
+    std::jthread m_worker;
+    // Bumped by each count started, so that an older one's result is dropped.
+    int m_generation = 0;
+};
+
+// The underline of a misspelt word: a blue apart from the problems' red, readable on the
+// palette's base.
+QColor misspeltColour(const QPalette &palette);

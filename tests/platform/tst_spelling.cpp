@@ -1,0 +1,329 @@
+#include "platform/memo.h"
+#include "platform/spelling.h"
+
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QMenu>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString English = u"/usr/share/hunspell"_s;
+
+QByteArray readFile(const QString &name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestSpelling : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void marksOnlyMisspeltProse_data();
+    void marksOnlyMisspeltProse();
+    void marksChangeNothing_data();
+    void marksChangeNothing();
+    void longLineMarkedInView();
+    void menuSuggestsAndReplaces();
+    void menuAddAndIgnore();
+    void menuWithoutDictionary();
+    void choicesKeptAcrossRuns();
+    void walkOrder();
+    void countOffThread();
+
+private:
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    // The misspelt words in view, as text.
+    QStringList marked() const;
+    void setText(const QString &text);
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<Spelling> m_spelling;
+    std::unique_ptr<Memo> m_memo;
+    SpellMarks *m_marks = nullptr;
+};
+
+void TestSpelling::init()
+{
+    QVERIFY(QFile::exists(English + u"/en_US.dic"_s));
+    QFile::remove(path(u"words"_s));
+    QFile::remove(path(u"nobrex.conf"_s));
+    m_spelling = std::make_unique<Spelling>(QStringList{English}, path(u"words"_s), path(u"nobrex.conf"_s));
+    QCOMPARE(m_spelling->language(), u"en_US"_s);
+    m_memo = std::make_unique<Memo>();
+    m_memo->resize(500, 300);
+    m_marks = new SpellMarks(m_memo.get(), *m_spelling);
+    m_memo->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_memo.get()));
+}
+
+void TestSpelling::cleanup()
+{
+    m_memo.reset();
+    m_spelling.reset();
+}
+
+void TestSpelling::setText(const QString &text)
+{
+    m_memo->clear();
+    m_memo->insertPlainText(text);
+    m_memo->setModified(false);
+    QCoreApplication::processEvents();
+}
+
+QStringList TestSpelling::marked() const
+{
+    QStringList words;
+    for (const SpellMarks::Miss &miss : m_marks->misses(m_memo->viewport()->rect()))
+        words << m_memo->lineText(miss.block).mid(miss.start, miss.length);
+    return words;
+}
+
+void TestSpelling::marksOnlyMisspeltProse_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("expected");
+
+    const QStringList none;
+    QTest::newRow("prose") << u"The gardn is open; recieve it."_s << QStringList{"gardn", "recieve"};
+    QTest::newRow("separator and divider") << QString(80, u'-') + u"\n---\n----"_s << none;
+    QTest::newRow("addresses and paths")
+        << u"See https://exmaple.org/fqa, mial@exmaple.org and /usr/share/doc or faqq.txt"_s << none;
+    QTest::newRow("package and acronym") << u"Install qt6-base-dev; the API and libfoo-dev2"_s << none;
+    QTest::newRow("contraction and quotes") << u"don't set 'like_this' or `sudo aptt`"_s << none;
+    QTest::newRow("hyphenated") << u"a well-knwn fact"_s << QStringList{"knwn"};
+}
+
+void TestSpelling::marksOnlyMisspeltProse()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, expected);
+    setText(text);
+    QCOMPARE(marked(), expected);
+}
+
+void TestSpelling::marksChangeNothing_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("utf8");
+
+    QTest::newRow("Windows-1252") << QByteArray("Caf\xe9 recieve\r\nna\xefve gardn\r\n") << false;
+    QTest::newRow("UTF-8") << QByteArray("Caf\xc3\xa9 recieve\r\nna\xc3\xafve gardn\r\n") << true;
+}
+
+void TestSpelling::marksChangeNothing()
+{
+    // An accented word of the personal list, kept in UTF-8, is known in either encoding.
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, utf8);
+    m_spelling->addToPersonal(u"Caf\u00e9"_s);
+    const QString file = path(u"accented.txt"_s);
+    {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    }
+    m_memo->load(file.toStdString());
+    QCOMPARE(m_memo->encoding() == Encoding::utf8(), utf8);
+    QCOMPARE(m_memo->lineText(1), u"na\u00efve gardn"_s);
+    QSignalSpy changes(m_memo.get(), &Memo::changed);
+    QSignalSpy contents(m_memo->document(), &QTextDocument::contentsChange);
+    const int revision = m_memo->document()->revision();
+    const QString before = m_memo->toPlainText();
+    m_memo->grab();
+    QCOMPARE(marked(), (QStringList{"recieve", u"na\u00efve"_s, "gardn"}));
+    m_memo->grab();
+    m_spelling->ignore(u"gardn"_s);
+    m_memo->grab();
+    QCOMPARE(marked(), (QStringList{"recieve", u"na\u00efve"_s}));
+    QCOMPARE(m_memo->toPlainText(), before);
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(contents.count(), 0);
+    QCOMPARE(m_memo->document()->revision(), revision);
+    QVERIFY(!m_memo->isModified());
+    QVERIFY(!m_memo->document()->isUndoAvailable());
+}
+
+void TestSpelling::longLineMarkedInView()
+{
+    // One line of many display lines: only the words of those in view are looked at, and a
+    // word at the edge of the view is read whole.
+    QString line;
+    for (int i = 0; i < 20000; ++i)
+        line += i == 5 ? u"recieve "_s : u"word "_s;
+    setText(line);
+    QCOMPARE(marked(), QStringList{"recieve"});
+    QCOMPARE(m_marks->misses(QRect(0, 150, 500, 50)).size(), 0);
+    m_memo->moveCursor(QTextCursor::End);
+    QCoreApplication::processEvents();
+    QCOMPARE(marked(), QStringList{});
+}
+
+void TestSpelling::menuSuggestsAndReplaces()
+{
+    setText(u"We recieve mail."_s);
+    const int position = m_memo->toPlainText().indexOf(u"ecieve"_s);
+    std::unique_ptr<QMenu> menu(m_marks->contextMenu(position));
+    const QList<QAction *> actions = menu->actions();
+    QVERIFY(actions.size() > 3);
+    QCOMPARE(actions.first()->text(), u"receive"_s);
+    int suggestions = 0;
+    while (!actions[suggestions]->isSeparator())
+        ++suggestions;
+    QVERIFY(suggestions <= 8);
+    QCOMPARE(actions[suggestions + 1]->text(), u"Add to dictionary"_s);
+    QCOMPARE(actions[suggestions + 2]->text(), u"Ignore"_s);
+    QCOMPARE(actions[suggestions + 4]->text(), u"Check spelling"_s);
+    QVERIFY(actions[suggestions + 4]->isChecked());
+    QVERIFY(actions[suggestions + 5]->menu());
+    QCOMPARE(actions[suggestions + 5]->menu()->actions().first()->text(), u"en_US"_s);
+    // The standard items follow.
+    std::unique_ptr<QMenu> standard(m_memo->createStandardContextMenu());
+    QCOMPARE(actions.size() - suggestions - 7, standard->actions().size());
+
+    QSignalSpy changes(m_memo.get(), &Memo::changed);
+    actions.first()->trigger();
+    QCOMPARE(m_memo->toPlainText(), u"We receive mail."_s);
+    QCOMPARE(changes.count(), 1);
+    QVERIFY(m_memo->isModified());
+    m_memo->undo();
+    QCOMPARE(m_memo->toPlainText(), u"We recieve mail."_s);
+
+    // A word spelt right gets no suggestions, only the choices.
+    std::unique_ptr<QMenu> right(m_marks->contextMenu(1));
+    QCOMPARE(right->actions().first()->text(), u"Check spelling"_s);
+}
+
+void TestSpelling::menuAddAndIgnore()
+{
+    setText(u"Nobrex and gardn\n"_s);
+    QCOMPARE(marked(), (QStringList{"Nobrex", "gardn"}));
+    std::unique_ptr<QMenu> menu(m_marks->contextMenu(2));
+    const auto find = [&](QMenu *in, const QString &caption) -> QAction * {
+        for (QAction *action : in->actions())
+            if (action->text() == caption)
+                return action;
+        return nullptr;
+    };
+    QSignalSpy changed(m_spelling.get(), &Spelling::changed);
+    find(menu.get(), u"Add to dictionary"_s)->trigger();
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(readFile(path(u"words"_s)), "Nobrex\n");
+    menu.reset(m_marks->contextMenu(m_memo->toPlainText().indexOf(u"gardn"_s)));
+    find(menu.get(), u"Ignore"_s)->trigger();
+    QCOMPARE(marked(), QStringList{});
+    QCOMPARE(readFile(path(u"words"_s)), "Nobrex\n");
+
+    // The next run knows the added word, not the ignored one.
+    Spelling next(QStringList{English}, path(u"words"_s), path(u"nobrex.conf"_s));
+    QVERIFY(next.isCorrect(u"Nobrex"_s));
+    QVERIFY(!next.isCorrect(u"gardn"_s));
+    QVERIFY(!m_memo->isModified());
+}
+
+void TestSpelling::menuWithoutDictionary()
+{
+    Spelling none(QStringList{path(u"nothing"_s)}, path(u"words"_s), path(u"nobrex.conf"_s));
+    Memo memo;
+    memo.insertPlainText(u"recieve"_s);
+    auto *marks = new SpellMarks(&memo, none);
+    QVERIFY(!none.isChecking());
+    QCOMPARE(marks->misses(memo.viewport()->rect()).size(), 0);
+    std::unique_ptr<QMenu> menu(marks->contextMenu(2));
+    QAction *first = menu->actions().first();
+    QVERIFY(!first->isEnabled());
+    QVERIFY(first->text().contains(u"no dictionary installed"_s));
+    QVERIFY(menu->actions()[1]->isSeparator());
+    std::unique_ptr<QMenu> standard(memo.createStandardContextMenu());
+    QCOMPARE(menu->actions().size(), standard->actions().size() + 2);
+    QVERIFY(!marks->goToNext());
+}
+
+void TestSpelling::choicesKeptAcrossRuns()
+{
+    setText(u"recieve"_s);
+    m_spelling->setEnabled(false);
+    QCOMPARE(marked(), QStringList{});
+    Spelling next(QStringList{English}, path(u"words"_s), path(u"nobrex.conf"_s));
+    QVERIFY(!next.isEnabled());
+    QVERIFY(!next.isChecking());
+    next.setEnabled(true);
+    Spelling third(QStringList{English}, path(u"words"_s), path(u"nobrex.conf"_s));
+    QVERIFY(third.isChecking());
+    QCOMPARE(third.language(), u"en_US"_s);
+    // A language no longer installed falls back to the locale's choice.
+    {
+        QSettings settings(path(u"nobrex.conf"_s), QSettings::IniFormat);
+        settings.setValue(u"Spelling/Language"_s, u"xx_XX"_s);
+    }
+    Spelling fourth(QStringList{English}, path(u"words"_s), path(u"nobrex.conf"_s));
+    QCOMPARE(fourth.language(), u"en_US"_s);
+}
+
+void TestSpelling::walkOrder()
+{
+    setText(u"one mispelt\nall good here\nfirts and secnd\n"_s);
+    const auto selected = [&] { return m_memo->textCursor().selectedText(); };
+    QStringList forward;
+    for (int i = 0; i < 4; ++i) {
+        QVERIFY(m_marks->goToNext());
+        forward << selected();
+    }
+    QCOMPARE(forward, (QStringList{"mispelt", "firts", "secnd", "mispelt"}));
+    QStringList backward;
+    for (int i = 0; i < 4; ++i) {
+        QVERIFY(m_marks->goToPrevious());
+        backward << selected();
+    }
+    QCOMPARE(backward, (QStringList{"secnd", "firts", "mispelt", "secnd"}));
+    // From the middle of a line, its own words after the caret first.
+    QTextCursor cursor(m_memo->document()->findBlockByNumber(2));
+    cursor.setPosition(cursor.position() + 7);
+    m_memo->setTextCursor(cursor);
+    QVERIFY(m_marks->goToNext());
+    QCOMPARE(selected(), u"secnd"_s);
+    QVERIFY(!m_memo->isModified());
+    setText(u"all good here"_s);
+    QVERIFY(!m_marks->goToNext());
+}
+
+void TestSpelling::countOffThread()
+{
+    QString text;
+    for (int i = 0; i < 2000; ++i)
+        text += u"A line with a mispelt word and http://exmaple.org in it.\n"_s;
+    setText(text);
+    QSignalSpy counted(m_marks, &SpellMarks::counted);
+    m_marks->setCounting(true);
+    m_marks->waitForCount();
+    QCOMPARE(counted.count(), 1);
+    QCOMPARE(m_marks->count(), std::optional<int>(2000));
+    // An edit counts again after a pause; a count overtaken by an edit is dropped.
+    QTextCursor cursor(m_memo->document());
+    cursor.insertText(u"gardn "_s);
+    QTRY_COMPARE(m_marks->count(), std::optional<int>(2001));
+    m_spelling->setEnabled(false);
+    QTRY_COMPARE(m_marks->count(), std::nullopt);
+    QCOMPARE(counted.last().first().toInt(), -1);
+    m_spelling->setEnabled(true);
+    m_marks->setCounting(false);
+    QCOMPARE(m_marks->count(), std::nullopt);
+}
+
+QTEST_MAIN(TestSpelling)
+#include "tst_spelling.moc"
