@@ -23,9 +23,11 @@
 #include "platform/listbox.h"
 #include "platform/memo.h"
 #include "platform/problembar.h"
+#include "platform/spelling.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -78,6 +80,32 @@ void applyTextAreaLook(QPlainTextEdit &edit)
     edit.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
+// The system's dictionary, off until a benchmark turns it on; its choices are kept apart from
+// the user's.
+Spelling &benchSpelling()
+{
+    static Spelling spelling(Speller::systemFolders(), QDir::tempPath() + QStringLiteral("/nobrex-bench-words"),
+                             QDir::tempPath() + QStringLiteral("/nobrex-bench.conf"));
+    spelling.setEnabled(false);
+    return spelling;
+}
+
+// Spelling on for one benchmark.
+class SpellingOn
+{
+public:
+    SpellingOn()
+    {
+        benchSpelling().setEnabled(true);
+        settle();
+    }
+    ~SpellingOn()
+    {
+        benchSpelling().setEnabled(false);
+        settle();
+    }
+};
+
 // The text area as the main window holds it, 484 by 250, with the question list above it
 // following every change.
 class TextWindow
@@ -92,6 +120,7 @@ public:
         list->setFixedSize(484, 120);
         memo = new Memo(&m_window);
         memo->marks().setScope(MarkScope::Structure);
+        spelling = new SpellMarks(memo, benchSpelling());
         applyTextAreaLook(*memo);
         problems = new ProblemBar(memo, &m_window);
         finder = new FindBar(memo, &m_window);
@@ -109,6 +138,7 @@ public:
 
     ListBox *list;
     Memo *memo;
+    SpellMarks *spelling;
     ProblemBar *problems;
     FindBar *finder;
 
@@ -389,6 +419,99 @@ void BM_PageDown(benchmark::State &state)
     }
     if (counter.paints < int(state.iterations()))
         state.SkipWithError("the pages were not all painted");
+}
+
+// The same keystroke and page with every misspelt word in view underlined: the documents'
+// Latin words are nearly all unknown to the English dictionary.
+void BM_SpellKeystroke(benchmark::State &state)
+{
+    const SpellingOn on;
+    BM_Keystroke(state);
+    const Memo *memo = loadedWindow(state).memo;
+    if (loadedWindow(state).spelling->misses(memo->viewport()->rect()).isEmpty())
+        state.SkipWithError("no word was marked");
+}
+
+void BM_SpellPageDown(benchmark::State &state)
+{
+    const SpellingOn on;
+    BM_PageDown(state);
+    const Memo *memo = loadedWindow(state).memo;
+    if (loadedWindow(state).spelling->misses(memo->viewport()->rect()).isEmpty())
+        state.SkipWithError("no word was marked");
+}
+
+// The whole text's misspelt words counted, from the copy taken on the GUI thread to the
+// count back there.
+void BM_SpellCount(benchmark::State &state)
+{
+    TextWindow &window = loadedWindow(state);
+    const SpellingOn on;
+    bool counted = true;
+    for (auto _ : state) {
+        window.spelling->setCounting(true);
+        window.spelling->waitForCount();
+        state.PauseTiming();
+        counted = counted && window.spelling->count().value_or(0) > 0;
+        window.spelling->setCounting(false);
+        state.ResumeTiming();
+    }
+    if (!counted)
+        state.SkipWithError("no count came");
+}
+
+// A keystroke while the whole text is being counted: a count has just started before each.
+void BM_KeystrokeDuringCount(benchmark::State &state)
+{
+    TextWindow &window = loadedWindow(state);
+    const SpellingOn on;
+    Memo *memo = window.memo;
+    QTextCursor cursor(memo->document()->findBlockByNumber(middleHeading(*memo, loadedText())));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    memo->setTextCursor(cursor);
+    settle();
+    bool typed = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        window.spelling->setCounting(false);
+        window.spelling->setCounting(true);
+        state.ResumeTiming();
+        if (typed)
+            pressKey(memo, Qt::Key_Backspace, QString());
+        else
+            pressKey(memo, Qt::Key_X, QStringLiteral("x"));
+        typed = !typed;
+        settle();
+    }
+    window.spelling->setCounting(false);
+    if (typed) {
+        pressKey(memo, Qt::Key_Backspace, QString());
+        settle();
+    }
+    if (memo->text() != loadedText())
+        state.SkipWithError("the text went astray");
+}
+
+// Misspellings of the kind a FAQ holds, asked in turn.
+const QString Misspelt[] = {QStringLiteral("recieve"), QStringLiteral("Debain"), QStringLiteral("seperate"),
+                            QStringLiteral("definately"), QStringLiteral("instal")};
+
+// The suggestions for a word, as the context menu asks for them.
+void BM_Suggest(benchmark::State &state)
+{
+    const SpellingOn on;
+    std::size_t i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(benchSpelling().suggestions(Misspelt[i++ % std::size(Misspelt)]));
+}
+
+// The same words only checked, uncached.
+void BM_SpellCheck(benchmark::State &state)
+{
+    const SpellingOn on;
+    std::size_t i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(benchSpelling().speller().isCorrect(Misspelt[i++ % std::size(Misspelt)]));
 }
 
 // One character typed into the find field, or taken away again, with the match selected,
@@ -1156,6 +1279,24 @@ std::vector<Comparison> registerBenchmarks()
                 add("NextProblem/Memo", BM_NextProblem, size, script);
                 rows.push_back({"page down and paint" + mb, "PageDown/Memo" + arg, "Scan/Floor" + arg,
                                 "time", TargetKind::MillisecondsAtMost, 16});
+                if (script == Script::Ascii) {
+                    add("PageDown/Spelling", BM_SpellPageDown, size, script);
+                    rows.push_back({"page down and paint, spelling on" + mb, "PageDown/Spelling" + arg,
+                                    "Scan/Floor" + arg, "time", TargetKind::MillisecondsAtMost, 16});
+                }
+                if (script == Script::Ascii && size == BlockCommandSize) {
+                    add("Keystroke/Spelling", BM_SpellKeystroke, size, script);
+                    add("Keystroke/DuringCount", BM_KeystrokeDuringCount, size, script);
+                    rows.push_back({"keystroke, spelling on, beside off" + mb, "Keystroke/Spelling" + arg,
+                                    "Keystroke/Memo" + arg, "time", TargetKind::MillisecondsMoreAtMost, 0.2});
+                    rows.push_back({"keystroke while the spelling count runs" + mb, "Keystroke/DuringCount" + arg,
+                                    "Scan/Floor" + arg, "time", TargetKind::MillisecondsAtMost, 1});
+                }
+                if (script == Script::Ascii && size > BlockCommandSize) {
+                    add("SpellCount/Thread", BM_SpellCount, size, script)->Iterations(2);
+                    rows.push_back({"whole text's spelling counted off the GUI thread" + mb, "SpellCount/Thread" + arg,
+                                    "Scan/Floor" + arg, "time", TargetKind::MillisecondsAtMost, 3000});
+                }
                 rows.push_back({"find keystroke with count" + mb, "FindKey/Memo" + arg,
                                 "Scan/Floor" + arg, "time", TargetKind::MillisecondsAtMost,
                                 size == BlockCommandSize ? 30.0 : 150.0});
@@ -1218,6 +1359,10 @@ std::vector<Comparison> registerBenchmarks()
                         "time", TargetKind::RatioAtMost, 2});
         rows.push_back({"memory of Replace all of every e, 30 MB", "ReplaceEveryE/Memo" + arg,
                         "Load/Memo" + arg, "MiB", TargetKind::RatioAtMost, 1.5});
+        add("Suggest/Word", BM_Suggest, 0, Script::Ascii);
+        add("Check/Word", BM_SpellCheck, 0, Script::Ascii);
+        rows.push_back({"suggestions for a misspelt word", "Suggest/Word/0/0", "Check/Word/0/0", "time",
+                        TargetKind::MillisecondsAtMost, 50});
         add("FindPaint/Tints", BM_FindPaint<true>, 10, Script::Ascii);
         add("FindPaint/Plain", BM_FindPaint<false>, 10, Script::Ascii);
         rows.push_back({"page painted with find tints, 10,000-character line", "FindPaint/Tints/10/0",

@@ -97,4 +97,6 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION editors)
 # The Qt libraries, the C++ runtime and the rest come from what the program links.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Spelling is off, and says why, without a dictionary.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hunspell-en-us | hunspell-dictionary")
 include(CPack)

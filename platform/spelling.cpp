@@ -207,6 +207,7 @@ SpellMarks::SpellMarks(Memo *memo, Spelling &spelling)
 SpellMarks::~SpellMarks()
 {
     stopCount();
+    m_stopping.clear();
 }
 
 QList<SpellMarks::Miss> SpellMarks::misses(const QRect &area) const
@@ -443,7 +444,7 @@ void SpellMarks::stopCount()
 {
     if (m_worker.joinable()) {
         m_worker.request_stop();
-        m_worker.join();
+        m_stopping.push_back(std::move(m_worker));
     }
     ++m_generation;
 }
@@ -451,6 +452,7 @@ void SpellMarks::stopCount()
 void SpellMarks::startCount()
 {
     stopCount();
+    m_stopping.clear();
     if (!m_spelling.isChecking()) {
         m_count.reset();
         Q_EMIT counted(-1);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <vector>
 
 class Memo;
 class QContextMenuEvent;
@@ -140,6 +141,9 @@ private:
     std::optional<int> m_count;
     QTimer *m_countTimer;
     std::jthread m_worker;
+    // Counts called off and left to end on their own, so that a keystroke never waits for
+    // one; joined at the next count.
+    std::vector<std::jthread> m_stopping;
     // Bumped by each count started, so that an older one's result is dropped.
     int m_generation = 0;
 };
