@@ -18,6 +18,9 @@
 #include <QTextLayout>
 #include <QTimer>
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <algorithm>
 #include <string>
 #include <unordered_map>
@@ -463,6 +466,9 @@ void SpellMarks::startCount()
     m_worker = std::jthread([this, generation, text = m_memo->toPlainText(), folders = speller.folders(),
                              personal = speller.personalFile(), language = speller.language(),
                              ignored = speller.ignored()](std::stop_token stop) {
+        // Only the time the processors have spare: a key typed meanwhile never waits for it.
+        const sched_param idle{};
+        pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
         Speller own(folders, personal);
         if (own.language() != language)
             own.setLanguage(language);

@@ -23,6 +23,7 @@ private Q_SLOTS:
     void nearMissMendedLosesItsMark();
     void editorFlagsSeparator();
     void problemsYouCanFind();
+    void misspeltWordsWalkedAndCounted();
     void findStepsAndWraps();
     void noMatchChangesNothing();
     void findsTheCharactersShown_data();
@@ -208,6 +209,52 @@ void TestFind::problemsYouCanFind()
     QVERIFY(!problems->isVisible());
     QTest::keyClick(&text, Qt::Key_F8);
     QVERIFY(problems->isVisible());
+}
+
+void TestFind::misspeltWordsWalkedAndCounted()
+{
+    openLines({"Title", S, "Why recieve mail?", "---", "See /usr/shre/doc and qt6-bse-dev.", S, "Anothr one"});
+    showWindow();
+    Memo &text = *FAQForm->FAQtext;
+    ProblemBar *problems = FAQForm->ProblemBar1;
+    QVERIFY(!problems->isVisible());
+    const auto press = [&](Qt::KeyboardModifiers modifiers, const QString &word) {
+        QTest::keyClick(FAQForm->FaqList, Qt::Key_F7, modifiers);
+        QCOMPARE(text.textCursor().selectedText(), word);
+        QVERIFY(text.hasFocus());
+    };
+    FAQForm->FaqList->setFocus();
+    press(Qt::NoModifier, u"recieve"_s);
+    QVERIFY(problems->isVisible());
+    QCOMPARE(problems->noteLabel->text(), u"Line 3: \u201crecieve\u201d is not in the dictionary"_s);
+    QTRY_COMPARE(problems->spellingLabel->text(), u"2 misspelt words"_s);
+    QVERIFY(!problems->countLabel->isVisible());
+    press(Qt::NoModifier, u"Anothr"_s);
+    press(Qt::NoModifier, u"recieve"_s);
+    press(Qt::ShiftModifier, u"Anothr"_s);
+    QVERIFY(!text.isModified());
+
+    // An edit keeps the bar and counts again.
+    QTest::keyClicks(&text, u"Anothre"_s);
+    QVERIFY(problems->isVisible());
+    QTRY_COMPARE(problems->spellingLabel->text(), u"2 misspelt words"_s);
+    QTest::keyClicks(&text, u" wrod"_s);
+    QTRY_COMPARE(problems->spellingLabel->text(), u"3 misspelt words"_s);
+    problems->closeButton->click();
+    QVERIFY(!problems->isVisible());
+
+    // In the editor, F7 walks the area the keyboard is in.
+    FAQForm->AddClick();
+    QAForm->Question->insertPlainText(u"Whta now?"_s);
+    QAForm->Answer->insertPlainText(u"A good wrod."_s);
+    QAForm->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(QAForm));
+    QAForm->Answer->setFocus();
+    QTest::keyClick(QAForm->Answer, Qt::Key_F7);
+    QCOMPARE(QAForm->Answer->textCursor().selectedText(), u"wrod"_s);
+    QAForm->Question->setFocus();
+    QTest::keyClick(QAForm->Question, Qt::Key_F7);
+    QCOMPARE(QAForm->Question->textCursor().selectedText(), u"Whta"_s);
 }
 
 void TestFind::findStepsAndWraps()
