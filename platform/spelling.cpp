@@ -18,11 +18,12 @@
 #include <QTextLayout>
 #include <QTimer>
 
-#include <pthread.h>
-#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <unordered_map>
 
 namespace {
@@ -192,8 +193,10 @@ void Spelling::wordsChanged()
 }
 
 SpellMarks::SpellMarks(Memo *memo, Spelling &spelling)
-    : QObject(memo), m_memo(memo), m_spelling(spelling), m_countTimer(new QTimer(this))
+    : QObject(memo), m_memo(memo), m_spelling(spelling), m_countTimer(new QTimer(this)),
+      m_channel(std::make_shared<Channel>())
 {
+    m_channel->target = this;
     m_countTimer->setSingleShot(true);
     m_countTimer->setInterval(CountDelayMs);
     connect(m_countTimer, &QTimer::timeout, this, guarded(this, &SpellMarks::startCount));
@@ -210,7 +213,8 @@ SpellMarks::SpellMarks(Memo *memo, Spelling &spelling)
 SpellMarks::~SpellMarks()
 {
     stopCount();
-    m_stopping.clear();
+    const std::lock_guard lock(m_channel->mutex);
+    m_channel->target = nullptr;
 }
 
 QList<SpellMarks::Miss> SpellMarks::misses(const QRect &area) const
@@ -445,17 +449,14 @@ void SpellMarks::scheduleCount()
 
 void SpellMarks::stopCount()
 {
-    if (m_worker.joinable()) {
-        m_worker.request_stop();
-        m_stopping.push_back(std::move(m_worker));
-    }
+    m_stop.request_stop();
+    m_finished.reset();
     ++m_generation;
 }
 
 void SpellMarks::startCount()
 {
     stopCount();
-    m_stopping.clear();
     if (!m_spelling.isChecking()) {
         m_count.reset();
         Q_EMIT counted(-1);
@@ -463,12 +464,13 @@ void SpellMarks::startCount()
     }
     const int generation = m_generation;
     const Speller &speller = m_spelling.speller();
-    m_worker = std::jthread([this, generation, text = m_memo->toPlainText(), folders = speller.folders(),
-                             personal = speller.personalFile(), language = speller.language(),
-                             ignored = speller.ignored()](std::stop_token stop) {
-        // Only the time the processors have spare: a key typed meanwhile never waits for it.
-        const sched_param idle{};
-        pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
+    m_stop = std::stop_source();
+    m_finished = std::make_shared<std::atomic<bool>>(false);
+    std::thread([channel = m_channel, finished = m_finished, stop = m_stop.get_token(), generation,
+                 text = m_memo->toPlainText(), folders = speller.folders(), personal = speller.personalFile(),
+                 language = speller.language(), ignored = speller.ignored()] {
+        // The processors' spare time first: a key typed meanwhile should not wait for them.
+        setpriority(PRIO_PROCESS, 0, 19);
         Speller own(folders, personal);
         if (own.language() != language)
             own.setLanguage(language);
@@ -479,29 +481,34 @@ void SpellMarks::startCount()
             const auto found = known.find(word);
             if (found != known.end())
                 return found->second;
-            const bool correct = own.isCorrect(
-                QString::fromUtf16(word.data(), qsizetype(word.size())));
+            const bool correct = own.isCorrect(QString::fromUtf16(word.data(), qsizetype(word.size())));
             known.emplace(word, correct);
             return correct;
         };
         const std::optional<std::size_t> count = countMisspelt(
             [&](const auto &visit) { return visit(unitsOf(text)); }, isCorrect,
             [&] { return stop.stop_requested(); });
-        if (!count)
-            return;
-        QMetaObject::invokeMethod(this, [this, generation, count = int(*count)]() noexcept {
-            if (generation != m_generation)
-                return;
-            m_count = count;
-            Q_EMIT counted(count);
-        }, Qt::QueuedConnection);
-    });
+        if (count) {
+            const std::lock_guard lock(channel->mutex);
+            if (SpellMarks *target = channel->target) {
+                QMetaObject::invokeMethod(target, [target, generation, count = int(*count)]() noexcept {
+                    if (generation != target->m_generation)
+                        return;
+                    target->m_count = count;
+                    Q_EMIT target->counted(count);
+                }, Qt::QueuedConnection);
+            }
+        }
+        *finished = true;
+    }).detach();
 }
 
 void SpellMarks::waitForCount()
 {
-    if (m_worker.joinable())
-        m_worker.join();
+    if (!m_finished)
+        return;
+    while (!*m_finished)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 

@@ -11,8 +11,8 @@
 #include <atomic>
 #include <memory>
 #include <optional>
-#include <thread>
-#include <vector>
+#include <mutex>
+#include <stop_token>
 
 class Memo;
 class QContextMenuEvent;
@@ -110,7 +110,7 @@ public:
     void setCounting(bool counting);
     // The last count, or empty while none is known.
     std::optional<int> count() const { return m_count; }
-    // Waits for a count under way, for tests and benchmarks.
+    // Waits for the count under way and takes its result, for tests and benchmarks.
     void waitForCount();
 
 Q_SIGNALS:
@@ -140,10 +140,16 @@ private:
     bool m_counting = false;
     std::optional<int> m_count;
     QTimer *m_countTimer;
-    std::jthread m_worker;
-    // Counts called off and left to end on their own, so that a keystroke never waits for
-    // one; joined at the next count.
-    std::vector<std::jthread> m_stopping;
+    // How a count's thread reaches this object, which may go before the thread ends: the
+    // GUI thread never waits for a count, not even one it called off.
+    struct Channel
+    {
+        std::mutex mutex;
+        SpellMarks *target = nullptr;
+    };
+    std::shared_ptr<Channel> m_channel;
+    std::stop_source m_stop;
+    std::shared_ptr<std::atomic<bool>> m_finished;
     // Bumped by each count started, so that an older one's result is dropped.
     int m_generation = 0;
 };
