@@ -39,31 +39,40 @@ std::u16string_view unitsOf(const QString &text)
 }
 
 // The words of a line's characters from..to, less a word that the cut at either end may have
-// shortened, in positions from the line's start.
-std::vector<SpellWord> wordsIn(const QTextBlock &block, int from, int to)
+// shortened, in positions from the line's start, and those characters, from `from` on.
+struct LinePart
 {
+    int from = 0;
+    QString text;
+    std::vector<SpellWord> words;
+
+    QString wordOf(const SpellWord &word) const { return text.mid(word.start - from, word.length); }
+};
+
+LinePart wordsIn(const QTextBlock &block, int from, int to)
+{
+    LinePart part;
     const int length = block.length() - 1;
     from = std::max(0, from);
     to = std::min(length, to);
     if (from >= to)
-        return {};
-    QString text;
+        return part;
+    part.from = from;
     if (from == 0 && to == length) {
-        text = block.text();
+        part.text = block.text();
     } else {
         QTextCursor cursor(block);
         cursor.setPosition(block.position() + from);
         cursor.setPosition(block.position() + to, QTextCursor::KeepAnchor);
-        text = cursor.selectedText();
+        part.text = cursor.selectedText();
     }
-    std::vector<SpellWord> words;
-    for (SpellWord word : spellWords(unitsOf(text))) {
-        if ((from > 0 && word.start == 0) || (to < length && word.start + word.length == text.size()))
+    for (SpellWord word : spellWords(unitsOf(part.text))) {
+        if ((from > 0 && word.start == 0) || (to < length && word.start + word.length == part.text.size()))
             continue;
         word.start += from;
-        words.push_back(word);
+        part.words.push_back(word);
     }
-    return words;
+    return part;
 }
 
 QString wordText(const QTextBlock &block, int start, int length)
@@ -189,6 +198,7 @@ void Spelling::ignore(const QString &word)
 void Spelling::wordsChanged()
 {
     m_known.clear();
+    ++m_version;
     Q_EMIT changed();
 }
 
@@ -254,12 +264,13 @@ QList<SpellMarks::Miss> SpellMarks::misses(const QRect &area) const
         };
         const int from = layout->lineAt(first).textStart();
         const int to = lineEnd(last);
-        for (const SpellWord &word : wordsIn(block, from - Reach, to + Reach)) {
+        const LinePart part = wordsIn(block, from - Reach, to + Reach);
+        for (const SpellWord &word : part.words) {
             const int start = word.start;
             const int end = word.start + word.length;
             if (end <= from || start >= to)
                 continue;
-            if (m_spelling.isCorrect(wordText(block, start, word.length)))
+            if (m_spelling.isCorrect(part.wordOf(word)))
                 continue;
             Miss miss{block.blockNumber(), start, word.length, {}};
             for (int i = first; i <= last; ++i) {
@@ -298,7 +309,7 @@ std::optional<SpellMarks::Word> SpellMarks::wordAt(int position) const
 {
     const QTextBlock block = m_memo->document()->findBlock(position);
     const int at = position - block.position();
-    for (const SpellWord &word : wordsIn(block, at - Reach, at + Reach))
+    for (const SpellWord &word : wordsIn(block, at - Reach, at + Reach).words)
         if (word.start <= at && at <= word.start + word.length)
             return Word{block.blockNumber(), word.start, word.length};
     return std::nullopt;
@@ -467,27 +478,43 @@ void SpellMarks::startCount()
     m_stop = std::stop_source();
     m_finished = std::make_shared<std::atomic<bool>>(false);
     std::thread([channel = m_channel, finished = m_finished, stop = m_stop.get_token(), generation,
+                 spare = m_spelling.spare(), version = m_spelling.version(),
                  text = m_memo->toPlainText(), folders = speller.folders(), personal = speller.personalFile(),
                  language = speller.language(), ignored = speller.ignored()] {
         // The processors' spare time first: a key typed meanwhile should not wait for them.
         setpriority(PRIO_PROCESS, 0, 19);
-        Speller own(folders, personal);
-        if (own.language() != language)
-            own.setLanguage(language);
-        for (const QString &word : ignored)
-            own.ignore(word);
+        std::unique_ptr<Speller> own;
+        {
+            const std::lock_guard lock(spare->mutex);
+            if (spare->version == version)
+                own = std::move(spare->speller);
+        }
+        if (!own) {
+            own = std::make_unique<Speller>(folders, personal);
+            if (own->language() != language)
+                own->setLanguage(language);
+            for (const QString &word : ignored)
+                own->ignore(word);
+        }
         std::unordered_map<std::u16string, bool, UnitsHash, std::equal_to<>> known;
         const auto isCorrect = [&](std::u16string_view word) {
             const auto found = known.find(word);
             if (found != known.end())
                 return found->second;
-            const bool correct = own.isCorrect(QString::fromUtf16(word.data(), qsizetype(word.size())));
+            const bool correct = own->isCorrect(QString::fromUtf16(word.data(), qsizetype(word.size())));
             known.emplace(word, correct);
             return correct;
         };
         const std::optional<std::size_t> count = countMisspelt(
             [&](const auto &visit) { return visit(unitsOf(text)); }, isCorrect,
             [&] { return stop.stop_requested(); });
+        {
+            const std::lock_guard lock(spare->mutex);
+            if (version >= spare->version) {
+                spare->version = version;
+                spare->speller = std::move(own);
+            }
+        }
         if (count) {
             const std::lock_guard lock(channel->mutex);
             if (SpellMarks *target = channel->target) {

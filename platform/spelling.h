@@ -57,6 +57,18 @@ public:
     void ignore(const QString &word);
     const Speller &speller() const { return m_speller; }
 
+    // A speller made on a count's thread, kept for the next count while the words and the
+    // language stay as they were: loading a dictionary takes longer than counting megabytes.
+    struct Spare
+    {
+        std::mutex mutex;
+        int version = 0;
+        std::unique_ptr<Speller> speller;
+    };
+    const std::shared_ptr<Spare> &spare() const { return m_spare; }
+    // Changes with every word added or ignored and every other language.
+    int version() const { return m_version; }
+
 Q_SIGNALS:
     // Another language, word or choice: every mark and count is to be made again.
     void changed();
@@ -69,6 +81,8 @@ private:
     Speller m_speller;
     bool m_enabled = true;
     mutable QHash<QString, bool> m_known;
+    std::shared_ptr<Spare> m_spare = std::make_shared<Spare>();
+    int m_version = 0;
 };
 
 // The spelling of one text area: the wavy underlines of the misspelt words in view, the

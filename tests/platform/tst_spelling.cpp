@@ -317,6 +317,9 @@ void TestSpelling::countOffThread()
     QTextCursor cursor(m_memo->document());
     cursor.insertText(u"gardn "_s);
     QTRY_COMPARE(m_marks->count(), std::optional<int>(2001));
+    // The count's own speller learns an ignored word too.
+    m_spelling->ignore(u"mispelt"_s);
+    QTRY_COMPARE(m_marks->count(), std::optional<int>(1));
     m_spelling->setEnabled(false);
     QTRY_COMPARE(m_marks->count(), std::nullopt);
     QCOMPARE(counted.last().first().toInt(), -1);
