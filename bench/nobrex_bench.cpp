@@ -1286,7 +1286,8 @@ std::vector<Comparison> registerBenchmarks()
                 }
                 if (script == Script::Ascii && size == BlockCommandSize) {
                     add("Keystroke/Spelling", BM_SpellKeystroke, size, script);
-                    add("Keystroke/DuringCount", BM_KeystrokeDuringCount, size, script);
+                    // Each key's count is started outside the timing, with a copy of the text.
+                    add("Keystroke/DuringCount", BM_KeystrokeDuringCount, size, script)->Iterations(100);
                     rows.push_back({"keystroke, spelling on, beside off" + mb, "Keystroke/Spelling" + arg,
                                     "Keystroke/Memo" + arg, "time", TargetKind::MillisecondsMoreAtMost, 0.2});
                     rows.push_back({"keystroke while the spelling count runs" + mb, "Keystroke/DuringCount" + arg,

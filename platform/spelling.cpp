@@ -461,8 +461,15 @@ void SpellMarks::scheduleCount()
 void SpellMarks::stopCount()
 {
     m_stop.request_stop();
-    m_finished.reset();
+    m_restart = false;
     ++m_generation;
+}
+
+void SpellMarks::threadEnded()
+{
+    m_running = false;
+    if (m_restart)
+        startCount();
 }
 
 void SpellMarks::startCount()
@@ -473,16 +480,36 @@ void SpellMarks::startCount()
         Q_EMIT counted(-1);
         return;
     }
+    if (m_running) {
+        m_restart = true;
+        return;
+    }
+    m_running = true;
     const int generation = m_generation;
     const Speller &speller = m_spelling.speller();
     m_stop = std::stop_source();
-    m_finished = std::make_shared<std::atomic<bool>>(false);
-    std::thread([channel = m_channel, finished = m_finished, stop = m_stop.get_token(), generation,
+    std::thread([channel = m_channel, stop = m_stop.get_token(), generation,
                  spare = m_spelling.spare(), version = m_spelling.version(),
                  text = m_memo->toPlainText(), folders = speller.folders(), personal = speller.personalFile(),
                  language = speller.language(), ignored = speller.ignored()] {
         // The processors' spare time first: a key typed meanwhile should not wait for them.
         setpriority(PRIO_PROCESS, 0, 19);
+        const auto ended = [&](std::optional<std::size_t> count) {
+            const std::lock_guard lock(channel->mutex);
+            SpellMarks *target = channel->target;
+            if (!target)
+                return;
+            QMetaObject::invokeMethod(target, [target, generation, count]() noexcept {
+                if (count && generation == target->m_generation) {
+                    target->m_count = int(*count);
+                    Q_EMIT target->counted(int(*count));
+                }
+                runGuarded([&] { target->threadEnded(); });
+            }, Qt::QueuedConnection);
+        };
+        // A count called off before it began loads no dictionary.
+        if (stop.stop_requested())
+            return ended(std::nullopt);
         std::unique_ptr<Speller> own;
         {
             const std::lock_guard lock(spare->mutex);
@@ -515,28 +542,16 @@ void SpellMarks::startCount()
                 spare->speller = std::move(own);
             }
         }
-        if (count) {
-            const std::lock_guard lock(channel->mutex);
-            if (SpellMarks *target = channel->target) {
-                QMetaObject::invokeMethod(target, [target, generation, count = int(*count)]() noexcept {
-                    if (generation != target->m_generation)
-                        return;
-                    target->m_count = count;
-                    Q_EMIT target->counted(count);
-                }, Qt::QueuedConnection);
-            }
-        }
-        *finished = true;
+        ended(count);
     }).detach();
 }
 
 void SpellMarks::waitForCount()
 {
-    if (!m_finished)
-        return;
-    while (!*m_finished)
+    while (m_running) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    }
 }
 
 bool SpellMarks::eventFilter(QObject *watched, QEvent *event)

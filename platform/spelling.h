@@ -163,7 +163,10 @@ private:
     };
     std::shared_ptr<Channel> m_channel;
     std::stop_source m_stop;
-    std::shared_ptr<std::atomic<bool>> m_finished;
+    // One count's thread at a time: while one is still ending, the next count waits for it.
+    bool m_running = false;
+    bool m_restart = false;
+    void threadEnded();
     // Bumped by each count started, so that an older one's result is dropped.
     int m_generation = 0;
 };
