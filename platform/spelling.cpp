@@ -490,7 +490,7 @@ void SpellMarks::startCount()
     m_stop = std::stop_source();
     std::thread([channel = m_channel, stop = m_stop.get_token(), generation,
                  spare = m_spelling.spare(), version = m_spelling.version(),
-                 text = m_memo->toPlainText(), folders = speller.folders(), personal = speller.personalFile(),
+                 text = m_memo->snapshot(), folders = speller.folders(), personal = speller.personalFile(),
                  language = speller.language(), ignored = speller.ignored()] {
         // The processors' spare time first: a key typed meanwhile should not wait for them.
         setpriority(PRIO_PROCESS, 0, 19);
@@ -533,7 +533,7 @@ void SpellMarks::startCount()
             return correct;
         };
         const std::optional<std::size_t> count = countMisspelt(
-            [&](const auto &visit) { return visit(unitsOf(text)); }, isCorrect,
+            [&](const auto &visit) { return text.walk(visit); }, isCorrect,
             [&] { return stop.stop_requested(); });
         {
             const std::lock_guard lock(spare->mutex);

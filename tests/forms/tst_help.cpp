@@ -26,6 +26,7 @@ const Strings ManualIndex = {
     "Can I type in the text directly?",
     "What do the rules, bold lines and wavy underlines in the text mean?",
     "How do I find the lines that are almost separators?",
+    "How is spelling checked?",
     "How do I find and replace text?",
     "How do I start a new FAQ or open one?",
     "How does saving work?",
