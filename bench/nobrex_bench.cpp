@@ -426,7 +426,7 @@ void BM_PageDown(benchmark::State &state)
 void BM_SpellKeystroke(benchmark::State &state)
 {
     const SpellingOn on;
-    BM_Keystroke(state);
+    BM_Keystroke<false>(state);
     const Memo *memo = loadedWindow(state).memo;
     if (loadedWindow(state).spelling->misses(memo->viewport()->rect()).isEmpty())
         state.SkipWithError("no word was marked");
