@@ -116,17 +116,7 @@ std::string windows1252ToUtf8(std::string_view bytes)
     std::string text;
     text.reserve(bytes.size() + bytes.size() / 8);
     for (const char b : bytes) {
-        const char16_t c = windows1252Character(static_cast<unsigned char>(b));
-        if (c < 0x80) {
-            text += char(c);
-        } else if (c < 0x800) {
-            text += char(0xC0 | (c >> 6));
-            text += char(0x80 | (c & 0x3F));
-        } else {
-            text += char(0xE0 | (c >> 12));
-            text += char(0x80 | ((c >> 6) & 0x3F));
-            text += char(0x80 | (c & 0x3F));
-        }
+        appendUtf8(text, windows1252Character(static_cast<unsigned char>(b)));
     }
     return text;
 }

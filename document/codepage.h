@@ -25,5 +25,25 @@ bool readsAsUtf8(std::string_view text);
 char16_t windows1252Character(unsigned char byte);
 int windows1252Byte(char16_t c);
 
+// Appends one character's UTF-8.
+inline void appendUtf8(std::string &out, char32_t c)
+{
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
 // The Windows-1252 bytes as UTF-8.
 std::string windows1252ToUtf8(std::string_view bytes);

@@ -215,14 +215,6 @@ constexpr std::array<unsigned char, 256> HtmlCare = [] {
     return care;
 }();
 
-// The UTF-8 of one character in the 3-byte range.
-void appendUtf8(std::string &out, char32_t c)
-{
-    out += char(0xE0 | (c >> 12));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-}
-
 constexpr char32_t Replacement = 0xFFFD;
 
 // HTML forbids C0 controls other than tab, line feed and form feed, DEL, the C1 controls and
