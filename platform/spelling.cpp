@@ -240,24 +240,10 @@ QList<SpellMarks::Miss> SpellMarks::misses(const QRect &area) const
         if (box.bottom() < area.top() || block.length() <= 1)
             continue;
         const QTextLayout *layout = block.layout();
-        const int lineCount = layout->lineCount();
-        // The display lines in the area, found by halving: a long line wraps into many.
-        const auto firstBelow = [&](qreal y) {
-            int low = 0;
-            int high = lineCount;
-            while (low < high) {
-                const int middle = (low + high) / 2;
-                if (box.top() + layout->lineAt(middle).rect().bottom() < y)
-                    low = middle + 1;
-                else
-                    high = middle;
-            }
-            return low;
-        };
-        const int first = firstBelow(area.top());
-        const int last = std::min(firstBelow(area.bottom()), lineCount - 1);
-        if (first > last)
+        const std::optional<std::pair<int, int>> lines = displayLinesIn(*layout, box.top(), area);
+        if (!lines)
             continue;
+        const auto [first, last] = *lines;
         const auto lineEnd = [&](int i) {
             const QTextLine line = layout->lineAt(i);
             return line.textStart() + line.textLength();

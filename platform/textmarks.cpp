@@ -126,6 +126,29 @@ void TextMarks::markLine(const QTextBlock &block, QList<QTextEdit::ExtraSelectio
     out.append(selectionOver(block, 0, block.length() - 1, format));
 }
 
+std::optional<std::pair<int, int>> displayLinesIn(const QTextLayout &layout, qreal top, const QRect &area)
+{
+    // Found by halving: a line of megabytes wraps into a hundred thousand display lines.
+    const int lineCount = layout.lineCount();
+    const auto firstBelow = [&](qreal y) {
+        int low = 0;
+        int high = lineCount;
+        while (low < high) {
+            const int middle = (low + high) / 2;
+            if (top + layout.lineAt(middle).rect().bottom() < y)
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        return low;
+    };
+    const int first = firstBelow(area.top());
+    const int last = std::min(firstBelow(area.bottom()), lineCount - 1);
+    if (first > last)
+        return std::nullopt;
+    return std::pair{first, last};
+}
+
 QList<TextMarks::Tint> TextMarks::tints(const QRect &area) const
 {
     QList<Tint> found;
@@ -142,26 +165,10 @@ QList<TextMarks::Tint> TextMarks::tints(const QRect &area) const
         if (box.bottom() < area.top())
             continue;
         const QTextLayout *layout = block.layout();
-        const int lineCount = layout->lineCount();
-        // The display lines in the area, found by halving: a line of megabytes wraps into
-        // a hundred thousand of them.
-        const auto firstBelow = [&](qreal y) {
-            int low = 0;
-            int high = lineCount;
-            while (low < high) {
-                const int middle = (low + high) / 2;
-                if (box.top() + layout->lineAt(middle).rect().bottom() < y)
-                    low = middle + 1;
-                else
-                    high = middle;
-            }
-            return low;
-        };
-        const int first = firstBelow(area.top());
-        int last = firstBelow(area.bottom());
-        last = std::min(last, lineCount - 1);
-        if (first > last)
+        const std::optional<std::pair<int, int>> lines = displayLinesIn(*layout, box.top(), area);
+        if (!lines)
             continue;
+        const auto [first, last] = *lines;
         const auto lineEnd = [&](int i) {
             const QTextLine line = layout->lineAt(i);
             return line.textStart() + line.textLength();

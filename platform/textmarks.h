@@ -8,6 +8,8 @@
 #include <QTextEdit>
 
 #include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -15,6 +17,7 @@ class Memo;
 class QPoint;
 class QRect;
 class QTextBlock;
+class QTextLayout;
 
 // What a text area shows of the structure, over the lines in view only, so that no
 // keystroke or scroll costs a pass over the whole text. Nothing here edits the document:
@@ -116,6 +119,10 @@ private:
 
 // The underline of a problem: a red that stands out from the palette's base at 3:1 at least.
 QColor problemColour(const QPalette &palette);
+
+// The first and last of a block's display lines that meet area, the block's top being at top;
+// nothing when none does.
+std::optional<std::pair<int, int>> displayLinesIn(const QTextLayout &layout, qreal top, const QRect &area);
 
 // A text area's line classified by the characters it shows: nothing outside ASCII is ever
 // structure, in either encoding, so such a line needs no converting.
