@@ -1,9 +1,9 @@
 // nobrex-export: publishes a FAQ document as a web page or as CommonMark.
-#include "document/anchors.h"
+#include "formats/anchors.h"
 #include "document/codepage.h"
 #include "document/exceptions.h"
-#include "document/exporter.h"
-#include "document/faqfile.h"
+#include "formats/exporter.h"
+#include "storage/faqfile.h"
 
 #include <cerrno>
 #include <csignal>

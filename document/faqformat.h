@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string_view>
 
 // The words of the FAQ text format, in one place: the lines the program recognises, every
@@ -18,6 +19,44 @@ inline constexpr int TitleLine = 0;
 
 inline bool isBlockSeparator(std::string_view line) { return line == BlockSeparator; }
 inline bool isAnswerDivider(std::string_view line) { return line == AnswerDivider; }
+
+// Heads a section: "# " and a name. A block whose only line, blank lines and its "---" left
+// out, is such a line is a section heading; to everything else it stays an ordinary block, so
+// a file with sections reads the same in every build.
+inline constexpr std::string_view SectionMark = "# ";
+
+inline bool isSectionLine(std::string_view line)
+{
+    return line.starts_with(SectionMark) &&
+           line.find_first_not_of(" \t", SectionMark.size()) != std::string_view::npos;
+}
+
+// The name of a section line, without the mark and the blanks around it.
+inline std::string_view sectionName(std::string_view line)
+{
+    line.remove_prefix(SectionMark.size());
+    const auto first = line.find_first_not_of(" \t");
+    const auto last = line.find_last_not_of(" \t");
+    return first == std::string_view::npos ? std::string_view{} : line.substr(first, last - first + 1);
+}
+
+// lines: a block's lines after its separator.
+inline bool isSectionHeading(std::span<const std::string_view> lines)
+{
+    int named = 0;
+    bool divided = false;
+    for (const auto line : lines) {
+        if (line.empty())
+            continue;
+        if (isAnswerDivider(line) && !divided && named == 1)
+            divided = true;
+        else if (named == 0 && !divided && isSectionLine(line))
+            named = 1;
+        else
+            return false;
+    }
+    return named == 1;
+}
 
 // The largest text the text area takes, in bytes.
 inline constexpr std::size_t MemoCapacity = 64 * 1024 * 1024;

@@ -4,7 +4,7 @@
 #include "QAmenu.h"
 #include "document/blocks.h"
 #include "document/linekind.h"
-#include "document/recovery.h"
+#include "storage/recovery.h"
 #include "platform/editjournal.h"
 #include "platform/externalend.h"
 #include "platform/findbar.h"

@@ -2,8 +2,8 @@
 
 #include "dialogs.h"
 #include "document/exceptions.h"
-#include "document/faqfile.h"
-#include "document/recovery.h"
+#include "storage/faqfile.h"
+#include "storage/recovery.h"
 #include "memo.h"
 
 #include <QLocale>

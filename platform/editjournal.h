@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/journalfile.h"
+#include "storage/journalfile.h"
 #include "encoding.h"
 
 #include <QDateTime>

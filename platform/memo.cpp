@@ -1,7 +1,7 @@
 #include "memo.h"
 
 #include "document/exceptions.h"
-#include "document/journalfile.h"
+#include "storage/journalfile.h"
 #include "document/longline.h"
 #include "dialogs.h"
 #include "guard.h"

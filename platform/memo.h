@@ -2,8 +2,8 @@
 
 #include "document/capacity.h"
 #include "document/capacityledger.h"
-#include "document/faqfile.h"
-#include "document/journal.h"
+#include "storage/faqfile.h"
+#include "storage/journal.h"
 #include "document/lines.h"
 #include "document/nearmisses.h"
 #include "document/questionindex.h"

@@ -4,7 +4,7 @@
 #include "memo.h"
 
 #include "document/exceptions.h"
-#include "document/journalfile.h"
+#include "storage/journalfile.h"
 #include "dialogs.h"
 
 #include <QTextCursor>

@@ -1,6 +1,6 @@
 #include "speller.h"
 
-#include "document/safesave.h"
+#include "storage/safesave.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,10 @@
+#include "document/faqformat.h"
 #include "document/linekind.h"
 #include "texts.h"
 
 #include <QTest>
+
+#include <algorithm>
 
 class TestLineKind : public QObject
 {
@@ -10,6 +13,8 @@ class TestLineKind : public QObject
 private slots:
     void classify_data();
     void classify();
+    void sectionHeading_data();
+    void sectionHeading();
 };
 
 Q_DECLARE_METATYPE(LineKind)
@@ -87,6 +92,41 @@ void TestLineKind::classify()
     const LineClass found = classifyLine(line.toStdString());
     QCOMPARE(found.kind, kind);
     QCOMPARE(QString::fromStdString(found.note), note);
+}
+
+void TestLineKind::sectionHeading_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<bool>("heading");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("name alone") << QStringList{"# Installation"} << true << "Installation";
+    QTest::newRow("with divider and blanks") << QStringList{"", "#   Usage problems  ", "", "---", ""} << true
+                                             << "Usage problems";
+    QTest::newRow("answer line") << QStringList{"# Installation", "---", "Run make."} << false << "Installation";
+    QTest::newRow("second question line") << QStringList{"# Installation", "and more"} << false << "Installation";
+    QTest::newRow("divider first") << QStringList{"---", "# Installation"} << false << "Installation";
+    QTest::newRow("two dividers") << QStringList{"# Installation", "---", "---"} << false << "Installation";
+    QTest::newRow("no blank after hash") << QStringList{"#Installation"} << false << "";
+    QTest::newRow("hash and blanks only") << QStringList{"#   "} << false << "";
+    QTest::newRow("second level") << QStringList{"## Installation"} << false << "";
+    QTest::newRow("empty block") << QStringList{} << false << "";
+}
+
+void TestLineKind::sectionHeading()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(bool, heading);
+    QFETCH(QString, name);
+
+    std::vector<std::string> bytes;
+    for (const auto &line : lines)
+        bytes.push_back(line.toStdString());
+    const std::vector<std::string_view> views(bytes.begin(), bytes.end());
+    QCOMPARE(isSectionHeading(views), heading);
+    const auto named = std::find_if(views.begin(), views.end(), isSectionLine);
+    QCOMPARE(QString::fromStdString(std::string(named == views.end() ? std::string_view{} : sectionName(*named))),
+             name);
 }
 
 QTEST_APPLESS_MAIN(TestLineKind)

@@ -1,7 +1,7 @@
 #include "formsfixture.h"
 
 #include "document/blocks.h"
-#include "document/journalfile.h"
+#include "storage/journalfile.h"
 #include "platform/editjournal.h"
 #include "platform/textsearch.h"
 

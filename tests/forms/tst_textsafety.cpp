@@ -1,6 +1,6 @@
 #include "formsfixture.h"
 
-#include "document/recovery.h"
+#include "storage/recovery.h"
 #include "platform/findbar.h"
 
 #include <QAction>

@@ -1,5 +1,5 @@
 #include "document/exceptions.h"
-#include "document/faqfile.h"
+#include "storage/faqfile.h"
 #include "platform/externalend.h"
 #include "tests/files.h"
 

@@ -1,9 +1,9 @@
 #include "document/blocks.h"
 #include "document/codepage.h"
-#include "document/exporter.h"
+#include "formats/exporter.h"
 #include "document/linebuffer.h"
 #include "document/questionindex.h"
-#include "texts.h"
+#include "document/texts.h"
 
 #include <QTest>
 

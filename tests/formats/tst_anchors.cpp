@@ -1,4 +1,4 @@
-#include "document/anchors.h"
+#include "formats/anchors.h"
 
 #include <QTest>
 

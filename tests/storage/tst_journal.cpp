@@ -1,5 +1,5 @@
 #include "document/exceptions.h"
-#include "document/journalfile.h"
+#include "storage/journalfile.h"
 #include "document/textstore.h"
 
 #include <QRandomGenerator>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "journal.h"
-#include "textstore.h"
+#include "document/textstore.h"
 
 #include <atomic>
 #include <condition_variable>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "anchors.h"
-#include "safesave.h"
+#include "storage/safesave.h"
 
 #include <cstddef>
 #include <string>

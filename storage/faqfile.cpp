@@ -1,6 +1,6 @@
 #include "faqfile.h"
 
-#include "exceptions.h"
+#include "document/exceptions.h"
 #include "filehandle.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "journal.h"
 
-#include "textstore.h"
+#include "document/textstore.h"
 
 #include <algorithm>
 #include <cstring>

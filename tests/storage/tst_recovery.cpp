@@ -1,5 +1,5 @@
 #include "document/exceptions.h"
-#include "document/recovery.h"
+#include "storage/recovery.h"
 #include "tests/files.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 // nobrex-export run as a user runs it: its options, its messages, its exit codes, and files
 // left whole or untouched when it fails.
-#include "texts.h"
+#include "document/texts.h"
 
 #include <QDir>
 #include <QFile>

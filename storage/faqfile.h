@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "faqformat.h"
+#include "document/faqformat.h"
 
 // Saving lives in its own unit; callers of saveFaqFile keep including this header.
 #include "safesave.h"

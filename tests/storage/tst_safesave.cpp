@@ -1,6 +1,6 @@
 #include "document/exceptions.h"
-#include "document/safesave.h"
-#include "document/faqfile.h"
+#include "storage/safesave.h"
+#include "storage/faqfile.h"
 #include "filecases.h"
 #include "tests/files.h"
 

@@ -1,8 +1,8 @@
 #include "exporter.h"
 
-#include "codepage.h"
-#include "faqfile.h"
-#include "questionindex.h"
+#include "document/codepage.h"
+#include "storage/faqfile.h"
+#include "document/questionindex.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #include "anchors.h"
 
-#include "codepage.h"
+#include "document/codepage.h"
 
 #include <algorithm>
 #include <map>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "exceptions.h"
+#include "document/exceptions.h"
 
 #include <optional>
 #include <string>
