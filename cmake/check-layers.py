@@ -1,0 +1,78 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""Fails the build when a source file includes against the direction of the layers, when a
+Qt header reaches a library that must build without Qt, or when project headers include each
+other in a circle. Run by the build (target `layers`); arguments: the source folder."""
+import re
+import sys
+from pathlib import Path
+
+# Which folders each folder's files may include from.
+ALLOWED = {
+    "document": {"document"},
+    "storage": {"storage", "document"},
+    "formats": {"formats", "storage", "document"},
+    "platform": {"platform", "storage", "document"},
+    "forms": {"forms", "platform", "storage", "document"},
+    "app": {"app", "forms", "platform", "formats", "storage", "document"},
+}
+WITHOUT_QT = {"document", "storage", "formats"}
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
+
+
+def main(root: Path) -> int:
+    problems = []
+    graph = {}
+    for folder, allowed in ALLOWED.items():
+        for path in sorted((root / folder).glob("*")):
+            if path.suffix not in {".h", ".cpp"}:
+                continue
+            name = f"{folder}/{path.name}"
+            graph[name] = set()
+            for kind, target in INCLUDE.findall(path.read_text(encoding="utf-8", errors="replace")):
+                if kind == "<":
+                    if folder in WITHOUT_QT and re.match(r"Q[A-Za-z]|qt", target):
+                        problems.append(f"{name}: <{target}>: {folder}/ builds without Qt")
+                    continue
+                included = target if "/" in target else f"{folder}/{target}"
+                if (root / included).exists():
+                    graph[name].add(included)
+                owner = included.split("/")[0]
+                if owner in ALLOWED and owner not in allowed:
+                    problems.append(f'{name}: "{target}": {folder}/ may not depend on {owner}/')
+    problems += circles(graph)
+    for problem in problems:
+        print(f"layers: {problem}", file=sys.stderr)
+    return 1 if problems else 0
+
+
+def circles(graph):
+    found, state = [], {}
+
+    def visit(start):
+        # Iterative depth-first search; a grey node met again closes a circle.
+        stack = [(start, iter(sorted(graph.get(start, ()))))]
+        path = [start]
+        state[start] = "grey"
+        while stack:
+            node, children = stack[-1]
+            child = next(children, None)
+            if child is None:
+                state[node] = "black"
+                stack.pop()
+                path.pop()
+            elif state.get(child) == "grey":
+                found.append("circle: " + " -> ".join(path[path.index(child):] + [child]))
+            elif child not in state:
+                state[child] = "grey"
+                stack.append((child, iter(sorted(graph.get(child, ())))))
+                path.append(child)
+
+    for node in sorted(graph):
+        if node not in state:
+            visit(node)
+    return found
+
+
+if __name__ == "__main__":
+    sys.exit(main(Path(sys.argv[1])))
