@@ -1,0 +1,601 @@
+#include "importmarkdown.h"
+
+#include "questiontext.h"
+
+#include <cmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Node = cmark_node *;
+
+struct NodeDeleter
+{
+    void operator()(Node node) const { cmark_node_free(node); }
+};
+using OwnedNode = std::unique_ptr<cmark_node, NodeDeleter>;
+
+cmark_node_type typeOf(Node node) { return cmark_node_get_type(node); }
+
+std::string_view literalOf(Node node)
+{
+    const char *literal = cmark_node_get_literal(node);
+    return literal ? std::string_view(literal) : std::string_view();
+}
+
+// The text a reader sees in inline content: markup, anchors and images left out, a <br> as a
+// line break.
+void appendPlainText(std::string &out, Node node)
+{
+    for (Node child = cmark_node_first_child(node); child; child = cmark_node_next(child)) {
+        switch (typeOf(child)) {
+        case CMARK_NODE_TEXT:
+        case CMARK_NODE_CODE:
+            out += literalOf(child);
+            break;
+        case CMARK_NODE_SOFTBREAK:
+            out += ' ';
+            break;
+        case CMARK_NODE_LINEBREAK:
+            out += '\n';
+            break;
+        case CMARK_NODE_HTML_INLINE:
+            if (literalOf(child).starts_with("<br"))
+                out += '\n';
+            break;
+        case CMARK_NODE_IMAGE:
+            break;
+        default:
+            appendPlainText(out, child);
+        }
+    }
+}
+
+std::string plainText(Node node)
+{
+    std::string text;
+    appendPlainText(text, node);
+    return tidiedQuestion(text);
+}
+
+// A piece of an answer: a node moved out of the document when the answer is written, or
+// text taken as it is (what follows a <summary> in the same HTML block).
+struct Piece
+{
+    Node node = nullptr;
+    std::string raw;
+};
+
+struct Draft
+{
+    ImportedEntry::Kind kind = ImportedEntry::Kind::Question;
+    std::string question;
+    std::vector<Piece> answer;
+    std::size_t sourceLine = 0;
+};
+
+// The Markdown of the pieces: runs of nodes rendered by cmark, without wrapping.
+std::string render(std::vector<Piece> &pieces)
+{
+    std::string out;
+    const auto append = [&](std::string_view text) {
+        const auto end = text.find_last_not_of('\n');
+        if (end == std::string_view::npos)
+            return;
+        if (!out.empty())
+            out += "\n\n";
+        out += text.substr(0, end + 1);
+    };
+    for (std::size_t i = 0; i < pieces.size();) {
+        if (!pieces[i].node) {
+            append(pieces[i++].raw);
+            continue;
+        }
+        OwnedNode document(cmark_node_new(CMARK_NODE_DOCUMENT));
+        for (; i < pieces.size() && pieces[i].node; ++i)
+            cmark_node_append_child(document.get(), pieces[i].node);
+        char *markdown = cmark_render_commonmark(document.get(), CMARK_OPT_DEFAULT, 0);
+        if (markdown) {
+            append(markdown);
+            std::free(markdown);
+        }
+    }
+    return out;
+}
+
+// Front matter: a first line "---" and everything up to the next "---" or "...".
+std::size_t frontMatterEnd(std::string_view text, std::size_t &lines)
+{
+    lines = 0;
+    if (!text.starts_with("---\n") && !text.starts_with("---\r\n"))
+        return 0;
+    std::size_t start = text.find('\n') + 1;
+    for (std::size_t count = 1; start < text.size(); ++count) {
+        std::size_t end = text.find('\n', start);
+        end = end == std::string_view::npos ? text.size() : end;
+        std::string_view line = text.substr(start, end - start);
+        if (line.ends_with('\r'))
+            line.remove_suffix(1);
+        if (line == "---" || line == "...") {
+            lines = count + 1;
+            return std::min(end + 1, text.size());
+        }
+        start = end + 1;
+    }
+    return 0;
+}
+
+bool isLinkToHeading(Node paragraph)
+{
+    bool link = false;
+    for (Node child = cmark_node_first_child(paragraph); child; child = cmark_node_next(child)) {
+        const cmark_node_type type = typeOf(child);
+        if (type == CMARK_NODE_LINK && !link) {
+            const char *url = cmark_node_get_url(child);
+            link = url && url[0] == '#';
+            if (!link)
+                return false;
+        } else if (type != CMARK_NODE_TEXT || literalOf(child).find_first_not_of(" \t") != std::string_view::npos) {
+            return false;
+        }
+    }
+    return link;
+}
+
+// A list whose every item is a link to a heading of the page, with lists of the same below.
+bool isContentsList(Node list)
+{
+    bool any = false;
+    for (Node item = cmark_node_first_child(list); item; item = cmark_node_next(item)) {
+        for (Node child = cmark_node_first_child(item); child; child = cmark_node_next(child)) {
+            const cmark_node_type type = typeOf(child);
+            if (type == CMARK_NODE_PARAGRAPH && isLinkToHeading(child))
+                any = true;
+            else if (type != CMARK_NODE_LIST || !isContentsList(child))
+                return false;
+        }
+    }
+    return any;
+}
+
+bool isComment(Node node)
+{
+    return typeOf(node) == CMARK_NODE_HTML_BLOCK && literalOf(node).starts_with("<!--");
+}
+
+// The strong text leading a paragraph, when it asks something.
+Node leadingQuestion(Node paragraph)
+{
+    if (!paragraph || typeOf(paragraph) != CMARK_NODE_PARAGRAPH)
+        return nullptr;
+    Node first = cmark_node_first_child(paragraph);
+    if (!first || typeOf(first) != CMARK_NODE_STRONG)
+        return nullptr;
+    return asksQuestion(plainText(first)) ? first : nullptr;
+}
+
+// A paragraph that opens with "Q:" (or "Q." or "Question:"), markup aside.
+bool opensWithQ(Node paragraph)
+{
+    return typeOf(paragraph) == CMARK_NODE_PARAGRAPH && qMarker(plainText(paragraph)) > 0;
+}
+
+std::string summaryOf(std::string_view html, std::size_t &after)
+{
+    const std::size_t open = html.find("<summary");
+    const std::size_t start = html.find('>', open);
+    const std::size_t close = html.find("</summary>", start);
+    if (open == std::string_view::npos || start == std::string_view::npos || close == std::string_view::npos)
+        return {};
+    after = close + 10;
+    return tidiedQuestion(htmlText(html.substr(start + 1, close - start - 1)));
+}
+
+bool isDetails(Node node)
+{
+    if (typeOf(node) != CMARK_NODE_HTML_BLOCK || isComment(node))
+        return false;
+    std::size_t after = 0;
+    return !summaryOf(literalOf(node), after).empty();
+}
+
+enum class Mode { Headings, Bold, Details, QandA };
+
+struct Layout
+{
+    Mode mode = Mode::Headings;
+    int questionLevel = 0;
+};
+
+struct Counts
+{
+    std::map<int, int> strong; // heading level -> headings that ask
+    std::map<int, int> weak;
+    int bold = 0;
+    int details = 0;
+    int qanda = 0;
+};
+
+Counts count(Node document)
+{
+    Counts counts;
+    for (Node node = cmark_node_first_child(document); node; node = cmark_node_next(node)) {
+        const cmark_node_type type = typeOf(node);
+        if (type == CMARK_NODE_HEADING) {
+            const std::string text = plainText(node);
+            const int level = cmark_node_get_heading_level(node);
+            if (asksQuestion(text))
+                ++counts.strong[level];
+            else if (soundsLikeQuestion(text))
+                ++counts.weak[level];
+        } else if (type == CMARK_NODE_PARAGRAPH) {
+            counts.bold += leadingQuestion(node) != nullptr;
+            counts.qanda += opensWithQ(node);
+        } else if (type == CMARK_NODE_LIST && !isContentsList(node)) {
+            for (Node item = cmark_node_first_child(node); item; item = cmark_node_next(item))
+                counts.bold += leadingQuestion(cmark_node_first_child(item)) != nullptr;
+        } else if (isDetails(node)) {
+            ++counts.details;
+        }
+    }
+    return counts;
+}
+
+Layout layoutOf(const Counts &counts)
+{
+    Layout layout;
+    int best = 0;
+    int bestStrong = 0;
+    for (int level = 1; level <= 6; ++level) {
+        const auto strong = counts.strong.find(level);
+        const auto weak = counts.weak.find(level);
+        const int s = strong == counts.strong.end() ? 0 : strong->second;
+        const int score = 2 * s + (weak == counts.weak.end() ? 0 : weak->second);
+        if (score > 0 && score >= best) {
+            best = score;
+            bestStrong = s;
+            layout.questionLevel = level;
+        }
+    }
+    const int others = std::max({counts.bold, counts.details, counts.qanda});
+    if (layout.questionLevel > 0 && (bestStrong >= others || (others == 0 && best >= 4)))
+        return layout;
+    if (others == 0)
+        return {Mode::Headings, 0};
+    if (counts.details == others)
+        layout.mode = Mode::Details;
+    else if (counts.bold == others)
+        layout.mode = Mode::Bold;
+    else
+        layout.mode = Mode::QandA;
+    return layout;
+}
+
+// Walks the document's blocks once, in order, sending each to the introduction, the answer
+// being read, or nowhere (what follows a heading that asks nothing).
+class Reader
+{
+public:
+    Reader(Node document, Layout layout, std::size_t lineOffset)
+        : m_document(document), m_layout(layout), m_lineOffset(lineOffset)
+    {
+    }
+
+    ImportedFaq read();
+
+private:
+    enum class Into { Introduction, Answer, Nowhere };
+
+    std::size_t lineOf(Node node) const { return std::size_t(cmark_node_get_start_line(node)) + m_lineOffset; }
+    void findQuestionHeadings();
+    void findTitle();
+    void block(Node node);
+    void heading(Node node);
+    void boldParagraph(Node paragraph, Node strong);
+    void list(Node node);
+    void qParagraph(Node paragraph);
+    void details(Node node);
+    void content(Node node);
+    void raw(std::string text);
+    void startQuestion(std::string question, Node at);
+
+    Node m_document;
+    Layout m_layout;
+    std::size_t m_lineOffset;
+    Node m_title = nullptr;
+    std::vector<Node> m_questionHeadings;
+    std::size_t m_nextQuestionHeading = 0;
+    std::vector<Draft> m_drafts;
+    std::optional<Draft> m_section;
+    int m_sectionLevel = 0;
+    std::vector<Piece> m_introduction;
+    Into m_into = Into::Introduction;
+    bool m_inDetails = false;
+};
+
+// At the questions' level a heading that does not ask is still a question among siblings
+// most of which ask, unless it names a part no FAQ asks about.
+void Reader::findQuestionHeadings()
+{
+    const int level = m_layout.questionLevel;
+    std::vector<std::pair<Node, bool>> group;
+    int asking = 0;
+    const auto close = [&] {
+        for (const auto &[node, asks] : group) {
+            if (asks || (2 * asking >= int(group.size()) && !isPlainHeading(plainText(node))))
+                m_questionHeadings.push_back(node);
+        }
+        group.clear();
+        asking = 0;
+    };
+    for (Node node = cmark_node_first_child(m_document); node; node = cmark_node_next(node)) {
+        if (typeOf(node) != CMARK_NODE_HEADING || cmark_node_get_heading_level(node) > level)
+            continue;
+        if (cmark_node_get_heading_level(node) < level) {
+            close();
+            continue;
+        }
+        const std::string text = plainText(node);
+        const bool asks = asksQuestion(text) || soundsLikeQuestion(text);
+        asking += asks;
+        group.emplace_back(node, asks);
+    }
+    close();
+}
+
+// The first heading, when it comes before every question, asks nothing and is the only one
+// of its level: the document's own title.
+void Reader::findTitle()
+{
+    std::map<int, int> levels;
+    Node first = nullptr;
+    for (Node node = cmark_node_first_child(m_document); node; node = cmark_node_next(node)) {
+        if (typeOf(node) != CMARK_NODE_HEADING)
+            continue;
+        ++levels[cmark_node_get_heading_level(node)];
+        if (!first)
+            first = node;
+    }
+    if (!first || levels[cmark_node_get_heading_level(first)] != 1 || asksQuestion(plainText(first)))
+        return;
+    if (m_layout.mode == Mode::Headings && cmark_node_get_heading_level(first) >= m_layout.questionLevel)
+        return;
+    m_title = first;
+}
+
+ImportedFaq Reader::read()
+{
+    if (m_layout.mode == Mode::Headings && m_layout.questionLevel > 0)
+        findQuestionHeadings();
+    findTitle();
+    std::vector<Node> blocks;
+    for (Node node = cmark_node_first_child(m_document); node; node = cmark_node_next(node))
+        blocks.push_back(node);
+    for (const Node node : blocks)
+        block(node);
+
+    ImportedFaq faq;
+    if (m_title)
+        faq.title = plainText(m_title);
+    faq.introduction = render(m_introduction);
+    for (Draft &draft : m_drafts) {
+        std::string answer = render(draft.answer);
+        if (m_layout.mode == Mode::QandA) {
+            const std::size_t bold = answer.starts_with("**") ? 2 : 0;
+            if (const std::size_t length = aMarker(std::string_view(answer).substr(bold)); length > 0)
+                answer.erase(0, bold + length);
+            if (bold > 0 && answer.starts_with("**"))
+                answer.erase(0, answer.find_first_not_of("* "));
+        }
+        faq.entries.push_back({draft.kind, std::move(draft.question), std::move(answer), draft.sourceLine});
+    }
+    return faq;
+}
+
+void Reader::block(Node node)
+{
+    const cmark_node_type type = typeOf(node);
+    if (node == m_title) {
+        m_into = Into::Introduction;
+    } else if (type == CMARK_NODE_HEADING) {
+        heading(node);
+    } else if (type == CMARK_NODE_LIST && isContentsList(node)) {
+        cmark_node_free(node);
+    } else if (m_layout.mode == Mode::Bold && type == CMARK_NODE_LIST) {
+        list(node);
+    } else if (m_layout.mode == Mode::Bold && leadingQuestion(node)) {
+        boldParagraph(node, leadingQuestion(node));
+    } else if (m_layout.mode == Mode::QandA && opensWithQ(node)) {
+        qParagraph(node);
+    } else if (m_layout.mode == Mode::Details && isDetails(node)) {
+        details(node);
+    } else if (m_inDetails && type == CMARK_NODE_HTML_BLOCK && literalOf(node).find("</details>") != std::string_view::npos) {
+        const std::string_view html = literalOf(node);
+        raw(std::string(html.substr(0, html.find("</details>"))));
+        m_inDetails = false;
+        m_into = Into::Nowhere;
+    } else if (!(isComment(node) && m_into != Into::Answer)) {
+        content(node);
+    }
+}
+
+void Reader::heading(Node node)
+{
+    const int level = cmark_node_get_heading_level(node);
+    if (m_layout.mode == Mode::Headings && m_layout.questionLevel > 0) {
+        if (m_nextQuestionHeading < m_questionHeadings.size() && m_questionHeadings[m_nextQuestionHeading] == node) {
+            ++m_nextQuestionHeading;
+            startQuestion(plainText(node), node);
+            cmark_node_free(node);
+            return;
+        }
+        if (level > m_layout.questionLevel) {
+            content(node);
+            return;
+        }
+        if (level == m_layout.questionLevel) {
+            m_into = Into::Nowhere;
+            return;
+        }
+    } else if (m_into == Into::Answer && m_sectionLevel > 0 && level > m_sectionLevel) {
+        content(node);
+        return;
+    }
+    m_section = Draft{ImportedEntry::Kind::Section, plainText(node), {}, lineOf(node)};
+    m_sectionLevel = level;
+    m_into = Into::Nowhere;
+}
+
+void Reader::startQuestion(std::string question, Node at)
+{
+    if (m_section) {
+        if (!m_section->question.empty())
+            m_drafts.push_back(std::move(*m_section));
+        m_section.reset();
+    }
+    m_drafts.push_back({ImportedEntry::Kind::Question, std::move(question), {}, lineOf(at)});
+    m_into = Into::Answer;
+    m_inDetails = false;
+}
+
+// "**Question?** answer": the strong text asks, the rest of the paragraph answers.
+void Reader::boldParagraph(Node paragraph, Node strong)
+{
+    startQuestion(plainText(strong), paragraph);
+    cmark_node_free(strong);
+    Node next = cmark_node_first_child(paragraph);
+    while (next && (typeOf(next) == CMARK_NODE_SOFTBREAK || typeOf(next) == CMARK_NODE_LINEBREAK
+                    || (typeOf(next) == CMARK_NODE_TEXT && literalOf(next).find_first_not_of(" \t:") == std::string_view::npos))) {
+        cmark_node_free(next);
+        next = cmark_node_first_child(paragraph);
+    }
+    if (next && typeOf(next) == CMARK_NODE_TEXT) {
+        const std::string_view text = literalOf(next);
+        const std::string rest(text.substr(std::min(text.size(), text.find_first_not_of(" \t:"))));
+        cmark_node_set_literal(next, rest.c_str());
+    }
+    if (next)
+        content(paragraph);
+    else
+        cmark_node_free(paragraph);
+}
+
+// A list of bold questions: each item that opens with one is a question, its other blocks
+// the answer; the items between belong to the answer before them.
+void Reader::list(Node node)
+{
+    bool asks = false;
+    for (Node item = cmark_node_first_child(node); item && !asks; item = cmark_node_next(item))
+        asks = leadingQuestion(cmark_node_first_child(item)) != nullptr;
+    if (!asks) {
+        content(node);
+        return;
+    }
+    std::vector<Node> items;
+    for (Node item = cmark_node_first_child(node); item; item = cmark_node_next(item))
+        items.push_back(item);
+    for (const Node item : items) {
+        std::vector<Node> children;
+        for (Node child = cmark_node_first_child(item); child; child = cmark_node_next(child))
+            children.push_back(child);
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            if (i == 0 && leadingQuestion(children[0]))
+                boldParagraph(children[0], leadingQuestion(children[0]));
+            else
+                content(children[i]);
+        }
+    }
+    cmark_node_free(node);
+}
+
+// "Q: question" up to a line that opens with "A:", which starts the answer.
+void Reader::qParagraph(Node paragraph)
+{
+    Node answerStart = nullptr;
+    for (Node child = cmark_node_first_child(paragraph); child; child = cmark_node_next(child)) {
+        const cmark_node_type type = typeOf(child);
+        Node next = cmark_node_next(child);
+        if ((type == CMARK_NODE_SOFTBREAK || type == CMARK_NODE_LINEBREAK) && next) {
+            std::string text;
+            if (typeOf(next) == CMARK_NODE_TEXT)
+                text = literalOf(next);
+            else
+                appendPlainText(text, next);
+            if (aMarker(text) > 0) {
+                answerStart = child;
+                break;
+            }
+        }
+    }
+    Node answer = nullptr;
+    if (answerStart) {
+        answer = cmark_node_new(CMARK_NODE_PARAGRAPH);
+        for (Node next = cmark_node_next(answerStart); next; next = cmark_node_next(answerStart))
+            cmark_node_append_child(answer, next);
+        cmark_node_free(answerStart);
+    }
+    const std::string text = plainText(paragraph);
+    startQuestion(tidiedQuestion(std::string_view(text).substr(qMarker(text))), paragraph);
+    cmark_node_free(paragraph);
+    if (answer)
+        content(answer);
+}
+
+void Reader::details(Node node)
+{
+    const std::string_view html = literalOf(node);
+    std::size_t after = 0;
+    std::string question = summaryOf(html, after);
+    startQuestion(std::move(question), node);
+    std::string_view rest = html.substr(after);
+    const std::size_t end = rest.find("</details>");
+    m_inDetails = end == std::string_view::npos;
+    raw(std::string(rest.substr(0, end)));
+    if (!m_inDetails)
+        m_into = Into::Nowhere;
+    cmark_node_free(node);
+}
+
+// Takes node out of the document: kept in a piece, or freed when it goes nowhere.
+void Reader::content(Node node)
+{
+    cmark_node_unlink(node);
+    if (m_into == Into::Answer)
+        m_drafts.back().answer.push_back({node, {}});
+    else if (m_into == Into::Introduction)
+        m_introduction.push_back({node, {}});
+    else
+        cmark_node_free(node);
+}
+
+void Reader::raw(std::string text)
+{
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos || m_into != Into::Answer)
+        return;
+    text.erase(0, first);
+    text.erase(text.find_last_not_of(" \t\r\n") + 1);
+    m_drafts.back().answer.push_back({nullptr, std::move(text)});
+}
+
+} // namespace
+
+ImportedFaq readMarkdown(std::string_view utf8)
+{
+    if (utf8.starts_with("\xEF\xBB\xBF"))
+        utf8.remove_prefix(3);
+    std::size_t skippedLines = 0;
+    utf8.remove_prefix(frontMatterEnd(utf8, skippedLines));
+    OwnedNode document(cmark_parse_document(utf8.data(), utf8.size(), CMARK_OPT_DEFAULT));
+    if (!document)
+        return {};
+    Reader reader(document.get(), layoutOf(count(document.get())), skippedLines);
+    return reader.read();
+}
