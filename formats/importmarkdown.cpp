@@ -365,7 +365,8 @@ void Reader::findTitle()
     }
     if (!first || levels[cmark_node_get_heading_level(first)] != 1 || asksQuestion(plainText(first)))
         return;
-    if (m_layout.mode == Mode::Headings && cmark_node_get_heading_level(first) >= m_layout.questionLevel)
+    if (m_layout.mode == Mode::Headings && m_layout.questionLevel > 0
+        && cmark_node_get_heading_level(first) >= m_layout.questionLevel)
         return;
     m_title = first;
 }

@@ -129,7 +129,14 @@ void writeQuestion(Writer &writer, const ImportedEntry &entry)
         writer.lonelyHashLine(entry.question);
         return;
     }
-    forEachLine(entry.question, [&](std::string_view line) { writer.text(line); });
+    bool written = false;
+    forEachLine(entry.question, [&](std::string_view line) {
+        writer.text(line);
+        written = true;
+    });
+    // The block's first line is what the editor lists, so a question without text keeps one.
+    if (!written)
+        writer.raw({});
 }
 
 } // namespace

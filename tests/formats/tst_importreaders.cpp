@@ -1,0 +1,133 @@
+// The Markdown and CSV readers: which parts of a document become questions and sections,
+// and what each answer starts with.
+#include "formats/importcsv.h"
+#include "formats/importmarkdown.h"
+
+#include <QTest>
+
+using Entries = QStringList; // "Q question | answer start" or "S section name"
+
+class TestImportReaders : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void markdown_data();
+    void markdown();
+    void csv_data();
+    void csv();
+    void markdownLines();
+};
+
+namespace {
+
+Entries entriesOf(const ImportedFaq &faq)
+{
+    Entries entries;
+    for (const ImportedEntry &entry : faq.entries) {
+        const QString question = QString::fromStdString(entry.question);
+        if (entry.kind == ImportedEntry::Kind::Section)
+            entries << "S " + question;
+        else
+            entries << "Q " + question + " | " + QString::fromStdString(entry.answer).section('\n', 0, 0);
+    }
+    return entries;
+}
+
+} // namespace
+
+void TestImportReaders::markdown_data()
+{
+    QTest::addColumn<QByteArray>("markdown");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<Entries>("expected");
+
+    QTest::newRow("question headings under sections")
+        << QByteArray("# Tool FAQ\n\n## Installing\n\n### Why does it fail?\n\nBecause.\n\n"
+                      "### 2.1 Building on Windows\n\nUse WSL.\n\n### Can I *pin* `v2`?\n\nYes.\n")
+        << "Tool FAQ"
+        << Entries{"S Installing", "Q Why does it fail? | Because.", "Q 2.1 Building on Windows | Use WSL.",
+                   "Q Can I pin v2? | Yes."};
+    QTest::newRow("headings that ask nothing are left out")
+        << QByteArray("# FAQ\n\n## Introduction\n\nProse.\n\n## How do I start?\n\nRun it.\n\n"
+                      "## Why so slow?\n\nIt is not.\n\n## License\n\nMIT.\n")
+        << "FAQ" << Entries{"Q How do I start? | Run it.", "Q Why so slow? | It is not."};
+    QTest::newRow("a section without questions is left out")
+        << QByteArray("# T\n\n## Usage\n\n### What is it?\n\nA tool.\n\n## Credits\n\nUs.\n")
+        << "T" << Entries{"S Usage", "Q What is it? | A tool."};
+    QTest::newRow("deeper headings stay in the answer")
+        << QByteArray("## What is it?\n\nA tool.\n\n### Example\n\nSee.\n\n## Why?\n\nBecause.\n")
+        << "" << Entries{"Q What is it? | A tool.", "Q Why? | Because."};
+    QTest::newRow("bold lead-in paragraphs")
+        << QByteArray("# Help\n\n**1.2 How do I quit?**\nPress q.\n\n**Why?** Because.\n\nMore text.\n")
+        << "Help" << Entries{"Q 1.2 How do I quit? | Press q.", "Q Why? | Because."};
+    QTest::newRow("bold questions in a list")
+        << QByteArray("- **Is it free?**\n\n  Yes, MIT.\n- **Does it run on Windows?** Not yet.\n")
+        << "" << Entries{"Q Is it free? | Yes, MIT.", "Q Does it run on Windows? | Not yet."};
+    QTest::newRow("details and summary")
+        << QByteArray("# FAQ\n\n<details>\n<summary>Where are the logs?</summary>\n\nIn `~/.cache`.\n\n</details>\n\n"
+                      "<details><summary><b>Is there a GUI?</b></summary>No.</details>\n")
+        << "FAQ" << Entries{"Q Where are the logs? | In `~/.cache`.", "Q Is there a GUI? | No."};
+    QTest::newRow("Q and A paragraphs")
+        << QByteArray("Q: What is it?\nA: A tool.\n\nQ: Is it fast?\n\nA: Yes.\n\nVery.\n")
+        << "" << Entries{"Q What is it? | A tool.", "Q Is it fast? | Yes."};
+    QTest::newRow("contents list and front matter left out")
+        << QByteArray("---\ntitle: x\n---\n# FAQ\n\n- [What?](#what)\n  - [Why?](#why)\n\n## What?\n\nThis.\n\n## Why?\n\nThat.\n")
+        << "FAQ" << Entries{"Q What? | This.", "Q Why? | That."};
+    QTest::newRow("answers keep their Markdown")
+        << QByteArray("## How do I link?\n\nSee [the docs](https://x.org) and **bold**.\n\n```sh\nmake\n```\n")
+        << "" << Entries{"Q How do I link? | See [the docs](https://x.org) and **bold**."};
+    QTest::newRow("a question inside a comment is none")
+        << QByteArray("<!--\n## Is this hidden?\n-->\n\n## Is this shown?\n\nYes.\n")
+        << "" << Entries{"Q Is this shown? | Yes."};
+    QTest::newRow("prose without questions") << QByteArray("# Readme\n\n## Install\n\nmake\n\n## Usage\n\nrun\n")
+                                             << "Readme" << Entries{};
+    QTest::newRow("empty") << QByteArray() << "" << Entries{};
+}
+
+void TestImportReaders::markdown()
+{
+    QFETCH(QByteArray, markdown);
+    QFETCH(QString, title);
+    QFETCH(Entries, expected);
+
+    const ImportedFaq faq = readMarkdown(markdown.toStdString());
+    QCOMPARE(entriesOf(faq), expected);
+    QCOMPARE(QString::fromStdString(faq.title), title);
+}
+
+void TestImportReaders::markdownLines()
+{
+    const ImportedFaq faq = readMarkdown("---\na: b\n---\n# T\n\n## Why?\n\nx\n\n## How?\n");
+    QCOMPARE(faq.entries.size(), 2u);
+    QCOMPARE(faq.entries[0].sourceLine, 6u);
+    QCOMPARE(faq.entries[1].sourceLine, 10u);
+    QCOMPARE(faq.entries[0].answer, std::string("x"));
+}
+
+void TestImportReaders::csv_data()
+{
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<Entries>("expected");
+
+    QTest::newRow("header row") << QByteArray("Question,Answer\r\nWhy?,Because.\r\n") << Entries{"Q Why? | Because."};
+    QTest::newRow("no header") << QByteArray("Why?,Because.\nHow?,So.") << Entries{"Q Why? | Because.", "Q How? | So."};
+    QTest::newRow("quoted comma, quote and line break")
+        << QByteArray("\"Why, then?\",\"He said \"\"no\"\".\r\nTwice.\"\r\nNext?,x\r\n")
+        << Entries{"Q Why, then? | He said \"no\".", "Q Next? | x"};
+    QTest::newRow("semicolons") << QByteArray("Frage;Antwort\nWarum?;Darum, eben.\n") << Entries{"Q Warum? | Darum, eben."};
+    QTest::newRow("rows without a question") << QByteArray("Why?,x\n,orphan\n\nHow?\n") << Entries{"Q Why? | x", "Q How? | "};
+    QTest::newRow("unclosed quote") << QByteArray("Why?,\"never closed\nstill") << Entries{"Q Why? | never closed"};
+    QTest::newRow("empty") << QByteArray() << Entries{};
+}
+
+void TestImportReaders::csv()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(Entries, expected);
+
+    QCOMPARE(entriesOf(readCsv(csv.toStdString())), expected);
+}
+
+QTEST_GUILESS_MAIN(TestImportReaders)
+#include "tst_importreaders.moc"
