@@ -2,7 +2,7 @@
 // exactly the entries it was given, whatever lines their text holds.
 #include "../document/texts.h"
 
-#include "document/exporter.h"
+#include "formats/exporter.h"
 #include "document/faqformat.h"
 #include "document/nearmisses.h"
 #include "formats/importwriter.h"
