@@ -198,12 +198,33 @@ std::string summaryOf(std::string_view html, std::size_t &after)
     return tidiedQuestion(htmlText(html.substr(start + 1, close - start - 1)));
 }
 
-bool isDetails(Node node)
+enum class Summary { None, Asks, Names };
+
+Summary detailsSummary(Node node)
 {
     if (typeOf(node) != CMARK_NODE_HTML_BLOCK || isComment(node))
-        return false;
+        return Summary::None;
     std::size_t after = 0;
-    return !summaryOf(literalOf(node), after).empty();
+    const std::string summary = summaryOf(literalOf(node), after);
+    if (summary.empty())
+        return Summary::None;
+    return asksQuestion(summary) || soundsLikeQuestion(summary) ? Summary::Asks : Summary::Names;
+}
+
+// "A: ", "**A:** " or "*A:* " at the start of an answer.
+void removeAnswerMarker(std::string &answer)
+{
+    const std::size_t stars = std::min(answer.find_first_not_of("*_"), answer.size());
+    if (stars > 2)
+        return;
+    const std::string_view rest = std::string_view(answer).substr(stars);
+    const std::size_t marker = std::min(rest.find_first_of(" *_"), rest.size());
+    if (aMarker(std::string(rest.substr(0, marker)) + ' ') == 0)
+        return;
+    std::size_t end = stars + marker;
+    if (answer.compare(end, stars, answer, 0, stars) == 0)
+        end += stars;
+    answer.erase(0, std::min(answer.find_first_not_of(" \t", end), answer.size()));
 }
 
 enum class Mode { Headings, Bold, Details, QandA };
@@ -212,6 +233,9 @@ struct Layout
 {
     Mode mode = Mode::Headings;
     int questionLevel = 0;
+    // Whether a <details> whose summary asks nothing is a question all the same: it is
+    // when most summaries ask.
+    bool everyDetails = false;
 };
 
 struct Counts
@@ -219,7 +243,8 @@ struct Counts
     std::map<int, int> strong; // heading level -> headings that ask
     std::map<int, int> weak;
     int bold = 0;
-    int details = 0;
+    int details = 0; // with a summary that asks
+    int namingDetails = 0;
     int qanda = 0;
 };
 
@@ -241,8 +266,8 @@ Counts count(Node document)
         } else if (type == CMARK_NODE_LIST && !isContentsList(node)) {
             for (Node item = cmark_node_first_child(node); item; item = cmark_node_next(item))
                 counts.bold += leadingQuestion(cmark_node_first_child(item)) != nullptr;
-        } else if (isDetails(node)) {
-            ++counts.details;
+        } else if (const Summary summary = detailsSummary(node); summary != Summary::None) {
+            ++(summary == Summary::Asks ? counts.details : counts.namingDetails);
         }
     }
     return counts;
@@ -264,11 +289,12 @@ Layout layoutOf(const Counts &counts)
             layout.questionLevel = level;
         }
     }
+    layout.everyDetails = counts.details >= counts.namingDetails;
     const int others = std::max({counts.bold, counts.details, counts.qanda});
     if (layout.questionLevel > 0 && (bestStrong >= others || (others == 0 && best >= 4)))
         return layout;
     if (others == 0)
-        return {Mode::Headings, 0};
+        return {Mode::Headings, 0, false};
     if (counts.details == others)
         layout.mode = Mode::Details;
     else if (counts.bold == others)
@@ -388,13 +414,8 @@ ImportedFaq Reader::read()
     faq.introduction = render(m_introduction);
     for (Draft &draft : m_drafts) {
         std::string answer = render(draft.answer);
-        if (m_layout.mode == Mode::QandA) {
-            const std::size_t bold = answer.starts_with("**") ? 2 : 0;
-            if (const std::size_t length = aMarker(std::string_view(answer).substr(bold)); length > 0)
-                answer.erase(0, bold + length);
-            if (bold > 0 && answer.starts_with("**"))
-                answer.erase(0, answer.find_first_not_of("* "));
-        }
+        if (m_layout.mode == Mode::QandA)
+            removeAnswerMarker(answer);
         faq.entries.push_back({draft.kind, std::move(draft.question), std::move(answer), draft.sourceLine});
     }
     return faq;
@@ -415,7 +436,8 @@ void Reader::block(Node node)
         boldParagraph(node, leadingQuestion(node));
     } else if (m_layout.mode == Mode::QandA && opensWithQ(node)) {
         qParagraph(node);
-    } else if (m_layout.mode == Mode::Details && isDetails(node)) {
+    } else if (m_layout.mode == Mode::Details && detailsSummary(node) != Summary::None
+               && (m_layout.everyDetails || detailsSummary(node) == Summary::Asks)) {
         details(node);
     } else if (m_inDetails && type == CMARK_NODE_HTML_BLOCK && literalOf(node).find("</details>") != std::string_view::npos) {
         const std::string_view html = literalOf(node);

@@ -79,7 +79,7 @@ std::size_t marker(std::string_view text, char letter, std::string_view word)
 bool asksQuestion(std::string_view text)
 {
     text = trimmed(text);
-    while (!text.empty() && std::string_view(")]*_\"'`").find(text.back()) != std::string_view::npos)
+    while (!text.empty() && std::string_view("*_\"'`").find(text.back()) != std::string_view::npos)
         text.remove_suffix(1);
     text = trimmed(text);
     if (text.ends_with('?') || text.ends_with("\xEF\xBC\x9F") || text.ends_with("\xD8\x9F")

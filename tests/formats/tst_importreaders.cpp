@@ -71,6 +71,16 @@ void TestImportReaders::markdown_data()
     QTest::newRow("Q and A paragraphs")
         << QByteArray("Q: What is it?\nA: A tool.\n\nQ: Is it fast?\n\nA: Yes.\n\nVery.\n")
         << "" << Entries{"Q What is it? | A tool.", "Q Is it fast? | Yes."};
+    QTest::newRow("bold Q and A markers")
+        << QByteArray("**Q:** Why?\n**A:** Because.\n\n**Q1.** How?\n\n*A1.* So.\n")
+        << "" << Entries{"Q Why? | Because.", "Q How? | So."};
+    QTest::newRow("details whose summaries ask nothing are no questions")
+        << QByteArray("## How do I set it up?\n\n<details>\n<summary>Click to expand</summary>\n\nSteps.\n\n</details>\n"
+                      "\n## Why two files?\n\nHistory.\n")
+        << "" << Entries{"Q How do I set it up? | <details>", "Q Why two files? | History."};
+    QTest::newRow("API headings with optional arguments ask nothing")
+        << QByteArray("# lib\n\n## API\n\n### get(url?, options?)\n\nGets.\n\n## FAQ\n\n### Why another one?\n\nSpeed.\n")
+        << "lib" << Entries{"S FAQ", "Q Why another one? | Speed."};
     QTest::newRow("contents list and front matter left out")
         << QByteArray("---\ntitle: x\n---\n# FAQ\n\n- [What?](#what)\n  - [Why?](#why)\n\n## What?\n\nThis.\n\n## Why?\n\nThat.\n")
         << "FAQ" << Entries{"Q What? | This.", "Q Why? | That."};
