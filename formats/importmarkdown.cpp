@@ -81,17 +81,18 @@ struct Draft
     std::size_t sourceLine = 0;
 };
 
-// The Markdown of the pieces: runs of nodes rendered by cmark, without wrapping.
+// The Markdown of the pieces: source taken as it is, runs of nodes as cmark writes them
+// back without wrapping.
 std::string render(std::vector<Piece> &pieces)
 {
     std::string out;
     const auto append = [&](std::string_view text) {
-        const auto end = text.find_last_not_of('\n');
-        if (end == std::string_view::npos)
+        const std::size_t first = text.find_first_not_of("\r\n");
+        if (first == std::string_view::npos)
             return;
         if (!out.empty())
             out += "\n\n";
-        out += text.substr(0, end + 1);
+        out += text.substr(first, text.find_last_not_of("\r\n") + 1 - first);
     };
     for (std::size_t i = 0; i < pieces.size();) {
         if (!pieces[i].node) {
@@ -99,14 +100,16 @@ std::string render(std::vector<Piece> &pieces)
             continue;
         }
         OwnedNode document(cmark_node_new(CMARK_NODE_DOCUMENT));
-        for (; i < pieces.size() && pieces[i].node; ++i)
-            cmark_node_append_child(document.get(), pieces[i].node);
-        char *markdown = cmark_render_commonmark(document.get(), CMARK_OPT_DEFAULT, 0);
-        if (markdown) {
+        for (; i < pieces.size() && pieces[i].node; ++i) {
+            if (!cmark_node_append_child(document.get(), pieces[i].node))
+                cmark_node_free(pieces[i].node);
+        }
+        if (char *markdown = cmark_render_commonmark(document.get(), CMARK_OPT_DEFAULT, 0)) {
             append(markdown);
             std::free(markdown);
         }
     }
+    pieces.clear();
     return out;
 }
 
@@ -227,6 +230,62 @@ void removeAnswerMarker(std::string &answer)
     answer.erase(0, std::min(answer.find_first_not_of(" \t", end), answer.size()));
 }
 
+// A long document is parsed in parts of about this size, so that a tree of cmark's nodes,
+// many times the size of its text, never holds more than one part.
+constexpr std::size_t ChunkBytes = 256 * 1024;
+
+bool startsFence(std::string_view line, std::string_view &fence)
+{
+    const std::size_t indent = std::min(line.find_first_not_of(' '), line.size());
+    if (indent > 3 || indent == line.size() || (line[indent] != '`' && line[indent] != '~'))
+        return false;
+    const std::size_t end = std::min(line.find_first_not_of(line[indent], indent), line.size());
+    if (end - indent < 3)
+        return false;
+    fence = line.substr(indent, end - indent);
+    return true;
+}
+
+// Parts that each start with an ATX heading outside code and comments, where every block
+// parses as it does in the whole. A document with link reference definitions stays whole:
+// a link may use one defined in another part.
+std::vector<std::string_view> chunksOf(std::string_view text)
+{
+    std::vector<std::string_view> chunks;
+    if (text.size() <= ChunkBytes || text.find("]:") != std::string_view::npos) {
+        chunks.push_back(text);
+        return chunks;
+    }
+    std::size_t chunkStart = 0;
+    std::string_view fence;
+    bool comment = false;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        const std::string_view line = text.substr(start, end - start);
+        if (!fence.empty()) {
+            std::string_view closing;
+            if (startsFence(line, closing) && closing[0] == fence[0] && closing.size() >= fence.size())
+                fence = {};
+        } else if (comment) {
+            comment = line.find("-->") == std::string_view::npos;
+        } else {
+            const std::size_t hashes = std::min(line.find_first_not_of('#'), line.size());
+            if (start - chunkStart >= ChunkBytes && hashes >= 1 && hashes <= 6
+                && (hashes == line.size() || line[hashes] == ' ' || line[hashes] == '\t')) {
+                chunks.push_back(text.substr(chunkStart, start - chunkStart));
+                chunkStart = start;
+            }
+            if (!startsFence(line, fence)) {
+                const std::size_t open = line.rfind("<!--");
+                comment = open != std::string_view::npos && line.find("-->", open) == std::string_view::npos;
+            }
+        }
+        start = end + 1;
+    }
+    chunks.push_back(text.substr(chunkStart));
+    return chunks;
+}
+
 enum class Mode { Headings, Bold, Details, QandA };
 
 struct Layout
@@ -309,12 +368,11 @@ Layout layoutOf(const Counts &counts)
 class Reader
 {
 public:
-    Reader(Node document, Layout layout, std::size_t lineOffset)
-        : m_document(document), m_layout(layout), m_lineOffset(lineOffset)
-    {
-    }
+    explicit Reader(Layout layout) : m_layout(layout) {}
 
-    ImportedFaq read();
+    // The parts of a long document one after the other, each parsed on its own.
+    void read(Node document, std::string_view text, std::size_t lineOffset, bool first);
+    ImportedFaq finish();
 
 private:
     enum class Into { Introduction, Answer, Nowhere };
@@ -328,17 +386,25 @@ private:
     void list(Node node);
     void qParagraph(Node paragraph);
     void details(Node node);
-    void content(Node node);
+    // Whether a block still reads as its source does.
+    enum class Source { AsIs, Changed };
+    void content(Node node, Source source = Source::AsIs);
     void raw(std::string text);
     void startQuestion(std::string question, Node at);
+    void finishQuestion();
 
-    Node m_document;
+    Node m_document = nullptr;
     Layout m_layout;
-    std::size_t m_lineOffset;
+    std::size_t m_lineOffset = 0;
     Node m_title = nullptr;
     std::vector<Node> m_questionHeadings;
     std::size_t m_nextQuestionHeading = 0;
-    std::vector<Draft> m_drafts;
+    ImportedFaq m_faq;
+    // The part being read, and where each of its lines starts.
+    std::string_view m_text;
+    std::vector<std::size_t> m_lineStarts;
+    // The question being read; written out, its nodes freed, when the next one starts.
+    std::optional<Draft> m_question;
     std::optional<Draft> m_section;
     int m_sectionLevel = 0;
     std::vector<Piece> m_introduction;
@@ -395,30 +461,47 @@ void Reader::findTitle()
         && cmark_node_get_heading_level(first) >= m_layout.questionLevel)
         return;
     m_title = first;
+    m_faq.title = plainText(first);
 }
 
-ImportedFaq Reader::read()
+void Reader::read(Node document, std::string_view text, std::size_t lineOffset, bool first)
 {
+    m_document = document;
+    m_text = text;
+    m_lineStarts.assign(1, 0);
+    for (std::size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1))
+        m_lineStarts.push_back(at + 1);
+    m_lineOffset = lineOffset;
+    m_questionHeadings.clear();
+    m_nextQuestionHeading = 0;
+    m_title = nullptr;
     if (m_layout.mode == Mode::Headings && m_layout.questionLevel > 0)
         findQuestionHeadings();
-    findTitle();
+    if (first)
+        findTitle();
     std::vector<Node> blocks;
     for (Node node = cmark_node_first_child(m_document); node; node = cmark_node_next(node))
         blocks.push_back(node);
     for (const Node node : blocks)
         block(node);
+}
 
-    ImportedFaq faq;
-    if (m_title)
-        faq.title = plainText(m_title);
-    faq.introduction = render(m_introduction);
-    for (Draft &draft : m_drafts) {
-        std::string answer = render(draft.answer);
-        if (m_layout.mode == Mode::QandA)
-            removeAnswerMarker(answer);
-        faq.entries.push_back({draft.kind, std::move(draft.question), std::move(answer), draft.sourceLine});
-    }
-    return faq;
+ImportedFaq Reader::finish()
+{
+    finishQuestion();
+    m_faq.introduction = render(m_introduction);
+    return std::move(m_faq);
+}
+
+void Reader::finishQuestion()
+{
+    if (!m_question)
+        return;
+    std::string answer = render(m_question->answer);
+    if (m_layout.mode == Mode::QandA)
+        removeAnswerMarker(answer);
+    m_faq.entries.push_back({m_question->kind, std::move(m_question->question), std::move(answer), m_question->sourceLine});
+    m_question.reset();
 }
 
 void Reader::block(Node node)
@@ -478,12 +561,13 @@ void Reader::heading(Node node)
 
 void Reader::startQuestion(std::string question, Node at)
 {
+    finishQuestion();
     if (m_section) {
         if (!m_section->question.empty())
-            m_drafts.push_back(std::move(*m_section));
+            m_faq.entries.push_back({ImportedEntry::Kind::Section, std::move(m_section->question), {}, m_section->sourceLine});
         m_section.reset();
     }
-    m_drafts.push_back({ImportedEntry::Kind::Question, std::move(question), {}, lineOf(at)});
+    m_question = Draft{ImportedEntry::Kind::Question, std::move(question), {}, lineOf(at)};
     m_into = Into::Answer;
     m_inDetails = false;
 }
@@ -505,7 +589,7 @@ void Reader::boldParagraph(Node paragraph, Node strong)
         cmark_node_set_literal(next, rest.c_str());
     }
     if (next)
-        content(paragraph);
+        content(paragraph, Source::Changed);
     else
         cmark_node_free(paragraph);
 }
@@ -586,16 +670,27 @@ void Reader::details(Node node)
     cmark_node_free(node);
 }
 
-// Takes node out of the document: kept in a piece, or freed when it goes nowhere.
-void Reader::content(Node node)
+// Takes node out of the document: kept in a piece, or freed when it goes nowhere. A block of
+// the document itself keeps its source as it is; one taken out of a list item or changed is
+// written back by cmark.
+void Reader::content(Node node, Source source)
 {
+    const bool whole = source == Source::AsIs && cmark_node_parent(node) == m_document;
+    const auto first = std::size_t(cmark_node_get_start_line(node));
+    const auto last = std::size_t(cmark_node_get_end_line(node));
     cmark_node_unlink(node);
-    if (m_into == Into::Answer)
-        m_drafts.back().answer.push_back({node, {}});
-    else if (m_into == Into::Introduction)
-        m_introduction.push_back({node, {}});
-    else
+    std::vector<Piece> *pieces = m_into == Into::Answer ? &m_question->answer
+        : m_into == Into::Introduction                 ? &m_introduction
+                                                        : nullptr;
+    if (pieces && whole && first >= 1 && first <= last && last <= m_lineStarts.size()) {
+        const std::size_t end = last < m_lineStarts.size() ? m_lineStarts[last] : m_text.size();
+        pieces->push_back({nullptr, std::string(m_text.substr(m_lineStarts[first - 1], end - m_lineStarts[first - 1]))});
         cmark_node_free(node);
+    } else if (pieces) {
+        pieces->push_back({node, {}});
+    } else {
+        cmark_node_free(node);
+    }
 }
 
 void Reader::raw(std::string text)
@@ -605,7 +700,7 @@ void Reader::raw(std::string text)
         return;
     text.erase(0, first);
     text.erase(text.find_last_not_of(" \t\r\n") + 1);
-    m_drafts.back().answer.push_back({nullptr, std::move(text)});
+    m_question->answer.push_back({nullptr, std::move(text)});
 }
 
 } // namespace
@@ -614,11 +709,18 @@ ImportedFaq readMarkdown(std::string_view utf8)
 {
     if (utf8.starts_with("\xEF\xBB\xBF"))
         utf8.remove_prefix(3);
-    std::size_t skippedLines = 0;
-    utf8.remove_prefix(frontMatterEnd(utf8, skippedLines));
-    OwnedNode document(cmark_parse_document(utf8.data(), utf8.size(), CMARK_OPT_DEFAULT));
-    if (!document)
-        return {};
-    Reader reader(document.get(), layoutOf(count(document.get())), skippedLines);
-    return reader.read();
+    std::size_t lineOffset = 0;
+    utf8.remove_prefix(frontMatterEnd(utf8, lineOffset));
+    std::optional<Reader> reader;
+    for (const std::string_view chunk : chunksOf(utf8)) {
+        OwnedNode document(cmark_parse_document(chunk.data(), chunk.size(), CMARK_OPT_DEFAULT));
+        if (!document)
+            return {};
+        // The first part decides the layout: all of a FAQ of common size.
+        if (!reader)
+            reader.emplace(layoutOf(count(document.get())));
+        reader->read(document.get(), chunk, lineOffset, chunk.data() == utf8.data());
+        lineOffset += std::size_t(std::count(chunk.begin(), chunk.end(), '\n'));
+    }
+    return reader ? reader->finish() : ImportedFaq{};
 }

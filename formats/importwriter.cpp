@@ -17,7 +17,10 @@ bool appendClean(std::string &out, std::string_view line)
     const auto *p = reinterpret_cast<const unsigned char *>(line.data());
     for (std::size_t i = 0; i < line.size();) {
         if (p[i] != 0 && p[i] < 0x80) {
-            out += char(p[i++]);
+            const std::size_t start = i;
+            while (i < line.size() && p[i] != 0 && p[i] < 0x80)
+                ++i;
+            out.append(line.substr(start, i - start));
             continue;
         }
         char32_t code = 0;
@@ -56,16 +59,23 @@ public:
     // One line of text, changed where it would read as structure.
     void text(std::string_view line)
     {
-        std::string clean;
-        const bool wasClean = appendClean(clean, line);
-        const LineClass kind = classifyLine(clean);
-        if (kind.kind != LineKind::Ordinary) {
-            clean.insert(clean.find('-'), 1, '\\');
-            change(structureNote(kind) + ": a backslash put before its first hyphen");
+        std::string &bytes = m_out.bytes;
+        const std::size_t start = bytes.size();
+        const bool wasClean = appendClean(bytes, line);
+        const std::string_view written = std::string_view(bytes).substr(start);
+        // Only hyphens, perhaps with blanks around them, can read as structure.
+        const std::size_t first = written.find_first_not_of(" \t");
+        if (first != std::string_view::npos && written[first] == '-') {
+            const LineClass kind = classifyLine(written);
+            if (kind.kind != LineKind::Ordinary) {
+                bytes.insert(start + first, 1, '\\');
+                change(structureNote(kind) + ": a backslash put before its first hyphen");
+            }
         }
         if (!wasClean)
             change("held bytes that are not UTF-8 text, a NUL or a character the editor reserves: each became U+FFFD");
-        raw(clean);
+        bytes.append(LineBreak);
+        ++m_line;
     }
 
     // A question's only line that would read as a section heading.
@@ -144,6 +154,10 @@ void writeQuestion(Writer &writer, const ImportedEntry &entry)
 WrittenFaq writeImportedFaq(const ImportedFaq &faq, std::string_view title)
 {
     WrittenFaq out;
+    std::size_t size = faq.title.size() + faq.introduction.size();
+    for (const ImportedEntry &entry : faq.entries)
+        size += entry.question.size() + entry.answer.size() + BlockSeparator.size() + 16;
+    out.bytes.reserve(size + size / 8);
     Writer writer(out);
     writer.text(firstLine(title.empty() ? std::string_view(faq.title) : title));
     forEachLine(faq.introduction, [&](std::string_view line) { writer.text(line); });

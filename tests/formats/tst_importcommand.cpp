@@ -51,13 +51,15 @@ QByteArray bytes(std::string_view text)
     return QByteArray(text.data(), qsizetype(text.size()));
 }
 
-// The words of lines [first, end), Markdown's escapes and markup aside.
+// The words of lines [first, end), Markdown's escapes, references and markup aside.
 QStringList wordsOf(const FaqOutline &faq, std::size_t first, std::size_t end)
 {
     QStringList words;
     static const QRegularExpression word("\\w+", QRegularExpression::UseUnicodePropertiesOption);
     for (std::size_t i = first; i < end; ++i) {
-        const QString line = QString::fromUtf8(bytes(faq.lines()[i])).remove('\\');
+        QString line = QString::fromUtf8(bytes(faq.lines()[i])).remove('\\');
+        // A character reference such as &#32; stands for its character, not for a word.
+        line.replace(QRegularExpression("&#[0-9]+;"), " ");
         for (auto it = word.globalMatch(line); it.hasNext();)
             words << it.next().captured();
     }
