@@ -1,6 +1,7 @@
 // The Markdown and CSV readers: which parts of a document become questions and sections,
 // and what each answer starts with.
 #include "formats/importcsv.h"
+#include "formats/importdetect.h"
 #include "formats/importmarkdown.h"
 
 #include <QTest>
@@ -17,7 +18,12 @@ private slots:
     void csv_data();
     void csv();
     void markdownLines();
+    void detect_data();
+    void detect();
+    void encoding();
 };
+
+Q_DECLARE_METATYPE(ImportFormat)
 
 namespace {
 
@@ -137,6 +143,39 @@ void TestImportReaders::csv()
     QFETCH(Entries, expected);
 
     QCOMPARE(entriesOf(readCsv(csv.toStdString())), expected);
+}
+
+void TestImportReaders::detect_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<ImportFormat>("format");
+
+    QTest::newRow("extension first") << QByteArray("<html>") << "FAQ.md" << ImportFormat::Markdown;
+    QTest::newRow("HTML extension") << QByteArray("plain") << "faq.HTM" << ImportFormat::Html;
+    QTest::newRow("CSV extension") << QByteArray("plain") << "export.csv" << ImportFormat::Csv;
+    QTest::newRow("doctype") << QByteArray("\n<!DOCTYPE html>\n<p>x") << "-" << ImportFormat::Html;
+    QTest::newRow("Markdown headings") << QByteArray("Intro\n\n## Why?\n\nBecause.\n") << "faq.txt" << ImportFormat::Markdown;
+    QTest::newRow("table rows") << QByteArray("Why?;Because.\nHow?;So.\nWhen?;Now.\n") << "-" << ImportFormat::Csv;
+    QTest::newRow("numbered text") << QByteArray("My FAQ\n\n1. Why?\n   Because, mostly.\n2. How?\n") << "faq"
+                                   << ImportFormat::Text;
+}
+
+void TestImportReaders::detect()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, name);
+    QFETCH(ImportFormat, format);
+
+    QCOMPARE(detectImportFormat(bytes.toStdString(), name.toStdString()), format);
+}
+
+void TestImportReaders::encoding()
+{
+    QCOMPARE(textAsUtf8("Caf\xC3\xA9"), std::string("Caf\xC3\xA9"));
+    QCOMPARE(textAsUtf8("Caf\xE9 \x80"), std::string("Caf\xC3\xA9 \xE2\x82\xAC"));
+    QVERIFY(looksBinary(std::string("PK\x03\x04\0\0", 6)));
+    QVERIFY(!looksBinary("Title\r\n\tindented\f\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestImportReaders)
