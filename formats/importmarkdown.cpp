@@ -406,6 +406,8 @@ private:
     // The question being read; written out, its nodes freed, when the next one starts.
     std::optional<Draft> m_question;
     std::optional<Draft> m_section;
+    // Where the pending section's heading stands in the introduction, if it does.
+    std::optional<std::size_t> m_sectionInIntroduction;
     int m_sectionLevel = 0;
     std::vector<Piece> m_introduction;
     Into m_into = Into::Introduction;
@@ -547,7 +549,11 @@ void Reader::heading(Node node)
             return;
         }
         if (level == m_layout.questionLevel) {
-            m_into = Into::Nowhere;
+            // Before the first question, a part such as Introduction is the introduction.
+            if (m_into == Into::Introduction)
+                content(node);
+            else
+                m_into = Into::Nowhere;
             return;
         }
     } else if (m_into == Into::Answer && m_sectionLevel > 0 && level > m_sectionLevel) {
@@ -556,12 +562,27 @@ void Reader::heading(Node node)
     }
     m_section = Draft{ImportedEntry::Kind::Section, plainText(node), {}, lineOf(node)};
     m_sectionLevel = level;
+    // The introduction keeps a heading that no question follows; the section the first
+    // question opens leaves it again.
+    m_sectionInIntroduction.reset();
+    if (m_into == Into::Introduction) {
+        m_sectionInIntroduction = m_introduction.size();
+        content(node);
+        return;
+    }
     m_into = Into::Nowhere;
 }
 
 void Reader::startQuestion(std::string question, Node at)
 {
     finishQuestion();
+    if (m_sectionInIntroduction && *m_sectionInIntroduction < m_introduction.size()) {
+        Piece &heading = m_introduction[*m_sectionInIntroduction];
+        if (heading.node)
+            cmark_node_free(heading.node);
+        m_introduction.erase(m_introduction.begin() + std::ptrdiff_t(*m_sectionInIntroduction));
+    }
+    m_sectionInIntroduction.reset();
     if (m_section) {
         if (!m_section->question.empty())
             m_faq.entries.push_back({ImportedEntry::Kind::Section, std::move(m_section->question), {}, m_section->sourceLine});

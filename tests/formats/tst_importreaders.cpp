@@ -58,6 +58,9 @@ void TestImportReaders::markdown_data()
         << QByteArray("# FAQ\n\n## Introduction\n\nProse.\n\n## How do I start?\n\nRun it.\n\n"
                       "## Why so slow?\n\nIt is not.\n\n## License\n\nMIT.\n")
         << "FAQ" << Entries{"Q How do I start? | Run it.", "Q Why so slow? | It is not."};
+    QTest::newRow("a section's first question keeps the introduction before it")
+        << QByteArray("# FAQ\n\n## About\n\nProse.\n\n## General\n\n### Why?\n\nSo.\n")
+        << "FAQ" << Entries{"S General", "Q Why? | So."};
     QTest::newRow("a section without questions is left out")
         << QByteArray("# T\n\n## Usage\n\n### What is it?\n\nA tool.\n\n## Credits\n\nUs.\n")
         << "T" << Entries{"S Usage", "Q What is it? | A tool."};
@@ -114,6 +117,8 @@ void TestImportReaders::markdown()
 
 void TestImportReaders::markdownLines()
 {
+    QCOMPARE(readMarkdown("# FAQ\n\nHello.\n\n## Introduction\n\nProse.\n\n## General\n\n### Why?\n\nSo.\n").introduction,
+             std::string("Hello.\n\n## Introduction\n\nProse."));
     const ImportedFaq faq = readMarkdown("---\na: b\n---\n# T\n\n## Why?\n\nx\n\n## How?\n");
     QCOMPARE(faq.entries.size(), 2u);
     QCOMPARE(faq.entries[0].sourceLine, 6u);
