@@ -58,10 +58,16 @@ void appendPlainText(std::string &out, Node node)
     }
 }
 
+// Without a trailing attribute block such as {#anchor} that some Markdown dialects add.
 std::string plainText(Node node)
 {
     std::string text;
     appendPlainText(text, node);
+    if (text.ends_with('}')) {
+        const std::size_t open = text.rfind(" {");
+        if (open != std::string::npos && (text[open + 2] == '#' || text[open + 2] == '.'))
+            text.erase(open);
+    }
     return tidiedQuestion(text);
 }
 
@@ -173,13 +179,13 @@ bool isComment(Node node)
     return typeOf(node) == CMARK_NODE_HTML_BLOCK && literalOf(node).starts_with("<!--");
 }
 
-// The strong text leading a paragraph, when it asks something.
+// The strong or emphasised text leading a paragraph, when it asks something.
 Node leadingQuestion(Node paragraph)
 {
     if (!paragraph || typeOf(paragraph) != CMARK_NODE_PARAGRAPH)
         return nullptr;
     Node first = cmark_node_first_child(paragraph);
-    if (!first || typeOf(first) != CMARK_NODE_STRONG)
+    if (!first || (typeOf(first) != CMARK_NODE_STRONG && typeOf(first) != CMARK_NODE_EMPH))
         return nullptr;
     return asksQuestion(plainText(first)) ? first : nullptr;
 }
@@ -286,7 +292,16 @@ std::vector<std::string_view> chunksOf(std::string_view text)
     return chunks;
 }
 
-enum class Mode { Headings, Bold, Details, QandA };
+enum class Mode { Headings, Bold, Details, QandA, Paragraphs };
+
+// A paragraph of one short line that asks, and nothing else.
+bool isQuestionParagraph(Node node)
+{
+    if (typeOf(node) != CMARK_NODE_PARAGRAPH || cmark_node_get_start_line(node) != cmark_node_get_end_line(node))
+        return false;
+    const std::string text = plainText(node);
+    return text.size() <= 300 && asksQuestion(text);
+}
 
 struct Layout
 {
@@ -305,6 +320,7 @@ struct Counts
     int details = 0; // with a summary that asks
     int namingDetails = 0;
     int qanda = 0;
+    int paragraphs = 0;
 };
 
 Counts count(Node document)
@@ -322,6 +338,7 @@ Counts count(Node document)
         } else if (type == CMARK_NODE_PARAGRAPH) {
             counts.bold += leadingQuestion(node) != nullptr;
             counts.qanda += opensWithQ(node);
+            counts.paragraphs += isQuestionParagraph(node);
         } else if (type == CMARK_NODE_LIST && !isContentsList(node)) {
             for (Node item = cmark_node_first_child(node); item; item = cmark_node_next(item))
                 counts.bold += leadingQuestion(cmark_node_first_child(item)) != nullptr;
@@ -353,7 +370,7 @@ Layout layoutOf(const Counts &counts)
     if (layout.questionLevel > 0 && (bestStrong >= others || (others == 0 && best >= 4)))
         return layout;
     if (others == 0)
-        return {Mode::Headings, 0, false};
+        return {counts.paragraphs >= 2 ? Mode::Paragraphs : Mode::Headings, 0, false};
     if (counts.details == others)
         layout.mode = Mode::Details;
     else if (counts.bold == others)
@@ -521,6 +538,9 @@ void Reader::block(Node node)
         boldParagraph(node, leadingQuestion(node));
     } else if (m_layout.mode == Mode::QandA && opensWithQ(node)) {
         qParagraph(node);
+    } else if (m_layout.mode == Mode::Paragraphs && isQuestionParagraph(node)) {
+        startQuestion(plainText(node), node);
+        cmark_node_free(node);
     } else if (m_layout.mode == Mode::Details && detailsSummary(node) != Summary::None
                && (m_layout.everyDetails || detailsSummary(node) == Summary::Asks)) {
         details(node);

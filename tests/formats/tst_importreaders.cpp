@@ -70,6 +70,12 @@ void TestImportReaders::markdown_data()
     QTest::newRow("bold lead-in paragraphs")
         << QByteArray("# Help\n\n**1.2 How do I quit?**\nPress q.\n\n**Why?** Because.\n\nMore text.\n")
         << "Help" << Entries{"Q 1.2 How do I quit? | Press q.", "Q Why? | Because."};
+    QTest::newRow("italic lead-in and an attribute block")
+        << QByteArray("## Setup\n\n*Why is it slow?* Disks.\n\n## Use {#use}\n\n_Can I script it?_\n\nYes.\n")
+        << "" << Entries{"S Setup", "Q Why is it slow? | Disks.", "S Use", "Q Can I script it? | Yes."};
+    QTest::newRow("paragraphs that ask, where nothing else does")
+        << QByteArray("My FAQ\n\nHow do I start?\n\nRun it. Is that all? Yes.\n\nWhy is it red?\n\nPaint.\n")
+        << "" << Entries{"Q How do I start? | Run it. Is that all? Yes.", "Q Why is it red? | Paint."};
     QTest::newRow("bold questions in a list")
         << QByteArray("- **Is it free?**\n\n  Yes, MIT.\n- **Does it run on Windows?** Not yet.\n")
         << "" << Entries{"Q Is it free? | Yes, MIT.", "Q Does it run on Windows? | Not yet."};
