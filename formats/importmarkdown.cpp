@@ -190,6 +190,22 @@ Node leadingQuestion(Node paragraph)
     return asksQuestion(plainText(first)) ? first : nullptr;
 }
 
+// A paragraph of one short line that asks, and nothing else.
+bool isQuestionParagraph(Node node)
+{
+    if (typeOf(node) != CMARK_NODE_PARAGRAPH || cmark_node_get_start_line(node) != cmark_node_get_end_line(node))
+        return false;
+    const std::string text = plainText(node);
+    return text.size() <= 300 && asksQuestion(text);
+}
+
+// A list item that opens with a bold question, or with a line that asks and then answers.
+bool itemAsks(Node item)
+{
+    Node first = cmark_node_first_child(item);
+    return first && (leadingQuestion(first) || (isQuestionParagraph(first) && cmark_node_next(first)));
+}
+
 // A paragraph that opens with "Q:" (or "Q." or "Question:"), markup aside.
 bool opensWithQ(Node paragraph)
 {
@@ -294,14 +310,6 @@ std::vector<std::string_view> chunksOf(std::string_view text)
 
 enum class Mode { Headings, Bold, Details, QandA, Paragraphs };
 
-// A paragraph of one short line that asks, and nothing else.
-bool isQuestionParagraph(Node node)
-{
-    if (typeOf(node) != CMARK_NODE_PARAGRAPH || cmark_node_get_start_line(node) != cmark_node_get_end_line(node))
-        return false;
-    const std::string text = plainText(node);
-    return text.size() <= 300 && asksQuestion(text);
-}
 
 struct Layout
 {
@@ -341,7 +349,7 @@ Counts count(Node document)
             counts.paragraphs += isQuestionParagraph(node);
         } else if (type == CMARK_NODE_LIST && !isContentsList(node)) {
             for (Node item = cmark_node_first_child(node); item; item = cmark_node_next(item))
-                counts.bold += leadingQuestion(cmark_node_first_child(item)) != nullptr;
+                counts.bold += itemAsks(item);
         } else if (const Summary summary = detailsSummary(node); summary != Summary::None) {
             ++(summary == Summary::Asks ? counts.details : counts.namingDetails);
         }
@@ -641,7 +649,7 @@ void Reader::list(Node node)
 {
     bool asks = false;
     for (Node item = cmark_node_first_child(node); item && !asks; item = cmark_node_next(item))
-        asks = leadingQuestion(cmark_node_first_child(item)) != nullptr;
+        asks = itemAsks(item);
     if (!asks) {
         content(node);
         return;
@@ -653,11 +661,16 @@ void Reader::list(Node node)
         std::vector<Node> children;
         for (Node child = cmark_node_first_child(item); child; child = cmark_node_next(child))
             children.push_back(child);
+        const bool wholeQuestion = itemAsks(item) && !leadingQuestion(children[0]);
         for (std::size_t i = 0; i < children.size(); ++i) {
-            if (i == 0 && leadingQuestion(children[0]))
+            if (i == 0 && wholeQuestion) {
+                startQuestion(plainText(children[0]), children[0]);
+                cmark_node_free(children[0]);
+            } else if (i == 0 && leadingQuestion(children[0])) {
                 boldParagraph(children[0], leadingQuestion(children[0]));
-            else
+            } else {
                 content(children[i]);
+            }
         }
     }
     cmark_node_free(node);

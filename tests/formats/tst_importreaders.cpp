@@ -79,6 +79,10 @@ void TestImportReaders::markdown_data()
     QTest::newRow("bold questions in a list")
         << QByteArray("- **Is it free?**\n\n  Yes, MIT.\n- **Does it run on Windows?** Not yet.\n")
         << "" << Entries{"Q Is it free? | Yes, MIT.", "Q Does it run on Windows? | Not yet."};
+    QTest::newRow("list items that ask and answer")
+        << QByteArray("## FAQ\n\n- Does it work with yarn?\n\n  Yes.\n- Exit code null?\n\n  A signal.\n\n"
+                      "Ask:\n\n- Why?\n- How?\n")
+        << "FAQ" << Entries{"Q Does it work with yarn? | Yes.", "Q Exit code null? | A signal."};
     QTest::newRow("details and summary")
         << QByteArray("# FAQ\n\n<details>\n<summary>Where are the logs?</summary>\n\nIn `~/.cache`.\n\n</details>\n\n"
                       "<details><summary><b>Is there a GUI?</b></summary>No.</details>\n")
