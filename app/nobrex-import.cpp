@@ -49,6 +49,33 @@ struct Command
     bool version = false;
 };
 
+// One option of the command line; takeValue gives its value, from the same argument or the next.
+template <typename TakeValue>
+void applyOption(Command &command, const std::string &name, const std::optional<std::string> &value,
+                 TakeValue takeValue)
+{
+    if (name == "--from") {
+        const std::string format = takeValue();
+        command.format = importFormatNamed(format);
+        if (!command.format)
+            throw UsageError{name, "unknown format '" + format + "' (markdown, html, text or csv)"};
+    } else if (name == "--title") {
+        command.title = takeValue();
+        if (command.title.find_first_of("\r\n") != std::string::npos)
+            throw UsageError{name, "a title is one line"};
+    } else if (name == "-o" || name == "--output") {
+        command.output = takeValue();
+        if (command.output->empty())
+            throw UsageError{name, "needs a file name"};
+    } else if ((name == "--help" || name == "-h") && !value) {
+        command.help = true;
+    } else if (name == "--version" && !value) {
+        command.version = true;
+    } else {
+        throw UsageError{name, value && (name == "--help" || name == "--version") ? "takes no value" : "unknown option"};
+    }
+}
+
 Command parse(const std::vector<std::string_view> &args)
 {
     Command command;
@@ -82,26 +109,7 @@ Command parse(const std::vector<std::string_view> &args)
                 throw UsageError{name, "needs a value"};
             return std::string(args[++i]);
         };
-        if (name == "--from") {
-            const std::string format = takeValue();
-            command.format = importFormatNamed(format);
-            if (!command.format)
-                throw UsageError{name, "unknown format '" + format + "' (markdown, html, text or csv)"};
-        } else if (name == "--title") {
-            command.title = takeValue();
-            if (command.title.find_first_of("\r\n") != std::string::npos)
-                throw UsageError{name, "a title is one line"};
-        } else if (name == "-o" || name == "--output") {
-            command.output = takeValue();
-            if (command.output->empty())
-                throw UsageError{name, "needs a file name"};
-        } else if ((name == "--help" || name == "-h") && !value) {
-            command.help = true;
-        } else if (name == "--version" && !value) {
-            command.version = true;
-        } else {
-            throw UsageError{name, value && (name == "--help" || name == "--version") ? "takes no value" : "unknown option"};
-        }
+        applyOption(command, name, value, takeValue);
     }
     if (command.help || command.version)
         return command;
