@@ -168,11 +168,13 @@ std::string fallbackTitle(const Command &command, ImportFormat format, const std
     return {};
 }
 
-void reportResult(const Command &command, const WrittenFaq &written)
+void reportResult(const Command &command, const ImportedFaq &faq, const WrittenFaq &written)
 {
     const std::string what = command.input == "-" ? "standard input" : command.input;
     std::fprintf(stderr, "%s: %s: %zu question%s, %zu section%s\n", Program.data(), what.c_str(), written.questions,
                  written.questions == 1 ? "" : "s", written.sections, written.sections == 1 ? "" : "s");
+    for (const ImportedFaq::LeftOut &part : faq.leftOut)
+        std::fprintf(stderr, "%s: input line %zu: left out: %s\n", Program.data(), part.sourceLine, part.what.c_str());
     for (const ChangedLine &change : written.changes) {
         std::fprintf(stderr, "%s: line %zu", Program.data(), change.line);
         if (change.sourceLine > 0)
@@ -208,7 +210,7 @@ int run(const std::vector<std::string_view> &args)
         writeFile(*command.output, text);
     else
         writeStandardOutput(text);
-    reportResult(command, written);
+    reportResult(command, faq, written);
     return 0;
 }
 

@@ -130,6 +130,8 @@ private:
     std::vector<Piece> m_introduction;
     Into m_into = Into::Introduction;
     bool m_inDetails = false;
+    // Whether the run of blocks going nowhere has been reported at its start.
+    bool m_leftOutReported = false;
 };
 
 // At the questions' level a heading that does not ask is still a question among siblings
@@ -232,6 +234,7 @@ void Reader::block(Node node)
     } else if (type == CMARK_NODE_HEADING) {
         heading(node);
     } else if (type == CMARK_NODE_LIST && isContentsList(node)) {
+        m_faq.leftOut.push_back({lineOf(node), "a contents list"});
         cmark_node_free(node);
     } else if (m_layout.mode == Mode::Bold && type == CMARK_NODE_LIST) {
         list(node);
@@ -271,10 +274,13 @@ void Reader::heading(Node node)
         }
         if (level == m_layout.questionLevel) {
             // Before the first question, a part such as Introduction is the introduction.
-            if (m_into == Into::Introduction)
+            if (m_into == Into::Introduction) {
                 content(node);
-            else
+            } else {
+                m_faq.leftOut.push_back({lineOf(node), "the heading '" + plainText(node) + "', which asks nothing, and what follows it"});
                 m_into = Into::Nowhere;
+                m_leftOutReported = true;
+            }
             return;
         }
     } else if (m_into == Into::Answer && m_sectionLevel > 0 && level > m_sectionLevel) {
@@ -292,6 +298,7 @@ void Reader::heading(Node node)
         return;
     }
     m_into = Into::Nowhere;
+    m_leftOutReported = false;
 }
 
 void Reader::startQuestion(std::string question, Node at)
@@ -310,6 +317,7 @@ void Reader::startQuestion(std::string question, Node at)
         m_section.reset();
     }
     m_question = Draft{ImportedEntry::Kind::Question, std::move(question), {}, lineOf(at)};
+    m_leftOutReported = false;
     m_into = Into::Answer;
     m_inDetails = false;
 }
@@ -436,6 +444,9 @@ void Reader::content(Node node, Source source)
     } else if (pieces) {
         pieces->push_back({node, {}});
     } else {
+        if (!m_leftOutReported)
+            m_faq.leftOut.push_back({m_lineOffset + first, "text outside every question and answer, and what follows it"});
+        m_leftOutReported = true;
         cmark_node_free(node);
     }
 }
@@ -458,6 +469,7 @@ ImportedFaq readMarkdown(std::string_view utf8)
         utf8.remove_prefix(3);
     std::size_t lineOffset = 0;
     utf8.remove_prefix(frontMatterEnd(utf8, lineOffset));
+    const bool frontMatter = lineOffset > 0;
     std::optional<Reader> reader;
     for (const std::string_view chunk : chunksOf(utf8)) {
         OwnedNode document(cmark_parse_document(chunk.data(), chunk.size(), CMARK_OPT_DEFAULT));
@@ -469,6 +481,9 @@ ImportedFaq readMarkdown(std::string_view utf8)
         reader->read(document.get(), chunk, lineOffset, chunk.data() == utf8.data());
         lineOffset += std::size_t(std::count(chunk.begin(), chunk.end(), '\n'));
     }
-    return reader ? reader->finish() : ImportedFaq{};
+    ImportedFaq faq = reader ? reader->finish() : ImportedFaq{};
+    if (frontMatter)
+        faq.leftOut.insert(faq.leftOut.begin(), {1, "front matter"});
+    return faq;
 }
 

@@ -134,6 +134,13 @@ void TestImportReaders::markdownLines()
     QCOMPARE(faq.entries[0].sourceLine, 6u);
     QCOMPARE(faq.entries[1].sourceLine, 10u);
     QCOMPARE(faq.entries[0].answer, std::string("x"));
+
+    // What no entry holds is named, once for each run of blocks.
+    const ImportedFaq skipped = readMarkdown("---\na: b\n---\n- [Why?](#why)\n\n## Why?\n\nx\n\n## License\n\nMIT.\n\nReally.\n");
+    std::vector<std::size_t> lines;
+    for (const ImportedFaq::LeftOut &part : skipped.leftOut)
+        lines.push_back(part.sourceLine);
+    QCOMPARE(lines, (std::vector<std::size_t>{1, 4, 10}));
 }
 
 void TestImportReaders::csv_data()
