@@ -272,6 +272,12 @@ void Reader::heading(Node node)
             content(node);
             return;
         }
+        // A heading above the questions' level that asks is a question with sub-questions.
+        if (level < m_layout.questionLevel && asksQuestion(plainText(node))) {
+            startQuestion(plainText(node), node);
+            cmark_node_free(node);
+            return;
+        }
         if (level == m_layout.questionLevel) {
             // Before the first question, a part such as Introduction is the introduction.
             if (m_into == Into::Introduction) {

@@ -64,6 +64,11 @@ void TestImportReaders::markdown_data()
     QTest::newRow("a section without questions is left out")
         << QByteArray("# T\n\n## Usage\n\n### What is it?\n\nA tool.\n\n## Credits\n\nUs.\n")
         << "T" << Entries{"S Usage", "Q What is it? | A tool."};
+    QTest::newRow("a heading above the questions that asks")
+        << QByteArray("# T\n\n## Can I use it at work?\n\nYes.\n\n### Is it free there?\n\nYes.\n\n"
+                      "### Can I change it?\n\nYes.\n\n## Other\n\n### Why?\n\nSo.\n")
+        << "T" << Entries{"Q Can I use it at work? | Yes.", "Q Is it free there? | Yes.", "Q Can I change it? | Yes.",
+                          "S Other", "Q Why? | So."};
     QTest::newRow("deeper headings stay in the answer")
         << QByteArray("## What is it?\n\nA tool.\n\n### Example\n\nSee.\n\n## Why?\n\nBecause.\n")
         << "" << Entries{"Q What is it? | A tool.", "Q Why? | Because."};
