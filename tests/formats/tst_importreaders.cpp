@@ -18,6 +18,7 @@ private slots:
     void csv_data();
     void csv();
     void markdownLines();
+    void longMarkdown();
     void detect_data();
     void detect();
     void encoding();
@@ -170,6 +171,29 @@ void TestImportReaders::csv()
     QFETCH(Entries, expected);
 
     QCOMPARE(entriesOf(readCsv(csv.toStdString())), expected);
+}
+
+// A document long enough to be read in parts reads as one: a code block holding heading
+// lines stays in its answer wherever the parts are cut.
+void TestImportReaders::longMarkdown()
+{
+    std::string markdown = "# Big\n\n";
+    const std::string code = "```\n## not a question?\n\n## nor this?\n```\n\n";
+    for (int k = 0; k < 30000; ++k) {
+        markdown += "## Question " + std::to_string(k) + "?\n\nAnswer " + std::to_string(k) + ".\n\n";
+        if (k % 2 == 1)
+            markdown += code;
+    }
+    const ImportedFaq faq = readMarkdown(markdown);
+    QVERIFY(markdown.size() > 3 * 256 * 1024);
+    QCOMPARE(faq.title, std::string("Big"));
+    QCOMPARE(faq.entries.size(), 30000u);
+    for (std::size_t k = 0; k < faq.entries.size(); ++k) {
+        const std::string answer = "Answer " + std::to_string(k) + ".";
+        QCOMPARE(faq.entries[k].answer, k % 2 == 1 ? answer + "\n\n" + code.substr(0, code.size() - 2) : answer);
+    }
+    // Two lines before the first question, four for each, six for each code block.
+    QCOMPARE(faq.entries[29999].sourceLine, std::size_t(3 + 4 * 29999 + 6 * (29999 / 2)));
 }
 
 void TestImportReaders::detect_data()
