@@ -18,14 +18,15 @@ struct ImportedFaq
 {
     std::string title;      // the document's own title, may be empty
     std::vector<ImportedEntry> entries;
+    // Added members have initializers, so that {title, entries} still initializes the rest.
     // Markdown found before the first entry that is neither the title nor a contents list;
     // written between the title line and the first block.
-    std::string introduction;
+    std::string introduction{};
     // Parts of the source that no entry holds, so that the user can see what was left out.
     struct LeftOut
     {
         std::size_t sourceLine = 0;
         std::string what;
     };
-    std::vector<LeftOut> leftOut;
+    std::vector<LeftOut> leftOut{};
 };
