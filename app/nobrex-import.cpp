@@ -1,5 +1,6 @@
 // nobrex-import: brings a FAQ kept as Markdown, HTML, plain text or CSV into the FAQ format.
 #include "commandline.h"
+#include "document/faqformat.h"
 #include "formats/importcsv.h"
 #include "formats/importdetect.h"
 #include "formats/importhtml.h"
@@ -7,6 +8,7 @@
 #include "formats/importtext.h"
 #include "formats/importwriter.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -173,6 +175,10 @@ void reportResult(const Command &command, const ImportedFaq &faq, const WrittenF
     const std::string what = command.input == "-" ? "standard input" : command.input;
     std::fprintf(stderr, "%s: %s: %zu question%s, %zu section%s\n", Program.data(), what.c_str(), written.questions,
                  written.questions == 1 ? "" : "s", written.sections, written.sections == 1 ? "" : "s");
+    const auto lines = std::size_t(std::count(written.bytes.begin(), written.bytes.end(), '\n'));
+    if (written.bytes.size() > MemoCapacity || lines > MemoLineCapacity)
+        std::fprintf(stderr, "%s: the FAQ has %zu lines in %zu bytes, more than Nobrex opens (%zu lines, %zu bytes)\n",
+                     Program.data(), lines, written.bytes.size(), MemoLineCapacity, MemoCapacity);
     for (const ImportedFaq::LeftOut &part : faq.leftOut)
         std::fprintf(stderr, "%s: input line %zu: left out: %s\n", Program.data(), part.sourceLine, part.what.c_str());
     for (const ChangedLine &change : written.changes) {

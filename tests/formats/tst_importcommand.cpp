@@ -206,10 +206,13 @@ void TestImportCommand::hostileInput_data()
                                    << QByteArray(": 1 question, 0 sections\n");
     QTest::newRow("a 10 MB line") << QByteArray("## Why?\n\n") + QByteArray(10'000'000, 'x') << QStringList{"--from", "markdown"}
                                   << QByteArray(": 1 question, 0 sections\n");
+    // Imported whole, with a warning that the editor will not open so many lines.
     QTest::newRow("2 million lines") << QByteArray("## Why?\n\n") + QByteArray("x\n").repeated(2'000'000)
-                                     << QStringList{"--from", "markdown"} << QByteArray(": 1 question, 0 sections\n");
-    QTest::newRow("2 million CSV rows") << QByteArray("q?,a\n").repeated(2'000'000) << QStringList{"--from", "csv"}
-                                        << QByteArray(": 2000000 questions, 0 sections\n");
+                                     << QStringList{"--from", "markdown"}
+                                     << QByteArray("more than Nobrex opens (2000000 lines, 67108864 bytes)\n");
+    QTest::newRow("2 million CSV rows")
+        << QByteArray("q?,a\n").repeated(2'000'000) << QStringList{"--from", "csv"}
+        << QByteArray(" bytes, more than Nobrex opens (2000000 lines, 67108864 bytes)\n");
     QTest::newRow("deep nesting") << QByteArray(">").repeated(100'000) + " deep?\n" << QStringList{"--from", "markdown"}
                                   << QByteArray(": 0 questions, 0 sections\n");
 }
