@@ -1,24 +1,18 @@
 // nobrex-export: publishes a FAQ document as a web page or as CommonMark.
+#include "commandline.h"
 #include "formats/anchors.h"
 #include "document/codepage.h"
-#include "document/exceptions.h"
 #include "formats/exporter.h"
-#include "storage/faqfile.h"
 
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -45,18 +39,6 @@ constexpr std::string_view Help =
     "Exit status: 0 when the output was written, 1 when a file cannot be read or\n"
     "written, 2 for a usage error.\n";
 
-struct UsageError
-{
-    std::string what;
-    std::string why;
-};
-
-struct FileError
-{
-    std::string what;
-    std::string why;
-};
-
 struct Command
 {
     std::string faqFile;
@@ -67,20 +49,6 @@ struct Command
     bool help = false;
     bool version = false;
 };
-
-bool endsWithCaseless(std::string_view text, std::string_view suffix)
-{
-    if (text.size() < suffix.size())
-        return false;
-    for (std::size_t i = 0; i < suffix.size(); ++i) {
-        char c = text[text.size() - suffix.size() + i];
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-        if (c != suffix[i])
-            return false;
-    }
-    return true;
-}
 
 // A BCP 47 tag in its shape: a language of 2 to 8 letters, then subtags of 1 to 8 letters
 // or digits.
@@ -203,67 +171,6 @@ Command parse(const std::vector<std::string_view> &args)
     return command;
 }
 
-std::string reasonOf(int error)
-{
-    return error != 0 ? std::strerror(error) : "cannot be read";
-}
-
-// Why name cannot be read as a FAQ file.
-std::string unreadableReason(const std::string &name)
-{
-    const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return reasonOf(errno);
-    struct stat status {};
-    const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-    const int error = errno;
-    ::close(fd);
-    if (!regular)
-        return S_ISDIR(status.st_mode) ? "is a folder" : "is not a regular file";
-    return reasonOf(error);
-}
-
-std::string readFile(const std::string &name)
-{
-    try {
-        return readFaqFile(name, std::numeric_limits<std::size_t>::max());
-    } catch (const EFOpenError &) {
-        throw FileError{name, unreadableReason(name)};
-    }
-}
-
-bool sameFile(const std::string &a, const std::string &b)
-{
-    struct stat first {};
-    struct stat second {};
-    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0
-        && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-}
-
-void write(const std::string &name, const TextPieces &text)
-{
-    std::error_code ignored;
-    if (std::filesystem::is_directory(name, ignored))
-        throw FileError{name, "is a folder"};
-    try {
-        saveFaqFile(name, text);
-    } catch (const Exception &) {
-        const int error = errno;
-        throw FileError{name, error != 0 ? "cannot be written: " + reasonOf(error) : "cannot be written"};
-    }
-}
-
-void writeStandardOutput(const TextPieces &text)
-{
-    bool written = true;
-    text([&](std::string_view piece) {
-        written = std::fwrite(piece.data(), 1, piece.size(), stdout) == piece.size();
-        return written;
-    });
-    if (!written || std::fflush(stdout) != 0)
-        throw FileError{"standard output", "cannot be written: " + reasonOf(errno)};
-}
-
 int run(const std::vector<std::string_view> &args)
 {
     const Command command = parse(args);
@@ -296,20 +203,14 @@ int run(const std::vector<std::string_view> &args)
     // The manifest first: if the page then fails, the manifest only knows an anchor more.
     if (command.anchors) {
         const std::string manifest = formatManifest(anchors.manifest);
-        write(*command.anchors, [&](const TextSink &sink) { sink(manifest); });
+        writeFile(*command.anchors, [&](const TextSink &sink) { sink(manifest); });
     }
     const TextPieces page = [&](const TextSink &sink) { exportFaq(faq, anchors, command.options, sink); };
     if (command.output)
-        write(*command.output, page);
+        writeFile(*command.output, page);
     else
         writeStandardOutput(page);
     return 0;
-}
-
-void report(std::string_view what, std::string_view why)
-{
-    std::fprintf(stderr, "%s: %.*s: %.*s\n", Program.data(), int(what.size()), what.data(), int(why.size()),
-                 why.data());
 }
 
 } // namespace
@@ -323,17 +224,17 @@ int main(int argc, char *argv[])
     try {
         return run(args);
     } catch (const UsageError &e) {
-        report(e.what, e.why);
+        report(Program, e.what, e.why);
         std::fprintf(stderr, "Try '%s --help' for more information.\n", Program.data());
         return 2;
     } catch (const FileError &e) {
-        report(e.what, e.why);
+        report(Program, e.what, e.why);
         return 1;
     } catch (const std::bad_alloc &) {
-        report(args.empty() ? "FAQFILE" : args.back(), "not enough memory");
+        report(Program, args.empty() ? "FAQFILE" : args.back(), "not enough memory");
         return 1;
     } catch (const std::exception &e) {
-        report("error", e.what());
+        report(Program, "error", e.what());
         return 1;
     }
 }

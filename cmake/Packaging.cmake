@@ -25,7 +25,7 @@ set(NOBREX_MAINTAINER "${maintainer}" CACHE STRING "The package's maintainer: Na
 # The man page and the changelog go compressed, without a time stamp, so that the same
 # source gives the same package.
 set(NOBREX_MAN_PAGES)
-foreach(page nobrex.1 nobrex-export.1)
+foreach(page nobrex.1 nobrex-export.1 nobrex-import.1)
     add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/${page}.gz
         COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/resources/${page} > ${PROJECT_BINARY_DIR}/${page}.gz
         DEPENDS resources/${page})
@@ -38,7 +38,7 @@ add_custom_command(OUTPUT ${NOBREX_CHANGELOG}
     DEPENDS ${PROJECT_BINARY_DIR}/changelog.Debian)
 add_custom_target(package_files ALL DEPENDS ${NOBREX_MAN_PAGES} ${NOBREX_CHANGELOG})
 
-install(TARGETS nobrex nobrex-export RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS nobrex nobrex-export nobrex-import RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES resources/Manual.txt DESTINATION ${NOBREX_MANUAL_DIR})
 install(DIRECTORY ${NOBREX_ICON_THEME} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 install(FILES resources/nobrex.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
@@ -73,7 +73,8 @@ set(CPACK_PACKAGE_DESCRIPTION "Nobrex edits FAQ documents: plain text files hold
 with their answers. It lists the questions above the text and edits one
 question and answer at a time. nobrex-export, a command-line program without
 Qt, publishes a FAQ as an accessible web page or as CommonMark, with anchors
-that keep working when questions are reworded or moved.
+that keep working when questions are reworded or moved; nobrex-import brings
+a FAQ kept as Markdown, HTML, plain text or CSV into the format.
 .
 The manual is installed in /usr/${NOBREX_MANUAL_DIR} and the README in
 /usr/${NOBREX_DOC_DIR}.")

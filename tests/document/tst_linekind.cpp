@@ -111,6 +111,8 @@ void TestLineKind::sectionHeading_data()
     QTest::newRow("hash and blanks only") << QStringList{"#   "} << false << "";
     QTest::newRow("second level") << QStringList{"## Installation"} << false << "";
     QTest::newRow("empty block") << QStringList{} << false << "";
+    QTest::newRow("named with hyphens") << QStringList{"# ---", "---"} << true << "---";
+    QTest::newRow("named with a separator's hyphens") << QStringList{"# " + QString(80, '-')} << true << QString(80, '-');
 }
 
 void TestLineKind::sectionHeading()
@@ -124,6 +126,11 @@ void TestLineKind::sectionHeading()
         bytes.push_back(line.toStdString());
     const std::vector<std::string_view> views(bytes.begin(), bytes.end());
     QCOMPARE(isSectionHeading(views), heading);
+    // The structure marks never flag a section's line as a near miss.
+    for (const std::string_view line : views) {
+        if (isSectionLine(line))
+            QCOMPARE(classifyLine(line).kind, LineKind::Ordinary);
+    }
     const auto named = std::find_if(views.begin(), views.end(), isSectionLine);
     QCOMPARE(QString::fromStdString(std::string(named == views.end() ? std::string_view{} : sectionName(*named))),
              name);

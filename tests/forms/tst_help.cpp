@@ -36,6 +36,7 @@ const Strings ManualIndex = {
     "What if Nobrex crashes, is killed or the power fails?",
     "What if a file cannot be opened or saved?",
     "How do I publish my FAQ on the web?",
+    "How do I bring in a FAQ I already have?",
     "What happens when I open this manual?",
 };
 

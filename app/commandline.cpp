@@ -1,0 +1,99 @@
+#include "commandline.h"
+
+#include "document/exceptions.h"
+#include "storage/faqfile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Why name cannot be read as a file.
+std::string unreadableReason(const std::string &name)
+{
+    const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return reasonOf(errno);
+    struct stat status {};
+    const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    const int error = errno;
+    ::close(fd);
+    if (!regular)
+        return S_ISDIR(status.st_mode) ? "is a folder" : "is not a regular file";
+    return reasonOf(error);
+}
+
+} // namespace
+
+bool endsWithCaseless(std::string_view text, std::string_view suffix)
+{
+    if (text.size() < suffix.size())
+        return false;
+    for (std::size_t i = 0; i < suffix.size(); ++i) {
+        char c = text[text.size() - suffix.size() + i];
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+        if (c != suffix[i])
+            return false;
+    }
+    return true;
+}
+
+std::string reasonOf(int error)
+{
+    return error != 0 ? std::strerror(error) : "cannot be read";
+}
+
+std::string readFile(const std::string &name)
+{
+    try {
+        return readFaqFile(name, std::numeric_limits<std::size_t>::max());
+    } catch (const EFOpenError &) {
+        throw FileError{name, unreadableReason(name)};
+    }
+}
+
+bool sameFile(const std::string &a, const std::string &b)
+{
+    struct stat first {};
+    struct stat second {};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0
+        && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+void writeFile(const std::string &name, const TextPieces &text)
+{
+    std::error_code ignored;
+    if (std::filesystem::is_directory(name, ignored))
+        throw FileError{name, "is a folder"};
+    try {
+        saveFaqFile(name, text);
+    } catch (const Exception &) {
+        const int error = errno;
+        throw FileError{name, error != 0 ? "cannot be written: " + reasonOf(error) : "cannot be written"};
+    }
+}
+
+void writeStandardOutput(const TextPieces &text)
+{
+    bool written = true;
+    text([&](std::string_view piece) {
+        written = std::fwrite(piece.data(), 1, piece.size(), stdout) == piece.size();
+        return written;
+    });
+    if (!written || std::fflush(stdout) != 0)
+        throw FileError{"standard output", "cannot be written: " + reasonOf(errno)};
+}
+
+void report(std::string_view program, std::string_view what, std::string_view why)
+{
+    std::fprintf(stderr, "%.*s: %.*s: %.*s\n", int(program.size()), program.data(), int(what.size()), what.data(),
+                 int(why.size()), why.data());
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "storage/safesave.h"
+
+#include <string>
+#include <string_view>
+
+// What the command-line programs share: their two kinds of failure, reading a file, and
+// writing their output whole or not at all.
+
+// Exit status 2: the command line asks for something that cannot be done.
+struct UsageError
+{
+    std::string what;
+    std::string why;
+};
+
+// Exit status 1: a file that cannot be read or written.
+struct FileError
+{
+    std::string what;
+    std::string why;
+};
+
+bool endsWithCaseless(std::string_view text, std::string_view suffix);
+
+// The whole of a regular file, its line breaks made CR LF; FileError saying why not.
+std::string readFile(const std::string &name);
+
+bool sameFile(const std::string &a, const std::string &b);
+
+// Replaces the file name whole with text, or leaves it as it was; FileError saying why not.
+void writeFile(const std::string &name, const TextPieces &text);
+void writeStandardOutput(const TextPieces &text);
+
+// "program: what: why" on standard error.
+void report(std::string_view program, std::string_view what, std::string_view why);
+
+std::string reasonOf(int error);

@@ -1,0 +1,247 @@
+// nobrex-import: brings a FAQ kept as Markdown, HTML, plain text or CSV into the FAQ format.
+#include "commandline.h"
+#include "document/faqformat.h"
+#include "formats/importcsv.h"
+#include "formats/importdetect.h"
+#include "formats/importhtml.h"
+#include "formats/importmarkdown.h"
+#include "formats/importtext.h"
+#include "formats/importwriter.h"
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr std::string_view Program = "nobrex-import";
+
+constexpr std::string_view Help =
+    "Usage: nobrex-import [OPTION]... INPUT\n"
+    "Bring a FAQ kept as Markdown, HTML, plain text or CSV into a FAQ document.\n"
+    "INPUT - reads standard input.\n"
+    "\n"
+    "      --from=FORMAT    markdown, html, text or csv; without it the input's\n"
+    "                       extension and content decide\n"
+    "      --title=TEXT     the FAQ's title line (default: the document's own title,\n"
+    "                       else its first line)\n"
+    "  -o, --output=FILE    write to FILE instead of standard output; FILE is\n"
+    "                       replaced whole or not at all\n"
+    "      --help           show this help and exit\n"
+    "      --version        show the version and exit\n"
+    "\n"
+    "What was found, and each line changed so that it cannot read as a separator or\n"
+    "a divider, is reported on standard error.\n"
+    "\n"
+    "Exit status: 0 when the FAQ was written, 1 when the input cannot be read or the\n"
+    "output cannot be written, 2 for a usage error.\n";
+
+struct Command
+{
+    std::string input;
+    std::optional<std::string> output;
+    std::optional<ImportFormat> format;
+    std::string title;
+    bool help = false;
+    bool version = false;
+};
+
+// One option of the command line; takeValue gives its value, from the same argument or the next.
+template <typename TakeValue>
+void applyOption(Command &command, const std::string &name, const std::optional<std::string> &value,
+                 TakeValue takeValue)
+{
+    if (name == "--from") {
+        const std::string format = takeValue();
+        command.format = importFormatNamed(format);
+        if (!command.format)
+            throw UsageError{name, "unknown format '" + format + "' (markdown, html, text or csv)"};
+    } else if (name == "--title") {
+        command.title = takeValue();
+        if (command.title.find_first_of("\r\n") != std::string::npos)
+            throw UsageError{name, "a title is one line"};
+    } else if (name == "-o" || name == "--output") {
+        command.output = takeValue();
+        if (command.output->empty())
+            throw UsageError{name, "needs a file name"};
+    } else if ((name == "--help" || name == "-h") && !value) {
+        command.help = true;
+    } else if (name == "--version" && !value) {
+        command.version = true;
+    } else {
+        throw UsageError{name, value && (name == "--help" || name == "--version") ? "takes no value" : "unknown option"};
+    }
+}
+
+Command parse(const std::vector<std::string_view> &args)
+{
+    Command command;
+    std::vector<std::string> files;
+    bool optionsEnd = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (optionsEnd || arg == "-" || arg.empty() || arg.front() != '-') {
+            files.emplace_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnd = true;
+            continue;
+        }
+        std::string name(arg);
+        std::optional<std::string> value;
+        if (arg.starts_with("--")) {
+            if (const auto eq = arg.find('='); eq != std::string_view::npos) {
+                name = arg.substr(0, eq);
+                value = std::string(arg.substr(eq + 1));
+            }
+        } else if (arg.size() > 2) {
+            name = arg.substr(0, 2);
+            value = std::string(arg.substr(2));
+        }
+        const auto takeValue = [&]() -> std::string {
+            if (value)
+                return *value;
+            if (i + 1 >= args.size())
+                throw UsageError{name, "needs a value"};
+            return std::string(args[++i]);
+        };
+        applyOption(command, name, value, takeValue);
+    }
+    if (command.help || command.version)
+        return command;
+    if (files.empty())
+        throw UsageError{"INPUT", "no input given"};
+    if (files.size() > 1)
+        throw UsageError{files[1], "one input at a time"};
+    command.input = files.front();
+    return command;
+}
+
+std::string readInput(const std::string &name)
+{
+    if (name != "-")
+        return readFile(name);
+    std::string bytes;
+    char buffer[65536];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0;)
+        bytes.append(buffer, got);
+    if (std::ferror(stdin))
+        throw FileError{"standard input", "cannot be read"};
+    return bytes;
+}
+
+ImportedFaq readAs(ImportFormat format, const std::string &bytes)
+{
+    switch (format) {
+    case ImportFormat::Html:
+        return readHtml(bytes);
+    case ImportFormat::Markdown:
+        return readMarkdown(textAsUtf8(bytes));
+    case ImportFormat::Csv:
+        return readCsv(textAsUtf8(bytes));
+    case ImportFormat::Text:
+        break;
+    }
+    return readPlainText(textAsUtf8(bytes));
+}
+
+// The title when neither the command nor the document gives one: the first line that holds
+// anything, or for a table the file's name.
+std::string fallbackTitle(const Command &command, ImportFormat format, const std::string &bytes)
+{
+    if (format == ImportFormat::Csv) {
+        const std::string stem = std::filesystem::path(command.input).stem().string();
+        return command.input == "-" || stem.empty() ? "FAQ" : textAsUtf8(stem);
+    }
+    const std::string text = textAsUtf8(bytes.substr(0, 4096));
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+        const std::size_t first = text.find_first_not_of(" \t#", start);
+        if (first < end)
+            return text.substr(first, end - first);
+        start = end + 1;
+    }
+    return {};
+}
+
+void reportResult(const Command &command, const ImportedFaq &faq, const WrittenFaq &written)
+{
+    const std::string what = command.input == "-" ? "standard input" : command.input;
+    std::fprintf(stderr, "%s: %s: %zu question%s, %zu section%s\n", Program.data(), what.c_str(), written.questions,
+                 written.questions == 1 ? "" : "s", written.sections, written.sections == 1 ? "" : "s");
+    const auto lines = std::size_t(std::count(written.bytes.begin(), written.bytes.end(), '\n'));
+    if (written.bytes.size() > MemoCapacity || lines > MemoLineCapacity)
+        std::fprintf(stderr, "%s: the FAQ has %zu lines in %zu bytes, more than Nobrex opens (%zu lines, %zu bytes)\n",
+                     Program.data(), lines, written.bytes.size(), MemoLineCapacity, MemoCapacity);
+    for (const ImportedFaq::LeftOut &part : faq.leftOut)
+        std::fprintf(stderr, "%s: input line %zu: left out: %s\n", Program.data(), part.sourceLine, part.what.c_str());
+    for (const ChangedLine &change : written.changes) {
+        std::fprintf(stderr, "%s: line %zu", Program.data(), change.line);
+        if (change.sourceLine > 0)
+            std::fprintf(stderr, " (entry from input line %zu)", change.sourceLine);
+        std::fprintf(stderr, ": %s\n", change.note.c_str());
+    }
+}
+
+int run(const std::vector<std::string_view> &args)
+{
+    const Command command = parse(args);
+    if (command.help) {
+        std::fwrite(Help.data(), 1, Help.size(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    if (command.version) {
+        std::printf("%s %s\n", Program.data(), NOBREX_VERSION);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    if (command.output && command.input != "-" && sameFile(*command.output, command.input))
+        throw UsageError{*command.output, "is the input itself"};
+
+    const std::string bytes = readInput(command.input);
+    if (looksBinary(bytes))
+        throw FileError{command.input == "-" ? "standard input" : command.input, "holds binary data, not a FAQ"};
+    const ImportFormat format = command.format.value_or(detectImportFormat(bytes, command.input));
+    ImportedFaq faq = readAs(format, bytes);
+    if (command.title.empty() && faq.title.empty())
+        faq.title = fallbackTitle(command, format, bytes);
+    const WrittenFaq written = writeImportedFaq(faq, command.title);
+    const TextPieces text = [&](const TextSink &sink) { sink(written.bytes); };
+    if (command.output)
+        writeFile(*command.output, text);
+    else
+        writeStandardOutput(text);
+    reportResult(command, faq, written);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    // Past a file size limit a write should fail and be reported, not end the program with
+    // the output half written.
+    std::signal(SIGXFSZ, SIG_IGN);
+    try {
+        return run(args);
+    } catch (const UsageError &e) {
+        report(Program, e.what, e.why);
+        std::fprintf(stderr, "Try '%s --help' for more information.\n", Program.data());
+        return 2;
+    } catch (const FileError &e) {
+        report(Program, e.what, e.why);
+        return 1;
+    } catch (const std::bad_alloc &) {
+        report(Program, args.empty() ? "INPUT" : args.back(), "not enough memory");
+        return 1;
+    } catch (const std::exception &e) {
+        report(Program, "error", e.what());
+        return 1;
+    }
+}

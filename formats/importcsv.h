@@ -1,0 +1,11 @@
+#pragma once
+
+#include "importfaq.h"
+
+#include <string_view>
+
+// Questions from a table exported as CSV (RFC 4180): a question and its answer in each row,
+// an optional header row naming them. Fields are split at commas, or at the semicolons or
+// tabs that the first row uses instead; quoted fields may hold line breaks and doubled quotes.
+// Rows without a question are left out. Never throws.
+ImportedFaq readCsv(std::string_view utf8);

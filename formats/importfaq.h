@@ -1,0 +1,32 @@
+#pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// What a reader found in a document, before it is written in the FAQ format. Text is UTF-8
+// with '\n' line breaks; nothing in it has been escaped for the format yet.
+struct ImportedEntry
+{
+    enum class Kind { Section, Question };
+    Kind kind = Kind::Question;
+    std::string question;   // a section's name, or the question's text (numbering kept as the source has it)
+    std::string answer;     // Markdown (CommonMark); empty for a section
+    std::size_t sourceLine = 0; // 1-based line of the source where the entry starts (0: unknown)
+};
+
+struct ImportedFaq
+{
+    std::string title;      // the document's own title, may be empty
+    std::vector<ImportedEntry> entries;
+    // Added members have initializers, so that {title, entries} still initializes the rest.
+    // Markdown found before the first entry that is neither the title nor a contents list;
+    // written between the title line and the first block.
+    std::string introduction{};
+    // Parts of the source that no entry holds, so that the user can see what was left out.
+    struct LeftOut
+    {
+        std::size_t sourceLine = 0;
+        std::string what;
+    };
+    std::vector<LeftOut> leftOut{};
+};

@@ -1,0 +1,7 @@
+#pragma once
+
+#include "importfaq.h"
+
+#include <string_view>
+
+ImportedFaq readHtml(std::string_view bytes);

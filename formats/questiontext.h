@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// What makes a line of a document a question, for the readers that have to decide it.
+
+// Whether text asks: it ends with a question mark (any script's), or opens with "Q:".
+bool asksQuestion(std::string_view text);
+// Whether text, its numbering aside, opens with a word that asks (How, Why, Can, ...).
+bool soundsLikeQuestion(std::string_view text);
+// Whether a heading names a part of a document that is never a question (Introduction,
+// License, Contents, ...).
+bool isPlainHeading(std::string_view text);
+// The length of a leading "Q:", "Q1.", "Question:" marker and the blanks after it; 0 for none.
+std::size_t qMarker(std::string_view text);
+// The same for "A:", "A.", "Answer:".
+std::size_t aMarker(std::string_view text);
+// Runs of blanks as one, every line trimmed, empty lines left out.
+std::string tidiedQuestion(std::string_view text);
+// The text of a piece of HTML: tags left out, the common entities read.
+std::string htmlText(std::string_view html);
