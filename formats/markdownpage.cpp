@@ -1,0 +1,120 @@
+#include "pagewriter.h"
+
+#include "htmltext.h"
+#include "markdowntext.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+class MarkdownPage
+{
+public:
+    MarkdownPage(const FaqOutline &faq, const Anchors &anchors, const ExportOptions &options, Output &out)
+        : m_faq(faq), m_lines(faq.lines()), m_anchors(anchors), m_options(options), m_out(out)
+    {
+    }
+
+    void write();
+
+private:
+    void pieces(std::size_t first, std::size_t end);
+    void anchor(std::string_view id);
+
+    const FaqOutline &m_faq;
+    const std::vector<std::string_view> &m_lines;
+    const Anchors &m_anchors;
+    const ExportOptions &m_options;
+    Output &m_out;
+};
+
+void MarkdownPage::anchor(std::string_view id)
+{
+    std::string &out = m_out.buffer();
+    out += "<a id=\"";
+    appendHtmlEscaped(out, id);
+    out += "\"></a>";
+}
+
+void MarkdownPage::pieces(std::size_t first, std::size_t end)
+{
+    std::string &out = m_out.buffer();
+    for (const AnswerPiece &piece : answerPieces(m_lines, first, end)) {
+        if (piece.kind == AnswerPiece::Kind::Paragraph) {
+            for (std::size_t i = piece.first; i < piece.end; ++i) {
+                appendMarkdownText(out, m_lines[i], MarkdownPlace::Paragraph);
+                out += '\n';
+            }
+        } else {
+            // A fence longer than any run of backticks inside keeps the lines as they are.
+            std::size_t longest = 0;
+            for (std::size_t i = piece.first; i < piece.end; ++i) {
+                std::size_t run = 0;
+                for (const char c : m_lines[i]) {
+                    run = c == '`' ? run + 1 : 0;
+                    longest = std::max(longest, run);
+                }
+            }
+            const std::string fence(std::max<std::size_t>(3, longest + 1), '`');
+            out += fence;
+            out += '\n';
+            for (std::size_t i = piece.first; i < piece.end; ++i) {
+                out += m_lines[i];
+                out += '\n';
+            }
+            out += fence;
+            out += '\n';
+        }
+        out += '\n';
+        m_out.flushIfFull();
+    }
+}
+
+void MarkdownPage::write()
+{
+    std::string &out = m_out.buffer();
+    out += "# ";
+    appendMarkdownText(out, pageTitle(m_faq, m_options), MarkdownPlace::Heading);
+    out += "\n\n";
+    pieces(std::min<std::size_t>(1, m_faq.introductionEnd()), m_faq.introductionEnd());
+    if (!m_anchors.removed.empty()) {
+        anchor(ContentsId);
+        for (const std::string &id : m_anchors.removed)
+            anchor(id);
+        out += "\n\n";
+    }
+    for (std::size_t k = 0; k < m_faq.blocks().size(); ++k) {
+        out += std::to_string(k + 1);
+        out += ". [";
+        appendMarkdownText(out, contentsText(m_faq, k), MarkdownPlace::Paragraph);
+        out += "](#";
+        out += m_anchors.primary[k];
+        out += ")\n";
+        m_out.flushIfFull();
+    }
+    for (std::size_t k = 0; k < m_faq.blocks().size(); ++k) {
+        const FaqOutline::Block &block = m_faq.blocks()[k];
+        out += "\n## ";
+        anchor(m_anchors.primary[k]);
+        for (const std::string &alias : m_anchors.aliases[k])
+            anchor(alias);
+        for (std::size_t i = block.questionFirst; i < block.questionEnd; ++i) {
+            if (i > block.questionFirst)
+                out += "<br>";
+            appendMarkdownText(out, m_lines[i], MarkdownPlace::Heading);
+        }
+        out += "\n\n";
+        pieces(block.answerFirst, block.answerEnd);
+        m_out.flushIfFull();
+    }
+    m_out.flush();
+}
+
+} // namespace
+
+void writeMarkdown(const FaqOutline &faq, const Anchors &anchors, const ExportOptions &options, Output &out)
+{
+    MarkdownPage(faq, anchors, options, out).write();
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "anchors.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A FAQ text read for publishing, as the editor reads it: the same encoding choice, the same
+// lines, the same blocks. Everything is held as views into one UTF-8 text.
+class FaqOutline
+{
+public:
+    // A block: its question lines, then its answer lines after the first "---" (none when
+    // it has no "---"), as line indices [first, end).
+    struct Block
+    {
+        std::size_t questionFirst = 0;
+        std::size_t questionEnd = 0;
+        std::size_t answerFirst = 0;
+        std::size_t answerEnd = 0;
+    };
+
+    // bytes: a file as readFaqFile() gives it. The text ends at its first NUL, as a load's
+    // does, and reads as UTF-8 or as Windows-1252.
+    explicit FaqOutline(std::string bytes);
+
+    FaqOutline(const FaqOutline &) = delete;
+    FaqOutline &operator=(const FaqOutline &) = delete;
+
+    bool wasUtf8() const { return m_wasUtf8; }
+    const std::vector<std::string_view> &lines() const { return m_lines; }
+    // Line 0, unless it opens the first block; then "".
+    std::string_view titleLine() const;
+    // The lines between the title line and the first block, which the editor lists nowhere.
+    std::size_t introductionEnd() const { return m_introductionEnd; }
+    const std::vector<Block> &blocks() const { return m_blocks; }
+
+    // The question's lines joined by blanks.
+    std::string questionText(const Block &block) const;
+
+    // What the anchors are made from, one per block.
+    std::vector<AnchorQuestion> anchorQuestions() const;
+
+private:
+    std::string m_text;
+    bool m_wasUtf8 = true;
+    std::vector<std::string_view> m_lines;
+    std::size_t m_introductionEnd = 0;
+    std::vector<Block> m_blocks;
+};
+
+// The pieces of an answer: paragraphs, where blank lines separate them, and runs of lines
+// kept as they are (indented, holding a tab, a run of blanks, a box drawing or a table rule),
+// with the blank lines between such lines.
+struct AnswerPiece
+{
+    enum class Kind { Paragraph, Preformatted };
+    Kind kind = Kind::Paragraph;
+    std::size_t first = 0;
+    std::size_t end = 0;
+
+    friend bool operator==(const AnswerPiece &, const AnswerPiece &) = default;
+};
+
+std::vector<AnswerPiece> answerPieces(const std::vector<std::string_view> &lines, std::size_t first,
+                                      std::size_t end);
+
+// Whether a line holds only blanks (a form feed among them).
+bool isBlankLine(std::string_view line);
+// Whether text shows nothing: blanks, controls, and the characters that take no room.
+bool showsNothing(std::string_view text);
