@@ -93,6 +93,8 @@ void TestExportCommand::errors_data()
                                         << QByteArray("nobrex-export: folder: is a folder\n");
     QTest::newRow("broken manifest") << QStringList{"faq.txt", "--anchors", "broken.txt", "-o", "out.html"} << 1
                                      << QByteArray("nobrex-export: broken.txt: line 1 is not an anchor record\n");
+    QTest::newRow("NUL byte") << QStringList{"cut.txt", "-o", "out.html"} << 1
+                              << QByteArray("nobrex-export: cut.txt: line 4 holds a NUL byte, where the editor ends the text\n");
     QTest::newRow("unknown option") << QStringList{"--bogus", "faq.txt"} << 2
                                     << QByteArray("nobrex-export: --bogus: unknown option\n");
     QTest::newRow("unknown format") << QStringList{"-f", "pdf", "faq.txt"} << 2
@@ -119,6 +121,8 @@ void TestExportCommand::errors()
     QFETCH(QByteArray, message);
 
     write(path("broken.txt"), "question\tonly-two-fields\n");
+    // Every kind of line break before the NUL counts.
+    write(path("cut.txt"), QByteArray("T\nx\r\ny\rz\0more\r\n", 15));
     const Result result = run(args);
     QCOMPARE(result.code, code);
     QVERIFY(result.out.isEmpty());
@@ -127,7 +131,7 @@ void TestExportCommand::errors()
     QCOMPARE(read(path("faq.txt")), Faq);
     QCOMPARE(read(path("broken.txt")), QByteArray("question\tonly-two-fields\n"));
     // Nothing else is left behind: no output, no half-written or temporary file.
-    QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"broken.txt", "faq.txt"}));
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"broken.txt", "cut.txt", "faq.txt"}));
 }
 
 void TestExportCommand::formatFromOutput_data()
