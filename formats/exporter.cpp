@@ -2,6 +2,8 @@
 
 #include "pagewriter.h"
 
+#include <algorithm>
+
 std::string pageTitle(const FaqOutline &faq, const ExportOptions &options)
 {
     const std::string_view line = faq.titleLine();
@@ -14,6 +16,13 @@ std::string contentsText(const FaqOutline &faq, std::size_t k)
     if (showsNothing(text))
         text = "Question " + std::to_string(k + 1);
     return text;
+}
+
+bool questionsCarryNumbers(const FaqOutline &faq)
+{
+    return std::any_of(faq.blocks().begin(), faq.blocks().end(), [&](const FaqOutline::Block &block) {
+        return block.questionFirst < block.questionEnd && startsWithNumber(faq.lines()[block.questionFirst]);
+    });
 }
 
 void exportFaq(const FaqOutline &faq, const Anchors &anchors, const ExportOptions &options,

@@ -19,7 +19,7 @@ constexpr std::string_view Style =
     "a{color:var(--link)}"
     "h1{font-size:1.9rem;line-height:1.2;margin:1.5rem 0 1rem}"
     "h2{font-size:1.25rem;line-height:1.3;margin:0 0 .6rem}"
-    "nav ol{padding-left:1.6rem}nav li{margin:.25rem 0}"
+    "nav ol{padding-left:1.6rem}nav li{margin:.25rem 0}nav ol.plain{list-style:none;padding-left:0}"
     "section{border-top:1px solid var(--rule);padding-top:1.2rem;margin-top:1.4rem}"
     "pre{overflow-x:auto;padding:.6rem .8rem;background:var(--code);font-size:.9rem;line-height:1.4}"
     ".permalink{margin-left:.4rem;color:var(--muted);font-weight:normal}"
@@ -28,7 +28,7 @@ constexpr std::string_view Style =
     "summary{cursor:pointer}summary h2{display:inline}"
     "[id]{scroll-margin-top:1rem}"
     "@media print{body{max-width:none;color:#000;background:#fff;font-size:11pt}a{color:#000}"
-    "nav,.permalink{display:none}section{break-inside:avoid-page}h2{break-after:avoid}"
+    ".permalink{display:none}section{break-inside:avoid-page}h2{break-after:avoid}"
     "pre{white-space:pre-wrap;background:none;border:1px solid #aaa}}";
 
 // Opens the answer that holds the target of the address's fragment, whenever the page is
@@ -61,6 +61,8 @@ private:
     void pieces(std::size_t first, std::size_t end);
     void block(std::size_t k);
     void structuredData();
+    void removedAnchors();
+    void contents();
 
     const FaqOutline &m_faq;
     const std::vector<std::string_view> &m_lines;
@@ -78,8 +80,10 @@ void HtmlPage::pieces(std::size_t first, std::size_t end)
         out += pre ? "<pre tabindex=\"0\">" : "<p>";
         for (std::size_t i = piece.first; i < piece.end; ++i) {
             if (i > piece.first)
-                out += '\n';
-            appendHtmlText(out, m_lines[i], Links::Made);
+                out += !pre && listItemTextColumn(m_lines[i]) != 0 ? "<br>\n" : "\n";
+            // Addresses on the lines of a command or a table would be links a finger's width
+            // apart, too close to tap the right one.
+            appendHtmlText(out, m_lines[i], pre ? Links::Plain : Links::Made);
         }
         out += pre ? "</pre>\n" : "</p>\n";
         m_out.flushIfFull();
@@ -142,18 +146,19 @@ void HtmlPage::structuredData()
     for (const FaqOutline::Block &block : m_faq.blocks()) {
         const std::string question = m_faq.questionText(block);
         const std::vector<AnswerPiece> pieces = answerPieces(m_lines, block.answerFirst, block.answerEnd);
-        // Search engines want both halves.
+        // A question without its answer is no question and answer.
         if (isBlankLine(question) || pieces.empty())
             continue;
+        // Readers of this data take the answer's text as HTML.
         std::string answer;
         for (const AnswerPiece &piece : pieces) {
-            if (!answer.empty())
-                answer += "\n\n";
+            answer += "<p>";
             for (std::size_t i = piece.first; i < piece.end; ++i) {
                 if (i > piece.first)
-                    answer += '\n';
-                answer += m_lines[i];
+                    answer += piece.kind == AnswerPiece::Kind::Paragraph ? "\n" : "<br>";
+                appendHtmlEscaped(answer, m_lines[i]);
             }
+            answer += "</p>";
         }
         out += first ? "\n" : ",\n";
         first = false;
@@ -165,6 +170,43 @@ void HtmlPage::structuredData()
         m_out.flushIfFull();
     }
     out += "]}\n</script>\n";
+}
+
+// Anchors of questions that are gone lead to the contents.
+void HtmlPage::removedAnchors()
+{
+    std::string &out = m_out.buffer();
+    for (const std::string &id : m_anchors.removed) {
+        out += "<span id=\"";
+        appendHtmlEscaped(out, id);
+        out += "\"></span>";
+    }
+}
+
+void HtmlPage::contents()
+{
+    std::string &out = m_out.buffer();
+    out += "<nav aria-labelledby=\"";
+    out += ContentsId;
+    out += "\">\n<h2 id=\"";
+    out += ContentsId;
+    out += "\">";
+    removedAnchors();
+    out += "Contents</h2>\n";
+    if (!m_faq.blocks().empty()) {
+        // Questions that carry their own numbers would be numbered twice.
+        out += questionsCarryNumbers(m_faq) ? "<ol class=\"plain\">\n" : "<ol>\n";
+        for (std::size_t k = 0; k < m_faq.blocks().size(); ++k) {
+            out += "<li><a href=\"#";
+            appendHtmlEscaped(out, m_anchors.primary[k]);
+            out += "\">";
+            appendHtmlEscaped(out, contentsText(m_faq, k));
+            out += "</a></li>\n";
+            m_out.flushIfFull();
+        }
+        out += "</ol>\n";
+    }
+    out += "</nav>\n";
 }
 
 void HtmlPage::write()
@@ -186,37 +228,20 @@ void HtmlPage::write()
     appendHtmlEscaped(out, title);
     out += "</h1>\n";
     pieces(std::min<std::size_t>(1, m_faq.introductionEnd()), m_faq.introductionEnd());
-
-    // Anchors of questions that are gone lead to the contents.
-    const auto removedAnchors = [&] {
-        for (const std::string &id : m_anchors.removed) {
-            out += "<span id=\"";
-            appendHtmlEscaped(out, id);
-            out += "\"></span>";
-        }
-    };
-    out += "<nav aria-labelledby=\"";
-    out += ContentsId;
-    out += "\">\n<h2 id=\"";
-    out += ContentsId;
-    out += "\">";
-    removedAnchors();
-    out += "Contents</h2>\n";
-    if (!m_faq.blocks().empty()) {
-        out += "<ol>\n";
-        for (std::size_t k = 0; k < m_faq.blocks().size(); ++k) {
-            out += "<li><a href=\"#";
-            appendHtmlEscaped(out, m_anchors.primary[k]);
-            out += "\">";
-            appendHtmlEscaped(out, contentsText(m_faq, k));
-            out += "</a></li>\n";
-            m_out.flushIfFull();
-        }
-        out += "</ol>\n";
+    if (m_options.answers == AnswerDisplay::Collapsed) {
+        // The folded questions are the contents: a list of them above would list each twice.
+        out += "<h2 id=\"";
+        out += ContentsId;
+        out += "\">";
+        removedAnchors();
+        out += "Questions</h2>\n";
+        for (std::size_t k = 0; k < m_faq.blocks().size(); ++k)
+            block(k);
+    } else {
+        contents();
+        for (std::size_t k = 0; k < m_faq.blocks().size(); ++k)
+            block(k);
     }
-    out += "</nav>\n";
-    for (std::size_t k = 0; k < m_faq.blocks().size(); ++k)
-        block(k);
     out += "</main>\n";
     if (m_options.answers == AnswerDisplay::Collapsed) {
         out += "<script>";

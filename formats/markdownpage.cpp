@@ -45,7 +45,9 @@ void MarkdownPage::pieces(std::size_t first, std::size_t end)
         if (piece.kind == AnswerPiece::Kind::Paragraph) {
             for (std::size_t i = piece.first; i < piece.end; ++i) {
                 appendMarkdownText(out, m_lines[i], MarkdownPlace::Paragraph);
-                out += '\n';
+                // Each list item on a line of its own, as on the page.
+                const bool itemNext = i + 1 < piece.end && listItemTextColumn(m_lines[i + 1]) != 0;
+                out += itemNext ? "\\\n" : "\n";
             }
         } else {
             // A fence longer than any run of backticks inside keeps the lines as they are.
@@ -85,9 +87,10 @@ void MarkdownPage::write()
             anchor(id);
         out += "\n\n";
     }
+    const bool ownNumbers = questionsCarryNumbers(m_faq);
     for (std::size_t k = 0; k < m_faq.blocks().size(); ++k) {
-        out += std::to_string(k + 1);
-        out += ". [";
+        out += ownNumbers ? "-" : std::to_string(k + 1) + ".";
+        out += " [";
         appendMarkdownText(out, contentsText(m_faq, k), MarkdownPlace::Paragraph);
         out += "](#";
         out += m_anchors.primary[k];
@@ -96,10 +99,13 @@ void MarkdownPage::write()
     }
     for (std::size_t k = 0; k < m_faq.blocks().size(); ++k) {
         const FaqOutline::Block &block = m_faq.blocks()[k];
-        out += "\n## ";
+        // The anchors on a line of their own, so that the heading's text is the question's
+        // alone wherever headings are listed.
+        out += '\n';
         anchor(m_anchors.primary[k]);
         for (const std::string &alias : m_anchors.aliases[k])
             anchor(alias);
+        out += "\n## ";
         for (std::size_t i = block.questionFirst; i < block.questionEnd; ++i) {
             if (i > block.questionFirst)
                 out += "<br>";

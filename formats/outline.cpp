@@ -92,12 +92,37 @@ bool showsNothing(std::string_view text)
     return true;
 }
 
+std::size_t listItemTextColumn(std::string_view line)
+{
+    std::size_t i = 0;
+    if (!line.empty() && (line.front() == '-' || line.front() == '*' || line.front() == '+')) {
+        i = 1;
+    } else {
+        while (i < line.size() && i < 9 && line[i] >= '0' && line[i] <= '9')
+            ++i;
+        if (i == 0 || i >= line.size() || (line[i] != '.' && line[i] != ')'))
+            return 0;
+        ++i;
+    }
+    const std::size_t text = line.find_first_not_of(' ', i);
+    return text == i || text == std::string_view::npos ? 0 : text;
+}
+
+bool startsWithNumber(std::string_view question)
+{
+    std::size_t i = question.find_first_not_of(" \t");
+    if (i != std::string_view::npos && (question[i] == 'Q' || question[i] == 'q' || question[i] == '('))
+        ++i;
+    return i < question.size() && question[i] >= '0' && question[i] <= '9';
+}
+
 namespace {
 
-// A line that loses its meaning when its blanks are collapsed and it is filled into a
-// paragraph: code, a command, a table, a drawing.
-bool isPreformatted(std::string_view line)
+// Whether the line from column on loses its meaning when its blanks are collapsed and it is
+// filled into a paragraph: code, a command, a table, a drawing.
+bool isPreformattedFrom(std::string_view line, std::size_t column)
 {
+    line.remove_prefix(std::min(column, line.size()));
     if (line.empty())
         return false;
     if (line.front() == ' ' || line.front() == '\t' || line.front() == '|')
@@ -113,6 +138,22 @@ bool isPreformatted(std::string_view line)
             return true;
     }
     return false;
+}
+
+bool isPreformatted(std::string_view line)
+{
+    return isPreformattedFrom(line, 0);
+}
+
+// A line of a paragraph's own: a list item whatever blanks follow its marker, or a line that
+// continues the item above it at its hanging indent ("1.  Follow the" over "    steps").
+bool continuesParagraph(std::string_view line, std::size_t hangingIndent)
+{
+    if (const std::size_t column = listItemTextColumn(line); column != 0)
+        return !isPreformattedFrom(line, column);
+    if (hangingIndent == 0 || line.find_first_not_of(' ') != hangingIndent)
+        return !isPreformatted(line);
+    return !isPreformattedFrom(line, hangingIndent);
 }
 
 } // namespace
@@ -146,18 +187,23 @@ std::vector<AnswerPiece> answerPieces(const std::vector<std::string_view> &lines
             continue;
         }
         AnswerPiece piece{AnswerPiece::Kind::Paragraph, i, i + 1};
-        if (isPreformatted(lines[i])) {
+        if (!continuesParagraph(lines[i], 0)) {
             piece.kind = AnswerPiece::Kind::Preformatted;
             // Blank lines stay inside when another such line follows them.
             for (std::size_t j = i + 1; j < end; ++j) {
-                if (isPreformatted(lines[j]))
+                if (!continuesParagraph(lines[j], 0))
                     piece.end = j + 1;
                 else if (!isBlankLine(lines[j]))
                     break;
             }
         } else {
-            while (piece.end < end && !isBlankLine(lines[piece.end]) && !isPreformatted(lines[piece.end]))
+            std::size_t hangingIndent = listItemTextColumn(lines[i]);
+            while (piece.end < end && !isBlankLine(lines[piece.end])
+                   && continuesParagraph(lines[piece.end], hangingIndent)) {
+                if (const std::size_t column = listItemTextColumn(lines[piece.end]); column != 0)
+                    hangingIndent = column;
                 ++piece.end;
+            }
         }
         pieces.push_back(piece);
         i = piece.end;

@@ -53,7 +53,8 @@ private:
 
 // The pieces of an answer: paragraphs, where blank lines separate them, and runs of lines
 // kept as they are (indented, holding a tab, a run of blanks, a box drawing or a table rule),
-// with the blank lines between such lines.
+// with the blank lines between such lines. A list item's lines at its hanging indent belong
+// to its paragraph.
 struct AnswerPiece
 {
     enum class Kind { Paragraph, Preformatted };
@@ -67,6 +68,11 @@ struct AnswerPiece
 std::vector<AnswerPiece> answerPieces(const std::vector<std::string_view> &lines, std::size_t first,
                                       std::size_t end);
 
+// Where the text of a list item starts ("1.  Follow", "12) Run", "- See"): after its marker
+// and the blanks after it; 0 when the line opens no item.
+std::size_t listItemTextColumn(std::string_view line);
+// Whether a question carries a number of its own ("3.", "Q3:", "(4)", "2.2.1").
+bool startsWithNumber(std::string_view question);
 // Whether a line holds only blanks (a form feed among them).
 bool isBlankLine(std::string_view line);
 // Whether text shows nothing: blanks, controls, and the characters that take no room.

@@ -46,6 +46,9 @@ private:
 std::string pageTitle(const FaqOutline &faq, const ExportOptions &options);
 // What the contents list shows for block k: its question, or its place when it has none.
 std::string contentsText(const FaqOutline &faq, std::size_t k);
+// Whether any question carries a number of its own, so that a numbered list of them would
+// number them twice.
+bool questionsCarryNumbers(const FaqOutline &faq);
 
 void writeHtmlPage(const FaqOutline &faq, const Anchors &anchors, const ExportOptions &options, Output &out);
 void writeMarkdown(const FaqOutline &faq, const Anchors &anchors, const ExportOptions &options, Output &out);

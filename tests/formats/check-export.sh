@@ -2,7 +2,7 @@
 # Checks what nobrex-export publishes with the tools that readers' software would use, on the
 # FAQ files in fixtures/ and on generated hostile ones:
 #   - every page passes the Nu HTML checker with no error and no warning;
-#   - in headless Chromium, axe-core finds no WCAG 2.1 A or AA violation, and every contents
+#   - in headless Chromium, axe-core finds no WCAG 2.2 A or AA violation, and every contents
 #     link, alias and removed anchor leads to what it should (web/check-pages.mjs);
 #   - cmark reads every Markdown file back to the text of each question and answer;
 #   - through rewording, renumbering, reordering, removing and adding questions with

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+Q_DECLARE_METATYPE(ExportOptions)
+
 class TestExporter : public QObject
 {
     Q_OBJECT
@@ -26,6 +28,8 @@ private slots:
     void markdownText_data();
     void markdownText();
     void pageOptions();
+    void pageFaults_data();
+    void pageFaults();
     void sinkStops();
 };
 
@@ -144,6 +148,13 @@ void TestExporter::answerPieces_data()
     QTest::newRow("tab, blank run, table, box drawing")
         << Text{"a\tb", "x", "a   b", "x", "| c |", "x", "+--+", "x", "\xe2\x94\x8c\xe2\x94\x80"} << "R0-1 P1-2 R2-3 P3-4 R4-5 P5-6 R6-7 P7-8 R8-9";
     QTest::newRow("two blanks after a full stop") << Text{"One.  Two."} << "P0-1";
+    QTest::newRow("list items at their hanging indent")
+        << Text{"1.  Follow the", "    instructions.", "2)  Run", "    it.", "- See", "  also"} << "P0-6";
+    QTest::newRow("a wide gap after an item's marker") << Text{"10.   Wide"} << "P0-1";
+    QTest::newRow("lines past the hanging indent are code") << Text{"1. Run:", "       make", "   make"} << "P0-1 R1-3";
+    QTest::newRow("a hanging line with a table is code") << Text{"1.  Sizes:", "    a   b"} << "P0-1 R1-2";
+    QTest::newRow("an indented line after a paragraph is code") << Text{"Run", "    make"} << "P0-1 R1-2";
+    QTest::newRow("no marker without a blank after it") << Text{"1.5 litres", "    of it"} << "P0-1 R1-2";
 }
 
 void TestExporter::answerPieces()
@@ -242,7 +253,7 @@ void TestExporter::pageOptions()
     QVERIFY(plain.starts_with("<!DOCTYPE html>\n<html lang=\"en\">"));
     QVERIFY(plain.find("<title>faq</title>") != std::string::npos);
     QVERIFY(plain.find("<nav aria-labelledby=\"contents\">") != std::string::npos);
-    QVERIFY(plain.find("<li><a href=\"#is-it-free\">Q1: Is &lt;it&gt; free?</a></li>") != std::string::npos);
+    QVERIFY(plain.find("<ol class=\"plain\">\n<li><a href=\"#is-it-free\">Q1: Is &lt;it&gt; free?</a></li>") != std::string::npos);
     QVERIFY(plain.find("<script") == std::string::npos);
     QVERIFY(plain.find("<details") == std::string::npos);
 
@@ -254,12 +265,73 @@ void TestExporter::pageOptions()
     QVERIFY(rich.find("<details>\n<summary><h2 id=\"is-it-free\">") != std::string::npos);
     QVERIFY(rich.find("\"@type\":\"FAQPage\"") != std::string::npos);
     QVERIFY(rich.find("{\"@type\":\"Question\",\"name\":\"Q1: Is \\u003cit\\u003e free?\","
-                      "\"acceptedAnswer\":{\"@type\":\"Answer\",\"text\":\"Yes \\u0026 no.\"}}")
+                      "\"acceptedAnswer\":{\"@type\":\"Answer\",\"text\":\"\\u003cp\\u003eYes \\u0026amp; no.\\u003c/p\\u003e\"}}")
             != std::string::npos);
 
     options.format = ExportFormat::Markdown;
-    QCOMPARE(exported(faq, options), std::string("# faq\n\n1. [Q1: Is \\<it\\> free?](#is-it-free)\n\n"
-                                                 "## <a id=\"is-it-free\"></a>Q1: Is \\<it\\> free?\n\nYes \\& no.\n\n"));
+    QCOMPARE(exported(faq, options), std::string("# faq\n\n- [Q1: Is \\<it\\> free?](#is-it-free)\n\n"
+                                                 "<a id=\"is-it-free\"></a>\n## Q1: Is \\<it\\> free?\n\nYes \\& no.\n\n"));
+}
+
+void TestExporter::pageFaults_data()
+{
+    QTest::addColumn<Text>("text");
+    QTest::addColumn<ExportOptions>("options");
+    QTest::addColumn<QByteArrayList>("present");
+    QTest::addColumn<QByteArrayList>("absent");
+
+    ExportOptions markdown;
+    markdown.format = ExportFormat::Markdown;
+    ExportOptions collapsed;
+    collapsed.answers = AnswerDisplay::Collapsed;
+    ExportOptions schema;
+    schema.structuredData = StructuredData::FaqPage;
+    const Text numbered{"T", S, "9. 2.2.1. Free versions", D, "a", S, "Why?", D, "b"};
+    const Text plain{"T", S, "Why?", D, "b", S, "How?", D, "c"};
+
+    QTest::newRow("own numbers are not numbered again")
+        << numbered << ExportOptions{} << QByteArrayList{"<ol class=\"plain\">\n<li><a href=\"#2-2-1-free-versions\">9. 2.2.1."}
+        << QByteArrayList{"<ol>"};
+    QTest::newRow("questions without numbers are numbered")
+        << plain << ExportOptions{} << QByteArrayList{"<ol>\n<li><a href=\"#why\">Why?</a>"} << QByteArrayList{"class=\"plain\""};
+    QTest::newRow("own numbers in Markdown")
+        << numbered << markdown << QByteArrayList{"\n- [9\\. 2.2.1. Free versions](#2-2-1-free-versions)\n- [Why?](#why)\n"}
+        << QByteArrayList{"1. ["};
+    QTest::newRow("Markdown anchors stay out of headings")
+        << plain << markdown << QByteArrayList{"\n<a id=\"why\"></a>\n## Why?\n"} << QByteArrayList{"## <a"};
+    QTest::newRow("folded questions are listed once")
+        << plain << collapsed << QByteArrayList{"<h2 id=\"contents\">Questions</h2>\n<section>"}
+        << QByteArrayList{"<nav", "<ol"};
+    QTest::newRow("addresses in kept lines are no links")
+        << Text{"T", S, "Q", D, "  http://a.org", "  http://b.org", "See http://c.org."} << ExportOptions{}
+        << QByteArrayList{"<pre tabindex=\"0\">  http://a.org\n  http://b.org</pre>", "See <a href=\"http://c.org\">"}
+        << QByteArrayList{"<a href=\"http://a.org"};
+    QTest::newRow("each list item on a line of its own")
+        << Text{"T", S, "Q", D, "1.  Do", "    this.", "2.  Then that."} << ExportOptions{}
+        << QByteArrayList{"<p>1.  Do\n    this.<br>\n2.  Then that.</p>"} << QByteArrayList{"<pre"};
+    QTest::newRow("each list item on a line of its own in Markdown")
+        << Text{"T", S, "Q", D, "1.  Do", "2.  Then that."} << markdown << QByteArrayList{"1\\.  Do\\\n2\\.  Then"}
+        << QByteArrayList{};
+    QTest::newRow("an autolink in an answer stays text in the data")
+        << Text{"T", S, "Q", D, "See <http://a.org/>", "", "  <b>"} << schema
+        << QByteArrayList{"\"text\":\"\\u003cp\\u003eSee \\u0026lt;http://a.org/\\u0026gt;\\u003c/p\\u003e"
+                          "\\u003cp\\u003e  \\u0026lt;b\\u0026gt;\\u003c/p\\u003e\""}
+        << QByteArrayList{};
+}
+
+// Each row a fault a reader saw on a published page.
+void TestExporter::pageFaults()
+{
+    QFETCH(Text, text);
+    QFETCH(ExportOptions, options);
+    QFETCH(QByteArrayList, present);
+    QFETCH(QByteArrayList, absent);
+
+    const QByteArray page = QByteArray::fromStdString(exported(crlf(text).toStdString(), options));
+    for (const QByteArray &fragment : present)
+        QVERIFY2(page.contains(fragment), (fragment + "\nmissing from\n" + page).constData());
+    for (const QByteArray &fragment : absent)
+        QVERIFY2(!page.contains(fragment), (fragment + "\nfound in\n" + page).constData());
 }
 
 void TestExporter::sinkStops()

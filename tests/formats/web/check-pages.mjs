@@ -1,7 +1,8 @@
-// Opens each exported page in headless Chromium, once: axe-core finds no WCAG 2.1 A or AA
+// Opens each exported page in headless Chromium, once: axe-core finds no WCAG 2.2 A or AA
 // violation in the light and the dark scheme, on a desktop and on a phone's width; every
-// contents link brings its question into view (and opens it when the answers are folded);
-// every alias leads to its question and every removed anchor to the contents.
+// contents link brings its question into view; folded questions are listed once; every
+// alias leads to its question and every removed anchor to the contents; the contents are
+// printed.
 //   node check-pages.mjs PAGE.html...
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -26,7 +27,7 @@ async function axeViolations() {
     await tab.evaluate(axeSource);
     return tab.evaluate(async () => {
         const result = await window.axe.run(document, {
-            runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa'] },
+            runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa'] },
         });
         return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
     });
@@ -66,12 +67,16 @@ for (const page of pages) {
     await tab.setViewport({ width: 1280, height: 800 });
     await tab.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
 
-    // Each contents link, clicked as a reader would, from the top of a fresh page.
+    // Each contents link, clicked as a reader would, from the top of a fresh page. Folded
+    // questions are their own contents.
     await tab.goto(url, { waitUntil: 'load' });
     const links = await tab.$$eval('nav ol a', (as) => as.map((a) => a.getAttribute('href')));
-    const sections = await tab.$$eval('section', (s) => s.length);
-    if (links.length !== sections)
-        fail(page, `${links.length} contents links for ${sections} questions`);
+    const questions = await tab.$$eval('section:not(.part)', (s) => s.length);
+    const folded = await tab.$$eval('details', (d) => d.length);
+    if (folded === 0 && links.length !== questions)
+        fail(page, `${links.length} contents links for ${questions} questions`);
+    if (folded !== 0 && (links.length !== 0 || folded !== questions))
+        fail(page, `${links.length} contents links and ${folded} folded answers for ${questions} questions`);
     for (let i = 0; i < links.length; ++i) {
         const id = decodeURIComponent(links[i].slice(1));
         await tab.evaluate(() => window.scrollTo(0, 0));
@@ -89,9 +94,16 @@ for (const page of pages) {
             fail(page, `contents link ${i + 1} (#${id}) leaves its question ${JSON.stringify(state)}`);
     }
 
+    // A printed FAQ keeps its list of questions.
+    await tab.emulateMediaType('print');
+    const printed = await tab.$$eval('nav ol', (lists) => lists.every((l) => l.getBoundingClientRect().height > 0));
+    if (!printed)
+        fail(page, 'the contents are not printed');
+    await tab.emulateMediaType(null);
+
     // Anchors published before: aliases lead to their question, removed ones to the contents.
-    const older = await tab.$$eval('h2 span[id]', (spans) =>
-        spans.map((s) => ({ id: s.id, contents: s.closest('nav') !== null })));
+    const older = await tab.$$eval('span[id]', (spans) =>
+        spans.map((s) => ({ id: s.id, contents: s.closest('section') === null })));
     for (const { id, contents } of older) {
         await tab.goto(url, { waitUntil: 'load' });
         await tab.goto(`${url}#${encodeURIComponent(id)}`, { waitUntil: 'load' });
