@@ -10,18 +10,22 @@ std::string pageTitle(const FaqOutline &faq, const ExportOptions &options)
     return isBlankLine(line) ? options.fallbackTitle : std::string(line);
 }
 
-std::string contentsText(const FaqOutline &faq, std::size_t k)
+std::string contentsText(const FaqOutline &faq, std::size_t k, const ExportOptions &options)
 {
-    std::string text = faq.questionText(faq.blocks()[k]);
+    const FaqOutline::Block &block = faq.blocks()[k];
+    std::string text = block.section ? std::string(faq.sectionName(block)) : faq.questionText(block);
+    if (!block.section && options.markup == Markup::Markdown)
+        text = commonMarkPlainText(text);
     if (showsNothing(text))
-        text = "Question " + std::to_string(k + 1);
+        text = (block.section ? "Section " : "Question ") + std::to_string(k + 1);
     return text;
 }
 
 bool questionsCarryNumbers(const FaqOutline &faq)
 {
     return std::any_of(faq.blocks().begin(), faq.blocks().end(), [&](const FaqOutline::Block &block) {
-        return block.questionFirst < block.questionEnd && startsWithNumber(faq.lines()[block.questionFirst]);
+        return block.section ? startsWithNumber(faq.sectionName(block))
+                             : block.questionFirst < block.questionEnd && startsWithNumber(faq.lines()[block.questionFirst]);
     });
 }
 

@@ -2,6 +2,7 @@
 
 // Publishing a FAQ document: its outline read as the editor reads it, then written as a web
 // page or as CommonMark.
+#include "commonmark.h"
 #include "htmltext.h"
 #include "markdowntext.h"
 #include "outline.h"
@@ -15,12 +16,25 @@ enum class ExportFormat { Html, Markdown };
 enum class AnswerDisplay { Shown, Collapsed };
 enum class StructuredData { None, FaqPage };
 
+// A box that filters the questions as one types, above the contents.
+enum class FilterBox { None, Shown };
+
 struct ExportOptions
 {
     ExportFormat format = ExportFormat::Html;
     std::string language = "en";
     AnswerDisplay answers = AnswerDisplay::Shown;
     StructuredData structuredData = StructuredData::None;
+    Markup markup = Markup::Plain;
+    RawHtml rawHtml = RawHtml::Dropped;
+    FilterBox filter = FilterBox::None;
+    // The page's description; when empty, the first sentence of the first answer.
+    std::string description;
+    // The page's own address: its canonical link, its Open Graph data, its questions' addresses.
+    std::string baseUrl;
+    // The publisher's style sheet: its address, or its text to inline.
+    std::string stylesheet;
+    std::string stylesheetText;
     // The page's title when the title line is blank or opens a block.
     std::string fallbackTitle = "FAQ";
 };

@@ -1,6 +1,8 @@
 #include "pagewriter.h"
 
+#include "commonmark.h"
 #include "htmltext.h"
+#include "pageassets.h"
 
 #include <algorithm>
 #include <string>
@@ -8,44 +10,7 @@
 
 namespace {
 
-constexpr std::string_view Style =
-    ":root{color-scheme:light dark;--fg:#1b1b1b;--bg:#fff;--muted:#595959;--link:#0b57d0;"
-    "--rule:#d0d0d0;--code:#f3f3f3}"
-    "@media (prefers-color-scheme:dark){:root{--fg:#e8e8e8;--bg:#141414;--muted:#b0b0b0;"
-    "--link:#8ab4f8;--rule:#3a3a3a;--code:#222}}"
-    "body{margin:0 auto;max-width:46rem;padding:0 1rem 3rem;color:var(--fg);background:var(--bg);"
-    "font:1.0625rem/1.55 system-ui,-apple-system,\"Segoe UI\",Roboto,sans-serif;"
-    "overflow-wrap:break-word}"
-    "a{color:var(--link)}"
-    "h1{font-size:1.9rem;line-height:1.2;margin:1.5rem 0 1rem}"
-    "h2{font-size:1.25rem;line-height:1.3;margin:0 0 .6rem}"
-    "nav ol{padding-left:1.6rem}nav li{margin:.25rem 0}nav ol.plain{list-style:none;padding-left:0}"
-    "section{border-top:1px solid var(--rule);padding-top:1.2rem;margin-top:1.4rem}"
-    "pre{overflow-x:auto;padding:.6rem .8rem;background:var(--code);font-size:.9rem;line-height:1.4}"
-    ".permalink{margin-left:.4rem;color:var(--muted);font-weight:normal}"
-    ".hidden{position:absolute;width:1px;height:1px;overflow:hidden;clip-path:inset(50%);"
-    "white-space:nowrap}"
-    "summary{cursor:pointer}summary h2{display:inline}"
-    "[id]{scroll-margin-top:1rem}"
-    "@media print{body{max-width:none;color:#000;background:#fff;font-size:11pt}a{color:#000}"
-    ".permalink{display:none}section{break-inside:avoid-page}h2{break-after:avoid}"
-    "pre{white-space:pre-wrap;background:none;border:1px solid #aaa}}";
-
-// Opens the answer that holds the target of the address's fragment, whenever the page is
-// opened at one or a link leads to one, and every answer before printing.
-constexpr std::string_view CollapsedScript =
-    "(function(){"
-    "function show(){var id=location.hash.slice(1);if(!id)return;"
-    "var target=document.getElementById(id);"
-    "if(!target){try{target=document.getElementById(decodeURIComponent(id));}catch(e){}}"
-    "if(!target)return;var details=target.closest('details');"
-    "if(details&&!details.open){details.open=true;}target.scrollIntoView();}"
-    "addEventListener('hashchange',show);"
-    "document.addEventListener('click',function(e){var a=e.target.closest&&e.target.closest('a[href^=\"#\"]');"
-    "if(a&&a.getAttribute('href')===location.hash){setTimeout(show,0);}});"
-    "addEventListener('beforeprint',function(){document.querySelectorAll('details').forEach("
-    "function(d){d.open=true;});});"
-    "show();})();";
+constexpr std::string_view BackLink = "<p class=\"back\"><a href=\"#contents\">Back to contents</a></p>\n";
 
 class HtmlPage
 {
@@ -58,10 +23,17 @@ public:
     void write();
 
 private:
-    void pieces(std::size_t first, std::size_t end);
-    void block(std::size_t k);
+    void pieces(std::size_t first, std::size_t end, int headingLevel);
+    void questionText(std::size_t k);
+    std::string answerHtml(const FaqOutline::Block &block) const;
+    void headingStart(std::size_t k, char level);
+    void permalink(std::size_t k, std::string_view text);
+    void question(std::size_t k, char level);
+    void part(std::size_t k);
+    void questions();
     void structuredData();
     void removedAnchors();
+    void contentsItem(std::size_t k);
     void contents();
 
     const FaqOutline &m_faq;
@@ -71,9 +43,15 @@ private:
     Output &m_out;
 };
 
-void HtmlPage::pieces(std::size_t first, std::size_t end)
+// Lines first to end of an answer, or of the introduction, under a heading of headingLevel.
+void HtmlPage::pieces(std::size_t first, std::size_t end, int headingLevel)
 {
     std::string &out = m_out.buffer();
+    if (m_options.markup == Markup::Markdown) {
+        appendCommonMarkHtml(out, m_faq.linesText(first, end), headingLevel, m_options.rawHtml);
+        m_out.flushIfFull();
+        return;
+    }
     for (const AnswerPiece &piece : answerPieces(m_lines, first, end)) {
         const bool pre = piece.kind == AnswerPiece::Kind::Preformatted;
         // A line wider than a phone scrolls; tabindex lets the keyboard scroll it too.
@@ -90,22 +68,43 @@ void HtmlPage::pieces(std::size_t first, std::size_t end)
     }
 }
 
-void HtmlPage::block(std::size_t k)
+// Opens block k's heading: its anchor, and the older anchors that still lead to it.
+void HtmlPage::headingStart(std::size_t k, char level)
 {
-    const FaqOutline::Block &block = m_faq.blocks()[k];
-    const std::string &id = m_anchors.primary[k];
-    const bool collapsed = m_options.answers == AnswerDisplay::Collapsed;
     std::string &out = m_out.buffer();
-    out += collapsed ? "<section>\n<details>\n<summary><h2 id=\"" : "<section>\n<h2 id=\"";
-    appendHtmlEscaped(out, id);
+    out += "<h";
+    out += level;
+    out += " id=\"";
+    appendHtmlEscaped(out, m_anchors.primary[k]);
     out += "\">";
     for (const std::string &alias : m_anchors.aliases[k]) {
         out += "<span id=\"";
         appendHtmlEscaped(out, alias);
         out += "\"></span>";
     }
-    if (showsNothing(m_faq.questionText(block))) {
-        appendHtmlEscaped(out, contentsText(m_faq, k));
+}
+
+void HtmlPage::permalink(std::size_t k, std::string_view text)
+{
+    std::string &out = m_out.buffer();
+    out += " <a class=\"permalink\" href=\"#";
+    appendHtmlEscaped(out, m_anchors.primary[k]);
+    out += "\">";
+    out += text;
+    out += "</a>";
+}
+
+void HtmlPage::questionText(std::size_t k)
+{
+    const FaqOutline::Block &block = m_faq.blocks()[k];
+    const std::string text = m_faq.questionText(block);
+    std::string &out = m_out.buffer();
+    if (showsNothing(text)) {
+        appendHtmlEscaped(out, contentsText(m_faq, k, m_options));
+    } else if (m_options.markup == Markup::Markdown
+               && appendCommonMarkPhrasing(out, m_faq.linesText(block.questionFirst, block.questionEnd),
+                                           m_options.rawHtml)) {
+        return;
     } else {
         for (std::size_t i = block.questionFirst; i < block.questionEnd; ++i) {
             if (i > block.questionFirst)
@@ -113,26 +112,81 @@ void HtmlPage::block(std::size_t k)
             appendHtmlText(out, m_lines[i]);
         }
     }
-    const auto permalink = [&](std::string_view text) {
-        out += " <a class=\"permalink\" href=\"#";
-        appendHtmlEscaped(out, id);
-        out += "\">";
-        out += text;
-        out += "</a>";
-    };
+}
+
+void HtmlPage::question(std::size_t k, char level)
+{
+    const FaqOutline::Block &block = m_faq.blocks()[k];
+    const bool collapsed = m_options.answers == AnswerDisplay::Collapsed;
+    std::string &out = m_out.buffer();
+    out += collapsed ? "<section>\n<details>\n<summary>" : "<section>\n";
+    headingStart(k, level);
+    questionText(k);
+    const std::string closing = std::string("</h") + level + ">";
     if (collapsed) {
-        out += "</h2></summary>\n";
-        pieces(block.answerFirst, block.answerEnd);
+        out += closing + "</summary>\n";
+        pieces(block.answerFirst, block.answerEnd, level - '0');
         out += "<p>";
-        permalink("Link to this question");
-        out += "</p>\n</details>\n</section>\n";
+        permalink(k, "Link to this question");
+        out += "</p>\n";
+        out += BackLink;
+        out += "</details>\n</section>\n";
     } else {
-        permalink("<span aria-hidden=\"true\">#</span><span class=\"hidden\">Link to this question</span>");
-        out += "</h2>\n";
-        pieces(block.answerFirst, block.answerEnd);
+        permalink(k, "<span aria-hidden=\"true\">#</span><span class=\"hidden\">Link to this question</span>");
+        out += closing + "\n";
+        pieces(block.answerFirst, block.answerEnd, level - '0');
+        out += BackLink;
         out += "</section>\n";
     }
     m_out.flushIfFull();
+}
+
+// Opens a section of the document; the questions up to the next one are its own.
+void HtmlPage::part(std::size_t k)
+{
+    std::string &out = m_out.buffer();
+    out += "<section class=\"part\">\n";
+    headingStart(k, '2');
+    appendHtmlText(out, contentsText(m_faq, k, m_options));
+    permalink(k, "<span aria-hidden=\"true\">#</span><span class=\"hidden\">Link to this section</span>");
+    out += "</h2>\n";
+}
+
+void HtmlPage::questions()
+{
+    bool inPart = false;
+    for (std::size_t k = 0; k < m_faq.blocks().size(); ++k) {
+        if (m_faq.blocks()[k].section) {
+            if (inPart)
+                m_out.buffer() += "</section>\n";
+            part(k);
+            inPart = true;
+        } else {
+            question(k, inPart ? '3' : '2');
+        }
+    }
+    if (inPart)
+        m_out.buffer() += "</section>\n";
+}
+
+// Readers of FAQPage data take the answer's text as HTML.
+std::string HtmlPage::answerHtml(const FaqOutline::Block &block) const
+{
+    std::string answer;
+    if (m_options.markup == Markup::Markdown) {
+        appendCommonMarkHtml(answer, m_faq.linesText(block.answerFirst, block.answerEnd), 2, m_options.rawHtml);
+        return answer;
+    }
+    for (const AnswerPiece &piece : answerPieces(m_lines, block.answerFirst, block.answerEnd)) {
+        answer += "<p>";
+        for (std::size_t i = piece.first; i < piece.end; ++i) {
+            if (i > piece.first)
+                answer += piece.kind == AnswerPiece::Kind::Paragraph ? "\n" : "<br>";
+            appendHtmlEscaped(answer, m_lines[i]);
+        }
+        answer += "</p>";
+    }
+    return answer;
 }
 
 void HtmlPage::structuredData()
@@ -143,29 +197,25 @@ void HtmlPage::structuredData()
     appendJsonString(out, pageTitle(m_faq, m_options));
     out += ",\"mainEntity\":[";
     bool first = true;
-    for (const FaqOutline::Block &block : m_faq.blocks()) {
+    // The address of a question: the page's, less any fragment, and its anchor.
+    const std::string_view page = std::string_view(m_options.baseUrl).substr(0, m_options.baseUrl.find('#'));
+    for (std::size_t k = 0; k < m_faq.blocks().size(); ++k) {
+        const FaqOutline::Block &block = m_faq.blocks()[k];
         const std::string question = m_faq.questionText(block);
         const std::vector<AnswerPiece> pieces = answerPieces(m_lines, block.answerFirst, block.answerEnd);
         // A question without its answer is no question and answer.
         if (isBlankLine(question) || pieces.empty())
             continue;
-        // Readers of this data take the answer's text as HTML.
-        std::string answer;
-        for (const AnswerPiece &piece : pieces) {
-            answer += "<p>";
-            for (std::size_t i = piece.first; i < piece.end; ++i) {
-                if (i > piece.first)
-                    answer += piece.kind == AnswerPiece::Kind::Paragraph ? "\n" : "<br>";
-                appendHtmlEscaped(answer, m_lines[i]);
-            }
-            answer += "</p>";
-        }
         out += first ? "\n" : ",\n";
         first = false;
         out += "{\"@type\":\"Question\",\"name\":";
-        appendJsonString(out, question);
+        appendJsonString(out, m_options.markup == Markup::Markdown ? commonMarkPlainText(question) : question);
+        if (!page.empty()) {
+            out += ",\"url\":";
+            appendJsonString(out, std::string(page) + "#" + m_anchors.primary[k]);
+        }
         out += ",\"acceptedAnswer\":{\"@type\":\"Answer\",\"text\":";
-        appendJsonString(out, answer);
+        appendJsonString(out, answerHtml(block));
         out += "}}";
         m_out.flushIfFull();
     }
@@ -183,6 +233,16 @@ void HtmlPage::removedAnchors()
     }
 }
 
+void HtmlPage::contentsItem(std::size_t k)
+{
+    std::string &out = m_out.buffer();
+    out += "<li><a href=\"#";
+    appendHtmlEscaped(out, m_anchors.primary[k]);
+    out += "\">";
+    appendHtmlEscaped(out, contentsText(m_faq, k, m_options));
+    out += "</a>";
+}
+
 void HtmlPage::contents()
 {
     std::string &out = m_out.buffer();
@@ -193,19 +253,36 @@ void HtmlPage::contents()
     out += "\">";
     removedAnchors();
     out += "Contents</h2>\n";
-    if (!m_faq.blocks().empty()) {
-        // Questions that carry their own numbers would be numbered twice.
-        out += questionsCarryNumbers(m_faq) ? "<ol class=\"plain\">\n" : "<ol>\n";
-        for (std::size_t k = 0; k < m_faq.blocks().size(); ++k) {
-            out += "<li><a href=\"#";
-            appendHtmlEscaped(out, m_anchors.primary[k]);
-            out += "\">";
-            appendHtmlEscaped(out, contentsText(m_faq, k));
-            out += "</a></li>\n";
-            m_out.flushIfFull();
+    // Questions that carry their own numbers would be numbered twice.
+    const std::string_view list = questionsCarryNumbers(m_faq) ? "<ol class=\"plain\">\n" : "<ol>\n";
+    if (!m_faq.blocks().empty())
+        out += list;
+    // A section's questions in a list of their own, inside its item.
+    bool inPart = false;
+    bool partList = false;
+    const auto closePart = [&] {
+        out += partList ? "</ol></li>\n" : inPart ? "</li>\n" : "";
+        partList = false;
+    };
+    for (std::size_t k = 0; k < m_faq.blocks().size(); ++k) {
+        if (m_faq.blocks()[k].section) {
+            closePart();
+            contentsItem(k);
+            out += '\n';
+            inPart = true;
+            continue;
         }
-        out += "</ol>\n";
+        if (inPart && !partList) {
+            out += list;
+            partList = true;
+        }
+        contentsItem(k);
+        out += "</li>\n";
+        m_out.flushIfFull();
     }
+    closePart();
+    if (!m_faq.blocks().empty())
+        out += "</ol>\n";
     out += "</nav>\n";
 }
 
@@ -219,15 +296,16 @@ void HtmlPage::write()
            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
            "<meta name=\"generator\" content=\"nobrex-export\">\n<title>";
     appendHtmlEscaped(out, title);
-    out += "</title>\n<style>";
-    out += Style;
-    out += "</style>\n";
+    out += "</title>\n";
+    appendPageHead(out, m_faq, m_options, title);
     if (m_options.structuredData == StructuredData::FaqPage)
         structuredData();
     out += "</head>\n<body>\n<main>\n<h1>";
     appendHtmlEscaped(out, title);
     out += "</h1>\n";
-    pieces(std::min<std::size_t>(1, m_faq.introductionEnd()), m_faq.introductionEnd());
+    pieces(std::min<std::size_t>(1, m_faq.introductionEnd()), m_faq.introductionEnd(), 1);
+    if (m_options.filter == FilterBox::Shown)
+        appendFilterBox(out);
     if (m_options.answers == AnswerDisplay::Collapsed) {
         // The folded questions are the contents: a list of them above would list each twice.
         out += "<h2 id=\"";
@@ -235,18 +313,19 @@ void HtmlPage::write()
         out += "\">";
         removedAnchors();
         out += "Questions</h2>\n";
-        for (std::size_t k = 0; k < m_faq.blocks().size(); ++k)
-            block(k);
+        questions();
     } else {
         contents();
-        for (std::size_t k = 0; k < m_faq.blocks().size(); ++k)
-            block(k);
+        questions();
     }
     out += "</main>\n";
-    if (m_options.answers == AnswerDisplay::Collapsed) {
-        out += "<script>";
-        out += CollapsedScript;
-        out += "</script>\n";
+    for (const auto &[wanted, script] : {std::pair(m_options.answers == AnswerDisplay::Collapsed, CollapsedScript),
+                                         std::pair(m_options.filter == FilterBox::Shown, FilterScript)}) {
+        if (wanted) {
+            out += "<script>";
+            out += script;
+            out += "</script>\n";
+        }
     }
     out += "</body>\n</html>\n";
     m_out.flush();

@@ -284,6 +284,27 @@ void appendHtmlEscaped(std::string &out, std::string_view text)
     out.append(text.data() + run, size - run);
 }
 
+std::string encodedUrl(std::string_view url)
+{
+    return hrefOf({}, url);
+}
+
+void appendHtmlStandIns(std::string &out, std::string_view html)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(html.data());
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < html.size();) {
+        if (HtmlCare[p[i]] != 2 || p[i] == '\n' || p[i] == '\r') {
+            ++i;
+            continue;
+        }
+        out.append(html.data() + run, i - run);
+        i += appendStandIn(out, p + i, html.size() - i);
+        run = i;
+    }
+    out.append(html.data() + run, html.size() - run);
+}
+
 void appendHtmlText(std::string &out, std::string_view text, Links links)
 {
     if (links == Links::Plain) {

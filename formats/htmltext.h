@@ -9,6 +9,10 @@ enum class Links { Plain, Made };
 void appendHtmlText(std::string &out, std::string_view text, Links links = Links::Plain);
 // The text escaped for HTML text or an attribute's value, with the same stand-ins.
 void appendHtmlEscaped(std::string &out, std::string_view text);
+// An address with every character an address may not hold as it is percent-encoded.
+std::string encodedUrl(std::string_view url);
+// HTML as it is, with the characters HTML forbids as the same stand-ins.
+void appendHtmlStandIns(std::string &out, std::string_view html);
 // A JSON string that may stand inside a <script>: nothing in it closes the script or opens
 // a comment.
 void appendJsonString(std::string &out, std::string_view text);

@@ -22,6 +22,9 @@ public:
 private:
     void pieces(std::size_t first, std::size_t end);
     void anchor(std::string_view id);
+    void contents();
+    void questionText(const FaqOutline::Block &block);
+    void questions();
 
     const FaqOutline &m_faq;
     const std::vector<std::string_view> &m_lines;
@@ -41,6 +44,12 @@ void MarkdownPage::anchor(std::string_view id)
 void MarkdownPage::pieces(std::size_t first, std::size_t end)
 {
     std::string &out = m_out.buffer();
+    if (m_options.markup == Markup::Markdown) {
+        // The author's CommonMark, as written.
+        if (first < end)
+            out += m_faq.linesText(first, end) + '\n';
+        return;
+    }
     for (const AnswerPiece &piece : answerPieces(m_lines, first, end)) {
         if (piece.kind == AnswerPiece::Kind::Paragraph) {
             for (std::size_t i = piece.first; i < piece.end; ++i) {
@@ -74,6 +83,75 @@ void MarkdownPage::pieces(std::size_t first, std::size_t end)
     }
 }
 
+void MarkdownPage::contents()
+{
+    std::string &out = m_out.buffer();
+    const bool ownNumbers = questionsCarryNumbers(m_faq);
+    // A section's questions in a list of their own, indented under its item.
+    std::size_t number = 0;
+    std::size_t inPart = 0;
+    std::string indent;
+    for (std::size_t k = 0; k < m_faq.blocks().size(); ++k) {
+        const bool section = m_faq.blocks()[k].section;
+        if (section)
+            indent.clear();
+        const std::string marker = ownNumbers ? "-" : std::to_string(indent.empty() ? ++number : ++inPart) + ".";
+        out += indent;
+        out += marker;
+        out += " [";
+        appendMarkdownText(out, contentsText(m_faq, k, m_options), MarkdownPlace::Paragraph);
+        out += "](#";
+        out += m_anchors.primary[k];
+        out += ")\n";
+        if (section) {
+            indent.assign(marker.size() + 1, ' ');
+            inPart = 0;
+        }
+        m_out.flushIfFull();
+    }
+}
+
+void MarkdownPage::questionText(const FaqOutline::Block &block)
+{
+    std::string &out = m_out.buffer();
+    if (m_options.markup == Markup::Markdown) {
+        out += m_faq.questionText(block);
+        return;
+    }
+    for (std::size_t i = block.questionFirst; i < block.questionEnd; ++i) {
+        if (i > block.questionFirst)
+            out += "<br>";
+        appendMarkdownText(out, m_lines[i], MarkdownPlace::Heading);
+    }
+}
+
+void MarkdownPage::questions()
+{
+    std::string &out = m_out.buffer();
+    bool inPart = false;
+    for (std::size_t k = 0; k < m_faq.blocks().size(); ++k) {
+        const FaqOutline::Block &block = m_faq.blocks()[k];
+        // The anchors on a line of their own, so that the heading's text is the question's
+        // alone wherever headings are listed.
+        out += '\n';
+        anchor(m_anchors.primary[k]);
+        for (const std::string &alias : m_anchors.aliases[k])
+            anchor(alias);
+        if (block.section) {
+            out += "\n## ";
+            appendMarkdownText(out, m_faq.sectionName(block), MarkdownPlace::Heading);
+            out += "\n";
+            inPart = true;
+            continue;
+        }
+        out += inPart ? "\n### " : "\n## ";
+        questionText(block);
+        out += "\n\n";
+        pieces(block.answerFirst, block.answerEnd);
+        m_out.flushIfFull();
+    }
+}
+
 void MarkdownPage::write()
 {
     std::string &out = m_out.buffer();
@@ -87,34 +165,8 @@ void MarkdownPage::write()
             anchor(id);
         out += "\n\n";
     }
-    const bool ownNumbers = questionsCarryNumbers(m_faq);
-    for (std::size_t k = 0; k < m_faq.blocks().size(); ++k) {
-        out += ownNumbers ? "-" : std::to_string(k + 1) + ".";
-        out += " [";
-        appendMarkdownText(out, contentsText(m_faq, k), MarkdownPlace::Paragraph);
-        out += "](#";
-        out += m_anchors.primary[k];
-        out += ")\n";
-        m_out.flushIfFull();
-    }
-    for (std::size_t k = 0; k < m_faq.blocks().size(); ++k) {
-        const FaqOutline::Block &block = m_faq.blocks()[k];
-        // The anchors on a line of their own, so that the heading's text is the question's
-        // alone wherever headings are listed.
-        out += '\n';
-        anchor(m_anchors.primary[k]);
-        for (const std::string &alias : m_anchors.aliases[k])
-            anchor(alias);
-        out += "\n## ";
-        for (std::size_t i = block.questionFirst; i < block.questionEnd; ++i) {
-            if (i > block.questionFirst)
-                out += "<br>";
-            appendMarkdownText(out, m_lines[i], MarkdownPlace::Heading);
-        }
-        out += "\n\n";
-        pieces(block.answerFirst, block.answerEnd);
-        m_out.flushIfFull();
-    }
+    contents();
+    questions();
     m_out.flush();
 }
 

@@ -1,10 +1,12 @@
 #include "outline.h"
 
 #include "document/codepage.h"
+#include "document/faqformat.h"
 #include "storage/faqfile.h"
 #include "document/questionindex.h"
 
 #include <algorithm>
+#include <span>
 
 FaqOutline::FaqOutline(std::string bytes)
 {
@@ -43,8 +45,18 @@ FaqOutline::FaqOutline(std::string bytes)
             ++block.questionEnd;
         block.answerFirst = std::min(block.questionEnd + 1, end);
         block.answerEnd = end;
+        block.section = isSectionHeading(std::span(m_lines).subspan(block.questionFirst, end - block.questionFirst));
+        m_hasSections = m_hasSections || block.section;
         m_blocks.push_back(block);
     }
+}
+
+std::string_view FaqOutline::sectionName(const Block &block) const
+{
+    std::size_t i = block.questionFirst;
+    while (i + 1 < block.questionEnd && m_lines[i].empty())
+        ++i;
+    return ::sectionName(m_lines[i]);
 }
 
 std::string_view FaqOutline::titleLine() const
@@ -52,6 +64,16 @@ std::string_view FaqOutline::titleLine() const
     if (m_lines.empty() || isBlockSeparator(m_lines.front()))
         return {};
     return m_lines.front();
+}
+
+std::string FaqOutline::linesText(std::size_t first, std::size_t end) const
+{
+    std::string text;
+    for (std::size_t i = first; i < end; ++i) {
+        text += m_lines[i];
+        text += '\n';
+    }
+    return text;
 }
 
 std::string FaqOutline::questionText(const Block &block) const
@@ -158,13 +180,16 @@ bool continuesParagraph(std::string_view line, std::size_t hangingIndent)
 
 } // namespace
 
-std::vector<AnchorQuestion> FaqOutline::anchorQuestions() const
+std::vector<AnchorQuestion> FaqOutline::anchorQuestions(Markup markup) const
 {
     std::vector<AnchorQuestion> questions;
     questions.reserve(m_blocks.size());
     for (const Block &block : m_blocks) {
         AnchorQuestion q;
-        q.words = questionWords(questionText(block));
+        std::string shown = block.section ? std::string(sectionName(block)) : questionText(block);
+        if (markup == Markup::Markdown && !block.section)
+            shown = commonMarkPlainText(shown);
+        q.words = questionWords(shown);
         q.answerHash = EmptyAnswerHash;
         for (std::size_t i = block.answerFirst; i < block.answerEnd; ++i)
             q.answerHash = answerHash("\n", answerHash(m_lines[i], q.answerHash));

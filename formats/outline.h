@@ -1,6 +1,7 @@
 #pragma once
 
 #include "anchors.h"
+#include "commonmark.h"
 
 #include <cstddef>
 #include <string>
@@ -20,6 +21,8 @@ public:
         std::size_t questionEnd = 0;
         std::size_t answerFirst = 0;
         std::size_t answerEnd = 0;
+        // A section heading: a block of one line "# Name", empty lines and its "---" aside.
+        bool section = false;
     };
 
     // bytes: a file as readFaqFile() gives it. The text ends at its first NUL, as a load's
@@ -37,11 +40,16 @@ public:
     std::size_t introductionEnd() const { return m_introductionEnd; }
     const std::vector<Block> &blocks() const { return m_blocks; }
 
+    // Lines [first, end) joined by line feeds.
+    std::string linesText(std::size_t first, std::size_t end) const;
     // The question's lines joined by blanks.
     std::string questionText(const Block &block) const;
+    // A section heading's name: its line after the "#" and the blanks around it.
+    std::string_view sectionName(const Block &block) const;
+    bool hasSections() const { return m_hasSections; }
 
-    // What the anchors are made from, one per block.
-    std::vector<AnchorQuestion> anchorQuestions() const;
+    // What the anchors are made from, one per block: the words a reader sees.
+    std::vector<AnchorQuestion> anchorQuestions(Markup markup = Markup::Plain) const;
 
 private:
     std::string m_text;
@@ -49,6 +57,7 @@ private:
     std::vector<std::string_view> m_lines;
     std::size_t m_introductionEnd = 0;
     std::vector<Block> m_blocks;
+    bool m_hasSections = false;
 };
 
 // The pieces of an answer: paragraphs, where blank lines separate them, and runs of lines

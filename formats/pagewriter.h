@@ -44,8 +44,10 @@ private:
 
 // The title line, or the fallback title when it is blank.
 std::string pageTitle(const FaqOutline &faq, const ExportOptions &options);
-// What the contents list shows for block k: its question, or its place when it has none.
-std::string contentsText(const FaqOutline &faq, std::size_t k);
+// What the contents list shows for block k: its question or section name, or its place when
+// it has none.
+// A question in CommonMark shows as its plain text.
+std::string contentsText(const FaqOutline &faq, std::size_t k, const ExportOptions &options);
 // Whether any question carries a number of its own, so that a numbered list of them would
 // number them twice.
 bool questionsCarryNumbers(const FaqOutline &faq);

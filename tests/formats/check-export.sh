@@ -41,13 +41,21 @@ fail() {
 
 html=()
 markdown=()
+# Raw HTML kept only where its author wrote valid HTML.
+"$exporter" --markup markdown --allow-html --collapsed "$here/fixtures/commonmark-faq.txt" -o "$pages/commonmark-allowed.html"
+html+=("$pages/commonmark-allowed.html")
 for faq in "$pages"/*.txt; do
     name=${faq%.txt}
     "$exporter" "$faq" -o "$name.html"
-    "$exporter" --collapsed --schema --lang de-CH "$faq" -o "$name-collapsed.html"
+    "$exporter" --collapsed --schema --lang de-CH --filter --base-url "https://nobrex.net/faq/$(basename "$name").html" \
+        --css style.css --description 'A <FAQ> & "more"' "$faq" -o "$name-collapsed.html"
     "$exporter" "$faq" -o "$name.md"
     html+=("$name.html" "$name-collapsed.html")
     markdown+=("$faq" "$name.md")
+    # Questions and answers read as CommonMark, with and without their raw HTML.
+    "$exporter" --markup markdown --schema --filter --css "$here/web/publisher.css" --inline-css "$faq" \
+        -o "$name-commonmark.html"
+    html+=("$name-commonmark.html")
     "$exporter" -f markdown "$faq" | cmp -s - "$name.md" || fail "$faq: two exports differ"
 done
 

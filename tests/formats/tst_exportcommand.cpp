@@ -110,6 +110,18 @@ void TestExportCommand::errors_data()
                                   << QByteArray("nobrex-export: --lang: 'en_US' is not a language tag such as en or pt-BR\n");
     QTest::newRow("folding Markdown") << QStringList{"--collapsed", "faq.txt", "-o", "out.md"} << 2
                                       << QByteArray("nobrex-export: --collapsed: only a web page folds its answers\n");
+    QTest::newRow("HTML in plain answers") << QStringList{"--allow-html", "faq.txt"} << 2
+                                           << QByteArray("nobrex-export: --allow-html: only answers written in Markdown hold HTML (--markup markdown)\n");
+    QTest::newRow("unknown markup") << QStringList{"--markup=rst", "faq.txt"} << 2
+                                    << QByteArray("nobrex-export: --markup: unknown markup 'rst' (plain or markdown)\n");
+    QTest::newRow("base address not on the web") << QStringList{"--base-url", "ftp://nobrex.net/", "faq.txt"} << 2
+                                                 << QByteArray("nobrex-export: --base-url: 'ftp://nobrex.net/' is not an http or https address\n");
+    QTest::newRow("inlining no style sheet") << QStringList{"--inline-css", "faq.txt"} << 2
+                                             << QByteArray("nobrex-export: --inline-css: needs a style sheet (--css FILE)\n");
+    QTest::newRow("filter box in Markdown") << QStringList{"--filter", "faq.txt", "-o", "out.md"} << 2
+                                            << QByteArray("nobrex-export: --filter: only a web page has it\n");
+    QTest::newRow("missing style sheet to inline") << QStringList{"--css", "none.css", "--inline-css", "faq.txt", "-o", "out.html"} << 1
+                                                   << QByteArray("nobrex-export: none.css: No such file or directory\n");
     QTest::newRow("output over the FAQ") << QStringList{"faq.txt", "-o", "./faq.txt"} << 2
                                          << QByteArray("nobrex-export: ./faq.txt: is the FAQ file itself\n");
 }

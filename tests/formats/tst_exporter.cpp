@@ -19,6 +19,8 @@ class TestExporter : public QObject
 private slots:
     void outline_data();
     void outline();
+    void sections_data();
+    void sections();
     void encodings_data();
     void encodings();
     void answerPieces_data();
@@ -46,7 +48,7 @@ std::string joined(const std::vector<std::string_view> &lines, std::size_t first
 std::string exported(const std::string &bytes, const ExportOptions &options)
 {
     const FaqOutline faq(bytes);
-    const Anchors anchors = assignAnchors(faq.anchorQuestions(), {}, {std::string(ContentsId)});
+    const Anchors anchors = assignAnchors(faq.anchorQuestions(options.markup), {}, {std::string(ContentsId)});
     std::string out;
     exportFaq(faq, anchors, options, [&](std::string_view piece) {
         out += piece;
@@ -102,6 +104,37 @@ void TestExporter::outline()
                                                  faq.lines().begin() + std::ptrdiff_t(block.answerEnd))),
                  toText(read->answer));
     }
+}
+
+void TestExporter::sections_data()
+{
+    QTest::addColumn<Text>("text");
+    // One letter per block: S a section heading, Q a question.
+    QTest::addColumn<QString>("kinds");
+    QTest::addColumn<QByteArray>("firstName");
+
+    QTest::newRow("heading alone") << Text{"T", S, "# Getting it", S, "q", D, "a"} << "SQ" << QByteArray("Getting it");
+    QTest::newRow("heading with an empty answer") << Text{"T", S, "", "#   Using it \t", D, "", ""} << "S" << QByteArray("Using it");
+    QTest::newRow("a blank line makes it a question") << Text{"T", S, "# Name", D, " "} << "Q" << QByteArray();
+    QTest::newRow("an answer makes it a question") << Text{"T", S, "# Name", D, "a"} << "Q" << QByteArray();
+    QTest::newRow("two lines make it a question") << Text{"T", S, "# Name", "more", D} << "Q" << QByteArray();
+    QTest::newRow("no blank after the mark") << Text{"T", S, "#Name", S, "## Name", S, "# ", S, " # Name"} << "QQQQ" << QByteArray();
+}
+
+void TestExporter::sections()
+{
+    QFETCH(Text, text);
+    QFETCH(QString, kinds);
+    QFETCH(QByteArray, firstName);
+
+    const FaqOutline faq(crlf(text).toStdString());
+    QString found;
+    for (const FaqOutline::Block &block : faq.blocks())
+        found += block.section ? 'S' : 'Q';
+    QCOMPARE(found, kinds);
+    QCOMPARE(faq.hasSections(), kinds.contains('S'));
+    if (faq.hasSections())
+        QCOMPARE(QByteArray::fromStdString(std::string(faq.sectionName(faq.blocks().front()))), firstName);
 }
 
 void TestExporter::encodings_data()
@@ -311,6 +344,96 @@ void TestExporter::pageFaults_data()
         << QByteArrayList{"<p>1.  Do\n    this.<br>\n2.  Then that.</p>"} << QByteArrayList{"<pre"};
     QTest::newRow("each list item on a line of its own in Markdown")
         << Text{"T", S, "Q", D, "1.  Do", "2.  Then that."} << markdown << QByteArrayList{"1\\.  Do\\\n2\\.  Then"}
+        << QByteArrayList{};
+    const Text sectioned{"T", S, "Loose?", D, "a", S, "# Getting it", S, "Where?", D, "b", S, "# Empty", D, "", S, "# Using it", S, "Why?", D, "c"};
+    QTest::newRow("sections nest the contents")
+        << sectioned << ExportOptions{}
+        << QByteArrayList{"<ol>\n<li><a href=\"#loose\">Loose?</a></li>\n<li><a href=\"#getting-it\">Getting it</a>\n<ol>\n"
+                          "<li><a href=\"#where\">Where?</a></li>\n</ol></li>\n<li><a href=\"#empty\">Empty</a>\n</li>\n"
+                          "<li><a href=\"#using-it\">Using it</a>\n<ol>\n<li><a href=\"#why\">Why?</a></li>\n</ol></li>\n</ol>",
+                          "<section>\n<h2 id=\"loose\">",
+                          "<section class=\"part\">\n<h2 id=\"getting-it\">Getting it <a class=\"permalink\" href=\"#getting-it\">",
+                          "<section>\n<h3 id=\"where\">", "</section>\n</section>\n<section class=\"part\">\n<h2 id=\"empty\">"}
+        << QByteArrayList{"# Getting it"};
+    QTest::newRow("sections in Markdown")
+        << sectioned << markdown
+        << QByteArrayList{"1. [Loose?](#loose)\n2. [Getting it](#getting-it)\n   1. [Where?](#where)\n3. [Empty](#empty)\n"
+                          "4. [Using it](#using-it)\n   1. [Why?](#why)\n",
+                          "\n## Loose?\n", "\n<a id=\"getting-it\"></a>\n## Getting it\n", "\n### Where?\n"}
+        << QByteArrayList{"\\#"};
+    QTest::newRow("sections stay out of the data")
+        << sectioned << schema << QByteArrayList{"\"name\":\"Where?\""} << QByteArrayList{"Getting it\","};
+    ExportOptions commonMark;
+    commonMark.markup = Markup::Markdown;
+    ExportOptions commonMarkHtml = commonMark;
+    commonMarkHtml.rawHtml = RawHtml::Kept;
+    ExportOptions commonMarkOut = commonMark;
+    commonMarkOut.format = ExportFormat::Markdown;
+    ExportOptions commonMarkSchema = commonMark;
+    commonMarkSchema.structuredData = StructuredData::FaqPage;
+    const Text written{"T", S, "Why *now* and [here](http://a.org)?", D, "# Steps", "", "1. One \x01",
+                       "2. <b>Two</b> [x](javascript:alert(1)) ![y](data:text/html,z) ![](e.png) ![z]()", "",
+                       "Then:", "", "    code"};
+    QTest::newRow("CommonMark questions and answers")
+        << written << commonMark
+        << QByteArrayList{"<li><a href=\"#why-now-and-here\">Why now and here?</a></li>",
+                          "<h2 id=\"why-now-and-here\">Why <em>now</em> and here? <a class=\"permalink\"",
+                          "<h3>Steps</h3>\n<ol>\n<li>One \xe2\x90\x81</li>", "<pre tabindex=\"0\"><code>code\n"}
+        << QByteArrayList{"<b>", "javascript:", "data:", "<a href=\"http://a.org\">", "href=\"\"", "src=\"\""};
+    QTest::newRow("CommonMark with its HTML allowed")
+        << written << commonMarkHtml << QByteArrayList{"<b>Two</b>", "href=\"javascript:alert(1)\"", "<img src=\"e.png\" alt=\"\">"}
+        << QByteArrayList{"src=\"\""};
+    QTest::newRow("CommonMark headings under a section's question, none skipped")
+        << Text{"T", S, "# Part", S, "Q", D, "# A", "## B", "##### C", S, "R", D, "### D", "# E"} << commonMark
+        << QByteArrayList{"<h3 id=\"q\">", "<h4>A</h4>", "<h5>B</h5>", "<h6>C</h6>", "<h4>D</h4>", "<h4>E</h4>"}
+        << QByteArrayList{};
+    QTest::newRow("CommonMark passed through to Markdown")
+        << written << commonMarkOut
+        << QByteArrayList{"1. [Why now and here?](#why-now-and-here)\n", "\n## Why *now* and [here](http://a.org)?\n\n# Steps\n\n1. One \x01\n2. <b>"}
+        << QByteArrayList{"\\"};
+    QTest::newRow("CommonMark in the data")
+        << written << commonMarkSchema
+        << QByteArrayList{"\"name\":\"Why now and here?\"", "\"text\":\"\\u003ch3\\u003eSteps"} << QByteArrayList{};
+    ExportOptions described;
+    described.description = "A <b> & \"c\"";
+    ExportOptions addressed = schema;
+    addressed.baseUrl = "https://nobrex.net/faq.html#top";
+    ExportOptions styled;
+    styled.stylesheet = "my style.css";
+    ExportOptions inlined = styled;
+    inlined.stylesheetText = "a{}</style><b>";
+    ExportOptions filtered;
+    filtered.filter = FilterBox::Shown;
+    QTest::newRow("description from the first answer's first sentence")
+        << Text{"T", S, "# Part", S, "Q", D, "", "First  one.\tSecond.", S, "R", D, "x"} << ExportOptions{}
+        << QByteArrayList{"<title>T</title>\n<meta name=\"description\" content=\"First one.\">\n<style>"} << QByteArrayList{};
+    QTest::newRow("description given") << plain << described
+                                       << QByteArrayList{"<meta name=\"description\" content=\"A &lt;b&gt; &amp; &quot;c&quot;\">"}
+                                       << QByteArrayList{"content=\"b\""};
+    QTest::newRow("the page's own address")
+        << plain << addressed
+        << QByteArrayList{"<link rel=\"canonical\" href=\"https://nobrex.net/faq.html#top\">\n"
+                          "<meta property=\"og:type\" content=\"website\">\n<meta property=\"og:title\" content=\"T\">\n"
+                          "<meta property=\"og:description\" content=\"b\">\n"
+                          "<meta property=\"og:url\" content=\"https://nobrex.net/faq.html#top\">\n",
+                          "\"name\":\"How?\",\"url\":\"https://nobrex.net/faq.html#how\""}
+        << QByteArrayList{};
+    QTest::newRow("no address, no Open Graph") << plain << schema << QByteArrayList{} << QByteArrayList{"canonical", "og:", "\"url\""};
+    QTest::newRow("publisher's style after the built-in one")
+        << plain << styled << QByteArrayList{"</style>\n<link rel=\"stylesheet\" href=\"my%20style.css\">\n</head>"}
+        << QByteArrayList{};
+    QTest::newRow("inlined style never closes its element")
+        << plain << inlined << QByteArrayList{"</style>\n<style>a{}<\\/style><b></style>\n</head>"} << QByteArrayList{"stylesheet"};
+    QTest::newRow("filter box above the contents, shown by its script")
+        << plain << filtered
+        << QByteArrayList{"<div id=\"filter_box\" class=\"filter\" role=\"search\" hidden>",
+                          "aria-live=\"polite\"></p>\n</div>\n<nav", "</main>\n<script>(function(){var box="}
+        << QByteArrayList{};
+    QTest::newRow("no filter box unless asked") << plain << ExportOptions{} << QByteArrayList{} << QByteArrayList{"filter_box", "<script"};
+    QTest::newRow("back to the contents after each answer")
+        << plain << ExportOptions{}
+        << QByteArrayList{"<p>b</p>\n<p class=\"back\"><a href=\"#contents\">Back to contents</a></p>\n</section>\n<section>",
+                          "<p>c</p>\n<p class=\"back\">"}
         << QByteArrayList{};
     QTest::newRow("an autolink in an answer stays text in the data")
         << Text{"T", S, "Q", D, "See <http://a.org/>", "", "  <b>"} << schema
