@@ -25,7 +25,8 @@ public:
 private:
     void pieces(std::size_t first, std::size_t end, int headingLevel);
     void questionText(std::size_t k);
-    std::string answerHtml(const FaqOutline::Block &block) const;
+    std::string answerHtml(const FaqOutline::Block &block, int headingLevel) const;
+    void answer(std::size_t k, int headingLevel);
     void headingStart(std::size_t k, char level);
     void permalink(std::size_t k, std::string_view text);
     void question(std::size_t k, char level);
@@ -41,6 +42,8 @@ private:
     const Anchors &m_anchors;
     const ExportOptions &m_options;
     Output &m_out;
+    // Answers in CommonMark already rendered for the FAQPage data, kept for the page.
+    std::vector<std::string> m_rendered;
 };
 
 // Lines first to end of an answer, or of the introduction, under a heading of headingLevel.
@@ -116,7 +119,6 @@ void HtmlPage::questionText(std::size_t k)
 
 void HtmlPage::question(std::size_t k, char level)
 {
-    const FaqOutline::Block &block = m_faq.blocks()[k];
     const bool collapsed = m_options.answers == AnswerDisplay::Collapsed;
     std::string &out = m_out.buffer();
     out += collapsed ? "<section>\n<details>\n<summary>" : "<section>\n";
@@ -125,7 +127,7 @@ void HtmlPage::question(std::size_t k, char level)
     const std::string closing = std::string("</h") + level + ">";
     if (collapsed) {
         out += closing + "</summary>\n";
-        pieces(block.answerFirst, block.answerEnd, level - '0');
+        answer(k, level - '0');
         out += "<p>";
         permalink(k, "Link to this question");
         out += "</p>\n";
@@ -134,7 +136,7 @@ void HtmlPage::question(std::size_t k, char level)
     } else {
         permalink(k, "<span aria-hidden=\"true\">#</span><span class=\"hidden\">Link to this question</span>");
         out += closing + "\n";
-        pieces(block.answerFirst, block.answerEnd, level - '0');
+        answer(k, level - '0');
         out += BackLink;
         out += "</section>\n";
     }
@@ -170,11 +172,12 @@ void HtmlPage::questions()
 }
 
 // Readers of FAQPage data take the answer's text as HTML.
-std::string HtmlPage::answerHtml(const FaqOutline::Block &block) const
+std::string HtmlPage::answerHtml(const FaqOutline::Block &block, int headingLevel) const
 {
     std::string answer;
     if (m_options.markup == Markup::Markdown) {
-        appendCommonMarkHtml(answer, m_faq.linesText(block.answerFirst, block.answerEnd), 2, m_options.rawHtml);
+        appendCommonMarkHtml(answer, m_faq.linesText(block.answerFirst, block.answerEnd), headingLevel,
+                             m_options.rawHtml);
         return answer;
     }
     for (const AnswerPiece &piece : answerPieces(m_lines, block.answerFirst, block.answerEnd)) {
@@ -189,6 +192,18 @@ std::string HtmlPage::answerHtml(const FaqOutline::Block &block) const
     return answer;
 }
 
+void HtmlPage::answer(std::size_t k, int headingLevel)
+{
+    const FaqOutline::Block &block = m_faq.blocks()[k];
+    if (k < m_rendered.size() && !m_rendered[k].empty()) {
+        m_out.buffer() += m_rendered[k];
+        std::string().swap(m_rendered[k]);
+        m_out.flushIfFull();
+    } else {
+        pieces(block.answerFirst, block.answerEnd, headingLevel);
+    }
+}
+
 void HtmlPage::structuredData()
 {
     std::string &out = m_out.buffer();
@@ -199,8 +214,13 @@ void HtmlPage::structuredData()
     bool first = true;
     // The address of a question: the page's, less any fragment, and its anchor.
     const std::string_view page = std::string_view(m_options.baseUrl).substr(0, m_options.baseUrl.find('#'));
+    const bool keep = m_options.markup == Markup::Markdown;
+    if (keep)
+        m_rendered.resize(m_faq.blocks().size());
+    int level = 2;
     for (std::size_t k = 0; k < m_faq.blocks().size(); ++k) {
         const FaqOutline::Block &block = m_faq.blocks()[k];
+        level = block.section ? 3 : level;
         const std::string question = m_faq.questionText(block);
         const std::vector<AnswerPiece> pieces = answerPieces(m_lines, block.answerFirst, block.answerEnd);
         // A question without its answer is no question and answer.
@@ -215,7 +235,10 @@ void HtmlPage::structuredData()
             appendJsonString(out, std::string(page) + "#" + m_anchors.primary[k]);
         }
         out += ",\"acceptedAnswer\":{\"@type\":\"Answer\",\"text\":";
-        appendJsonString(out, answerHtml(block));
+        std::string html = answerHtml(block, level);
+        appendJsonString(out, html);
+        if (keep)
+            m_rendered[k] = std::move(html);
         out += "}}";
         m_out.flushIfFull();
     }
