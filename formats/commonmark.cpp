@@ -87,15 +87,19 @@ bool isUnsafeUrl(std::string_view url)
     return false;
 }
 
+bool isUnsafe(cmark_node *node, RawHtml raw)
+{
+    const char *url = cmark_node_get_url(node);
+    const std::string_view address = url != nullptr ? url : "";
+    return (cmark_node_get_type(node) == CMARK_NODE_IMAGE && address.empty())
+        || (raw == RawHtml::Dropped && isUnsafeUrl(address));
+}
+
 void unwrapUnsafe(cmark_node *root, RawHtml raw)
 {
     unwrapAll(root, [raw](cmark_node *node) {
         const cmark_node_type type = cmark_node_get_type(node);
-        if (type != CMARK_NODE_LINK && type != CMARK_NODE_IMAGE)
-            return false;
-        const char *url = cmark_node_get_url(node);
-        const std::string_view address = url != nullptr ? url : "";
-        return (type == CMARK_NODE_IMAGE && address.empty()) || (raw == RawHtml::Dropped && isUnsafeUrl(address));
+        return (type == CMARK_NODE_LINK || type == CMARK_NODE_IMAGE) && isUnsafe(node, raw);
     });
 }
 
@@ -125,25 +129,51 @@ void appendRendered(std::string &out, cmark_node *node, RawHtml raw, std::size_t
     appendHtmlStandIns(out, text);
 }
 
+// A line CommonMark reads as itself: it opens no block and holds nothing inline would read as
+// markup, as most questions. Its blanks at the end are dropped, as a paragraph's are.
+bool readsAsItself(std::string_view text)
+{
+    if (text.empty())
+        return false;
+    const auto first = static_cast<unsigned char>(text.front());
+    const bool opensText = (first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z') || first >= 0x80;
+    return opensText && text.find_first_of("\\`*_[]<>&!\n\r\t") == std::string_view::npos;
+}
+
+std::string_view withoutTrailingBlanks(std::string_view text)
+{
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
 } // namespace
 
 void appendCommonMarkHtml(std::string &out, std::string_view text, int headingLevel, RawHtml raw)
 {
     const Node root = parse(text, raw);
     // Never more than one level below the heading before, so the page's outline skips none.
+    // One walk: links and images are unwrapped after it, which would cut it short.
     int previous = headingLevel;
+    std::vector<cmark_node *> unsafe;
     forEachNode(root.get(), [&](cmark_node *node) {
-        if (cmark_node_get_type(node) != CMARK_NODE_HEADING)
-            return;
-        previous = std::min({6, cmark_node_get_heading_level(node) + headingLevel, previous + 1});
-        cmark_node_set_heading_level(node, previous);
+        const cmark_node_type type = cmark_node_get_type(node);
+        if (type == CMARK_NODE_HEADING) {
+            previous = std::min({6, cmark_node_get_heading_level(node) + headingLevel, previous + 1});
+            cmark_node_set_heading_level(node, previous);
+        } else if ((type == CMARK_NODE_LINK || type == CMARK_NODE_IMAGE) && isUnsafe(node, raw)) {
+            unsafe.push_back(node);
+        }
     });
-    unwrapUnsafe(root.get(), raw);
+    for (cmark_node *node : unsafe)
+        unwrap(node);
     appendRendered(out, root.get(), raw);
 }
 
 bool appendCommonMarkPhrasing(std::string &out, std::string_view text, RawHtml raw)
 {
+    if (const std::string_view line = text.substr(0, text.size() - text.ends_with('\n')); readsAsItself(line)) {
+        appendHtmlEscaped(out, withoutTrailingBlanks(line));
+        return true;
+    }
     const Node root = parse(text, raw);
     cmark_node *paragraph = cmark_node_first_child(root.get());
     if (paragraph == nullptr || cmark_node_get_type(paragraph) != CMARK_NODE_PARAGRAPH
@@ -159,6 +189,8 @@ bool appendCommonMarkPhrasing(std::string &out, std::string_view text, RawHtml r
 
 std::string commonMarkPlainText(std::string_view text)
 {
+    if (readsAsItself(text))
+        return std::string(withoutTrailingBlanks(text));
     const Node root = parse(text, RawHtml::Dropped);
     std::string plain;
     forEachNode(root.get(), [&](cmark_node *node) {

@@ -380,6 +380,11 @@ void TestExporter::pageFaults_data()
                           "<h2 id=\"why-now-and-here\">Why <em>now</em> and here? <a class=\"permalink\"",
                           "<h3>Steps</h3>\n<ol>\n<li>One \xe2\x90\x81</li>", "<pre tabindex=\"0\"><code>code\n"}
         << QByteArrayList{"<b>", "javascript:", "data:", "<a href=\"http://a.org\">", "href=\"\"", "src=\"\""};
+    QTest::newRow("CommonMark questions without markup")
+        << Text{"T", S, "Plain \"quoted\" question  ", D, "a", S, "\xc3\x89t\xc3\xa9?", D, "b"} << commonMark
+        << QByteArrayList{"<h2 id=\"plain-quoted-question\">Plain &quot;quoted&quot; question <a class",
+                          "\">Plain &quot;quoted&quot; question</a></li>", "<h2 id=\"\xc3\xa9t\xc3\xa9\">\xc3\x89t\xc3\xa9? <a"}
+        << QByteArrayList{};
     QTest::newRow("CommonMark with its HTML allowed")
         << written << commonMarkHtml << QByteArrayList{"<b>Two</b>", "href=\"javascript:alert(1)\"", "<img src=\"e.png\" alt=\"\">"}
         << QByteArrayList{"src=\"\""};
