@@ -227,6 +227,28 @@ void setOption(Command &command, Option &option)
     }
 }
 
+// Refuses options that do not go together.
+void refuseMismatches(const Command &command)
+{
+    if (command.options.rawHtml == RawHtml::Kept && command.options.markup != Markup::Markdown)
+        throw UsageError{"--allow-html", "only answers written in Markdown hold HTML (--markup markdown)"};
+    if (command.inlineCss && command.options.stylesheet.empty())
+        throw UsageError{"--inline-css", "needs a style sheet (--css FILE)"};
+    if (command.options.format == ExportFormat::Markdown) {
+        for (const auto &[given, option] : {std::pair(command.options.filter == FilterBox::Shown, "--filter"),
+                                            std::pair(!command.options.description.empty(), "--description"),
+                                            std::pair(!command.options.baseUrl.empty(), "--base-url"),
+                                            std::pair(!command.options.stylesheet.empty(), "--css")}) {
+            if (given)
+                throw UsageError{option, "only a web page has it"};
+        }
+        if (command.options.answers == AnswerDisplay::Collapsed)
+            throw UsageError{"--collapsed", "only a web page folds its answers"};
+        if (command.options.structuredData == StructuredData::FaqPage)
+            throw UsageError{"--schema", "only a web page carries structured data"};
+    }
+}
+
 Command parse(const std::vector<std::string_view> &args)
 {
     Command command;
@@ -267,23 +289,7 @@ Command parse(const std::vector<std::string_view> &args)
     } else if (command.output && (endsWithCaseless(*command.output, ".md") || endsWithCaseless(*command.output, ".markdown"))) {
         command.options.format = ExportFormat::Markdown;
     }
-    if (command.options.rawHtml == RawHtml::Kept && command.options.markup != Markup::Markdown)
-        throw UsageError{"--allow-html", "only answers written in Markdown hold HTML (--markup markdown)"};
-    if (command.inlineCss && command.options.stylesheet.empty())
-        throw UsageError{"--inline-css", "needs a style sheet (--css FILE)"};
-    if (command.options.format == ExportFormat::Markdown) {
-        for (const auto &[given, option] : {std::pair(command.options.filter == FilterBox::Shown, "--filter"),
-                                            std::pair(!command.options.description.empty(), "--description"),
-                                            std::pair(!command.options.baseUrl.empty(), "--base-url"),
-                                            std::pair(!command.options.stylesheet.empty(), "--css")}) {
-            if (given)
-                throw UsageError{option, "only a web page has it"};
-        }
-        if (command.options.answers == AnswerDisplay::Collapsed)
-            throw UsageError{"--collapsed", "only a web page folds its answers"};
-        if (command.options.structuredData == StructuredData::FaqPage)
-            throw UsageError{"--schema", "only a web page carries structured data"};
-    }
+    refuseMismatches(command);
     // The title of a page whose title line is blank: the file's name without its extension.
     const std::string stem = std::filesystem::path(command.faqFile).stem().string();
     if (!stem.empty())
