@@ -7,7 +7,10 @@
 #   - cmark reads every Markdown file back to the text of each question and answer;
 #   - through rewording, renumbering, reordering, removing and adding questions with
 #     --anchors, every anchor of an earlier page is still an id of the later ones;
-#   - the same input gives the same bytes.
+#   - the same input gives the same bytes;
+#   - pages with every option (folded answers, FAQPage data, a filter box, an address, a
+#     style sheet, a description, answers in CommonMark) pass the same checks, and typing
+#     into the filter box leaves the questions that hold what was typed.
 #   check-export.sh EXPORTER WORK_FOLDER
 set -euo pipefail
 
@@ -57,6 +60,8 @@ for faq in "$pages"/*.txt; do
         -o "$name-commonmark.html"
     html+=("$name-commonmark.html")
     "$exporter" -f markdown "$faq" | cmp -s - "$name.md" || fail "$faq: two exports differ"
+    "$exporter" --markup markdown --schema --filter --css "$here/web/publisher.css" --inline-css "$faq" |
+        cmp -s - "$name-commonmark.html" || fail "$faq: two CommonMark exports differ"
 done
 
 # One FAQ edited version after version, published each time with its manifest.
