@@ -4,6 +4,7 @@
 #include "document/codepage.h"
 #include "formats/exporter.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -29,10 +30,23 @@ constexpr std::string_view Help =
     "                       replaced whole or not at all\n"
     "      --anchors=FILE   keep every anchor ever published in FILE, a manifest\n"
     "                       to keep beside the FAQ, and update it\n"
+    "      --markup=MARKUP  what the questions and answers are written in: plain\n"
+    "                       (the default) or markdown (CommonMark)\n"
+    "      --allow-html     keep the raw HTML and javascript: and data: links of\n"
+    "                       answers written in Markdown, which are dropped\n"
+    "                       otherwise\n"
     "      --lang=TAG       the page's language (default: en)\n"
+    "      --description=TEXT  the page's description (default: the first\n"
+    "                       sentence of the first answer)\n"
+    "      --base-url=URL   the page's own address: a canonical link, Open Graph\n"
+    "                       data and an address per question in --schema data\n"
+    "      --css=FILE       link the publisher's style sheet after the built-in one\n"
+    "      --inline-css     put the --css style sheet into the page instead\n"
+    "      --filter         add a box that filters the questions as one types\n"
     "      --collapsed      show the questions only; each answer opens under its\n"
     "                       question (HTML)\n"
-    "      --schema         add schema.org FAQPage data for search engines (HTML)\n"
+    "      --schema         add the questions and answers as schema.org FAQPage\n"
+    "                       data, for programs to read (HTML)\n"
     "      --help           show this help and exit\n"
     "      --version        show the version and exit\n"
     "\n"
@@ -46,9 +60,19 @@ struct Command
     std::optional<std::string> anchors;
     std::optional<ExportFormat> format;
     ExportOptions options;
+    bool inlineCss = false;
     bool help = false;
     bool version = false;
 };
+
+// An absolute http or https address with nothing in it that an address may not hold as is.
+bool isWebAddress(std::string_view url)
+{
+    const bool scheme = url.starts_with("https://") || url.starts_with("http://");
+    return scheme && url.find_first_of(" \"<>\\^`{|}") == std::string_view::npos
+        && std::none_of(url.begin(), url.end(), [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7F; })
+        && url.find("://") + 3 < url.size();
+}
 
 // A BCP 47 tag in its shape: a language of 2 to 8 letters, then subtags of 1 to 8 letters
 // or digits.
@@ -71,6 +95,128 @@ bool isLanguageTag(std::string_view tag)
     }
 }
 
+// An option of the command line, and its value when it came as --name=value or -xvalue.
+struct Option
+{
+    std::string name;
+    std::optional<std::string> value;
+    const std::vector<std::string_view> &args;
+    std::size_t &next;
+
+    std::string take()
+    {
+        if (value)
+            return *value;
+        if (next + 1 >= args.size())
+            throw UsageError{name, "needs a value"};
+        return std::string(args[++next]);
+    }
+    void none() const
+    {
+        if (value)
+            throw UsageError{name, "takes no value"};
+    }
+};
+
+// Sets the page option named, if it is one.
+bool setPageOption(ExportOptions &options, Option &option)
+{
+    const std::string &name = option.name;
+    if (name == "--lang") {
+        options.language = option.take();
+        if (!isLanguageTag(options.language))
+            throw UsageError{name, "'" + options.language + "' is not a language tag such as en or pt-BR"};
+    } else if (name == "--markup") {
+        const std::string markup = option.take();
+        if (markup == "plain")
+            options.markup = Markup::Plain;
+        else if (markup == "markdown" || markup == "md")
+            options.markup = Markup::Markdown;
+        else
+            throw UsageError{name, "unknown markup '" + markup + "' (plain or markdown)"};
+    } else if (name == "--allow-html") {
+        option.none();
+        options.rawHtml = RawHtml::Kept;
+    } else if (name == "--filter") {
+        option.none();
+        options.filter = FilterBox::Shown;
+    } else if (name == "--description") {
+        options.description = option.take();
+    } else if (name == "--base-url") {
+        options.baseUrl = option.take();
+        if (!isWebAddress(options.baseUrl))
+            throw UsageError{name, "'" + options.baseUrl + "' is not an http or https address"};
+    } else if (name == "--css") {
+        options.stylesheet = option.take();
+        if (options.stylesheet.empty())
+            throw UsageError{name, "needs a file name or an address"};
+    } else if (name == "--collapsed") {
+        option.none();
+        options.answers = AnswerDisplay::Collapsed;
+    } else if (name == "--schema") {
+        option.none();
+        options.structuredData = StructuredData::FaqPage;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void setOption(Command &command, Option &option)
+{
+    const std::string &name = option.name;
+    if (name == "-f" || name == "--format") {
+        const std::string format = option.take();
+        if (format == "html")
+            command.format = ExportFormat::Html;
+        else if (format == "markdown" || format == "md")
+            command.format = ExportFormat::Markdown;
+        else
+            throw UsageError{name, "unknown format '" + format + "' (html or markdown)"};
+    } else if (name == "-o" || name == "--output") {
+        command.output = option.take();
+        if (command.output->empty())
+            throw UsageError{name, "needs a file name"};
+    } else if (name == "--anchors") {
+        command.anchors = option.take();
+        if (command.anchors->empty())
+            throw UsageError{name, "needs a file name"};
+    } else if (name == "--inline-css") {
+        option.none();
+        command.inlineCss = true;
+    } else if (name == "--help" || name == "-h") {
+        option.none();
+        command.help = true;
+    } else if (name == "--version") {
+        option.none();
+        command.version = true;
+    } else if (!setPageOption(command.options, option)) {
+        throw UsageError{name, "unknown option"};
+    }
+}
+
+// Refuses options that do not go together.
+void refuseMismatches(const Command &command)
+{
+    if (command.options.rawHtml == RawHtml::Kept && command.options.markup != Markup::Markdown)
+        throw UsageError{"--allow-html", "only answers written in Markdown hold HTML (--markup markdown)"};
+    if (command.inlineCss && command.options.stylesheet.empty())
+        throw UsageError{"--inline-css", "needs a style sheet (--css FILE)"};
+    if (command.options.format == ExportFormat::Markdown) {
+        for (const auto &[given, option] : {std::pair(command.options.filter == FilterBox::Shown, "--filter"),
+                                            std::pair(!command.options.description.empty(), "--description"),
+                                            std::pair(!command.options.baseUrl.empty(), "--base-url"),
+                                            std::pair(!command.options.stylesheet.empty(), "--css")}) {
+            if (given)
+                throw UsageError{option, "only a web page has it"};
+        }
+        if (command.options.answers == AnswerDisplay::Collapsed)
+            throw UsageError{"--collapsed", "only a web page folds its answers"};
+        if (command.options.structuredData == StructuredData::FaqPage)
+            throw UsageError{"--schema", "only a web page carries structured data"};
+    }
+}
+
 Command parse(const std::vector<std::string_view> &args)
 {
     Command command;
@@ -86,64 +232,17 @@ Command parse(const std::vector<std::string_view> &args)
             optionsEnd = true;
             continue;
         }
-        // The option's name, and its value when it came as --name=value or -xvalue.
-        std::string name(arg);
-        std::optional<std::string> value;
+        Option option{std::string(arg), std::nullopt, args, i};
         if (arg.starts_with("--")) {
             if (const auto eq = arg.find('='); eq != std::string_view::npos) {
-                name = arg.substr(0, eq);
-                value = std::string(arg.substr(eq + 1));
+                option.name = arg.substr(0, eq);
+                option.value = std::string(arg.substr(eq + 1));
             }
         } else if (arg.size() > 2) {
-            name = arg.substr(0, 2);
-            value = std::string(arg.substr(2));
+            option.name = arg.substr(0, 2);
+            option.value = std::string(arg.substr(2));
         }
-        const auto takeValue = [&]() -> std::string {
-            if (value)
-                return *value;
-            if (i + 1 >= args.size())
-                throw UsageError{name, "needs a value"};
-            return std::string(args[++i]);
-        };
-        const auto noValue = [&] {
-            if (value)
-                throw UsageError{name, "takes no value"};
-        };
-        if (name == "-f" || name == "--format") {
-            const std::string format = takeValue();
-            if (format == "html")
-                command.format = ExportFormat::Html;
-            else if (format == "markdown" || format == "md")
-                command.format = ExportFormat::Markdown;
-            else
-                throw UsageError{name, "unknown format '" + format + "' (html or markdown)"};
-        } else if (name == "-o" || name == "--output") {
-            command.output = takeValue();
-            if (command.output->empty())
-                throw UsageError{name, "needs a file name"};
-        } else if (name == "--anchors") {
-            command.anchors = takeValue();
-            if (command.anchors->empty())
-                throw UsageError{name, "needs a file name"};
-        } else if (name == "--lang") {
-            command.options.language = takeValue();
-            if (!isLanguageTag(command.options.language))
-                throw UsageError{name, "'" + command.options.language + "' is not a language tag such as en or pt-BR"};
-        } else if (name == "--collapsed") {
-            noValue();
-            command.options.answers = AnswerDisplay::Collapsed;
-        } else if (name == "--schema") {
-            noValue();
-            command.options.structuredData = StructuredData::FaqPage;
-        } else if (name == "--help" || name == "-h") {
-            noValue();
-            command.help = true;
-        } else if (name == "--version") {
-            noValue();
-            command.version = true;
-        } else {
-            throw UsageError{name, "unknown option"};
-        }
+        setOption(command, option);
     }
     if (command.help || command.version)
         return command;
@@ -158,17 +257,37 @@ Command parse(const std::vector<std::string_view> &args)
     } else if (command.output && (endsWithCaseless(*command.output, ".md") || endsWithCaseless(*command.output, ".markdown"))) {
         command.options.format = ExportFormat::Markdown;
     }
-    if (command.options.format == ExportFormat::Markdown) {
-        if (command.options.answers == AnswerDisplay::Collapsed)
-            throw UsageError{"--collapsed", "only a web page folds its answers"};
-        if (command.options.structuredData == StructuredData::FaqPage)
-            throw UsageError{"--schema", "only a web page carries structured data"};
-    }
+    refuseMismatches(command);
     // The title of a page whose title line is blank: the file's name without its extension.
     const std::string stem = std::filesystem::path(command.faqFile).stem().string();
     if (!stem.empty())
         command.options.fallbackTitle = readsAsUtf8(stem) ? stem : windows1252ToUtf8(stem);
     return command;
+}
+
+// The number of the line that holds the text's first NUL byte, counting line breaks as the
+// editor does (CR LF, lone CR, lone LF); 0 when there is none.
+std::size_t nulLine(std::string_view text)
+{
+    const std::size_t nul = text.find('\0');
+    if (nul == std::string_view::npos)
+        return 0;
+    std::size_t line = 1;
+    for (std::size_t i = 0; i < nul; ++i) {
+        if (text[i] == '\n' || (text[i] == '\r' && text[i + 1] != '\n'))
+            ++line;
+    }
+    return line;
+}
+
+// The editor reads a text only up to its first NUL byte and tells its user so; a page that
+// silently ended there would publish a cut FAQ.
+std::string readFaqText(const std::string &name)
+{
+    std::string text = readFile(name);
+    if (const std::size_t line = nulLine(text); line != 0)
+        throw FileError{name, "line " + std::to_string(line) + " holds a NUL byte, where the editor ends the text"};
+    return text;
 }
 
 int run(const std::vector<std::string_view> &args)
@@ -189,7 +308,13 @@ int run(const std::vector<std::string_view> &args)
     if (command.output && command.anchors && sameFile(*command.output, *command.anchors))
         throw UsageError{*command.output, "is the anchors file"};
 
-    const FaqOutline faq(readFile(command.faqFile));
+    ExportOptions options = command.options;
+    if (command.inlineCss) {
+        options.stylesheetText = readFile(options.stylesheet);
+        if (!readsAsUtf8(options.stylesheetText))
+            options.stylesheetText = windows1252ToUtf8(options.stylesheetText);
+    }
+    const FaqOutline faq(readFaqText(command.faqFile));
     std::vector<AnchorRecord> earlier;
     if (command.anchors && ::access(command.anchors->c_str(), F_OK) == 0) {
         try {
@@ -198,14 +323,15 @@ int run(const std::vector<std::string_view> &args)
             throw FileError{*command.anchors, e.what()};
         }
     }
-    const Anchors anchors = assignAnchors(faq.anchorQuestions(), earlier, {std::string(ContentsId)});
+    const Anchors anchors =
+        assignAnchors(faq.anchorQuestions(command.options.markup), earlier, {std::string(ContentsId)});
 
     // The manifest first: if the page then fails, the manifest only knows an anchor more.
     if (command.anchors) {
         const std::string manifest = formatManifest(anchors.manifest);
         writeFile(*command.anchors, [&](const TextSink &sink) { sink(manifest); });
     }
-    const TextPieces page = [&](const TextSink &sink) { exportFaq(faq, anchors, command.options, sink); };
+    const TextPieces page = [&](const TextSink &sink) { exportFaq(faq, anchors, options, sink); };
     if (command.output)
         writeFile(*command.output, page);
     else

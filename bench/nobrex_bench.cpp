@@ -1137,6 +1137,18 @@ int runExportChild(int argc, char **argv)
     const Anchors anchors = assignAnchors(faq.anchorQuestions(), {}, {std::string(ContentsId)});
     ExportOptions options;
     options.format = format == "markdown" ? ExportFormat::Markdown : ExportFormat::Html;
+    // Every page option at once; and the answers read as CommonMark.
+    if (format == "html-options") {
+        options.answers = AnswerDisplay::Collapsed;
+        options.structuredData = StructuredData::FaqPage;
+        options.filter = FilterBox::Shown;
+        options.baseUrl = "https://nobrex.net/faq.html";
+        options.stylesheet = "style.css";
+    } else if (format == "html-commonmark") {
+        options.markup = Markup::Markdown;
+        options.structuredData = StructuredData::FaqPage;
+        options.filter = FilterBox::Shown;
+    }
     saveFaqFile(output, [&](const TextSink &sink) { exportFaq(faq, anchors, options, sink); });
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     const double cpu = processCpuSeconds() - cpuStart;
@@ -1144,11 +1156,26 @@ int runExportChild(int argc, char **argv)
     std::_Exit(0);
 }
 
+void exportInChild(benchmark::State &state, const std::string &file, const char *format);
+constexpr char WithEveryOption[] = "html-options";
+constexpr char AsCommonMark[] = "html-commonmark";
+
 template <ExportFormat Format>
 void BM_Export(benchmark::State &state)
 {
     const std::string &file = faqFile(int(state.range(0)), scriptOf(state));
     const char *format = Format == ExportFormat::Html ? "html" : "markdown";
+    exportInChild(state, file, format);
+}
+
+template <const char *Variant>
+void BM_ExportVariant(benchmark::State &state)
+{
+    exportInChild(state, faqFile(int(state.range(0)), scriptOf(state)), Variant);
+}
+
+void exportInChild(benchmark::State &state, const std::string &file, const char *format)
+{
     double cpuSeconds = 0;
     double mebibytes = 0;
     for (auto _ : state) {
@@ -1375,6 +1402,12 @@ std::vector<Comparison> registerBenchmarks()
         add("Export/Html", BM_Export<ExportFormat::Html>, size, Script::Ascii);
         add("Export/Markdown", BM_Export<ExportFormat::Markdown>, size, Script::Ascii);
         add("Export/Cmark", BM_ExportCmark, size, Script::Ascii);
+        add("Export/HtmlOptions", BM_ExportVariant<WithEveryOption>, size, Script::Ascii);
+        add("Export/HtmlCommonMark", BM_ExportVariant<AsCommonMark>, size, Script::Ascii);
+        rows.push_back({"export to HTML with every page option" + mb, "Export/HtmlOptions" + arg, "Export/Cmark" + arg,
+                        "time", TargetKind::RatioAtMost, 1.5});
+        rows.push_back({"export to HTML, answers in CommonMark" + mb, "Export/HtmlCommonMark" + arg,
+                        "Export/Cmark" + arg, "time", TargetKind::RatioAtMost, 1.5});
         add("Size/Input", BM_InputSize, size, Script::Ascii)->Iterations(1)->Repetitions(1);
         rows.push_back({"export to HTML" + mb, "Export/Html" + arg, "Export/Cmark" + arg, "time",
                         TargetKind::RatioAtMost, 1});

@@ -2,12 +2,15 @@
 # Checks what nobrex-export publishes with the tools that readers' software would use, on the
 # FAQ files in fixtures/ and on generated hostile ones:
 #   - every page passes the Nu HTML checker with no error and no warning;
-#   - in headless Chromium, axe-core finds no WCAG 2.1 A or AA violation, and every contents
+#   - in headless Chromium, axe-core finds no WCAG 2.2 A or AA violation, and every contents
 #     link, alias and removed anchor leads to what it should (web/check-pages.mjs);
 #   - cmark reads every Markdown file back to the text of each question and answer;
 #   - through rewording, renumbering, reordering, removing and adding questions with
 #     --anchors, every anchor of an earlier page is still an id of the later ones;
-#   - the same input gives the same bytes.
+#   - the same input gives the same bytes;
+#   - pages with every option (folded answers, FAQPage data, a filter box, an address, a
+#     style sheet, a description, answers in CommonMark) pass the same checks, and typing
+#     into the filter box leaves the questions that hold what was typed.
 #   check-export.sh EXPORTER WORK_FOLDER
 set -euo pipefail
 
@@ -41,14 +44,24 @@ fail() {
 
 html=()
 markdown=()
+# Raw HTML kept only where its author wrote valid HTML.
+"$exporter" --markup markdown --allow-html --collapsed "$here/fixtures/commonmark-faq.txt" -o "$pages/commonmark-allowed.html"
+html+=("$pages/commonmark-allowed.html")
 for faq in "$pages"/*.txt; do
     name=${faq%.txt}
     "$exporter" "$faq" -o "$name.html"
-    "$exporter" --collapsed --schema --lang de-CH "$faq" -o "$name-collapsed.html"
+    "$exporter" --collapsed --schema --lang de-CH --filter --base-url "https://nobrex.net/faq/$(basename "$name").html" \
+        --css style.css --description 'A <FAQ> & "more"' "$faq" -o "$name-collapsed.html"
     "$exporter" "$faq" -o "$name.md"
     html+=("$name.html" "$name-collapsed.html")
     markdown+=("$faq" "$name.md")
+    # Questions and answers read as CommonMark, with and without their raw HTML.
+    "$exporter" --markup markdown --schema --filter --css "$here/web/publisher.css" --inline-css "$faq" \
+        -o "$name-commonmark.html"
+    html+=("$name-commonmark.html")
     "$exporter" -f markdown "$faq" | cmp -s - "$name.md" || fail "$faq: two exports differ"
+    "$exporter" --markup markdown --schema --filter --css "$here/web/publisher.css" --inline-css "$faq" |
+        cmp -s - "$name-commonmark.html" || fail "$faq: two CommonMark exports differ"
 done
 
 # One FAQ edited version after version, published each time with its manifest.

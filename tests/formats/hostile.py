@@ -33,6 +33,10 @@ def document(rng):
         shape = rng.random()
         if shape < 0.05:
             continue  # two separators in a row
+        if shape < 0.12:
+            # A section heading, now and then with an empty answer.
+            lines += ['# ' + line(rng, 3)] + rng.choice([[], ['---'], ['---', '']])
+            continue
         question = [line(rng, 5) for _ in range(rng.choice([0, 1, 1, 1, 2]))]
         if rng.random() < 0.15 and len(lines) > 3:
             question = ['Duplicate question?']

@@ -36,7 +36,13 @@ def read_faq(path):
         end = seps[k + 1] if k + 1 < len(seps) else len(lines)
         body = lines[s + 1:end]
         d = body.index('---') if '---' in body else len(body)
-        blocks.append(('\n'.join(body[:d]), body[d + 1:]))
+        question, answer = body[:d], body[d + 1:]
+        # A section heading: one line "# Name", empty lines and its "---" aside, read back as
+        # its name.
+        named = [line for line in body if line != '']
+        if named and named[0].startswith('# ') and named[0][2:].strip(' \t') and named[1:] in ([], ['---']):
+            question, answer = [named[0][2:].strip(' \t')], []
+        blocks.append(('\n'.join(question), answer))
     return blocks
 
 
@@ -54,8 +60,8 @@ def paragraphs(lines):
 
 
 class Sections(html.parser.HTMLParser):
-    """The h2 sections of cmark's HTML: the heading's text, with <br> as a line break, and
-    the text of the blocks that follow it."""
+    """The h2 and h3 sections of cmark's HTML: the heading's text, with <br> as a line break,
+    and the text of the blocks that follow it."""
 
     def __init__(self):
         super().__init__(convert_charrefs=True)
@@ -64,7 +70,7 @@ class Sections(html.parser.HTMLParser):
         self.block = None
 
     def handle_starttag(self, tag, attrs):
-        if tag == 'h2':
+        if tag in ('h2', 'h3'):
             self.in_heading = True
             self.sections.append(['', []])
         elif tag == 'br' and self.in_heading:
@@ -74,7 +80,7 @@ class Sections(html.parser.HTMLParser):
                 self.block = ''
 
     def handle_endtag(self, tag):
-        if tag == 'h2':
+        if tag in ('h2', 'h3'):
             self.in_heading = False
         elif tag in ('p', 'pre') and self.block is not None:
             text = self.block[:-1] if tag == 'pre' and self.block.endswith('\n') else self.block

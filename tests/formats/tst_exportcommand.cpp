@@ -93,6 +93,8 @@ void TestExportCommand::errors_data()
                                         << QByteArray("nobrex-export: folder: is a folder\n");
     QTest::newRow("broken manifest") << QStringList{"faq.txt", "--anchors", "broken.txt", "-o", "out.html"} << 1
                                      << QByteArray("nobrex-export: broken.txt: line 1 is not an anchor record\n");
+    QTest::newRow("NUL byte") << QStringList{"cut.txt", "-o", "out.html"} << 1
+                              << QByteArray("nobrex-export: cut.txt: line 4 holds a NUL byte, where the editor ends the text\n");
     QTest::newRow("unknown option") << QStringList{"--bogus", "faq.txt"} << 2
                                     << QByteArray("nobrex-export: --bogus: unknown option\n");
     QTest::newRow("unknown format") << QStringList{"-f", "pdf", "faq.txt"} << 2
@@ -108,6 +110,18 @@ void TestExportCommand::errors_data()
                                   << QByteArray("nobrex-export: --lang: 'en_US' is not a language tag such as en or pt-BR\n");
     QTest::newRow("folding Markdown") << QStringList{"--collapsed", "faq.txt", "-o", "out.md"} << 2
                                       << QByteArray("nobrex-export: --collapsed: only a web page folds its answers\n");
+    QTest::newRow("HTML in plain answers") << QStringList{"--allow-html", "faq.txt"} << 2
+                                           << QByteArray("nobrex-export: --allow-html: only answers written in Markdown hold HTML (--markup markdown)\n");
+    QTest::newRow("unknown markup") << QStringList{"--markup=rst", "faq.txt"} << 2
+                                    << QByteArray("nobrex-export: --markup: unknown markup 'rst' (plain or markdown)\n");
+    QTest::newRow("base address not on the web") << QStringList{"--base-url", "ftp://nobrex.net/", "faq.txt"} << 2
+                                                 << QByteArray("nobrex-export: --base-url: 'ftp://nobrex.net/' is not an http or https address\n");
+    QTest::newRow("inlining no style sheet") << QStringList{"--inline-css", "faq.txt"} << 2
+                                             << QByteArray("nobrex-export: --inline-css: needs a style sheet (--css FILE)\n");
+    QTest::newRow("filter box in Markdown") << QStringList{"--filter", "faq.txt", "-o", "out.md"} << 2
+                                            << QByteArray("nobrex-export: --filter: only a web page has it\n");
+    QTest::newRow("missing style sheet to inline") << QStringList{"--css", "none.css", "--inline-css", "faq.txt", "-o", "out.html"} << 1
+                                                   << QByteArray("nobrex-export: none.css: No such file or directory\n");
     QTest::newRow("output over the FAQ") << QStringList{"faq.txt", "-o", "./faq.txt"} << 2
                                          << QByteArray("nobrex-export: ./faq.txt: is the FAQ file itself\n");
 }
@@ -119,6 +133,8 @@ void TestExportCommand::errors()
     QFETCH(QByteArray, message);
 
     write(path("broken.txt"), "question\tonly-two-fields\n");
+    // Every kind of line break before the NUL counts.
+    write(path("cut.txt"), QByteArray("T\nx\r\ny\rz\0more\r\n", 15));
     const Result result = run(args);
     QCOMPARE(result.code, code);
     QVERIFY(result.out.isEmpty());
@@ -127,7 +143,7 @@ void TestExportCommand::errors()
     QCOMPARE(read(path("faq.txt")), Faq);
     QCOMPARE(read(path("broken.txt")), QByteArray("question\tonly-two-fields\n"));
     // Nothing else is left behind: no output, no half-written or temporary file.
-    QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"broken.txt", "faq.txt"}));
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"broken.txt", "cut.txt", "faq.txt"}));
 }
 
 void TestExportCommand::formatFromOutput_data()

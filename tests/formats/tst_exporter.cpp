@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+Q_DECLARE_METATYPE(ExportOptions)
+
 class TestExporter : public QObject
 {
     Q_OBJECT
@@ -17,6 +19,8 @@ class TestExporter : public QObject
 private slots:
     void outline_data();
     void outline();
+    void sections_data();
+    void sections();
     void encodings_data();
     void encodings();
     void answerPieces_data();
@@ -26,6 +30,8 @@ private slots:
     void markdownText_data();
     void markdownText();
     void pageOptions();
+    void pageFaults_data();
+    void pageFaults();
     void sinkStops();
 };
 
@@ -42,7 +48,7 @@ std::string joined(const std::vector<std::string_view> &lines, std::size_t first
 std::string exported(const std::string &bytes, const ExportOptions &options)
 {
     const FaqOutline faq(bytes);
-    const Anchors anchors = assignAnchors(faq.anchorQuestions(), {}, {std::string(ContentsId)});
+    const Anchors anchors = assignAnchors(faq.anchorQuestions(options.markup), {}, {std::string(ContentsId)});
     std::string out;
     exportFaq(faq, anchors, options, [&](std::string_view piece) {
         out += piece;
@@ -100,6 +106,37 @@ void TestExporter::outline()
     }
 }
 
+void TestExporter::sections_data()
+{
+    QTest::addColumn<Text>("text");
+    // One letter per block: S a section heading, Q a question.
+    QTest::addColumn<QString>("kinds");
+    QTest::addColumn<QByteArray>("firstName");
+
+    QTest::newRow("heading alone") << Text{"T", S, "# Getting it", S, "q", D, "a"} << "SQ" << QByteArray("Getting it");
+    QTest::newRow("heading with an empty answer") << Text{"T", S, "", "#   Using it \t", D, "", ""} << "S" << QByteArray("Using it");
+    QTest::newRow("a blank line makes it a question") << Text{"T", S, "# Name", D, " "} << "Q" << QByteArray();
+    QTest::newRow("an answer makes it a question") << Text{"T", S, "# Name", D, "a"} << "Q" << QByteArray();
+    QTest::newRow("two lines make it a question") << Text{"T", S, "# Name", "more", D} << "Q" << QByteArray();
+    QTest::newRow("no blank after the mark") << Text{"T", S, "#Name", S, "## Name", S, "# ", S, " # Name"} << "QQQQ" << QByteArray();
+}
+
+void TestExporter::sections()
+{
+    QFETCH(Text, text);
+    QFETCH(QString, kinds);
+    QFETCH(QByteArray, firstName);
+
+    const FaqOutline faq(crlf(text).toStdString());
+    QString found;
+    for (const FaqOutline::Block &block : faq.blocks())
+        found += block.section ? 'S' : 'Q';
+    QCOMPARE(found, kinds);
+    QCOMPARE(faq.hasSections(), kinds.contains('S'));
+    if (faq.hasSections())
+        QCOMPARE(QByteArray::fromStdString(std::string(faq.sectionName(faq.blocks().front()))), firstName);
+}
+
 void TestExporter::encodings_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -144,6 +181,13 @@ void TestExporter::answerPieces_data()
     QTest::newRow("tab, blank run, table, box drawing")
         << Text{"a\tb", "x", "a   b", "x", "| c |", "x", "+--+", "x", "\xe2\x94\x8c\xe2\x94\x80"} << "R0-1 P1-2 R2-3 P3-4 R4-5 P5-6 R6-7 P7-8 R8-9";
     QTest::newRow("two blanks after a full stop") << Text{"One.  Two."} << "P0-1";
+    QTest::newRow("list items at their hanging indent")
+        << Text{"1.  Follow the", "    instructions.", "2)  Run", "    it.", "- See", "  also"} << "P0-6";
+    QTest::newRow("a wide gap after an item's marker") << Text{"10.   Wide"} << "P0-1";
+    QTest::newRow("lines past the hanging indent are code") << Text{"1. Run:", "       make", "   make"} << "P0-1 R1-3";
+    QTest::newRow("a hanging line with a table is code") << Text{"1.  Sizes:", "    a   b"} << "P0-1 R1-2";
+    QTest::newRow("an indented line after a paragraph is code") << Text{"Run", "    make"} << "P0-1 R1-2";
+    QTest::newRow("no marker without a blank after it") << Text{"1.5 litres", "    of it"} << "P0-1 R1-2";
 }
 
 void TestExporter::answerPieces()
@@ -242,7 +286,7 @@ void TestExporter::pageOptions()
     QVERIFY(plain.starts_with("<!DOCTYPE html>\n<html lang=\"en\">"));
     QVERIFY(plain.find("<title>faq</title>") != std::string::npos);
     QVERIFY(plain.find("<nav aria-labelledby=\"contents\">") != std::string::npos);
-    QVERIFY(plain.find("<li><a href=\"#is-it-free\">Q1: Is &lt;it&gt; free?</a></li>") != std::string::npos);
+    QVERIFY(plain.find("<ol class=\"plain\">\n<li><a href=\"#is-it-free\">Q1: Is &lt;it&gt; free?</a></li>") != std::string::npos);
     QVERIFY(plain.find("<script") == std::string::npos);
     QVERIFY(plain.find("<details") == std::string::npos);
 
@@ -254,12 +298,168 @@ void TestExporter::pageOptions()
     QVERIFY(rich.find("<details>\n<summary><h2 id=\"is-it-free\">") != std::string::npos);
     QVERIFY(rich.find("\"@type\":\"FAQPage\"") != std::string::npos);
     QVERIFY(rich.find("{\"@type\":\"Question\",\"name\":\"Q1: Is \\u003cit\\u003e free?\","
-                      "\"acceptedAnswer\":{\"@type\":\"Answer\",\"text\":\"Yes \\u0026 no.\"}}")
+                      "\"acceptedAnswer\":{\"@type\":\"Answer\",\"text\":\"\\u003cp\\u003eYes \\u0026amp; no.\\u003c/p\\u003e\"}}")
             != std::string::npos);
 
     options.format = ExportFormat::Markdown;
-    QCOMPARE(exported(faq, options), std::string("# faq\n\n1. [Q1: Is \\<it\\> free?](#is-it-free)\n\n"
-                                                 "## <a id=\"is-it-free\"></a>Q1: Is \\<it\\> free?\n\nYes \\& no.\n\n"));
+    QCOMPARE(exported(faq, options), std::string("# faq\n\n- [Q1: Is \\<it\\> free?](#is-it-free)\n\n"
+                                                 "<a id=\"is-it-free\"></a>\n## Q1: Is \\<it\\> free?\n\nYes \\& no.\n\n"));
+}
+
+void TestExporter::pageFaults_data()
+{
+    QTest::addColumn<Text>("text");
+    QTest::addColumn<ExportOptions>("options");
+    QTest::addColumn<QByteArrayList>("present");
+    QTest::addColumn<QByteArrayList>("absent");
+
+    ExportOptions markdown;
+    markdown.format = ExportFormat::Markdown;
+    ExportOptions collapsed;
+    collapsed.answers = AnswerDisplay::Collapsed;
+    ExportOptions schema;
+    schema.structuredData = StructuredData::FaqPage;
+    const Text numbered{"T", S, "9. 2.2.1. Free versions", D, "a", S, "Why?", D, "b"};
+    const Text plain{"T", S, "Why?", D, "b", S, "How?", D, "c"};
+
+    QTest::newRow("own numbers are not numbered again")
+        << numbered << ExportOptions{} << QByteArrayList{"<ol class=\"plain\">\n<li><a href=\"#2-2-1-free-versions\">9. 2.2.1."}
+        << QByteArrayList{"<ol>"};
+    QTest::newRow("questions without numbers are numbered")
+        << plain << ExportOptions{} << QByteArrayList{"<ol>\n<li><a href=\"#why\">Why?</a>"} << QByteArrayList{"class=\"plain\""};
+    QTest::newRow("own numbers in Markdown")
+        << numbered << markdown << QByteArrayList{"\n- [9\\. 2.2.1. Free versions](#2-2-1-free-versions)\n- [Why?](#why)\n"}
+        << QByteArrayList{"1. ["};
+    QTest::newRow("Markdown anchors stay out of headings")
+        << plain << markdown << QByteArrayList{"\n<a id=\"why\"></a>\n## Why?\n"} << QByteArrayList{"## <a"};
+    QTest::newRow("folded questions are listed once")
+        << plain << collapsed << QByteArrayList{"<h2 id=\"contents\">Questions</h2>\n<section>"}
+        << QByteArrayList{"<nav", "<ol"};
+    QTest::newRow("addresses in kept lines are no links")
+        << Text{"T", S, "Q", D, "  http://a.org", "  http://b.org", "See http://c.org."} << ExportOptions{}
+        << QByteArrayList{"<pre tabindex=\"0\">  http://a.org\n  http://b.org</pre>", "See <a href=\"http://c.org\">"}
+        << QByteArrayList{"<a href=\"http://a.org"};
+    QTest::newRow("each list item on a line of its own")
+        << Text{"T", S, "Q", D, "1.  Do", "    this.", "2.  Then that."} << ExportOptions{}
+        << QByteArrayList{"<p>1.  Do\n    this.<br>\n2.  Then that.</p>"} << QByteArrayList{"<pre"};
+    QTest::newRow("each list item on a line of its own in Markdown")
+        << Text{"T", S, "Q", D, "1.  Do", "2.  Then that."} << markdown << QByteArrayList{"1\\.  Do\\\n2\\.  Then"}
+        << QByteArrayList{};
+    const Text sectioned{"T", S, "Loose?", D, "a", S, "# Getting it", S, "Where?", D, "b", S, "# Empty", D, "", S, "# Using it", S, "Why?", D, "c"};
+    QTest::newRow("sections nest the contents")
+        << sectioned << ExportOptions{}
+        << QByteArrayList{"<ol>\n<li><a href=\"#loose\">Loose?</a></li>\n<li><a href=\"#getting-it\">Getting it</a>\n<ol>\n"
+                          "<li><a href=\"#where\">Where?</a></li>\n</ol></li>\n<li><a href=\"#empty\">Empty</a>\n</li>\n"
+                          "<li><a href=\"#using-it\">Using it</a>\n<ol>\n<li><a href=\"#why\">Why?</a></li>\n</ol></li>\n</ol>",
+                          "<section>\n<h2 id=\"loose\">",
+                          "<section class=\"part\">\n<h2 id=\"getting-it\">Getting it <a class=\"permalink\" href=\"#getting-it\">",
+                          "<section>\n<h3 id=\"where\">", "</section>\n</section>\n<section class=\"part\">\n<h2 id=\"empty\">"}
+        << QByteArrayList{"# Getting it"};
+    QTest::newRow("sections in Markdown")
+        << sectioned << markdown
+        << QByteArrayList{"1. [Loose?](#loose)\n2. [Getting it](#getting-it)\n   1. [Where?](#where)\n3. [Empty](#empty)\n"
+                          "4. [Using it](#using-it)\n   1. [Why?](#why)\n",
+                          "\n## Loose?\n", "\n<a id=\"getting-it\"></a>\n## Getting it\n", "\n### Where?\n"}
+        << QByteArrayList{"\\#"};
+    QTest::newRow("sections stay out of the data")
+        << sectioned << schema << QByteArrayList{"\"name\":\"Where?\""} << QByteArrayList{"Getting it\","};
+    ExportOptions commonMark;
+    commonMark.markup = Markup::Markdown;
+    ExportOptions commonMarkHtml = commonMark;
+    commonMarkHtml.rawHtml = RawHtml::Kept;
+    ExportOptions commonMarkOut = commonMark;
+    commonMarkOut.format = ExportFormat::Markdown;
+    ExportOptions commonMarkSchema = commonMark;
+    commonMarkSchema.structuredData = StructuredData::FaqPage;
+    const Text written{"T", S, "Why *now* and [here](http://a.org)?", D, "# Steps", "", "1. One \x01",
+                       "2. <b>Two</b> [x](javascript:alert(1)) ![y](data:text/html,z) ![](e.png) ![z]()", "",
+                       "Then:", "", "    code"};
+    QTest::newRow("CommonMark questions and answers")
+        << written << commonMark
+        << QByteArrayList{"<li><a href=\"#why-now-and-here\">Why now and here?</a></li>",
+                          "<h2 id=\"why-now-and-here\">Why <em>now</em> and here? <a class=\"permalink\"",
+                          "<h3>Steps</h3>\n<ol>\n<li>One \xe2\x90\x81</li>", "<pre tabindex=\"0\"><code>code\n"}
+        << QByteArrayList{"<b>", "javascript:", "data:", "<a href=\"http://a.org\">", "href=\"\"", "src=\"\""};
+    QTest::newRow("CommonMark questions without markup")
+        << Text{"T", S, "Plain \"quoted\" question  ", D, "a", S, "\xc3\x89t\xc3\xa9?", D, "b"} << commonMark
+        << QByteArrayList{"<h2 id=\"plain-quoted-question\">Plain &quot;quoted&quot; question <a class",
+                          "\">Plain &quot;quoted&quot; question</a></li>", "<h2 id=\"\xc3\xa9t\xc3\xa9\">\xc3\x89t\xc3\xa9? <a"}
+        << QByteArrayList{};
+    QTest::newRow("CommonMark with its HTML allowed")
+        << written << commonMarkHtml << QByteArrayList{"<b>Two</b>", "href=\"javascript:alert(1)\"", "<img src=\"e.png\" alt=\"\">"}
+        << QByteArrayList{"src=\"\""};
+    QTest::newRow("CommonMark headings under a section's question, none skipped")
+        << Text{"T", S, "# Part", S, "Q", D, "# A", "## B", "##### C", S, "R", D, "### D", "# E"} << commonMark
+        << QByteArrayList{"<h3 id=\"q\">", "<h4>A</h4>", "<h5>B</h5>", "<h6>C</h6>", "<h4>D</h4>", "<h4>E</h4>"}
+        << QByteArrayList{};
+    QTest::newRow("CommonMark passed through to Markdown")
+        << written << commonMarkOut
+        << QByteArrayList{"1. [Why now and here?](#why-now-and-here)\n", "\n## Why *now* and [here](http://a.org)?\n\n# Steps\n\n1. One \x01\n2. <b>"}
+        << QByteArrayList{"\\"};
+    QTest::newRow("CommonMark in the data")
+        << written << commonMarkSchema
+        << QByteArrayList{"\"name\":\"Why now and here?\"", "\"text\":\"\\u003ch3\\u003eSteps"} << QByteArrayList{};
+    ExportOptions described;
+    described.description = "A <b> & \"c\"";
+    ExportOptions addressed = schema;
+    addressed.baseUrl = "https://nobrex.net/faq.html#top";
+    ExportOptions styled;
+    styled.stylesheet = "my style.css";
+    ExportOptions inlined = styled;
+    inlined.stylesheetText = "a{}</style><b>";
+    ExportOptions filtered;
+    filtered.filter = FilterBox::Shown;
+    QTest::newRow("description from the first answer's first sentence")
+        << Text{"T", S, "# Part", S, "Q", D, "", "First  one.\tSecond.", S, "R", D, "x"} << ExportOptions{}
+        << QByteArrayList{"<title>T</title>\n<meta name=\"description\" content=\"First one.\">\n<style>"} << QByteArrayList{};
+    QTest::newRow("description given") << plain << described
+                                       << QByteArrayList{"<meta name=\"description\" content=\"A &lt;b&gt; &amp; &quot;c&quot;\">"}
+                                       << QByteArrayList{"content=\"b\""};
+    QTest::newRow("the page's own address")
+        << plain << addressed
+        << QByteArrayList{"<link rel=\"canonical\" href=\"https://nobrex.net/faq.html#top\">\n"
+                          "<meta property=\"og:type\" content=\"website\">\n<meta property=\"og:title\" content=\"T\">\n"
+                          "<meta property=\"og:description\" content=\"b\">\n"
+                          "<meta property=\"og:url\" content=\"https://nobrex.net/faq.html#top\">\n",
+                          "\"name\":\"How?\",\"url\":\"https://nobrex.net/faq.html#how\""}
+        << QByteArrayList{};
+    QTest::newRow("no address, no Open Graph") << plain << schema << QByteArrayList{} << QByteArrayList{"canonical", "og:", "\"url\""};
+    QTest::newRow("publisher's style after the built-in one")
+        << plain << styled << QByteArrayList{"</style>\n<link rel=\"stylesheet\" href=\"my%20style.css\">\n</head>"}
+        << QByteArrayList{};
+    QTest::newRow("inlined style never closes its element")
+        << plain << inlined << QByteArrayList{"</style>\n<style>a{}<\\/style><b></style>\n</head>"} << QByteArrayList{"stylesheet"};
+    QTest::newRow("filter box above the contents, shown by its script")
+        << plain << filtered
+        << QByteArrayList{"<div id=\"filter_box\" class=\"filter\" role=\"search\" hidden>",
+                          "aria-live=\"polite\"></p>\n</div>\n<nav", "</main>\n<script>(function(){var box="}
+        << QByteArrayList{};
+    QTest::newRow("no filter box unless asked") << plain << ExportOptions{} << QByteArrayList{} << QByteArrayList{"filter_box", "<script"};
+    QTest::newRow("back to the contents after each answer")
+        << plain << ExportOptions{}
+        << QByteArrayList{"<p>b</p>\n<p class=\"back\"><a href=\"#contents\">Back to contents</a></p>\n</section>\n<section>",
+                          "<p>c</p>\n<p class=\"back\">"}
+        << QByteArrayList{};
+    QTest::newRow("an autolink in an answer stays text in the data")
+        << Text{"T", S, "Q", D, "See <http://a.org/>", "", "  <b>"} << schema
+        << QByteArrayList{"\"text\":\"\\u003cp\\u003eSee \\u0026lt;http://a.org/\\u0026gt;\\u003c/p\\u003e"
+                          "\\u003cp\\u003e  \\u0026lt;b\\u0026gt;\\u003c/p\\u003e\""}
+        << QByteArrayList{};
+}
+
+// Each row a fault a reader saw on a published page.
+void TestExporter::pageFaults()
+{
+    QFETCH(Text, text);
+    QFETCH(ExportOptions, options);
+    QFETCH(QByteArrayList, present);
+    QFETCH(QByteArrayList, absent);
+
+    const QByteArray page = QByteArray::fromStdString(exported(crlf(text).toStdString(), options));
+    for (const QByteArray &fragment : present)
+        QVERIFY2(page.contains(fragment), (fragment + "\nmissing from\n" + page).constData());
+    for (const QByteArray &fragment : absent)
+        QVERIFY2(!page.contains(fragment), (fragment + "\nfound in\n" + page).constData());
 }
 
 void TestExporter::sinkStops()

@@ -1,7 +1,9 @@
-// Opens each exported page in headless Chromium, once: axe-core finds no WCAG 2.1 A or AA
+// Opens each exported page in headless Chromium, once: axe-core finds no WCAG 2.2 A or AA
 // violation in the light and the dark scheme, on a desktop and on a phone's width; every
-// contents link brings its question into view (and opens it when the answers are folded);
-// every alias leads to its question and every removed anchor to the contents.
+// contents link brings its question into view; folded questions are listed once; every
+// alias leads to its question and every removed anchor to the contents; the contents are
+// printed; the filter box keeps the questions holding what is typed, counts them aloud and
+// clears on Escape, and without script the page is whole.
 //   node check-pages.mjs PAGE.html...
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -12,6 +14,7 @@ const require = createRequire(import.meta.url);
 const axeSource = readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
 const pages = process.argv.slice(2);
 const failures = [];
+let filtered = 0;
 const fail = (page, what) => failures.push(`${page}: ${what}`);
 
 const browser = await puppeteer.launch({
@@ -26,10 +29,64 @@ async function axeViolations() {
     await tab.evaluate(axeSource);
     return tab.evaluate(async () => {
         const result = await window.axe.run(document, {
-            runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa'] },
+            runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa'] },
         });
         return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
     });
+}
+
+// What typing into the filter box must leave, per page: the word typed, how many questions
+// stay, a text each of them holds, and sections that go.
+const filterCases = {
+    'cafe-faq-cp1252': [['CAFE', 1, 'Café', []], ['karte', 2, '', []]],
+    'sections-faq': [['Mirror', 1, 'download', ['using-it', 'an-empty-section']]],
+};
+
+// Types into the filter box as a reader would, then checks what stays, what the count says
+// and that Escape brings every question back.
+async function checkFilter(page, url) {
+    const name = page.replace(/^.*\//, '').replace(/-(collapsed|commonmark)\.html$/, '');
+    await tab.setJavaScriptEnabled(false);
+    await tab.goto(url, { waitUntil: 'load' });
+    const whole = await tab.evaluate(() => getComputedStyle(document.getElementById('filter_box')).display === 'none'
+        && document.querySelectorAll('[hidden]:not(#filter_box)').length === 0);
+    if (!whole)
+        fail(page, 'without script the filter box shows or a question is hidden');
+    await tab.setJavaScriptEnabled(true);
+    for (const [word, count, text, goneParts] of filterCases[name] || []) {
+        await tab.goto(url, { waitUntil: 'load' });
+        await tab.click('#filter_input');
+        await tab.keyboard.type(word);
+        const state = await tab.evaluate(() => {
+            const questions = [...document.querySelectorAll('section:not(.part)')];
+            const shown = questions.filter((s) => s.offsetParent !== null);
+            const contents = [...document.querySelectorAll('nav li')].filter((li) => li.offsetParent !== null);
+            return {
+                total: questions.length,
+                shown: shown.map((s) => s.querySelector('h2,h3').textContent),
+                contents: contents.length,
+                parts: [...document.querySelectorAll('section.part')].filter((p) => p.hidden).map((p) => p.querySelector('h2').id),
+                count: document.getElementById('filter_count').textContent,
+                live: document.getElementById('filter_count').getAttribute('aria-live'),
+            };
+        });
+        const expected = `${count} of ${state.total} ${state.total === 1 ? 'question' : 'questions'} match`;
+        if (state.shown.length !== count || !state.shown.every((q) => q.includes(text)))
+            fail(page, `filter "${word}" leaves ${JSON.stringify(state.shown)}`);
+        if (state.count !== expected || state.live !== 'polite')
+            fail(page, `filter "${word}" counts "${state.count}" (${state.live}), not "${expected}"`);
+        if (JSON.stringify(state.parts) !== JSON.stringify(goneParts))
+            fail(page, `filter "${word}" hides the sections ${JSON.stringify(state.parts)}`);
+        await tab.keyboard.press('Escape');
+        const back = await tab.evaluate(() => ({
+            hidden: document.querySelectorAll('section[hidden], nav li[hidden]').length,
+            value: document.getElementById('filter_input').value,
+            count: document.getElementById('filter_count').textContent,
+        }));
+        if (back.hidden !== 0 || back.value !== '' || back.count !== '')
+            fail(page, `Escape leaves the filter ${JSON.stringify(back)}`);
+    }
+    return (filterCases[name] || []).length;
 }
 
 // Lets the page handle the events a navigation queued (hashchange) and lay itself out.
@@ -66,12 +123,17 @@ for (const page of pages) {
     await tab.setViewport({ width: 1280, height: 800 });
     await tab.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
 
-    // Each contents link, clicked as a reader would, from the top of a fresh page.
+    // Each contents link, clicked as a reader would, from the top of a fresh page. Folded
+    // questions are their own contents.
     await tab.goto(url, { waitUntil: 'load' });
     const links = await tab.$$eval('nav ol a', (as) => as.map((a) => a.getAttribute('href')));
-    const sections = await tab.$$eval('section', (s) => s.length);
-    if (links.length !== sections)
-        fail(page, `${links.length} contents links for ${sections} questions`);
+    const questions = await tab.$$eval('section:not(.part)', (s) => s.length);
+    const parts = await tab.$$eval('section.part', (s) => s.length);
+    const folded = await tab.$$eval('details', (d) => d.length);
+    if (folded === 0 && links.length !== questions + parts)
+        fail(page, `${links.length} contents links for ${questions} questions and ${parts} sections`);
+    if (folded !== 0 && (links.length !== 0 || folded !== questions))
+        fail(page, `${links.length} contents links and ${folded} folded answers for ${questions} questions`);
     for (let i = 0; i < links.length; ++i) {
         const id = decodeURIComponent(links[i].slice(1));
         await tab.evaluate(() => window.scrollTo(0, 0));
@@ -89,9 +151,19 @@ for (const page of pages) {
             fail(page, `contents link ${i + 1} (#${id}) leaves its question ${JSON.stringify(state)}`);
     }
 
+    if (await tab.$('#filter_box'))
+        filtered += await checkFilter(page, url);
+
+    // A printed FAQ keeps its list of questions.
+    await tab.emulateMediaType('print');
+    const printed = await tab.$$eval('nav ol', (lists) => lists.every((l) => l.getBoundingClientRect().height > 0));
+    if (!printed)
+        fail(page, 'the contents are not printed');
+    await tab.emulateMediaType(null);
+
     // Anchors published before: aliases lead to their question, removed ones to the contents.
-    const older = await tab.$$eval('h2 span[id]', (spans) =>
-        spans.map((s) => ({ id: s.id, contents: s.closest('nav') !== null })));
+    const older = await tab.$$eval('span[id]', (spans) =>
+        spans.map((s) => ({ id: s.id, contents: s.closest('section') === null })));
     for (const { id, contents } of older) {
         await tab.goto(url, { waitUntil: 'load' });
         await tab.goto(`${url}#${encodeURIComponent(id)}`, { waitUntil: 'load' });
@@ -105,5 +177,7 @@ await browser.close();
 
 for (const failure of failures)
     console.error(failure);
-console.log(`check-pages: ${pages.length} pages, ${failures.length} failures`);
+if (filtered === 0)
+    fail('check-pages', 'no filter box was driven');
+console.log(`check-pages: ${pages.length} pages, ${filtered} filters typed, ${failures.length} failures`);
 process.exit(failures.length === 0 ? 0 : 1);

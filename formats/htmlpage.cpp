@@ -1,0 +1,362 @@
+#include "pagewriter.h"
+
+#include "commonmark.h"
+#include "htmltext.h"
+#include "pageassets.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::string_view BackLink = "<p class=\"back\"><a href=\"#contents\">Back to contents</a></p>\n";
+
+class HtmlPage
+{
+public:
+    HtmlPage(const FaqOutline &faq, const Anchors &anchors, const ExportOptions &options, Output &out)
+        : m_faq(faq), m_lines(faq.lines()), m_anchors(anchors), m_options(options), m_out(out)
+    {
+    }
+
+    void write();
+
+private:
+    void pieces(std::size_t first, std::size_t end, int headingLevel);
+    void questionText(std::size_t k);
+    std::string answerHtml(const FaqOutline::Block &block, int headingLevel) const;
+    void answer(std::size_t k, int headingLevel);
+    void headingStart(std::size_t k, char level);
+    void permalink(std::size_t k, std::string_view text);
+    void question(std::size_t k, char level);
+    void part(std::size_t k);
+    void questions();
+    void structuredData();
+    void removedAnchors();
+    void contentsItem(std::size_t k);
+    void contents();
+
+    const FaqOutline &m_faq;
+    const std::vector<std::string_view> &m_lines;
+    const Anchors &m_anchors;
+    const ExportOptions &m_options;
+    Output &m_out;
+    // Answers in CommonMark already rendered for the FAQPage data, kept for the page.
+    std::vector<std::string> m_rendered;
+};
+
+// Lines first to end of an answer, or of the introduction, under a heading of headingLevel.
+void HtmlPage::pieces(std::size_t first, std::size_t end, int headingLevel)
+{
+    std::string &out = m_out.buffer();
+    if (m_options.markup == Markup::Markdown) {
+        appendCommonMarkHtml(out, m_faq.linesText(first, end), headingLevel, m_options.rawHtml);
+        m_out.flushIfFull();
+        return;
+    }
+    for (const AnswerPiece &piece : answerPieces(m_lines, first, end)) {
+        const bool pre = piece.kind == AnswerPiece::Kind::Preformatted;
+        // A line wider than a phone scrolls; tabindex lets the keyboard scroll it too.
+        out += pre ? "<pre tabindex=\"0\">" : "<p>";
+        for (std::size_t i = piece.first; i < piece.end; ++i) {
+            if (i > piece.first)
+                out += !pre && listItemTextColumn(m_lines[i]) != 0 ? "<br>\n" : "\n";
+            // Addresses on the lines of a command or a table would be links a finger's width
+            // apart, too close to tap the right one.
+            appendHtmlText(out, m_lines[i], pre ? Links::Plain : Links::Made);
+        }
+        out += pre ? "</pre>\n" : "</p>\n";
+        m_out.flushIfFull();
+    }
+}
+
+// Opens block k's heading: its anchor, and the older anchors that still lead to it.
+void HtmlPage::headingStart(std::size_t k, char level)
+{
+    std::string &out = m_out.buffer();
+    out += "<h";
+    out += level;
+    out += " id=\"";
+    appendHtmlEscaped(out, m_anchors.primary[k]);
+    out += "\">";
+    for (const std::string &alias : m_anchors.aliases[k]) {
+        out += "<span id=\"";
+        appendHtmlEscaped(out, alias);
+        out += "\"></span>";
+    }
+}
+
+void HtmlPage::permalink(std::size_t k, std::string_view text)
+{
+    std::string &out = m_out.buffer();
+    out += " <a class=\"permalink\" href=\"#";
+    appendHtmlEscaped(out, m_anchors.primary[k]);
+    out += "\">";
+    out += text;
+    out += "</a>";
+}
+
+void HtmlPage::questionText(std::size_t k)
+{
+    const FaqOutline::Block &block = m_faq.blocks()[k];
+    const std::string text = m_faq.questionText(block);
+    std::string &out = m_out.buffer();
+    if (showsNothing(text)) {
+        appendHtmlEscaped(out, contentsText(m_faq, k, m_options));
+    } else if (m_options.markup == Markup::Markdown
+               && appendCommonMarkPhrasing(out, m_faq.linesText(block.questionFirst, block.questionEnd),
+                                           m_options.rawHtml)) {
+        return;
+    } else {
+        for (std::size_t i = block.questionFirst; i < block.questionEnd; ++i) {
+            if (i > block.questionFirst)
+                out += "<br>";
+            appendHtmlText(out, m_lines[i]);
+        }
+    }
+}
+
+void HtmlPage::question(std::size_t k, char level)
+{
+    const bool collapsed = m_options.answers == AnswerDisplay::Collapsed;
+    std::string &out = m_out.buffer();
+    out += collapsed ? "<section>\n<details>\n<summary>" : "<section>\n";
+    headingStart(k, level);
+    questionText(k);
+    const std::string closing = std::string("</h") + level + ">";
+    if (collapsed) {
+        out += closing + "</summary>\n";
+        answer(k, level - '0');
+        out += "<p>";
+        permalink(k, "Link to this question");
+        out += "</p>\n";
+        out += BackLink;
+        out += "</details>\n</section>\n";
+    } else {
+        permalink(k, "<span aria-hidden=\"true\">#</span><span class=\"hidden\">Link to this question</span>");
+        out += closing + "\n";
+        answer(k, level - '0');
+        out += BackLink;
+        out += "</section>\n";
+    }
+    m_out.flushIfFull();
+}
+
+// Opens a section of the document; the questions up to the next one are its own.
+void HtmlPage::part(std::size_t k)
+{
+    std::string &out = m_out.buffer();
+    out += "<section class=\"part\">\n";
+    headingStart(k, '2');
+    appendHtmlText(out, contentsText(m_faq, k, m_options));
+    permalink(k, "<span aria-hidden=\"true\">#</span><span class=\"hidden\">Link to this section</span>");
+    out += "</h2>\n";
+}
+
+void HtmlPage::questions()
+{
+    bool inPart = false;
+    for (std::size_t k = 0; k < m_faq.blocks().size(); ++k) {
+        if (m_faq.blocks()[k].section) {
+            if (inPart)
+                m_out.buffer() += "</section>\n";
+            part(k);
+            inPart = true;
+        } else {
+            question(k, inPart ? '3' : '2');
+        }
+    }
+    if (inPart)
+        m_out.buffer() += "</section>\n";
+}
+
+// Readers of FAQPage data take the answer's text as HTML.
+std::string HtmlPage::answerHtml(const FaqOutline::Block &block, int headingLevel) const
+{
+    std::string answer;
+    if (m_options.markup == Markup::Markdown) {
+        appendCommonMarkHtml(answer, m_faq.linesText(block.answerFirst, block.answerEnd), headingLevel,
+                             m_options.rawHtml);
+        return answer;
+    }
+    for (const AnswerPiece &piece : answerPieces(m_lines, block.answerFirst, block.answerEnd)) {
+        answer += "<p>";
+        for (std::size_t i = piece.first; i < piece.end; ++i) {
+            if (i > piece.first)
+                answer += piece.kind == AnswerPiece::Kind::Paragraph ? "\n" : "<br>";
+            appendHtmlEscaped(answer, m_lines[i]);
+        }
+        answer += "</p>";
+    }
+    return answer;
+}
+
+void HtmlPage::answer(std::size_t k, int headingLevel)
+{
+    const FaqOutline::Block &block = m_faq.blocks()[k];
+    if (k < m_rendered.size() && !m_rendered[k].empty()) {
+        m_out.buffer() += m_rendered[k];
+        std::string().swap(m_rendered[k]);
+        m_out.flushIfFull();
+    } else {
+        pieces(block.answerFirst, block.answerEnd, headingLevel);
+    }
+}
+
+void HtmlPage::structuredData()
+{
+    std::string &out = m_out.buffer();
+    out += "<script type=\"application/ld+json\">\n{\"@context\":\"https://schema.org\",\"@type\":\"FAQPage\","
+           "\"name\":";
+    appendJsonString(out, pageTitle(m_faq, m_options));
+    out += ",\"mainEntity\":[";
+    bool first = true;
+    // The address of a question: the page's, less any fragment, and its anchor.
+    const std::string_view page = std::string_view(m_options.baseUrl).substr(0, m_options.baseUrl.find('#'));
+    const bool keep = m_options.markup == Markup::Markdown;
+    if (keep)
+        m_rendered.resize(m_faq.blocks().size());
+    int level = 2;
+    for (std::size_t k = 0; k < m_faq.blocks().size(); ++k) {
+        const FaqOutline::Block &block = m_faq.blocks()[k];
+        level = block.section ? 3 : level;
+        const std::string question = m_faq.questionText(block);
+        const std::vector<AnswerPiece> pieces = answerPieces(m_lines, block.answerFirst, block.answerEnd);
+        // A question without its answer is no question and answer.
+        if (isBlankLine(question) || pieces.empty())
+            continue;
+        out += first ? "\n" : ",\n";
+        first = false;
+        out += "{\"@type\":\"Question\",\"name\":";
+        appendJsonString(out, m_options.markup == Markup::Markdown ? commonMarkPlainText(question) : question);
+        if (!page.empty()) {
+            out += ",\"url\":";
+            appendJsonString(out, std::string(page) + "#" + m_anchors.primary[k]);
+        }
+        out += ",\"acceptedAnswer\":{\"@type\":\"Answer\",\"text\":";
+        std::string html = answerHtml(block, level);
+        appendJsonString(out, html);
+        if (keep)
+            m_rendered[k] = std::move(html);
+        out += "}}";
+        m_out.flushIfFull();
+    }
+    out += "]}\n</script>\n";
+}
+
+// Anchors of questions that are gone lead to the contents.
+void HtmlPage::removedAnchors()
+{
+    std::string &out = m_out.buffer();
+    for (const std::string &id : m_anchors.removed) {
+        out += "<span id=\"";
+        appendHtmlEscaped(out, id);
+        out += "\"></span>";
+    }
+}
+
+void HtmlPage::contentsItem(std::size_t k)
+{
+    std::string &out = m_out.buffer();
+    out += "<li><a href=\"#";
+    appendHtmlEscaped(out, m_anchors.primary[k]);
+    out += "\">";
+    appendHtmlEscaped(out, contentsText(m_faq, k, m_options));
+    out += "</a>";
+}
+
+void HtmlPage::contents()
+{
+    std::string &out = m_out.buffer();
+    out += "<nav aria-labelledby=\"";
+    out += ContentsId;
+    out += "\">\n<h2 id=\"";
+    out += ContentsId;
+    out += "\">";
+    removedAnchors();
+    out += "Contents</h2>\n";
+    // Questions that carry their own numbers would be numbered twice.
+    const std::string_view list = questionsCarryNumbers(m_faq) ? "<ol class=\"plain\">\n" : "<ol>\n";
+    if (!m_faq.blocks().empty())
+        out += list;
+    // A section's questions in a list of their own, inside its item.
+    bool inPart = false;
+    bool partList = false;
+    const auto closePart = [&] {
+        out += partList ? "</ol></li>\n" : inPart ? "</li>\n" : "";
+        partList = false;
+    };
+    for (std::size_t k = 0; k < m_faq.blocks().size(); ++k) {
+        if (m_faq.blocks()[k].section) {
+            closePart();
+            contentsItem(k);
+            out += '\n';
+            inPart = true;
+            continue;
+        }
+        if (inPart && !partList) {
+            out += list;
+            partList = true;
+        }
+        contentsItem(k);
+        out += "</li>\n";
+        m_out.flushIfFull();
+    }
+    closePart();
+    if (!m_faq.blocks().empty())
+        out += "</ol>\n";
+    out += "</nav>\n";
+}
+
+void HtmlPage::write()
+{
+    const std::string title = pageTitle(m_faq, m_options);
+    std::string &out = m_out.buffer();
+    out += "<!DOCTYPE html>\n<html lang=\"";
+    appendHtmlEscaped(out, m_options.language);
+    out += "\">\n<head>\n<meta charset=\"utf-8\">\n"
+           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+           "<meta name=\"generator\" content=\"nobrex-export\">\n<title>";
+    appendHtmlEscaped(out, title);
+    out += "</title>\n";
+    appendPageHead(out, m_faq, m_options, title);
+    if (m_options.structuredData == StructuredData::FaqPage)
+        structuredData();
+    out += "</head>\n<body>\n<main>\n<h1>";
+    appendHtmlEscaped(out, title);
+    out += "</h1>\n";
+    pieces(std::min<std::size_t>(1, m_faq.introductionEnd()), m_faq.introductionEnd(), 1);
+    if (m_options.filter == FilterBox::Shown)
+        appendFilterBox(out);
+    if (m_options.answers == AnswerDisplay::Collapsed) {
+        // The folded questions are the contents: a list of them above would list each twice.
+        out += "<h2 id=\"";
+        out += ContentsId;
+        out += "\">";
+        removedAnchors();
+        out += "Questions</h2>\n";
+        questions();
+    } else {
+        contents();
+        questions();
+    }
+    out += "</main>\n";
+    for (const auto &[wanted, script] : {std::pair(m_options.answers == AnswerDisplay::Collapsed, CollapsedScript),
+                                         std::pair(m_options.filter == FilterBox::Shown, FilterScript)}) {
+        if (wanted) {
+            out += "<script>";
+            out += script;
+            out += "</script>\n";
+        }
+    }
+    out += "</body>\n</html>\n";
+    m_out.flush();
+}
+
+} // namespace
+
+void writeHtmlPage(const FaqOutline &faq, const Anchors &anchors, const ExportOptions &options, Output &out)
+{
+    HtmlPage(faq, anchors, options, out).write();
+}
