@@ -86,6 +86,7 @@ Spelling &benchSpelling()
 {
     static Spelling spelling(Speller::systemFolders(), QDir::tempPath() + QStringLiteral("/nobrex-bench-words"),
                              QDir::tempPath() + QStringLiteral("/nobrex-bench.conf"));
+    spelling.waitForLoad();
     spelling.setEnabled(false);
     return spelling;
 }

@@ -140,6 +140,9 @@ void TFAQForm::createControls()
     FAQtext->marks().setScope(MarkScope::Structure);
     ProblemBar1 = new ProblemBar(FAQtext, client);
     ProblemBar1->setSpelling(new SpellMarks(FAQtext, Spelling::shared()));
+    connect(&Spelling::shared(), &Spelling::noted, this, [](const QString &note) noexcept {
+        runGuarded([&] { Dialogs::current().showInformation(applicationTitle(), note); });
+    });
     FindBar1 = new FindBar(FAQtext, client);
     connect(FindBar1, &FindBar::matchSelected, this,
             [this](int line) noexcept { runGuarded([&] { showMatchBlock(line); }); });

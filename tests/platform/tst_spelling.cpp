@@ -2,6 +2,7 @@
 #include "platform/spelling.h"
 
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QSettings>
@@ -43,6 +44,7 @@ private Q_SLOTS:
     void menuAddAndIgnore();
     void menuWithoutDictionary();
     void choicesKeptAcrossRuns();
+    void brokenDictionaryTurnsSpellingOff();
     void walkOrder();
     void countOffThread();
 
@@ -64,6 +66,7 @@ void TestSpelling::init()
     QFile::remove(path(u"words"_s));
     QFile::remove(path(u"nobrex.conf"_s));
     m_spelling = std::make_unique<Spelling>(QStringList{English}, path(u"words"_s), path(u"nobrex.conf"_s));
+    m_spelling->waitForLoad();
     QCOMPARE(m_spelling->language(), u"en_US"_s);
     m_memo = std::make_unique<Memo>();
     m_memo->resize(500, 300);
@@ -231,6 +234,7 @@ void TestSpelling::menuAddAndIgnore()
 
     // The next run knows the added word, not the ignored one.
     Spelling next(QStringList{English}, path(u"words"_s), path(u"nobrex.conf"_s));
+    next.waitForLoad();
     QVERIFY(next.isCorrect(u"Nobrex"_s));
     QVERIFY(!next.isCorrect(u"gardn"_s));
     QVERIFY(!m_memo->isModified());
@@ -239,6 +243,7 @@ void TestSpelling::menuAddAndIgnore()
 void TestSpelling::menuWithoutDictionary()
 {
     Spelling none(QStringList{path(u"nothing"_s)}, path(u"words"_s), path(u"nobrex.conf"_s));
+    none.waitForLoad();
     Memo memo;
     memo.insertPlainText(u"recieve"_s);
     auto *marks = new SpellMarks(&memo, none);
@@ -260,10 +265,12 @@ void TestSpelling::choicesKeptAcrossRuns()
     m_spelling->setEnabled(false);
     QCOMPARE(marked(), QStringList{});
     Spelling next(QStringList{English}, path(u"words"_s), path(u"nobrex.conf"_s));
+    next.waitForLoad();
     QVERIFY(!next.isEnabled());
     QVERIFY(!next.isChecking());
     next.setEnabled(true);
     Spelling third(QStringList{English}, path(u"words"_s), path(u"nobrex.conf"_s));
+    third.waitForLoad();
     QVERIFY(third.isChecking());
     QCOMPARE(third.language(), u"en_US"_s);
     // A language no longer installed falls back to the locale's choice.
@@ -272,7 +279,42 @@ void TestSpelling::choicesKeptAcrossRuns()
         settings.setValue(u"Spelling/Language"_s, u"xx_XX"_s);
     }
     Spelling fourth(QStringList{English}, path(u"words"_s), path(u"nobrex.conf"_s));
+    fourth.waitForLoad();
     QCOMPARE(fourth.language(), u"en_US"_s);
+}
+
+void TestSpelling::brokenDictionaryTurnsSpellingOff()
+{
+    // The user's own en_US, before the system's, makes Hunspell throw std::bad_alloc.
+    const QString folder = path(u"broken"_s);
+    QVERIFY(QDir().mkpath(folder));
+    for (const auto &[name, bytes] : {std::pair{u"/en_US.aff"_s, QByteArray("SET UTF-8\nREP 2000000000\n")},
+                                      std::pair{u"/en_US.dic"_s, QByteArray("1\nhello\n")}}) {
+        QFile file(folder + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    Spelling broken(QStringList{folder, English}, path(u"words"_s), path(u"nobrex.conf"_s));
+    QSignalSpy noted(&broken, &Spelling::noted);
+    broken.waitForLoad();
+    QVERIFY(!broken.isChecking());
+    QCOMPARE(noted.count(), 1);
+    QVERIFY(noted.first().first().toString().contains(folder + u"/en_US.aff"_s));
+    QCOMPARE(broken.language(), u"en_US"_s);
+
+    Memo memo;
+    memo.insertPlainText(u"recieve"_s);
+    auto *marks = new SpellMarks(&memo, broken);
+    QCOMPARE(marks->misses(memo.viewport()->rect()).size(), 0);
+    std::unique_ptr<QMenu> menu(marks->contextMenu(2));
+    QCOMPARE(menu->actions().first()->text(), u"Check spelling"_s);
+    QSignalSpy counted(marks, &SpellMarks::counted);
+    marks->setCounting(true);
+    QCOMPARE(counted.count(), 1);
+    QCOMPARE(counted.first().first().toInt(), -1);
+    // Off for this run only: the user's choice to check stays as it was.
+    QVERIFY(broken.isEnabled());
+    QVERIFY(!QSettings(path(u"nobrex.conf"_s), QSettings::IniFormat).contains(u"Spelling/Check"_s));
 }
 
 void TestSpelling::walkOrder()
