@@ -1,3 +1,4 @@
+#include "document/spellwords.h"
 #include "platform/memo.h"
 #include "platform/spelling.h"
 
@@ -45,6 +46,7 @@ private Q_SLOTS:
     void menuWithoutDictionary();
     void choicesKeptAcrossRuns();
     void brokenDictionaryTurnsSpellingOff();
+    void technicalTextFlagsOnlyMisspellings();
     void walkOrder();
     void countOffThread();
 
@@ -315,6 +317,23 @@ void TestSpelling::brokenDictionaryTurnsSpellingOff()
     // Off for this run only: the user's choice to check stays as it was.
     QVERIFY(broken.isEnabled());
     QVERIFY(!QSettings(path(u"nobrex.conf"_s), QSettings::IniFormat).contains(u"Spelling/Check"_s));
+}
+
+void TestSpelling::technicalTextFlagsOnlyMisspellings()
+{
+    // Options, package names, possessives and quoted commands, as a tool's FAQ holds them:
+    // only the misspellings and a tool's name in double quotes are flagged.
+    QFile file(QFINDTESTDATA("fixtures/technical-faq.txt"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QStringList flagged;
+    for (const QByteArray &bytes : file.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(bytes).remove(u'\r');
+        for (const SpellWord &word : spellWords({reinterpret_cast<const char16_t *>(line.utf16()),
+                                                 std::size_t(line.size())}))
+            if (!m_spelling->isCorrect(line.mid(word.start, word.length)))
+                flagged << line.mid(word.start, word.length);
+    }
+    QCOMPARE(flagged, (QStringList{"sed", "recieve", "seperate", "occurence"}));
 }
 
 void TestSpelling::walkOrder()
