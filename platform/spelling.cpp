@@ -463,9 +463,8 @@ bool SpellMarks::eventFilter(QObject *watched, QEvent *event)
         ? m_memo->cursorForPosition(request->pos()).position()
         : m_memo->textCursor().position();
     runGuarded([&] {
-        QMenu *menu = contextMenu(position);
-        menu->exec(request->globalPos());
-        delete menu;
+        popUpContextMenu(contextMenu(position), *m_memo, request->globalPos(),
+                         openedBy(*request));
     });
     return true;
 }

@@ -2,10 +2,13 @@
 #include "platform/memo.h"
 #include "platform/spelling.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QPointer>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -44,6 +47,7 @@ private Q_SLOTS:
     void menuSuggestsAndReplaces();
     void menuAddAndIgnore();
     void menuWithoutDictionary();
+    void keyboardMenuReachesScreenReaders();
     void choicesKeptAcrossRuns();
     void brokenDictionaryTurnsSpellingOff();
     void technicalTextFlagsOnlyMisspellings();
@@ -259,6 +263,32 @@ void TestSpelling::menuWithoutDictionary()
     std::unique_ptr<QMenu> standard(memo.createStandardContextMenu());
     QCOMPARE(menu->actions().size(), standard->actions().size() + 2);
     QVERIFY(!marks->goToNext());
+}
+
+// Shift+F10 opens the menu at the caret, named for screen readers, on its first suggestion
+// (the item a screen reader is told has the keyboard), and gone once closed.
+void TestSpelling::keyboardMenuReachesScreenReaders()
+{
+    setText(u"We recieve mail."_s);
+    m_memo->setAccessibleName(u"Answer"_s);
+    QTextCursor cursor = m_memo->textCursor();
+    cursor.setPosition(m_memo->toPlainText().indexOf(u"ecieve"_s));
+    m_memo->setTextCursor(cursor);
+    m_memo->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_memo.get()));
+
+    QTest::keyClick(m_memo.get(), Qt::Key_F10, Qt::ShiftModifier);
+    QPointer<QMenu> menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(menu);
+    QCOMPARE(accessible->role(), QAccessible::PopupMenu);
+    QCOMPARE(accessible->text(QAccessible::Name), u"Answer menu"_s);
+    QCOMPARE(menu->activeAction()->text(), u"receive"_s);
+    const QPoint caret = m_memo->viewport()->mapToGlobal(m_memo->cursorRect().bottomLeft());
+    QVERIFY((menu->pos() - caret).manhattanLength() < 8);
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QTRY_VERIFY(menu.isNull());
+    QCOMPARE(m_memo->toPlainText(), u"We recieve mail."_s);
 }
 
 void TestSpelling::choicesKeptAcrossRuns()
