@@ -26,13 +26,19 @@ Spelling::Spelling(QStringList folders, QString personalFile, QString settingsFi
 
 Spelling::~Spelling()
 {
-    const std::lock_guard lock(m_loader->mutex);
-    m_loader->target = nullptr;
+    {
+        const std::lock_guard lock(m_loader->mutex);
+        m_loader->target = nullptr;
+    }
+    // A load still under way is waited for, so that no thread is left inside Hunspell while
+    // the program ends.
+    if (m_loading.joinable())
+        m_loading.join();
 }
 
 void Spelling::startLoading(Speller::Setup setup)
 {
-    std::thread([loader = m_loader, setup = std::move(setup)]() mutable {
+    m_loading = std::thread([loader = m_loader, setup = std::move(setup)]() mutable {
         std::shared_ptr<Speller> speller;
         QString failure;
         // Whatever a dictionary or a word list does, the editor goes on without spelling.
@@ -49,7 +55,7 @@ void Spelling::startLoading(Speller::Setup setup)
             QMetaObject::invokeMethod(target, [target, speller, failure]() noexcept {
                 runGuarded([&] { target->loaded(speller, failure); });
             }, Qt::QueuedConnection);
-    }).detach();
+    });
 }
 
 void Spelling::loaded(std::shared_ptr<Speller> speller, const QString &failure)
@@ -142,7 +148,14 @@ bool Spelling::isCorrect(const QString &word) const
 
 QStringList Spelling::suggestions(const QString &word) const
 {
-    return m_speller ? m_speller->suggestions(word, 8) : QStringList();
+    if (!m_speller)
+        return {};
+    const auto known = m_suggested.constFind(word);
+    if (known != m_suggested.cend())
+        return *known;
+    if (m_suggested.size() > 1000)
+        m_suggested.clear();
+    return *m_suggested.insert(word, m_speller->suggestions(word, 8));
 }
 
 void Spelling::addToPersonal(const QString &word)
@@ -166,6 +179,7 @@ void Spelling::ignore(const QString &word)
 void Spelling::wordsChanged()
 {
     m_known.clear();
+    m_suggested.clear();
     ++m_version;
     Q_EMIT changed();
 }

@@ -13,6 +13,7 @@
 #include <optional>
 #include <mutex>
 #include <stop_token>
+#include <thread>
 
 class Memo;
 class QContextMenuEvent;
@@ -59,6 +60,8 @@ public:
 
     // Remembered, so that painting the lines in view asks the dictionary once a word.
     bool isCorrect(const QString &word) const;
+    // Remembered too: Hunspell takes tens of milliseconds a word, and a misspelling comes
+    // back through a text.
     QStringList suggestions(const QString &word) const;
     // Throws EFCreateError or EWriteError when the list cannot be saved, EInvalidOperation
     // when it is not text; the word counts as right all the same.
@@ -66,6 +69,8 @@ public:
     void ignore(const QString &word);
     // What a count's own speller is made of; only while checking.
     Speller::Setup setup() const { return m_speller->setup(); }
+    // Once loaded.
+    const Speller &speller() const { return *m_speller; }
 
     // A speller made on a count's thread, kept for the next count while the words and the
     // language stay as they were: loading a dictionary takes longer than counting megabytes.
@@ -99,6 +104,7 @@ private:
     bool m_enabled = true;
     bool m_noted = false;
     mutable QHash<QString, bool> m_known;
+    mutable QHash<QString, QStringList> m_suggested;
     std::shared_ptr<Spare> m_spare = std::make_shared<Spare>();
     int m_version = 0;
     // How the loading thread reaches this object, which may go first.
@@ -108,6 +114,7 @@ private:
         Spelling *target = nullptr;
     };
     std::shared_ptr<Loader> m_loader = std::make_shared<Loader>();
+    std::thread m_loading;
 };
 
 // The spelling of one text area: the wavy underlines of the misspelt words in view, the

@@ -49,6 +49,7 @@ private Q_SLOTS:
     void menuWithoutDictionary();
     void keyboardMenuReachesScreenReaders();
     void choicesKeptAcrossRuns();
+    void suggestionsFollowTheLanguage();
     void brokenDictionaryTurnsSpellingOff();
     void technicalTextFlagsOnlyMisspellings();
     void walkOrder();
@@ -364,6 +365,26 @@ void TestSpelling::technicalTextFlagsOnlyMisspellings()
                 flagged << line.mid(word.start, word.length);
     }
     QCOMPARE(flagged, (QStringList{"sed", "recieve", "seperate", "occurence"}));
+}
+
+void TestSpelling::suggestionsFollowTheLanguage()
+{
+    // Remembered suggestions are the dictionary's in use, never an earlier one's.
+    const QString folder = path(u"other"_s);
+    QVERIFY(QDir().mkpath(folder));
+    for (const auto &[name, bytes] : {std::pair{u"/xx_XX.aff"_s, QByteArray("SET UTF-8\nTRY abn\n")},
+                                      std::pair{u"/xx_XX.dic"_s, QByteArray("1\nbanana\n")}}) {
+        QFile file(folder + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    Spelling two(QStringList{folder, English}, path(u"words"_s), path(u"nobrex.conf"_s));
+    two.waitForLoad();
+    QCOMPARE(two.language(), u"en_US"_s);
+    QVERIFY(two.suggestions(u"recieve"_s).contains(u"receive"_s));
+    two.setLanguage(u"xx_XX"_s);
+    QVERIFY(!two.suggestions(u"recieve"_s).contains(u"receive"_s));
+    QCOMPARE(two.suggestions(u"bananna"_s), QStringList{u"banana"_s});
 }
 
 void TestSpelling::walkOrder()
