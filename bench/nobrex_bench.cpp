@@ -86,6 +86,7 @@ Spelling &benchSpelling()
 {
     static Spelling spelling(Speller::systemFolders(), QDir::tempPath() + QStringLiteral("/nobrex-bench-words"),
                              QDir::tempPath() + QStringLiteral("/nobrex-bench.conf"));
+    spelling.waitForLoad();
     spelling.setEnabled(false);
     return spelling;
 }
@@ -496,13 +497,14 @@ void BM_KeystrokeDuringCount(benchmark::State &state)
 const QString Misspelt[] = {QStringLiteral("recieve"), QStringLiteral("Debain"), QStringLiteral("seperate"),
                             QStringLiteral("definately"), QStringLiteral("instal")};
 
-// The suggestions for a word, as the context menu asks for them.
+// The suggestions for a word, as the context menu asks for them the first time: the program
+// remembers them for the next menu on the same word.
 void BM_Suggest(benchmark::State &state)
 {
     const SpellingOn on;
     std::size_t i = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(benchSpelling().suggestions(Misspelt[i++ % std::size(Misspelt)]));
+        benchmark::DoNotOptimize(benchSpelling().speller().suggestions(Misspelt[i++ % std::size(Misspelt)], 8));
 }
 
 // The same words only checked, uncached.

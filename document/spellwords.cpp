@@ -98,8 +98,40 @@ bool isCheckedWord(std::u16string_view word)
     return letters > 0;
 }
 
+bool isAsciiLower(char16_t c)
+{
+    return c >= u'a' && c <= u'z';
+}
+
+// The parts that end the names of split packages: libhunspell-dev, sed-doc, foo-utils.
+bool isPackageLike(std::u16string_view compound)
+{
+    const std::size_t hyphen = compound.rfind(u'-');
+    if (hyphen == std::u16string_view::npos)
+        return false;
+    for (char16_t c : compound)
+        if (c != u'-' && !isAsciiLower(c))
+            return false;
+    static constexpr std::u16string_view Suffixes[] = {u"dev", u"doc", u"dbg", u"dbgsym", u"utils", u"common",
+                                                       u"bin", u"tools", u"runtime", u"devel", u"headers", u"udeb"};
+    const std::u16string_view last = compound.substr(hyphen + 1);
+    for (std::u16string_view suffix : Suffixes)
+        if (last == suffix)
+            return true;
+    return false;
+}
+
+// A possessive's "'s" is no part of the word to look up: Debian's, the user's.
+std::size_t withoutPossessive(std::u16string_view word)
+{
+    if (word.size() > 2 && isApostrophe(word[word.size() - 2]) && word.back() == u's')
+        return word.size() - 2;
+    return word.size();
+}
+
 // Hands each word of a compound (well-known: well, known) to out; a compound with a digit or
-// an underscore (qt6-base-dev, file_name) is a name as a whole.
+// an underscore (qt6-base-dev, file_name) or a package's name (libhunspell-dev) is a name as
+// a whole.
 void addCompound(std::u16string_view line, std::size_t start, std::size_t end,
                  std::vector<SpellWord> &out)
 {
@@ -107,21 +139,31 @@ void addCompound(std::u16string_view line, std::size_t start, std::size_t end,
     for (char16_t c : compound)
         if (isDigit(c) || c == u'_')
             return;
+    if (isPackageLike(compound))
+        return;
     std::size_t from = start;
     for (std::size_t i = start; i <= end; ++i) {
         if (i < end && line[i] != u'-')
             continue;
-        const std::u16string_view word = line.substr(from, i - from);
+        const std::u16string_view word = line.substr(from, withoutPossessive(line.substr(from, i - from)));
         if (isCheckedWord(word))
-            out.push_back({int(from), int(i - from)});
+            out.push_back({int(from), int(word.size())});
         from = i + 1;
     }
+}
+
+// A command-line option: -rn, --help, --regexp=x. A dash alone, or before a digit, is not one.
+bool isOption(std::u16string_view chunk)
+{
+    const std::size_t dashes = chunk.starts_with(u"--") ? 2 : chunk.starts_with(u"-") ? 1 : 0;
+    return dashes > 0 && chunk.size() > dashes && isAsciiLetter(chunk[dashes]);
 }
 
 void addChunk(std::u16string_view line, std::size_t start, std::size_t end,
               std::vector<SpellWord> &out)
 {
-    if (isAddressOrPath(line.substr(start, end - start)))
+    const std::u16string_view chunk = line.substr(start, end - start);
+    if (isAddressOrPath(chunk) || isOption(chunk))
         return;
     std::size_t i = start;
     while (i < end) {
@@ -130,13 +172,31 @@ void addChunk(std::u16string_view line, std::size_t start, std::size_t end,
             continue;
         }
         // Cut at the chunk's end, so that a hyphen there joins nothing.
-        const std::u16string_view chunk = line.substr(0, end);
+        const std::u16string_view upToEnd = line.substr(0, end);
         std::size_t j = i;
-        while (j < end && isCompoundPart(chunk, j))
+        while (j < end && isCompoundPart(upToEnd, j))
             ++j;
         addCompound(line, i, j, out);
         i = j;
     }
+}
+
+// Where a quotation in single quotes that opens at i ends ('sed -n', or in typographic quotes), after brackets
+// or double quotes before it; 0 when none opens there. An apostrophe inside a word (don't)
+// neither opens nor closes one.
+std::size_t closingQuote(std::u16string_view line, std::size_t i)
+{
+    while (i < line.size() && (line[i] == u'(' || line[i] == u'[' || line[i] == u'"' || line[i] == 0x201C))
+        ++i;
+    if (i >= line.size() || (line[i] != u'\'' && line[i] != 0x2018))
+        return 0;
+    const auto isWordCharacter = [&](std::size_t at) {
+        return at < line.size() && (isLetter(line[at]) || isDigit(line[at]));
+    };
+    for (std::size_t j = i + 2; j < line.size(); ++j)
+        if (isApostrophe(line[j]) && !isSpace(line[j - 1]) && !isWordCharacter(j + 1))
+            return j;
+    return 0;
 }
 
 } // namespace
@@ -158,6 +218,10 @@ std::vector<SpellWord> spellWords(std::u16string_view line)
                 continue;
             }
             ++i;
+            continue;
+        }
+        if (const std::size_t close = closingQuote(line, i); close != 0) {
+            i = close + 1;
             continue;
         }
         std::size_t end = i;

@@ -140,10 +140,38 @@ void TFAQForm::createControls()
     FAQtext->marks().setScope(MarkScope::Structure);
     ProblemBar1 = new ProblemBar(FAQtext, client);
     ProblemBar1->setSpelling(new SpellMarks(FAQtext, Spelling::shared()));
+    connect(&Spelling::shared(), &Spelling::noted, this, [](const QString &note) noexcept {
+        runGuarded([&] { Dialogs::current().showInformation(applicationTitle(), note); });
+    });
     FindBar1 = new FindBar(FAQtext, client);
     connect(FindBar1, &FindBar::matchSelected, this,
             [this](int line) noexcept { runGuarded([&] { showMatchBlock(line); }); });
 
+    layout->addWidget(Panel1);
+    layout->addWidget(FaqList);
+    layout->addWidget(FAQtext, 1);
+    layout->addWidget(ProblemBar1);
+    layout->addWidget(FindBar1);
+    setCentralWidget(client);
+
+    setTabOrder(Add, Remove);
+    setTabOrder(Remove, EditBut);
+    setTabOrder(EditBut, FaqList);
+    setTabOrder(FaqList, FAQtext);
+    createCommands();
+}
+
+void TFAQForm::createCommands()
+{
+    // The block buttons' commands in the list's context menu, for the pointer and Shift+F10.
+    const auto inListMenu = [this](const QString &caption, void (TFAQForm::*handler)()) {
+        auto *action = new QAction(caption, FaqList);
+        connect(action, &QAction::triggered, this, guarded(this, handler));
+        FaqList->addAction(action);
+    };
+    inListMenu(tr("&Add"), &TFAQForm::AddClick);
+    inListMenu(tr("&Edit"), &TFAQForm::EditButClick);
+    inListMenu(tr("&Remove"), &TFAQForm::RemoveClick);
     // The keys are the text area's, for the whole window, and no menu item's: the menus
     // carry no shortcuts.
     const auto openFindBar = [this](QKeySequence keys, FindMode mode) {
@@ -167,18 +195,16 @@ void TFAQForm::createControls()
     onKeys(QKeySequence(Qt::SHIFT | Qt::Key_F8), [this] { ProblemBar1->goToPrevious(); });
     onKeys(QKeySequence(Qt::Key_F7), [this] { ProblemBar1->goToNextMisspelt(); });
     onKeys(QKeySequence(Qt::SHIFT | Qt::Key_F7), [this] { ProblemBar1->goToPreviousMisspelt(); });
-
-    layout->addWidget(Panel1);
-    layout->addWidget(FaqList);
-    layout->addWidget(FAQtext, 1);
-    layout->addWidget(ProblemBar1);
-    layout->addWidget(FindBar1);
-    setCentralWidget(client);
-
-    setTabOrder(Add, Remove);
-    setTabOrder(Remove, EditBut);
-    setTabOrder(EditBut, FaqList);
-    setTabOrder(FaqList, FAQtext);
+    // The usual keys of a document window, beside the menus, whose items show none.
+    const auto alsoOnKeys = [this](QKeySequence keys, QAction *command) {
+        connect(new QShortcut(keys, this), &QShortcut::activated, command, &QAction::trigger);
+    };
+    alsoOnKeys(QKeySequence(Qt::CTRL | Qt::Key_N), New);
+    alsoOnKeys(QKeySequence(Qt::CTRL | Qt::Key_O), Open);
+    alsoOnKeys(QKeySequence(Qt::CTRL | Qt::Key_S), Save);
+    alsoOnKeys(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), SaveAs);
+    alsoOnKeys(QKeySequence(Qt::CTRL | Qt::Key_Q), Exit);
+    alsoOnKeys(QKeySequence(Qt::Key_F1), Manual);
 }
 
 void TFAQForm::applyCaption()

@@ -85,6 +85,8 @@ private:
     void fitOnScreen();
     void createMenus();
     void createControls();
+    // The list's context menu and the window's keys, beside the menus, which show none.
+    void createCommands();
     // Asks whether to save a modified text; Yes saves, and cancelling either the question
     // or the save dialog calls the whole command off (EAbort).
     void promptToSave();

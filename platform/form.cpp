@@ -1,6 +1,10 @@
 #include "form.h"
 
+#include <QApplication>
 #include <QColor>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QRect>
 #include <QWidget>
 
@@ -49,4 +53,38 @@ void setCaption(QWidget &window, const QString &caption)
     QString escaped = caption;
     escaped.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
     window.setWindowTitle(escaped);
+}
+
+bool isContextMenuKey(const QKeyEvent &event)
+{
+    return event.key() == Qt::Key_F10 && (event.modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier;
+}
+
+void requestContextMenu(QWidget &widget, const QPoint &at)
+{
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, at, widget.mapToGlobal(at));
+    QApplication::sendEvent(&widget, &request);
+}
+
+OpenedBy openedBy(const QContextMenuEvent &request)
+{
+    return request.reason() == QContextMenuEvent::Mouse ? OpenedBy::Mouse : OpenedBy::Keyboard;
+}
+
+void popUpContextMenu(QMenu *menu, const QWidget &area, const QPoint &globalPos, OpenedBy opener)
+{
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const QString name = area.accessibleName();
+    menu->setAccessibleName(name.isEmpty() ? QApplication::translate("Form", "Context menu")
+                                           : QApplication::translate("Form", "%1 menu").arg(name));
+    menu->popup(globalPos);
+    // The first item takes the keyboard, so that a screen reader says where the keys now are.
+    if (opener == OpenedBy::Keyboard) {
+        for (QAction *action : menu->actions()) {
+            if (!action->isSeparator() && action->isEnabled() && action->isVisible()) {
+                menu->setActiveAction(action);
+                break;
+            }
+        }
+    }
 }

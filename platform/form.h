@@ -3,6 +3,10 @@
 #include <QFont>
 
 class QColor;
+class QContextMenuEvent;
+class QKeyEvent;
+class QMenu;
+class QPoint;
 class QRect;
 class QString;
 class QWidget;
@@ -26,6 +30,18 @@ QRect fitWithin(const QRect &frame, const QRect &available);
 // its modified mark and drops it; doubled, it shows as written.
 // https://doc.qt.io/qt-6/qwidget.html#windowTitle-prop
 void setCaption(QWidget &window, const QString &caption);
+
+// Shift+F10, which opens the context menu from a keyboard without a Menu key, as it does on
+// other desktops; Qt itself knows only the Menu key.
+bool isContextMenuKey(const QKeyEvent &event);
+// Asks the widget for its context menu as the Menu key does, at a point of the widget.
+void requestContextMenu(QWidget &widget, const QPoint &at);
+enum class OpenedBy { Mouse, Keyboard };
+OpenedBy openedBy(const QContextMenuEvent &request);
+// Shows a context menu the way Qt's own text areas do: open while the program goes on,
+// deleted once closed, named after its area for screen readers, and opened from the keyboard
+// on its first item.
+void popUpContextMenu(QMenu *menu, const QWidget &area, const QPoint &globalPos, OpenedBy opener);
 
 // Creates a form into its global reference. The reference is set by the form's constructor
 // itself, first thing, so that code it runs can reach the window; when construction fails

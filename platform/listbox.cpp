@@ -1,8 +1,11 @@
 #include "listbox.h"
 
 #include "document/questionindex.h"
+#include "form.h"
 
 #include <QAbstractListModel>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QDrag>
 #include <QIcon>
 #include <QStyle>
@@ -385,6 +388,13 @@ std::optional<int> ListBox::moveTarget(int key, Qt::KeyboardModifiers modifiers)
 
 void ListBox::keyPressEvent(QKeyEvent *event)
 {
+    if (isContextMenuKey(*event)) {
+        const QRect item = visualRect(currentIndex());
+        const QPoint at = item.isValid() ? item.bottomLeft() : QPoint(0, 0);
+        requestContextMenu(*this, viewport()->mapTo(this, at));
+        event->accept();
+        return;
+    }
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     const int key = event->key();
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && modifiers == Qt::NoModifier) {
@@ -400,4 +410,16 @@ void ListBox::keyPressEvent(QKeyEvent *event)
         return;
     }
     QListView::keyPressEvent(event);
+}
+
+void ListBox::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (actions().isEmpty()) {
+        event->ignore();
+        return;
+    }
+    auto *menu = new QMenu(this);
+    menu->addActions(actions());
+    popUpContextMenu(menu, *this, event->globalPos(), openedBy(*event));
+    event->accept();
 }

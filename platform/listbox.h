@@ -16,6 +16,8 @@ class QuestionIndex;
 
 // A single-selection, unsorted list of 8-bit text entries, shown in one encoding. Long
 // entries show elided; what the list holds is always the whole line.
+class QContextMenuEvent;
+
 class ListBox : public QListView
 {
     Q_OBJECT
@@ -67,6 +69,8 @@ protected:
     void selectionChanged(const QItemSelection &added, const QItemSelection &removed) override;
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // The actions added to the list, if any, at the pointer or the current entry.
+    void contextMenuEvent(QContextMenuEvent *event) override;
     void startDrag(Qt::DropActions supportedActions) override;
 
 private:

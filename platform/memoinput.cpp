@@ -5,6 +5,7 @@
 
 #include "document/exceptions.h"
 #include "dialogs.h"
+#include "form.h"
 #include "guard.h"
 
 #include <QInputMethodEvent>
@@ -101,6 +102,13 @@ bool typesText(const QKeyEvent &event)
 
 void Memo::keyPressEvent(QKeyEvent *event)
 {
+    if (isContextMenuKey(*event)) {
+        // Below the caret, clear of the word it is on.
+        const QRect caret = cursorRect();
+        requestContextMenu(*this, viewport()->mapTo(this, QPoint(caret.left(), caret.bottom())));
+        event->accept();
+        return;
+    }
     // Shift+Enter would insert a soft line separator, which the file format cannot hold:
     // every line break typed is a hard one.
     if (event->matches(QKeySequence::InsertParagraphSeparator)

@@ -1,5 +1,7 @@
 #include "speller.h"
 
+#include "document/codepage.h"
+#include "document/exceptions.h"
 #include "storage/safesave.h"
 
 #include <QDir>
@@ -9,39 +11,115 @@
 
 #include <hunspell.hxx>
 
+#include <algorithm>
+#include <exception>
+#include <string_view>
+
 namespace {
 
-QStringList readPersonalList(const QString &fileName)
+bool isBlank(char c)
 {
-    // A missing or unreadable list is an empty one: spelling goes on without it.
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QStringList words;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        const QString word = QString::fromUtf8(line).trimmed();
-        if (!word.isEmpty())
-            words << word;
+    return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
+}
+
+// Why bytes are no word list, or empty when they are one.
+QString notText(std::string_view bytes)
+{
+    if (bytes.find('\0') != std::string_view::npos)
+        return QStringLiteral("it holds a NUL byte");
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    for (std::size_t i = 0; i < bytes.size();) {
+        if (p[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        char32_t code = 0;
+        const std::size_t length = utf8SequenceAt(p + i, bytes.size() - i, code);
+        if (length == 0)
+            return QStringLiteral("byte %1 is not UTF-8").arg(i);
+        i += length;
     }
-    return words;
+    return {};
 }
 
 } // namespace
 
-Speller::Speller(QStringList folders, QString personalFile)
-    : m_folders(std::move(folders)), m_personalFile(std::move(personalFile)),
-      m_personal(readPersonalList(m_personalFile))
+std::shared_ptr<const PersonalWords> PersonalWords::read(const QString &fileName)
 {
-    for (const QString &folder : m_folders) {
-        const QDir dir(folder);
-        for (const QFileInfo &aff : dir.entryInfoList({QStringLiteral("*.aff")}, QDir::Files)) {
-            const QString name = aff.completeBaseName();
-            if (dir.exists(name + QStringLiteral(".dic")) && !m_languages.contains(name))
-                m_languages << name;
-        }
+    auto words = std::make_shared<PersonalWords>();
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return words;
+    const QByteArray all = file.readAll();
+    const std::string_view bytes(all.constData(), std::size_t(all.size()));
+    const QString why = notText(bytes);
+    if (!why.isEmpty()) {
+        words->m_refusal = QStringLiteral("The personal word list %1 is not text (%2): it is not used, and no "
+                                          "word is added to it.")
+                               .arg(QDir::toNativeSeparators(fileName), why);
+        return words;
     }
-    m_languages.sort();
-    setLanguage(pickLanguage(m_languages, QLocale::system().name()));
+    words->m_bytes.reserve(bytes.size() + 1);
+    std::size_t from = 0;
+    while (from < bytes.size()) {
+        std::size_t end = bytes.find('\n', from);
+        if (end == std::string_view::npos)
+            end = bytes.size();
+        std::size_t first = from;
+        std::size_t last = end;
+        while (first < last && isBlank(bytes[first]))
+            ++first;
+        while (last > first && isBlank(bytes[last - 1]))
+            --last;
+        if (first < last) {
+            words->m_sorted.push_back({std::uint32_t(words->m_bytes.size()), std::uint32_t(last - first)});
+            words->m_bytes.append(bytes.substr(first, last - first)).push_back('\n');
+        }
+        from = end + 1;
+    }
+    words->sort();
+    return words;
+}
+
+void PersonalWords::sort()
+{
+    std::sort(m_sorted.begin(), m_sorted.end(), [this](Word a, Word b) { return wordOf(a) < wordOf(b); });
+}
+
+bool PersonalWords::contains(QStringView word) const
+{
+    const QByteArray utf8 = word.toUtf8();
+    const std::string_view wanted(utf8.constData(), std::size_t(utf8.size()));
+    const auto found = std::lower_bound(m_sorted.begin(), m_sorted.end(), wanted,
+                                        [this](Word w, std::string_view other) { return wordOf(w) < other; });
+    return found != m_sorted.end() && wordOf(*found) == wanted;
+}
+
+std::shared_ptr<const PersonalWords> PersonalWords::with(const QString &word) const
+{
+    auto next = std::make_shared<PersonalWords>(*this);
+    const std::string bytes = word.toStdString();
+    const Word added{std::uint32_t(next->m_bytes.size()), std::uint32_t(bytes.size())};
+    next->m_bytes.append(bytes).push_back('\n');
+    // One word into a sorted list: no sort of two million again.
+    const auto at = std::lower_bound(next->m_sorted.begin(), next->m_sorted.end(), std::string_view(bytes),
+                                     [&](Word w, std::string_view other) { return next->wordOf(w) < other; });
+    next->m_sorted.insert(at, added);
+    return next;
+}
+
+Speller::Speller(QStringList folders, QString personalFile)
+    : Speller(Setup{std::move(folders), std::move(personalFile), nullptr, {}, {}})
+{
+}
+
+Speller::Speller(Setup setup)
+    : m_folders(std::move(setup.folders)), m_personalFile(std::move(setup.personalFile)),
+      m_languages(installedLanguages(m_folders)),
+      m_personal(setup.personal ? std::move(setup.personal) : PersonalWords::read(m_personalFile)),
+      m_ignored(std::move(setup.ignored))
+{
+    setLanguage(setup.language.isEmpty() ? pickLanguage(m_languages, QLocale::system().name()) : setup.language);
 }
 
 Speller::~Speller() = default;
@@ -60,6 +138,21 @@ QString Speller::defaultPersonalFile()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
         + QStringLiteral("/nobrex/words");
+}
+
+QStringList Speller::installedLanguages(const QStringList &folders)
+{
+    QStringList languages;
+    for (const QString &folder : folders) {
+        const QDir dir(folder);
+        for (const QFileInfo &aff : dir.entryInfoList({QStringLiteral("*.aff")}, QDir::Files)) {
+            const QString name = aff.completeBaseName();
+            if (dir.exists(name + QStringLiteral(".dic")) && !languages.contains(name))
+                languages << name;
+        }
+    }
+    languages.sort();
+    return languages;
 }
 
 QString Speller::pickLanguage(const QStringList &languages, const QString &localeName)
@@ -86,14 +179,27 @@ bool Speller::setLanguage(const QString &language)
         if (language.isEmpty() || !QFile::exists(base + QStringLiteral(".aff"))
             || !QFile::exists(base + QStringLiteral(".dic")))
             continue;
-        auto hunspell = std::make_unique<Hunspell>(QFile::encodeName(base + QStringLiteral(".aff")).constData(),
-                                                   QFile::encodeName(base + QStringLiteral(".dic")).constData());
-        m_hunspell = std::move(hunspell);
+        // A broken or hostile dictionary (an entry count of two thousand million) throws
+        // from deep inside Hunspell; the words are then simply not checked.
+        try {
+            auto hunspell = std::make_unique<Hunspell>(QFile::encodeName(base + QStringLiteral(".aff")).constData(),
+                                                       QFile::encodeName(base + QStringLiteral(".dic")).constData());
+            const bool utf8 = hunspell->get_dict_encoding() == "UTF-8";
+            m_hunspell = std::move(hunspell);
+            // Older dictionaries are in an 8-bit code page, Latin-1 for the languages that use one.
+            m_utf8 = utf8;
+        } catch (const std::exception &error) {
+            m_failure = QStringLiteral("Spelling is off: the dictionary %1 cannot be loaded (%2).")
+                            .arg(QDir::toNativeSeparators(base + QStringLiteral(".aff")),
+                                 QString::fromLocal8Bit(error.what()));
+            return false;
+        } catch (...) {
+            m_failure = QStringLiteral("Spelling is off: the dictionary %1 cannot be loaded.")
+                            .arg(QDir::toNativeSeparators(base + QStringLiteral(".aff")));
+            return false;
+        }
         m_language = language;
-        // Older dictionaries are in an 8-bit code page, Latin-1 for the languages that use one.
-        m_utf8 = m_hunspell->get_dict_encoding() == "UTF-8";
-        for (const QString &word : std::as_const(m_personal))
-            m_hunspell->add(toDictionary(word));
+        m_failure.clear();
         return true;
     }
     return false;
@@ -109,9 +215,21 @@ QString Speller::fromDictionary(const std::string &word) const
     return m_utf8 ? QString::fromStdString(word) : QString::fromLatin1(word.data(), qsizetype(word.size()));
 }
 
+bool Speller::isPersonal(const QString &word) const
+{
+    if (m_personal->contains(word))
+        return true;
+    // As a dictionary's own words: "garden" in the list allows "Garden" at a sentence's start.
+    if (word.size() < 2 || !word.front().isUpper())
+        return false;
+    QString lower = word;
+    lower[0] = lower[0].toLower();
+    return m_personal->contains(lower);
+}
+
 bool Speller::isCorrect(const QString &word) const
 {
-    if (!m_hunspell || m_ignored.contains(word))
+    if (!m_hunspell || m_ignored.contains(word) || isPersonal(word))
         return true;
     if (!m_utf8) {
         // A word the dictionary's code page cannot hold is none of its words.
@@ -137,13 +255,18 @@ QStringList Speller::suggestions(const QString &word, int most) const
 
 void Speller::addToPersonal(const QString &word)
 {
-    if (m_personal.contains(word))
+    if (m_personal->contains(word))
         return;
-    m_personal << word;
-    if (m_hunspell)
-        m_hunspell->add(toDictionary(word));
+    if (!m_personal->refusal().isEmpty()) {
+        m_ignored.insert(word);
+        throw EInvalidOperation(m_personal->refusal().toStdString());
+    }
+    m_personal = m_personal->with(word);
     QDir().mkpath(QFileInfo(m_personalFile).absolutePath());
-    const QByteArray text = m_personal.join(u'\n').toUtf8() + '\n';
-    saveFaqFile(QFile::encodeName(m_personalFile).toStdString(), std::string_view(text.data(), std::size_t(text.size())));
+    saveFaqFile(QFile::encodeName(m_personalFile).toStdString(), m_personal->bytes());
 }
 
+Speller::Setup Speller::setup() const
+{
+    return Setup{m_folders, m_personalFile, m_personal, m_language, m_ignored};
+}

@@ -12,8 +12,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QSettings>
-#include <QStandardPaths>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTimer>
@@ -112,94 +110,6 @@ QColor misspeltColour(const QPalette &palette)
     const QColor dark(0x00, 0x40, 0xd0);
     const QColor light(0x70, 0xa8, 0xff);
     return contrastRatio(dark, base) >= contrastRatio(light, base) ? dark : light;
-}
-
-Spelling::Spelling(QStringList folders, QString personalFile, QString settingsFile, QObject *parent)
-    : QObject(parent), m_settingsFile(std::move(settingsFile)),
-      m_speller(std::move(folders), std::move(personalFile))
-{
-    const QSettings settings(m_settingsFile, QSettings::IniFormat);
-    m_enabled = settings.value(QStringLiteral("Spelling/Check"), true).toBool();
-    const QString language = settings.value(QStringLiteral("Spelling/Language")).toString();
-    if (!language.isEmpty() && language != m_speller.language() && languages().contains(language))
-        m_speller.setLanguage(language);
-}
-
-Spelling::~Spelling() = default;
-
-Spelling &Spelling::shared()
-{
-    static QPointer<Spelling> spelling;
-    if (!spelling)
-        spelling = new Spelling(Speller::systemFolders(), Speller::defaultPersonalFile(),
-                                defaultSettingsFile(), QCoreApplication::instance());
-    return *spelling;
-}
-
-QString Spelling::defaultSettingsFile()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-        + QStringLiteral("/nobrex/nobrex.conf");
-}
-
-void Spelling::saveSettings() const
-{
-    QSettings settings(m_settingsFile, QSettings::IniFormat);
-    settings.setValue(QStringLiteral("Spelling/Check"), m_enabled);
-    settings.setValue(QStringLiteral("Spelling/Language"), language());
-}
-
-void Spelling::setEnabled(bool enabled)
-{
-    if (enabled == m_enabled)
-        return;
-    m_enabled = enabled;
-    saveSettings();
-    Q_EMIT changed();
-}
-
-void Spelling::setLanguage(const QString &language)
-{
-    if (language == m_speller.language() || !m_speller.setLanguage(language))
-        return;
-    saveSettings();
-    wordsChanged();
-}
-
-bool Spelling::isCorrect(const QString &word) const
-{
-    const auto known = m_known.constFind(word);
-    if (known != m_known.cend())
-        return *known;
-    // Bounded, for a text of endless distinct words.
-    if (m_known.size() > 200000)
-        m_known.clear();
-    const bool correct = m_speller.isCorrect(word);
-    m_known.insert(word, correct);
-    return correct;
-}
-
-void Spelling::addToPersonal(const QString &word)
-{
-    struct Changed
-    {
-        Spelling *spelling;
-        ~Changed() { spelling->wordsChanged(); }
-    } changed{this};
-    m_speller.addToPersonal(word);
-}
-
-void Spelling::ignore(const QString &word)
-{
-    m_speller.ignore(word);
-    wordsChanged();
-}
-
-void Spelling::wordsChanged()
-{
-    m_known.clear();
-    ++m_version;
-    Q_EMIT changed();
 }
 
 SpellMarks::SpellMarks(Memo *memo, Spelling &spelling)
@@ -303,6 +213,8 @@ std::optional<SpellMarks::Word> SpellMarks::wordAt(int position) const
 
 QMenu *SpellMarks::contextMenu(int position)
 {
+    // Asked for, the words are worth the wait for a dictionary still loading.
+    m_spelling.waitForLoad();
     QMenu *menu = m_memo->createStandardContextMenu();
     QAction *before = menu->actions().value(0);
     const auto add = [&](const QString &caption) {
@@ -403,6 +315,7 @@ std::optional<SpellMarks::Word> SpellMarks::misspeltFrom(const QTextBlock &start
 
 bool SpellMarks::goToNext()
 {
+    m_spelling.waitForLoad();
     const QTextCursor cursor = m_memo->textCursor();
     const QTextBlock block = m_memo->document()->findBlock(cursor.selectionEnd());
     const std::optional<Word> word = misspeltFrom(block, cursor.selectionEnd() - block.position(), true);
@@ -413,6 +326,7 @@ bool SpellMarks::goToNext()
 
 bool SpellMarks::goToPrevious()
 {
+    m_spelling.waitForLoad();
     const QTextCursor cursor = m_memo->textCursor();
     const QTextBlock block = m_memo->document()->findBlock(cursor.selectionStart());
     const std::optional<Word> word = misspeltFrom(block, cursor.selectionStart() - block.position(), false);
@@ -472,12 +386,10 @@ void SpellMarks::startCount()
     }
     m_running = true;
     const int generation = m_generation;
-    const Speller &speller = m_spelling.speller();
     m_stop = std::stop_source();
     std::thread([channel = m_channel, stop = m_stop.get_token(), generation,
                  spare = m_spelling.spare(), version = m_spelling.version(),
-                 text = m_memo->snapshot(), folders = speller.folders(), personal = speller.personalFile(),
-                 language = speller.language(), ignored = speller.ignored()] {
+                 text = m_memo->snapshot(), setup = m_spelling.setup()] {
         // The processors' spare time first: a key typed meanwhile should not wait for them.
         setpriority(PRIO_PROCESS, 0, 19);
         const auto ended = [&](std::optional<std::size_t> count) {
@@ -502,12 +414,13 @@ void SpellMarks::startCount()
             if (spare->version == version)
                 own = std::move(spare->speller);
         }
+        // The personal words are the GUI's own list, shared, never read again here.
         if (!own) {
-            own = std::make_unique<Speller>(folders, personal);
-            if (own->language() != language)
-                own->setLanguage(language);
-            for (const QString &word : ignored)
-                own->ignore(word);
+            try {
+                own = std::make_unique<Speller>(setup);
+            } catch (...) {
+                return ended(std::nullopt);
+            }
         }
         std::unordered_map<std::u16string, bool, UnitsHash, std::equal_to<>> known;
         const auto isCorrect = [&](std::u16string_view word) {
@@ -550,9 +463,8 @@ bool SpellMarks::eventFilter(QObject *watched, QEvent *event)
         ? m_memo->cursorForPosition(request->pos()).position()
         : m_memo->textCursor().position();
     runGuarded([&] {
-        QMenu *menu = contextMenu(position);
-        menu->exec(request->globalPos());
-        delete menu;
+        popUpContextMenu(contextMenu(position), *m_memo, request->globalPos(),
+                         openedBy(*request));
     });
     return true;
 }

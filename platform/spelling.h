@@ -13,6 +13,7 @@
 #include <optional>
 #include <mutex>
 #include <stop_token>
+#include <thread>
 
 class Memo;
 class QContextMenuEvent;
@@ -24,7 +25,10 @@ class QTextBlock;
 class QTimer;
 
 // The program's one speller and the user's choices about it: whether to check at all and
-// in which language, both kept across runs in $XDG_CONFIG_HOME/nobrex/nobrex.conf.
+// in which language, both kept across runs in $XDG_CONFIG_HOME/nobrex/nobrex.conf. The
+// dictionary and the personal words load on a thread of their own, so that neither a large
+// nor a broken one holds up the start or the recovery of a text; words are not checked
+// until they are loaded.
 class Spelling : public QObject
 {
     Q_OBJECT
@@ -39,23 +43,34 @@ public:
     static Spelling &shared();
     static QString defaultSettingsFile();
 
-    bool isAvailable() const { return m_speller.isAvailable(); }
-    // Whether words are marked: the user wants it and a dictionary is there.
-    bool isChecking() const { return m_enabled && isAvailable(); }
+    // Whether a dictionary is installed.
+    bool isAvailable() const { return !m_languages.isEmpty(); }
+    // Whether words are marked: the user wants it and a dictionary is loaded.
+    bool isChecking() const { return m_enabled && m_speller && m_speller->isAvailable(); }
     bool isEnabled() const { return m_enabled; }
     void setEnabled(bool enabled);
-    QStringList languages() const { return m_speller.languages(); }
-    QString language() const { return m_speller.language(); }
+    QStringList languages() const { return m_languages; }
+    QString language() const
+    {
+        return m_speller && !m_speller->language().isEmpty() ? m_speller->language() : m_language;
+    }
     void setLanguage(const QString &language);
+    // Waits until the dictionary is loaded, or failed to load.
+    void waitForLoad();
 
     // Remembered, so that painting the lines in view asks the dictionary once a word.
     bool isCorrect(const QString &word) const;
-    QStringList suggestions(const QString &word) const { return m_speller.suggestions(word, 8); }
-    // Throws EFCreateError or EWriteError when the list cannot be saved; the word counts as
-    // right all the same.
+    // Remembered too: Hunspell takes tens of milliseconds a word, and a misspelling comes
+    // back through a text.
+    QStringList suggestions(const QString &word) const;
+    // Throws EFCreateError or EWriteError when the list cannot be saved, EInvalidOperation
+    // when it is not text; the word counts as right all the same.
     void addToPersonal(const QString &word);
     void ignore(const QString &word);
-    const Speller &speller() const { return m_speller; }
+    // What a count's own speller is made of; only while checking.
+    Speller::Setup setup() const { return m_speller->setup(); }
+    // Once loaded.
+    const Speller &speller() const { return *m_speller; }
 
     // A speller made on a count's thread, kept for the next count while the words and the
     // language stay as they were: loading a dictionary takes longer than counting megabytes.
@@ -72,17 +87,34 @@ public:
 Q_SIGNALS:
     // Another language, word or choice: every mark and count is to be made again.
     void changed();
+    // A dictionary or the personal list could not be used; said once, naming the file.
+    void noted(const QString &note);
 
 private:
+    void startLoading(Speller::Setup setup);
+    void loaded(std::shared_ptr<Speller> speller, const QString &failure);
     void wordsChanged();
     void saveSettings() const;
 
     QString m_settingsFile;
-    Speller m_speller;
+    QStringList m_languages;
+    // The language asked for while the speller loads.
+    QString m_language;
+    std::shared_ptr<Speller> m_speller;
     bool m_enabled = true;
+    bool m_noted = false;
     mutable QHash<QString, bool> m_known;
+    mutable QHash<QString, QStringList> m_suggested;
     std::shared_ptr<Spare> m_spare = std::make_shared<Spare>();
     int m_version = 0;
+    // How the loading thread reaches this object, which may go first.
+    struct Loader
+    {
+        std::mutex mutex;
+        Spelling *target = nullptr;
+    };
+    std::shared_ptr<Loader> m_loader = std::make_shared<Loader>();
+    std::thread m_loading;
 };
 
 // The spelling of one text area: the wavy underlines of the misspelt words in view, the

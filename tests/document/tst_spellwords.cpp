@@ -44,8 +44,7 @@ void TestSpellWords::words_data()
     QTest::newRow("divider") << "---" << none;
     QTest::newRow("near miss") << "---- " << none;
     QTest::newRow("apostrophe") << "don't stop" << QStringList{"don't", "stop"};
-    QTest::newRow("typographic apostrophe") << u"it\u2019s"_qs << QStringList{u"it\u2019s"_qs};
-    QTest::newRow("quoted prose") << "'hello' he said" << QStringList{"hello", "he", "said"};
+    QTest::newRow("typographic apostrophe") << u"don\u2019t"_qs << QStringList{u"don\u2019t"_qs};
     QTest::newRow("web address") << "see https://example.org/faq now" << QStringList{"see", "now"};
     QTest::newRow("bare host") << "visit www.example.org today" << QStringList{"visit", "today"};
     QTest::newRow("host name") << "ask gardn.example.com." << QStringList{"ask"};
@@ -66,7 +65,19 @@ void TestSpellWords::words_data()
     QTest::newRow("capital first") << u"\u00c9t\u00e9 Sunday"_qs << QStringList{u"\u00c9t\u00e9"_qs, "Sunday"};
     QTest::newRow("punctuation around") << "(yes), \"no\"; maybe!" << QStringList{"yes", "no", "maybe"};
     QTest::newRow("emoji between") << u"sun\U0001F600rise"_qs << QStringList{"sun", "rise"};
-    QTest::newRow("leading hyphen option") << "use --verbose" << QStringList{"use", "verbose"};
+    QTest::newRow("options") << "use --verbose, -rn or --regexp=x" << QStringList{"use", "or"};
+    QTest::newRow("dash alone and minus") << "a - b -3 -x" << QStringList{"a", "b"};
+    QTest::newRow("hyphen joins prose") << "state-of-the-art" << QStringList{"state", "of", "the", "art"};
+    QTest::newRow("package names") << "libhunspell-dev, sed-doc and foo-utils" << QStringList{"and"};
+    QTest::newRow("package suffix in a name") << "Well-dev" << QStringList{"Well", "dev"};
+    QTest::newRow("possessive") << u"Debian's mirror, the user\u2019s and its"_qs
+                                << QStringList{"Debian", "mirror", "the", "user", "and", "its"};
+    QTest::newRow("contraction kept") << "don't" << QStringList{"don't"};
+    QTest::newRow("single quotes") << "type 'sed -n 1p' or 'qwz' now" << QStringList{"type", "or", "now"};
+    QTest::newRow("typographic single quotes") << u"a \u2018frobz\u2019 b"_qs << QStringList{"a", "b"};
+    QTest::newRow("quote after bracket") << "('sedd') see" << QStringList{"see"};
+    QTest::newRow("apostrophe inside quotes") << "'don't do it' now" << QStringList{"now"};
+    QTest::newRow("quote left open") << "'tis the season, isn't it" << QStringList{"tis", "the", "season", "isn't", "it"};
 }
 
 void TestSpellWords::words()

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QWindow>
 
@@ -35,6 +37,10 @@ private Q_SLOTS:
     void dialogsProposeNames();
     void closeWithFailingSaveStaysOpen();
     void escapedExceptionShowsErrorBox();
+    void keyboardContextMenus_data();
+    void keyboardContextMenus();
+    void windowShortcuts_data();
+    void windowShortcuts();
 };
 
 void TestFAQmain::startsUntitledAndEmpty()
@@ -350,6 +356,91 @@ void TestFAQmain::escapedExceptionShowsErrorBox()
     runGuarded([] { throw EAbort(); });
     QCOMPARE(dialogs.errors, QStringList{u"Went wrong.."_s});
     QCOMPARE(dialogs.errorCaptions, QStringList{u"Nobrex 1.0"_s});
+}
+
+// The usual keys run the File and Help commands from anywhere in the window, while the menu
+// items show no shortcut.
+void TestFAQmain::windowShortcuts_data()
+{
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<QString>("command");
+    // How many file dialogs the command shows; each is cancelled.
+    QTest::addColumn<int>("fileDialogs");
+    QTest::addColumn<bool>("inList");
+
+    QTest::newRow("Ctrl+N New") << QKeySequence(Qt::CTRL | Qt::Key_N) << u"New"_s << 0 << false;
+    QTest::newRow("Ctrl+O Open") << QKeySequence(Qt::CTRL | Qt::Key_O) << u"Open"_s << 1 << true;
+    QTest::newRow("Ctrl+S Save") << QKeySequence(Qt::CTRL | Qt::Key_S) << u"Save"_s << 1 << false;
+    QTest::newRow("Ctrl+Shift+S Save As") << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S) << u"SaveAs"_s << 1
+                                          << true;
+    QTest::newRow("Ctrl+Q Exit") << QKeySequence(Qt::CTRL | Qt::Key_Q) << u"Exit"_s << 0 << false;
+    QTest::newRow("F1 Manual") << QKeySequence(Qt::Key_F1) << u"Manual"_s << 0 << true;
+}
+
+void TestFAQmain::windowShortcuts()
+{
+    QFETCH(QKeySequence, keys);
+    QFETCH(QString, command);
+    QFETCH(int, fileDialogs);
+    QFETCH(bool, inList);
+    FAQForm->show();
+    FAQForm->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(FAQForm));
+    const std::pair<QString, QAction *> commands[] = {{u"New"_s, FAQForm->New},   {u"Open"_s, FAQForm->Open},
+                                                      {u"Save"_s, FAQForm->Save}, {u"SaveAs"_s, FAQForm->SaveAs},
+                                                      {u"Exit"_s, FAQForm->Exit}, {u"Manual"_s, FAQForm->Manual}};
+    QStringList triggered;
+    for (const auto &[name, action] : commands) {
+        QVERIFY(action->shortcut().isEmpty());
+        connect(action, &QAction::triggered, FAQForm, [&triggered, name] { triggered << name; });
+    }
+    for (int i = 0; i < fileDialogs; ++i)
+        dialogs.files.push_back(QString());
+    QWidget *focus = inList ? static_cast<QWidget *>(FAQForm->FaqList) : FAQForm->FAQtext;
+    focus->setFocus();
+    QTest::keySequence(focus, keys);
+    QCOMPARE(triggered, QStringList{command});
+    QCOMPARE(dialogs.fileRequests.size(), std::size_t(fileDialogs));
+}
+
+// Shift+F10, for a keyboard without a Menu key, opens the context menu of every text area and
+// of the list, named after its area.
+void TestFAQmain::keyboardContextMenus_data()
+{
+    QTest::addColumn<QString>("area");
+    QTest::addColumn<QString>("firstItem");
+    QTest::newRow("main text") << u"FAQ text"_s << u"Check spelling"_s;
+    QTest::newRow("question") << u"Question"_s << u"Check spelling"_s;
+    QTest::newRow("answer") << u"Answer"_s << u"Check spelling"_s;
+    QTest::newRow("list") << u"Questions"_s << u"&Add"_s;
+}
+
+void TestFAQmain::keyboardContextMenus()
+{
+    QFETCH(QString, area);
+    QFETCH(QString, firstItem);
+    openText({"Title", S, "Why?", "---", "Because."});
+    FAQForm->FaqList->setSelectedIndex(1);
+    FAQForm->AddClick();
+    QWidget *window = area == u"Question"_s || area == u"Answer"_s ? static_cast<QWidget *>(QAForm) : FAQForm;
+    QWidget *widget = nullptr;
+    for (QWidget *candidate : window->findChildren<QWidget *>())
+        if (candidate->accessibleName() == area)
+            widget = candidate;
+    QVERIFY(widget);
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    widget->setFocus();
+    QTest::keyClick(widget, Qt::Key_F10, Qt::ShiftModifier);
+    QPointer<QMenu> menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QCOMPARE(menu->accessibleName(), area + u" menu"_s);
+    QCOMPARE(menu->actions().first()->text(), firstItem);
+    QCOMPARE(menu->activeAction(), menu->actions().first());
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QTRY_VERIFY(menu.isNull());
+    QAForm->CancelBut->trigger();
 }
 
 QTEST_MAIN(TestFAQmain)

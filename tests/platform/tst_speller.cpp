@@ -39,6 +39,11 @@ private Q_SLOTS:
     void personalList();
     void personalListUnwritable();
     void latin1Dictionary();
+    void brokenDictionary_data();
+    void brokenDictionary();
+    void personalListNotText_data();
+    void personalListNotText();
+    void personalListShared();
 
 private:
     QTemporaryDir m_dir;
@@ -130,6 +135,11 @@ void TestSpeller::personalList()
     QVERIFY(again.isCorrect("Nobrex"));
     QVERIFY(again.isCorrect(u"Gr\u00fcnwald"_qs));
     QVERIFY(!again.isCorrect("qwzxv"));
+    // As a dictionary's words: a word added in small letters may open a sentence, not the
+    // other way round.
+    again.addToPersonal("gardenia-ish");
+    QVERIFY(again.isCorrect("Gardenia-ish"));
+    QVERIFY(!again.isCorrect("nobrex"));
 }
 
 void TestSpeller::personalListUnwritable()
@@ -155,6 +165,76 @@ void TestSpeller::latin1Dictionary()
     QVERIFY(speller.isCorrect(u"caf\u00e9"_qs));
     QVERIFY(!speller.isCorrect(u"caf\u0119"_qs));
     QVERIFY(speller.suggestions("cafe").contains(u"caf\u00e9"_qs));
+}
+
+void TestSpeller::brokenDictionary_data()
+{
+    QTest::addColumn<QByteArray>("aff");
+    QTest::newRow("huge replacement table") << QByteArray("SET UTF-8\nREP 2000000000\nREP a b\n");
+    QTest::newRow("huge map") << QByteArray("SET UTF-8\nMAP 2000000000\nMAP ab\n");
+    QTest::newRow("huge break table") << QByteArray("SET UTF-8\nBREAK 2000000000\nBREAK -\n");
+}
+
+void TestSpeller::brokenDictionary()
+{
+    // The user's own en_US comes before the system's, and it cannot be loaded.
+    QFETCH(QByteArray, aff);
+    const QString folder = m_dir.filePath("broken");
+    QVERIFY(QDir().mkpath(folder));
+    writeFile(folder + "/en_US.aff", aff);
+    writeFile(folder + "/en_US.dic", "1\nhello\n");
+    Speller speller({folder, English}, m_dir.filePath("broken/words"));
+    QVERIFY(!speller.isAvailable());
+    QVERIFY(speller.failure().contains(folder + "/en_US.aff"));
+    QVERIFY(speller.isCorrect("qwzxv"));
+    QVERIFY(speller.suggestions("qwzxv").isEmpty());
+    QVERIFY(!speller.setLanguage("en_US"));
+    QVERIFY(!speller.isAvailable());
+}
+
+void TestSpeller::personalListNotText_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("NUL byte") << QByteArray("Nobrex\n\0\0\0\n", 11);
+    QTest::newRow("not UTF-8") << QByteArray("Nobrex\n\xff\xfe" "x\n");
+    QTest::newRow("Latin-1") << QByteArray("Nobrex\nGr\xfcnwald\n");
+}
+
+void TestSpeller::personalListNotText()
+{
+    // Such a list is not used and never written over: the user's bytes stay as they were.
+    QFETCH(QByteArray, bytes);
+    const QString list = m_dir.filePath("binary/words");
+    QVERIFY(QDir().mkpath(m_dir.filePath("binary")));
+    writeFile(list, bytes);
+    Speller speller({English}, list);
+    QVERIFY(speller.setLanguage("en_US"));
+    QVERIFY(!speller.isCorrect("Nobrex"));
+    QVERIFY(speller.personal()->refusal().contains(list));
+    QVERIFY_THROWS_EXCEPTION(EInvalidOperation, speller.addToPersonal("Gardn"));
+    QCOMPARE(readFile(list), bytes);
+    QVERIFY(speller.isCorrect("Gardn"));
+}
+
+void TestSpeller::personalListShared()
+{
+    // Another thread's speller takes the list already read instead of reading it again.
+    const QString list = m_dir.filePath("shared/words");
+    QVERIFY(QDir().mkpath(m_dir.filePath("shared")));
+    writeFile(list, "Nobrex\n  Gardn \r\n\n");
+    Speller first({English}, list);
+    QVERIFY(first.setLanguage("en_US"));
+    first.ignore("qwzxv");
+    QVERIFY(QFile::remove(list));
+    const Speller other(first.setup());
+    QCOMPARE(other.personal(), first.personal());
+    QCOMPARE(other.language(), QString("en_US"));
+    for (const Speller *speller : {static_cast<const Speller *>(&first), &other}) {
+        QVERIFY(speller->isCorrect("Nobrex"));
+        QVERIFY(speller->isCorrect("Gardn"));
+        QVERIFY(speller->isCorrect("qwzxv"));
+        QVERIFY(!speller->isCorrect("recieve"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSpeller)

@@ -1,9 +1,14 @@
+#include "document/spellwords.h"
 #include "platform/memo.h"
 #include "platform/spelling.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QPointer>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -42,7 +47,11 @@ private Q_SLOTS:
     void menuSuggestsAndReplaces();
     void menuAddAndIgnore();
     void menuWithoutDictionary();
+    void keyboardMenuReachesScreenReaders();
     void choicesKeptAcrossRuns();
+    void suggestionsFollowTheLanguage();
+    void brokenDictionaryTurnsSpellingOff();
+    void technicalTextFlagsOnlyMisspellings();
     void walkOrder();
     void countOffThread();
 
@@ -64,6 +73,7 @@ void TestSpelling::init()
     QFile::remove(path(u"words"_s));
     QFile::remove(path(u"nobrex.conf"_s));
     m_spelling = std::make_unique<Spelling>(QStringList{English}, path(u"words"_s), path(u"nobrex.conf"_s));
+    m_spelling->waitForLoad();
     QCOMPARE(m_spelling->language(), u"en_US"_s);
     m_memo = std::make_unique<Memo>();
     m_memo->resize(500, 300);
@@ -231,6 +241,7 @@ void TestSpelling::menuAddAndIgnore()
 
     // The next run knows the added word, not the ignored one.
     Spelling next(QStringList{English}, path(u"words"_s), path(u"nobrex.conf"_s));
+    next.waitForLoad();
     QVERIFY(next.isCorrect(u"Nobrex"_s));
     QVERIFY(!next.isCorrect(u"gardn"_s));
     QVERIFY(!m_memo->isModified());
@@ -239,6 +250,7 @@ void TestSpelling::menuAddAndIgnore()
 void TestSpelling::menuWithoutDictionary()
 {
     Spelling none(QStringList{path(u"nothing"_s)}, path(u"words"_s), path(u"nobrex.conf"_s));
+    none.waitForLoad();
     Memo memo;
     memo.insertPlainText(u"recieve"_s);
     auto *marks = new SpellMarks(&memo, none);
@@ -254,16 +266,44 @@ void TestSpelling::menuWithoutDictionary()
     QVERIFY(!marks->goToNext());
 }
 
+// Shift+F10 opens the menu at the caret, named for screen readers, on its first suggestion
+// (the item a screen reader is told has the keyboard), and gone once closed.
+void TestSpelling::keyboardMenuReachesScreenReaders()
+{
+    setText(u"We recieve mail."_s);
+    m_memo->setAccessibleName(u"Answer"_s);
+    QTextCursor cursor = m_memo->textCursor();
+    cursor.setPosition(m_memo->toPlainText().indexOf(u"ecieve"_s));
+    m_memo->setTextCursor(cursor);
+    m_memo->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_memo.get()));
+
+    QTest::keyClick(m_memo.get(), Qt::Key_F10, Qt::ShiftModifier);
+    QPointer<QMenu> menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(menu);
+    QCOMPARE(accessible->role(), QAccessible::PopupMenu);
+    QCOMPARE(accessible->text(QAccessible::Name), u"Answer menu"_s);
+    QCOMPARE(menu->activeAction()->text(), u"receive"_s);
+    const QPoint caret = m_memo->viewport()->mapToGlobal(m_memo->cursorRect().bottomLeft());
+    QVERIFY((menu->pos() - caret).manhattanLength() < 8);
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QTRY_VERIFY(menu.isNull());
+    QCOMPARE(m_memo->toPlainText(), u"We recieve mail."_s);
+}
+
 void TestSpelling::choicesKeptAcrossRuns()
 {
     setText(u"recieve"_s);
     m_spelling->setEnabled(false);
     QCOMPARE(marked(), QStringList{});
     Spelling next(QStringList{English}, path(u"words"_s), path(u"nobrex.conf"_s));
+    next.waitForLoad();
     QVERIFY(!next.isEnabled());
     QVERIFY(!next.isChecking());
     next.setEnabled(true);
     Spelling third(QStringList{English}, path(u"words"_s), path(u"nobrex.conf"_s));
+    third.waitForLoad();
     QVERIFY(third.isChecking());
     QCOMPARE(third.language(), u"en_US"_s);
     // A language no longer installed falls back to the locale's choice.
@@ -272,7 +312,79 @@ void TestSpelling::choicesKeptAcrossRuns()
         settings.setValue(u"Spelling/Language"_s, u"xx_XX"_s);
     }
     Spelling fourth(QStringList{English}, path(u"words"_s), path(u"nobrex.conf"_s));
+    fourth.waitForLoad();
     QCOMPARE(fourth.language(), u"en_US"_s);
+}
+
+void TestSpelling::brokenDictionaryTurnsSpellingOff()
+{
+    // The user's own en_US, before the system's, makes Hunspell throw std::bad_alloc.
+    const QString folder = path(u"broken"_s);
+    QVERIFY(QDir().mkpath(folder));
+    for (const auto &[name, bytes] : {std::pair{u"/en_US.aff"_s, QByteArray("SET UTF-8\nREP 2000000000\n")},
+                                      std::pair{u"/en_US.dic"_s, QByteArray("1\nhello\n")}}) {
+        QFile file(folder + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    Spelling broken(QStringList{folder, English}, path(u"words"_s), path(u"nobrex.conf"_s));
+    QSignalSpy noted(&broken, &Spelling::noted);
+    broken.waitForLoad();
+    QVERIFY(!broken.isChecking());
+    QCOMPARE(noted.count(), 1);
+    QVERIFY(noted.first().first().toString().contains(folder + u"/en_US.aff"_s));
+    QCOMPARE(broken.language(), u"en_US"_s);
+
+    Memo memo;
+    memo.insertPlainText(u"recieve"_s);
+    auto *marks = new SpellMarks(&memo, broken);
+    QCOMPARE(marks->misses(memo.viewport()->rect()).size(), 0);
+    std::unique_ptr<QMenu> menu(marks->contextMenu(2));
+    QCOMPARE(menu->actions().first()->text(), u"Check spelling"_s);
+    QSignalSpy counted(marks, &SpellMarks::counted);
+    marks->setCounting(true);
+    QCOMPARE(counted.count(), 1);
+    QCOMPARE(counted.first().first().toInt(), -1);
+    // Off for this run only: the user's choice to check stays as it was.
+    QVERIFY(broken.isEnabled());
+    QVERIFY(!QSettings(path(u"nobrex.conf"_s), QSettings::IniFormat).contains(u"Spelling/Check"_s));
+}
+
+void TestSpelling::technicalTextFlagsOnlyMisspellings()
+{
+    // Options, package names, possessives and quoted commands, as a tool's FAQ holds them:
+    // only the misspellings and a tool's name in double quotes are flagged.
+    QFile file(QFINDTESTDATA("fixtures/technical-faq.txt"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QStringList flagged;
+    for (const QByteArray &bytes : file.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(bytes).remove(u'\r');
+        for (const SpellWord &word : spellWords({reinterpret_cast<const char16_t *>(line.utf16()),
+                                                 std::size_t(line.size())}))
+            if (!m_spelling->isCorrect(line.mid(word.start, word.length)))
+                flagged << line.mid(word.start, word.length);
+    }
+    QCOMPARE(flagged, (QStringList{"sed", "recieve", "seperate", "occurence"}));
+}
+
+void TestSpelling::suggestionsFollowTheLanguage()
+{
+    // Remembered suggestions are the dictionary's in use, never an earlier one's.
+    const QString folder = path(u"other"_s);
+    QVERIFY(QDir().mkpath(folder));
+    for (const auto &[name, bytes] : {std::pair{u"/xx_XX.aff"_s, QByteArray("SET UTF-8\nTRY abn\n")},
+                                      std::pair{u"/xx_XX.dic"_s, QByteArray("1\nbanana\n")}}) {
+        QFile file(folder + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    Spelling two(QStringList{folder, English}, path(u"words"_s), path(u"nobrex.conf"_s));
+    two.waitForLoad();
+    QCOMPARE(two.language(), u"en_US"_s);
+    QVERIFY(two.suggestions(u"recieve"_s).contains(u"receive"_s));
+    two.setLanguage(u"xx_XX"_s);
+    QVERIFY(!two.suggestions(u"recieve"_s).contains(u"receive"_s));
+    QCOMPARE(two.suggestions(u"bananna"_s), QStringList{u"banana"_s});
 }
 
 void TestSpelling::walkOrder()

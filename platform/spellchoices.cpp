@@ -1,0 +1,185 @@
+#include "spelling.h"
+
+#include "guard.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QPointer>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include <chrono>
+#include <exception>
+#include <thread>
+
+Spelling::Spelling(QStringList folders, QString personalFile, QString settingsFile, QObject *parent)
+    : QObject(parent), m_settingsFile(std::move(settingsFile)), m_languages(Speller::installedLanguages(folders))
+{
+    m_loader->target = this;
+    const QSettings settings(m_settingsFile, QSettings::IniFormat);
+    m_enabled = settings.value(QStringLiteral("Spelling/Check"), true).toBool();
+    m_language = settings.value(QStringLiteral("Spelling/Language")).toString();
+    if (!m_languages.contains(m_language))
+        m_language = Speller::pickLanguage(m_languages, QLocale::system().name());
+    startLoading(Speller::Setup{std::move(folders), std::move(personalFile), nullptr, m_language, {}});
+}
+
+Spelling::~Spelling()
+{
+    {
+        const std::lock_guard lock(m_loader->mutex);
+        m_loader->target = nullptr;
+    }
+    // A load still under way is waited for, so that no thread is left inside Hunspell while
+    // the program ends.
+    if (m_loading.joinable())
+        m_loading.join();
+}
+
+void Spelling::startLoading(Speller::Setup setup)
+{
+    m_loading = std::thread([loader = m_loader, setup = std::move(setup)]() mutable {
+        std::shared_ptr<Speller> speller;
+        QString failure;
+        // Whatever a dictionary or a word list does, the editor goes on without spelling.
+        try {
+            speller = std::make_shared<Speller>(std::move(setup));
+        } catch (const std::exception &error) {
+            failure = QStringLiteral("Spelling is off: the dictionary or the word list cannot be loaded (%1).")
+                          .arg(QString::fromLocal8Bit(error.what()));
+        } catch (...) {
+            failure = QStringLiteral("Spelling is off: the dictionary or the word list cannot be loaded.");
+        }
+        const std::lock_guard lock(loader->mutex);
+        if (Spelling *target = loader->target)
+            QMetaObject::invokeMethod(target, [target, speller, failure]() noexcept {
+                runGuarded([&] { target->loaded(speller, failure); });
+            }, Qt::QueuedConnection);
+    });
+}
+
+void Spelling::loaded(std::shared_ptr<Speller> speller, const QString &failure)
+{
+    if (m_speller)
+        return;
+    QStringList notes;
+    if (!failure.isEmpty())
+        notes << failure;
+    // A load that failed outright leaves no speller: one without a dictionary stands in.
+    m_speller = speller ? std::move(speller) : std::make_shared<Speller>(QStringList{}, QString{});
+    if (!m_speller->failure().isEmpty())
+        notes << m_speller->failure();
+    if (!m_speller->personal()->refusal().isEmpty())
+        notes << m_speller->personal()->refusal();
+    wordsChanged();
+    if (!notes.isEmpty() && !m_noted) {
+        m_noted = true;
+        Q_EMIT noted(notes.join(u'\n'));
+    }
+}
+
+void Spelling::waitForLoad()
+{
+    while (!m_speller) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    }
+}
+
+Spelling &Spelling::shared()
+{
+    static QPointer<Spelling> spelling;
+    if (!spelling)
+        spelling = new Spelling(Speller::systemFolders(), Speller::defaultPersonalFile(),
+                                defaultSettingsFile(), QCoreApplication::instance());
+    return *spelling;
+}
+
+QString Spelling::defaultSettingsFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/nobrex/nobrex.conf");
+}
+
+void Spelling::saveSettings() const
+{
+    QSettings settings(m_settingsFile, QSettings::IniFormat);
+    settings.setValue(QStringLiteral("Spelling/Check"), m_enabled);
+    settings.setValue(QStringLiteral("Spelling/Language"), language());
+}
+
+void Spelling::setEnabled(bool enabled)
+{
+    if (enabled == m_enabled)
+        return;
+    m_enabled = enabled;
+    saveSettings();
+    Q_EMIT changed();
+}
+
+void Spelling::setLanguage(const QString &language)
+{
+    waitForLoad();
+    if (language == m_speller->language() && m_speller->isAvailable())
+        return;
+    if (!m_speller->setLanguage(language)) {
+        if (!m_speller->failure().isEmpty())
+            Q_EMIT noted(m_speller->failure());
+        return;
+    }
+    saveSettings();
+    wordsChanged();
+}
+
+bool Spelling::isCorrect(const QString &word) const
+{
+    if (!m_speller)
+        return true;
+    const auto known = m_known.constFind(word);
+    if (known != m_known.cend())
+        return *known;
+    // Bounded, for a text of endless distinct words.
+    if (m_known.size() > 200000)
+        m_known.clear();
+    const bool correct = m_speller->isCorrect(word);
+    m_known.insert(word, correct);
+    return correct;
+}
+
+QStringList Spelling::suggestions(const QString &word) const
+{
+    if (!m_speller)
+        return {};
+    const auto known = m_suggested.constFind(word);
+    if (known != m_suggested.cend())
+        return *known;
+    if (m_suggested.size() > 1000)
+        m_suggested.clear();
+    return *m_suggested.insert(word, m_speller->suggestions(word, 8));
+}
+
+void Spelling::addToPersonal(const QString &word)
+{
+    waitForLoad();
+    struct Changed
+    {
+        Spelling *spelling;
+        ~Changed() { spelling->wordsChanged(); }
+    } changed{this};
+    m_speller->addToPersonal(word);
+}
+
+void Spelling::ignore(const QString &word)
+{
+    waitForLoad();
+    m_speller->ignore(word);
+    wordsChanged();
+}
+
+void Spelling::wordsChanged()
+{
+    m_known.clear();
+    m_suggested.clear();
+    ++m_version;
+    Q_EMIT changed();
+}
