@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <atomic>
 
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
+
 namespace textstore {
 
 namespace {
@@ -238,6 +242,21 @@ std::pair<std::size_t, std::size_t> TextStore::locate(std::size_t position) cons
     return {m_sizes.size() - 1, m_sizes.back()};
 }
 
+namespace {
+
+// A snapshot lets go of a chunk it has read; the store then edits the chunk in place. The
+// release of the shared count and a fence order the two; ThreadSanitizer models no fence,
+// so there the order is told to it directly.
+#if defined(__SANITIZE_THREAD__)
+void afterLastRelease(const Chunk &chunk) { __tsan_acquire(const_cast<Chunk *>(&chunk)); }
+void beforeRelease(const Chunk &chunk) { __tsan_release(const_cast<Chunk *>(&chunk)); }
+#else
+void afterLastRelease(const Chunk &) { std::atomic_thread_fence(std::memory_order_acquire); }
+void beforeRelease(const Chunk &) {}
+#endif
+
+} // namespace
+
 Chunk &TextStore::own(std::size_t i)
 {
     if (m_chunks[i].use_count() != 1) {
@@ -245,7 +264,7 @@ Chunk &TextStore::own(std::size_t i)
     } else {
         // A snapshot that let go of the chunk on another thread has read it before: the
         // release of its count pairs with this, so that the edit cannot overtake those reads.
-        std::atomic_thread_fence(std::memory_order_acquire);
+        afterLastRelease(*m_chunks[i]);
     }
     return *m_chunks[i];
 }
@@ -275,9 +294,41 @@ TextSnapshot TextStore::snapshot() const
 }
 
 TextSnapshot::TextSnapshot() = default;
-TextSnapshot::~TextSnapshot() = default;
+TextSnapshot::~TextSnapshot()
+{
+    for (const auto &chunk : m_chunks)
+        beforeRelease(*chunk);
+}
+
 TextSnapshot::TextSnapshot(const TextSnapshot &) = default;
-TextSnapshot &TextSnapshot::operator=(const TextSnapshot &) = default;
+TextSnapshot::TextSnapshot(TextSnapshot &&) noexcept = default;
+
+TextSnapshot &TextSnapshot::operator=(TextSnapshot &&other) noexcept
+{
+    if (this != &other) {
+        for (const auto &chunk : m_chunks)
+            beforeRelease(*chunk);
+        m_chunks = std::move(other.m_chunks);
+        m_sizes = std::move(other.m_sizes);
+        m_size = other.m_size;
+        other.m_chunks.clear();
+        other.m_sizes.clear();
+        other.m_size = 0;
+    }
+    return *this;
+}
+
+TextSnapshot &TextSnapshot::operator=(const TextSnapshot &other)
+{
+    if (this != &other) {
+        for (const auto &chunk : m_chunks)
+            beforeRelease(*chunk);
+        m_chunks = other.m_chunks;
+        m_sizes = other.m_sizes;
+        m_size = other.m_size;
+    }
+    return *this;
+}
 
 std::u16string TextSnapshot::read(std::size_t position, std::size_t length) const
 {

@@ -79,6 +79,8 @@ public:
     ~TextSnapshot();
     TextSnapshot(const TextSnapshot &);
     TextSnapshot &operator=(const TextSnapshot &);
+    TextSnapshot(TextSnapshot &&) noexcept;
+    TextSnapshot &operator=(TextSnapshot &&) noexcept;
 
     std::size_t size() const { return m_size; }
     std::u16string read(std::size_t position, std::size_t length) const;
