@@ -1,0 +1,476 @@
+#include "importtext.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <optional>
+#include <vector>
+
+namespace {
+
+struct Line
+{
+    std::string_view text; // without its line break
+    std::size_t indent = 0; // in columns, a tab to the next multiple of 8
+    bool blank = true;
+};
+
+std::vector<Line> splitLines(std::string_view text)
+{
+    std::vector<Line> lines;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find_first_of("\r\n", at);
+        if (end == std::string_view::npos)
+            end = text.size();
+        Line line{text.substr(at, end - at)};
+        std::size_t i = 0;
+        for (; i < line.text.size() && (line.text[i] == ' ' || line.text[i] == '\t'); ++i)
+            line.indent = line.text[i] == '\t' ? (line.indent / 8 + 1) * 8 : line.indent + 1;
+        line.blank = line.text.find_first_not_of(" \t\f\v") == std::string_view::npos;
+        lines.push_back(line);
+        at = end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? end + 2
+                                                                                                     : end + 1;
+    }
+    return lines;
+}
+
+std::string_view trimmed(std::string_view s)
+{
+    const std::size_t first = s.find_first_not_of(" \t\f\v");
+    if (first == std::string_view::npos)
+        return {};
+    return s.substr(first, s.find_last_not_of(" \t\f\v") - first + 1);
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix)
+{
+    if (text.size() < prefix.size())
+        return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i])
+            return false;
+    }
+    return true;
+}
+
+enum class Style { Numbered, Lettered, Subject, Asked, None };
+
+struct Candidate
+{
+    std::size_t line = 0;
+    Style style = Style::None;
+    std::vector<int> key;       // the numbering, a letter counting as a last component
+    std::string_view text;      // what follows the marker
+    std::string_view question;  // the question as kept: numbering included, "Q:" or "Subject:" not
+    std::size_t end = 0;        // the line after the question's last, wrapped, line
+    bool asks = false;
+    bool accepted = false;
+    bool section = false;
+};
+
+// Reads "12", "1.2.3", "4b" at text; the key and the length read.
+std::size_t readKey(std::string_view text, std::vector<int> &key)
+{
+    std::size_t i = 0;
+    while (i < text.size() && isDigit(text[i])) {
+        int n = 0;
+        std::size_t digits = 0;
+        for (; i < text.size() && isDigit(text[i]) && digits < 6; ++i, ++digits)
+            n = n * 10 + (text[i] - '0');
+        key.push_back(n);
+        if (i + 1 < text.size() && text[i] == '.' && isDigit(text[i + 1]))
+            ++i;
+        else
+            break;
+    }
+    if (!key.empty() && i < text.size() && text[i] >= 'a' && text[i] <= 'z'
+        && (i + 1 == text.size() || !std::isalpha(static_cast<unsigned char>(text[i + 1]))))
+        key.push_back(text[i++] - 'a' + 1);
+    return key.size() > 3 ? 0 : i;
+}
+
+bool asksQuestion(std::string_view text)
+{
+    text = trimmed(text);
+    return text.ends_with('?') || text.ends_with("?)") || text.ends_with("?\"");
+}
+
+// The numbering marker at text: "1.", "1.2)", "1.2.3", "(12)", "[3]", "4b."; its length, 0 if none.
+std::size_t numberMarker(std::string_view text, std::vector<int> &key)
+{
+    std::size_t i = 0;
+    const bool bracketed = !text.empty() && (text[0] == '(' || text[0] == '[');
+    if (bracketed)
+        ++i;
+    const std::size_t length = readKey(text.substr(i), key);
+    if (length == 0)
+        return 0;
+    i += length;
+    if (bracketed) {
+        if (i >= text.size() || (text[i] != ')' && text[i] != ']'))
+            return 0;
+        ++i;
+    } else if (i < text.size() && (text[i] == '.' || text[i] == ')' || text[i] == ':')) {
+        ++i;
+        if (i < text.size() && text[i] == ')')
+            ++i;
+    } else if (key.size() < 2) {
+        return 0; // "2000 people": a plain number is no numbering
+    }
+    return i < text.size() && (text[i] == ' ' || text[i] == '\t') ? i : 0;
+}
+
+// "Q:", "Q.", "Q)", "Question:", "Q1:", "Q 1.", "Q.1": the length of the marker and its key.
+std::size_t askedMarker(std::string_view text, std::vector<int> &key)
+{
+    std::size_t i = startsWithNoCase(text, "question") ? 8 : (!text.empty() && (text[0] == 'Q' || text[0] == 'q')) ? 1 : 0;
+    if (i == 0)
+        return 0;
+    if (i < text.size() && (text[i] == ' ' || text[i] == '.') && i + 1 < text.size() && isDigit(text[i + 1]))
+        ++i;
+    if (i < text.size() && isDigit(text[i]))
+        i += readKey(text.substr(i), key);
+    if (i >= text.size() || (text[i] != ':' && text[i] != '.' && text[i] != ')' && !(key.size() && text[i] == ' ')))
+        return 0;
+    ++i;
+    return i < text.size() && (text[i] == ' ' || text[i] == '\t') ? i : 0;
+}
+
+bool isAnswerMarker(std::string_view text)
+{
+    return (text.size() > 2 && (text[0] == 'A' || text[0] == 'a') && (text[1] == ':' || text[1] == '.' || text[1] == ')')
+            && text[2] == ' ')
+        || startsWithNoCase(text, "answer:");
+}
+
+std::string_view afterAnswerMarker(std::string_view text)
+{
+    const std::size_t colon = startsWithNoCase(text, "answer:") ? 7 : 2;
+    return trimmed(text.substr(colon));
+}
+
+bool hasLetter(std::string_view text)
+{
+    return std::any_of(text.begin(), text.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) || (c & 0x80); });
+}
+
+std::optional<Candidate> candidateAt(const std::vector<Line> &lines, std::size_t index)
+{
+    const std::string_view text = trimmed(lines[index].text);
+    Candidate c;
+    c.line = index;
+    std::size_t marker = 0;
+    if (startsWithNoCase(text, "subject:")) {
+        c.style = Style::Subject;
+        marker = 8;
+    } else if ((marker = askedMarker(text, c.key)) > 0) {
+        c.style = c.key.empty() ? Style::Asked : Style::Lettered;
+    } else if ((marker = numberMarker(text, c.key)) > 0) {
+        c.style = Style::Numbered;
+    } else {
+        return std::nullopt;
+    }
+    c.text = trimmed(text.substr(marker));
+    c.question = c.style == Style::Numbered ? text : c.text;
+    if (c.style == Style::Lettered)
+        c.question = text; // "Q1: ..." keeps its numbering
+    if (!hasLetter(c.text))
+        return std::nullopt;
+    c.asks = asksQuestion(c.text);
+    c.end = index + 1;
+    // A question wrapped over a few lines ends, with its question mark, before a blank line.
+    for (std::size_t i = index + 1; !c.asks && i < lines.size() && i <= index + 3 && !lines[i].blank; ++i) {
+        if (asksQuestion(lines[i].text)) {
+            c.asks = true;
+            c.end = i + 1;
+        }
+    }
+    return c;
+}
+
+// Whether a line opens a mail header ("From: ...", "Newsgroups: ...").
+bool isHeaderLine(std::string_view text)
+{
+    static constexpr std::array<std::string_view, 16> Names = {
+        "from:", "newsgroups:", "date:", "message-id:", "archive-name:", "organization:", "followup-to:",
+        "reply-to:", "summary:", "keywords:", "expires:", "approved:", "path:", "references:", "last-modified:",
+        "posting-frequency:"};
+    return std::any_of(Names.begin(), Names.end(), [text](std::string_view n) { return startsWithNoCase(text, n); });
+}
+
+// The lines of the mail header a digest may open with: its first paragraph, when it has one.
+std::size_t headerEnd(const std::vector<Line> &lines)
+{
+    std::size_t i = 0;
+    while (i < lines.size() && lines[i].blank)
+        ++i;
+    const std::size_t first = i;
+    bool header = false;
+    for (; i < lines.size() && !lines[i].blank; ++i)
+        header = header || isHeaderLine(trimmed(lines[i].text));
+    return header ? i : first;
+}
+
+std::vector<std::string> words(std::string_view text, std::size_t most)
+{
+    std::vector<std::string> out;
+    std::string word;
+    for (std::size_t i = 0; i <= text.size() && out.size() < most; ++i) {
+        const char c = i < text.size() ? text[i] : ' ';
+        if (std::isalnum(static_cast<unsigned char>(c)) || (c & 0x80)) {
+            word += char(std::tolower(static_cast<unsigned char>(c)));
+        } else if (!word.empty()) {
+            out.push_back(std::move(word));
+            word.clear();
+        }
+    }
+    return out;
+}
+
+// Whether two wordings of a question are near enough: half their first words shared.
+bool similar(std::string_view a, std::string_view b)
+{
+    const auto x = words(a, 10);
+    const auto y = words(b, 10);
+    std::size_t shared = 0;
+    for (const auto &w : x)
+        shared += std::find(y.begin(), y.end(), w) != y.end() ? 1 : 0;
+    return !x.empty() && shared * 2 >= std::max(x.size(), y.size());
+}
+
+// A table of contents: numbered lines at the top, close together, whose first key comes again
+// later with a similar wording. Its candidates are dropped.
+void dropContents(std::vector<Candidate> &numbered, const std::vector<Line> &lines)
+{
+    if (numbered.empty())
+        return;
+    const Candidate &first = numbered.front();
+    std::size_t again = 1;
+    while (again < numbered.size() && !(numbered[again].key == first.key && similar(numbered[again].text, first.text)))
+        ++again;
+    if (again == numbered.size())
+        return;
+    std::size_t text = 0;
+    for (std::size_t i = first.line; i < numbered[again].line; ++i)
+        text += lines[i].blank ? 0 : 1;
+    // Entries of a contents list are a line or two each; answers are longer.
+    if (text > again * 3)
+        return;
+    numbered.erase(numbered.begin(), numbered.begin() + std::ptrdiff_t(again));
+}
+
+// Whether next plausibly continues a numbering whose last accepted key is last: the next
+// number at some level (a gap of up to three), or a first child.
+bool follows(const std::vector<int> &last, const std::vector<int> &next)
+{
+    const auto small = [&next](std::size_t from) {
+        return std::all_of(next.begin() + std::ptrdiff_t(from), next.end(), [](int n) { return n <= 2; });
+    };
+    if (last.empty())
+        return small(next.size() - 1);
+    std::size_t p = 0;
+    while (p < last.size() && p < next.size() && last[p] == next[p])
+        ++p;
+    if (p == next.size())
+        return false; // a repeat, or a parent again
+    if (p == last.size())
+        return small(p);
+    return next[p] > last[p] && next[p] - last[p] <= 3 && small(p + 1);
+}
+
+struct Filter
+{
+    std::optional<std::size_t> indent; // the indentation questions have
+    bool mustAsk = false;              // nearly every question asks
+};
+
+// Keeps the numbered candidates that continue the numbering, in one pass.
+void acceptSequence(std::vector<Candidate> &numbered, const std::vector<Line> &lines, const Filter &filter)
+{
+    std::vector<int> last;
+    for (std::size_t i = 0; i < numbered.size(); ++i) {
+        Candidate &c = numbered[i];
+        const bool parent = i + 1 < numbered.size() && numbered[i + 1].key.size() > c.key.size()
+            && std::equal(c.key.begin(), c.key.end(), numbered[i + 1].key.begin());
+        const bool blankBefore = c.line == 0 || lines[c.line - 1].blank;
+        c.accepted = follows(last, c.key) && (blankBefore || c.asks)
+            && (!filter.indent || lines[c.line].indent == *filter.indent) && (!filter.mustAsk || c.asks || parent);
+        if (c.accepted)
+            last = c.key;
+    }
+}
+
+void acceptNumbered(std::vector<Candidate> &numbered, const std::vector<Line> &lines)
+{
+    acceptSequence(numbered, lines, {});
+    std::vector<std::size_t> indents;
+    std::size_t asking = 0;
+    std::size_t accepted = 0;
+    for (const Candidate &c : numbered) {
+        if (!c.accepted)
+            continue;
+        indents.push_back(lines[c.line].indent);
+        asking += c.asks ? 1 : 0;
+        ++accepted;
+    }
+    if (accepted == 0)
+        return;
+    std::sort(indents.begin(), indents.end());
+    std::size_t modal = indents.front();
+    std::size_t best = 0;
+    for (std::size_t i = 0, run = 0; i < indents.size(); ++i) {
+        run = i > 0 && indents[i] == indents[i - 1] ? run + 1 : 1;
+        if (run > best) {
+            best = run;
+            modal = indents[i];
+        }
+    }
+    acceptSequence(numbered, lines, {modal, asking * 4 >= accepted * 3});
+    for (std::size_t i = 0; i < numbered.size(); ++i) {
+        if (!numbered[i].accepted)
+            continue;
+        const auto next = std::find_if(numbered.begin() + std::ptrdiff_t(i) + 1, numbered.end(),
+                                       [](const Candidate &c) { return c.accepted; });
+        numbered[i].section = next != numbered.end() && next->key.size() > numbered[i].key.size()
+            && std::equal(numbered[i].key.begin(), numbered[i].key.end(), next->key.begin());
+    }
+}
+
+bool isRule(std::string_view text)
+{
+    text = trimmed(text);
+    return text.size() >= 3 && text.find_first_not_of(text[0]) == std::string_view::npos
+        && std::string_view("-=_*#~+").find(text[0]) != std::string_view::npos;
+}
+
+struct Mark
+{
+    std::size_t line;
+    std::size_t end;
+    ImportedEntry::Kind kind;
+};
+
+// Underlined lines ("Installation" above "============") head sections.
+void addUnderlined(const std::vector<Line> &lines, std::size_t from, std::vector<Mark> &marks)
+{
+    for (std::size_t i = from + 1; i + 1 < lines.size(); ++i) {
+        const std::string_view text = trimmed(lines[i].text);
+        if (!lines[i].blank && lines[i - 1].blank && isRule(lines[i + 1].text) && !isRule(text) && hasLetter(text)
+            && trimmed(lines[i + 1].text).size() + 2 >= text.size() && text.size() < 80)
+            marks.push_back({i, i + 2, ImportedEntry::Kind::Section});
+    }
+}
+
+std::vector<Mark> findMarks(const std::vector<Line> &lines, std::size_t from)
+{
+    std::vector<Candidate> numbered, asked, subjects;
+    for (std::size_t i = from; i < lines.size(); ++i) {
+        if (lines[i].blank)
+            continue;
+        if (std::optional<Candidate> c = candidateAt(lines, i)) {
+            auto &group = c->style == Style::Numbered ? numbered : c->style == Style::Subject ? subjects : asked;
+            group.push_back(*c);
+        }
+    }
+    dropContents(numbered, lines);
+    acceptNumbered(numbered, lines);
+    const auto questionCount = std::count_if(numbered.begin(), numbered.end(),
+                                             [](const Candidate &c) { return c.accepted && !c.section; });
+    std::vector<Mark> marks;
+    const std::vector<Candidate> *chosen = &numbered;
+    if (subjects.size() >= 2 && std::ptrdiff_t(subjects.size()) >= questionCount / 2)
+        chosen = &subjects;
+    else if (asked.size() >= 2 && std::ptrdiff_t(asked.size()) >= questionCount)
+        chosen = &asked;
+    for (const Candidate &c : *chosen) {
+        if (chosen != &numbered || c.accepted)
+            marks.push_back({c.line, c.section ? c.line + 1 : c.end,
+                             c.section ? ImportedEntry::Kind::Section : ImportedEntry::Kind::Question});
+    }
+    if (marks.empty())
+        return marks;
+    addUnderlined(lines, marks.front().line, marks);
+    std::sort(marks.begin(), marks.end(), [](const Mark &a, const Mark &b) { return a.line < b.line; });
+    return marks;
+}
+
+// The question's lines joined, its marker ("Q:", "Subject:") left out.
+std::string questionText(const std::vector<Line> &lines, const Mark &mark)
+{
+    const std::optional<Candidate> c = candidateAt(lines, mark.line);
+    std::string text(c ? c->question : trimmed(lines[mark.line].text));
+    for (std::size_t i = mark.line + 1; i < mark.end && mark.kind == ImportedEntry::Kind::Question; ++i) {
+        text += ' ';
+        text += trimmed(lines[i].text);
+    }
+    return text;
+}
+
+std::string expandedIndent(std::string_view text)
+{
+    std::string out;
+    std::size_t i = 0;
+    for (; i < text.size() && (text[i] == ' ' || text[i] == '\t'); ++i)
+        out.append(text[i] == '\t' ? 8 - out.size() % 8 : 1, ' ');
+    out += text.substr(i);
+    return out;
+}
+
+// The answer's lines as they stand, without their common indentation, an "A:" marker, the
+// blank lines around them or a rule that closes them.
+std::string answerText(const std::vector<Line> &lines, std::size_t first, std::size_t end)
+{
+    while (first < end && lines[first].blank)
+        ++first;
+    while (end > first && (lines[end - 1].blank || isRule(lines[end - 1].text)))
+        --end;
+    std::size_t indent = std::string_view::npos;
+    for (std::size_t i = first + 1; i < end; ++i) {
+        if (!lines[i].blank)
+            indent = std::min(indent, lines[i].indent);
+    }
+    std::string answer;
+    for (std::size_t i = first; i < end; ++i) {
+        if (i == first) {
+            const std::string_view text = trimmed(lines[i].text);
+            answer += isAnswerMarker(text) ? afterAnswerMarker(text) : text;
+        } else if (!lines[i].blank) {
+            answer += '\n';
+            answer += std::string_view(expandedIndent(lines[i].text)).substr(std::min(indent, lines[i].indent));
+        } else {
+            answer += '\n';
+        }
+    }
+    return answer;
+}
+
+} // namespace
+
+ImportedFaq readPlainText(std::string_view utf8)
+{
+    const std::vector<Line> lines = splitLines(utf8);
+    ImportedFaq faq;
+    const std::size_t start = headerEnd(lines);
+    for (std::size_t i = 0; i < lines.size() && faq.title.empty(); ++i) {
+        const std::string_view text = trimmed(lines[i].text);
+        if (i < start && startsWithNoCase(text, "subject:"))
+            faq.title = trimmed(text.substr(8));
+        else if (i >= start && !lines[i].blank)
+            faq.title = text;
+    }
+    const std::vector<Mark> marks = findMarks(lines, start);
+    for (std::size_t m = 0; m < marks.size(); ++m) {
+        const std::size_t next = m + 1 < marks.size() ? marks[m + 1].line : lines.size();
+        ImportedEntry entry{marks[m].kind, questionText(lines, marks[m]), {}, marks[m].line + 1};
+        if (marks[m].kind == ImportedEntry::Kind::Question)
+            entry.answer = answerText(lines, std::min(marks[m].end, next), next);
+        faq.entries.push_back(std::move(entry));
+    }
+    return faq;
+}
