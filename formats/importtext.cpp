@@ -68,6 +68,8 @@ struct Candidate
     std::vector<int> key;       // the numbering, a letter counting as a last component
     std::string_view text;      // what follows the marker
     std::string_view question;  // the question as kept: numbering included, "Q:" or "Subject:" not
+    std::size_t indent = 0;     // the marker's column
+    std::size_t column = 0;     // the text's column
     std::size_t end = 0;        // the line after the question's last, wrapped, line
     bool asks = false;
     bool accepted = false;
@@ -160,6 +162,43 @@ bool hasLetter(std::string_view text)
     return std::any_of(text.begin(), text.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) || (c & 0x80); });
 }
 
+// Whether a line opens an entry of its own: a numbering or a "Q:" marker.
+bool opensEntry(std::string_view text)
+{
+    std::vector<int> key;
+    text = trimmed(text);
+    return numberMarker(text, key) > 0 || askedMarker(text, key) > 0 || startsWithNoCase(text, "subject:");
+}
+
+bool endsSentence(std::string_view text)
+{
+    text = trimmed(text);
+    return !text.empty() && std::string_view(".?!:)").find(text.back()) != std::string_view::npos;
+}
+
+// The line after a question that starts at index, with the lines it wraps onto: up to the
+// line with its question mark, or a line or two that end a sentence before a blank line.
+std::size_t wrappedEnd(const std::vector<Line> &lines, std::size_t index, bool &asks)
+{
+    for (std::size_t i = index + 1; !asks && i < lines.size() && i <= index + 3 && !lines[i].blank; ++i) {
+        if (opensEntry(lines[i].text))
+            break;
+        if (asksQuestion(lines[i].text)) {
+            asks = true;
+            return i + 1;
+        }
+    }
+    if (asks || endsSentence(lines[index].text))
+        return index + 1;
+    for (std::size_t i = index + 1; i < lines.size() && i <= index + 2 && !lines[i].blank; ++i) {
+        if (opensEntry(lines[i].text))
+            break;
+        if (endsSentence(lines[i].text) && (i + 1 == lines.size() || lines[i + 1].blank))
+            return i + 1;
+    }
+    return index + 1;
+}
+
 std::optional<Candidate> candidateAt(const std::vector<Line> &lines, std::size_t index)
 {
     const std::string_view text = trimmed(lines[index].text);
@@ -177,20 +216,15 @@ std::optional<Candidate> candidateAt(const std::vector<Line> &lines, std::size_t
         return std::nullopt;
     }
     c.text = trimmed(text.substr(marker));
+    c.indent = lines[index].indent;
+    c.column = c.indent + std::size_t(c.text.data() - text.data());
     c.question = c.style == Style::Numbered ? text : c.text;
     if (c.style == Style::Lettered)
         c.question = text; // "Q1: ..." keeps its numbering
     if (!hasLetter(c.text))
         return std::nullopt;
     c.asks = asksQuestion(c.text);
-    c.end = index + 1;
-    // A question wrapped over a few lines ends, with its question mark, before a blank line.
-    for (std::size_t i = index + 1; !c.asks && i < lines.size() && i <= index + 3 && !lines[i].blank; ++i) {
-        if (asksQuestion(lines[i].text)) {
-            c.asks = true;
-            c.end = i + 1;
-        }
-    }
+    c.end = wrappedEnd(lines, index, c.asks);
     return c;
 }
 
@@ -284,61 +318,98 @@ bool follows(const std::vector<int> &last, const std::vector<int> &next)
     return next[p] > last[p] && next[p] - last[p] <= 3 && small(p + 1);
 }
 
-struct Filter
+// One level of numbering: where its markers or texts stand, and its last accepted key.
+struct Level
 {
-    std::optional<std::size_t> indent; // the indentation questions have
-    bool mustAsk = false;              // nearly every question asks
+    std::size_t indent;
+    std::size_t column;
+    std::vector<int> last;
 };
 
-// Keeps the numbered candidates that continue the numbering, in one pass.
+// Keeps the numbered candidates that continue a numbering, in one pass. A numbering indented
+// further than the one above it starts afresh, but only right below its parent (a list inside
+// an answer comes after text).
+struct Filter
+{
+    bool mustAsk = false;          // nearly every question asks, so others must be parents
+    std::size_t deepest = ~std::size_t(0); // numbers with text further right belong to answers
+};
+
 void acceptSequence(std::vector<Candidate> &numbered, const std::vector<Line> &lines, const Filter &filter)
 {
-    std::vector<int> last;
+    std::vector<Level> levels;
+    std::size_t lastLine = 0;
     for (std::size_t i = 0; i < numbered.size(); ++i) {
         Candidate &c = numbered[i];
-        const bool parent = i + 1 < numbered.size() && numbered[i + 1].key.size() > c.key.size()
-            && std::equal(c.key.begin(), c.key.end(), numbered[i + 1].key.begin());
-        const bool blankBefore = c.line == 0 || lines[c.line - 1].blank;
-        c.accepted = follows(last, c.key) && (blankBefore || c.asks)
-            && (!filter.indent || lines[c.line].indent == *filter.indent) && (!filter.mustAsk || c.asks || parent);
-        if (c.accepted)
-            last = c.key;
+        while (!levels.empty() && c.indent < levels.back().indent && c.column < levels.back().column)
+            levels.pop_back();
+        const bool sameLevel = !levels.empty() && (c.indent == levels.back().indent || c.column == levels.back().column);
+        bool directlyBelow = !levels.empty() && !sameLevel;
+        for (std::size_t l = lastLine + 1; directlyBelow && l < c.line; ++l)
+            directlyBelow = lines[l].blank;
+        const bool parent = i + 1 < numbered.size() && (numbered[i + 1].column > c.column + 1
+            || (numbered[i + 1].key.size() > c.key.size() && std::equal(c.key.begin(), c.key.end(), numbered[i + 1].key.begin())));
+        // A number after a blank line, or standing left of the line before it, opens something new.
+        const bool blankBefore = c.line == 0 || lines[c.line - 1].blank || lines[c.line - 1].indent > c.indent;
+        const bool inSequence = sameLevel ? follows(levels.back().last, c.key)
+                                          : (levels.empty() || directlyBelow) && follows({}, c.key);
+        c.accepted = inSequence && (blankBefore || c.asks || directlyBelow) && (!filter.mustAsk || c.asks || parent)
+            && c.column <= filter.deepest;
+        if (!c.accepted)
+            continue;
+        if (sameLevel)
+            levels.back().last = c.key;
+        else
+            levels.push_back({c.indent, c.column, c.key});
+        lastLine = c.line;
     }
+}
+
+// The column at which most accepted numbers have their text.
+std::size_t usualColumn(const std::vector<Candidate> &numbered)
+{
+    std::vector<std::size_t> columns;
+    for (const Candidate &c : numbered) {
+        if (c.accepted)
+            columns.push_back(c.column);
+    }
+    std::sort(columns.begin(), columns.end());
+    std::size_t usual = 0;
+    std::size_t best = 0;
+    for (std::size_t i = 0, run = 0; i < columns.size(); ++i) {
+        run = i > 0 && columns[i] == columns[i - 1] ? run + 1 : 1;
+        if (run > best) {
+            best = run;
+            usual = columns[i];
+        }
+    }
+    return usual;
 }
 
 void acceptNumbered(std::vector<Candidate> &numbered, const std::vector<Line> &lines)
 {
     acceptSequence(numbered, lines, {});
-    std::vector<std::size_t> indents;
     std::size_t asking = 0;
     std::size_t accepted = 0;
     for (const Candidate &c : numbered) {
-        if (!c.accepted)
-            continue;
-        indents.push_back(lines[c.line].indent);
-        asking += c.asks ? 1 : 0;
-        ++accepted;
+        asking += c.accepted && c.asks ? 1 : 0;
+        accepted += c.accepted ? 1 : 0;
     }
     if (accepted == 0)
         return;
-    std::sort(indents.begin(), indents.end());
-    std::size_t modal = indents.front();
-    std::size_t best = 0;
-    for (std::size_t i = 0, run = 0; i < indents.size(); ++i) {
-        run = i > 0 && indents[i] == indents[i - 1] ? run + 1 : 1;
-        if (run > best) {
-            best = run;
-            modal = indents[i];
-        }
-    }
-    acceptSequence(numbered, lines, {modal, asking * 4 >= accepted * 3});
-    for (std::size_t i = 0; i < numbered.size(); ++i) {
-        if (!numbered[i].accepted)
+    // Numbers right of where most stand are lists inside answers.
+    acceptSequence(numbered, lines, {asking * 10 >= accepted * 9, usualColumn(numbered) + 3});
+    // A number with accepted numbers below it heads a section.
+    Candidate *previous = nullptr;
+    for (Candidate &c : numbered) {
+        if (!c.accepted)
             continue;
-        const auto next = std::find_if(numbered.begin() + std::ptrdiff_t(i) + 1, numbered.end(),
-                                       [](const Candidate &c) { return c.accepted; });
-        numbered[i].section = next != numbered.end() && next->key.size() > numbered[i].key.size()
-            && std::equal(numbered[i].key.begin(), numbered[i].key.end(), next->key.begin());
+        const bool child = previous && (c.column > previous->column + 1 || (c.key.size() > previous->key.size()
+                && std::equal(previous->key.begin(), previous->key.end(), c.key.begin())));
+        if (child && std::all_of(lines.begin() + std::ptrdiff_t(std::min(previous->end, c.line)), lines.begin() + std::ptrdiff_t(c.line),
+                                 [](const Line &l) { return l.blank; }))
+            previous->section = true;
+        previous = &c;
     }
 }
 
@@ -347,6 +418,29 @@ bool isRule(std::string_view text)
     text = trimmed(text);
     return text.size() >= 3 && text.find_first_not_of(text[0]) == std::string_view::npos
         && std::string_view("-=_*#~+").find(text[0]) != std::string_view::npos;
+}
+
+// Questions on lines of their own, without a marker: a line that asks after a blank line,
+// its answer indented further; all at the indentation the first of them has.
+std::vector<Candidate> bareQuestions(const std::vector<Line> &lines, std::size_t from)
+{
+    std::vector<Candidate> bare;
+    for (std::size_t i = from; i < lines.size(); ++i) {
+        if (lines[i].blank || (i > 0 && !lines[i - 1].blank) || (!bare.empty() && lines[i].indent != lines[bare.front().line].indent))
+            continue;
+        Candidate c;
+        c.line = i;
+        c.asks = asksQuestion(lines[i].text);
+        c.end = wrappedEnd(lines, i, c.asks);
+        std::size_t answer = c.end;
+        while (answer < lines.size() && lines[answer].blank)
+            ++answer;
+        if (!c.asks || answer == lines.size() || lines[answer].indent <= lines[i].indent)
+            continue;
+        c.question = trimmed(lines[i].text);
+        bare.push_back(c);
+    }
+    return bare;
 }
 
 struct Mark
@@ -362,7 +456,8 @@ void addUnderlined(const std::vector<Line> &lines, std::size_t from, std::vector
     for (std::size_t i = from + 1; i + 1 < lines.size(); ++i) {
         const std::string_view text = trimmed(lines[i].text);
         if (!lines[i].blank && lines[i - 1].blank && isRule(lines[i + 1].text) && !isRule(text) && hasLetter(text)
-            && trimmed(lines[i + 1].text).size() + 2 >= text.size() && text.size() < 80)
+            && trimmed(lines[i + 1].text).size() + 2 >= text.size() && trimmed(lines[i + 1].text).size() <= text.size() + 4
+            && text.size() < 80)
             marks.push_back({i, i + 2, ImportedEntry::Kind::Section});
     }
 }
@@ -388,6 +483,10 @@ std::vector<Mark> findMarks(const std::vector<Line> &lines, std::size_t from)
         chosen = &subjects;
     else if (asked.size() >= 2 && std::ptrdiff_t(asked.size()) >= questionCount)
         chosen = &asked;
+    const std::vector<Candidate> bare = questionCount < 2 && asked.size() < 2 && subjects.size() < 2
+        ? bareQuestions(lines, from) : std::vector<Candidate>();
+    if (bare.size() >= 2)
+        chosen = &bare;
     for (const Candidate &c : *chosen) {
         if (chosen != &numbered || c.accepted)
             marks.push_back({c.line, c.section ? c.line + 1 : c.end,
