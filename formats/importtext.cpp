@@ -70,6 +70,7 @@ struct Candidate
     std::string_view question;  // the question as kept: numbering included, "Q:" or "Subject:" not
     std::size_t indent = 0;     // the marker's column
     std::size_t column = 0;     // the text's column
+    char shape = 0;             // how the number is set off: '(' for brackets, else the character after it
     std::size_t end = 0;        // the line after the question's last, wrapped, line
     bool asks = false;
     bool accepted = false;
@@ -218,6 +219,7 @@ std::optional<Candidate> candidateAt(const std::vector<Line> &lines, std::size_t
     c.text = trimmed(text.substr(marker));
     c.indent = lines[index].indent;
     c.column = c.indent + std::size_t(c.text.data() - text.data());
+    c.shape = text[0] == '(' || text[0] == '[' ? '(' : text[marker - 1];
     c.question = c.style == Style::Numbered ? text : c.text;
     if (c.style == Style::Lettered)
         c.question = text; // "Q1: ..." keeps its numbering
@@ -300,8 +302,8 @@ void dropContents(std::vector<Candidate> &numbered, const std::vector<Line> &lin
 }
 
 // Whether next plausibly continues a numbering whose last accepted key is last: the next
-// number at some level (a gap of up to three), or a first child.
-bool follows(const std::vector<int> &last, const std::vector<int> &next)
+// number at some level (a gap of up to three, more for a line that asks), or a first child.
+bool follows(const std::vector<int> &last, const std::vector<int> &next, int gap)
 {
     const auto small = [&next](std::size_t from) {
         return std::all_of(next.begin() + std::ptrdiff_t(from), next.end(), [](int n) { return n <= 2; });
@@ -315,7 +317,7 @@ bool follows(const std::vector<int> &last, const std::vector<int> &next)
         return false; // a repeat, or a parent again
     if (p == last.size())
         return small(p);
-    return next[p] > last[p] && next[p] - last[p] <= 3 && small(p + 1);
+    return next[p] > last[p] && next[p] - last[p] <= gap && small(p + 1);
 }
 
 // One level of numbering: where its markers or texts stand, and its last accepted key.
@@ -323,6 +325,7 @@ struct Level
 {
     std::size_t indent;
     std::size_t column;
+    char shape;
     std::vector<int> last;
 };
 
@@ -338,21 +341,21 @@ struct Filter
 void acceptSequence(std::vector<Candidate> &numbered, const std::vector<Line> &lines, const Filter &filter)
 {
     std::vector<Level> levels;
-    std::size_t lastLine = 0;
+    std::size_t textAfterLast = 0; // the first line with text after the last accepted number
     for (std::size_t i = 0; i < numbered.size(); ++i) {
         Candidate &c = numbered[i];
         while (!levels.empty() && c.indent < levels.back().indent && c.column < levels.back().column)
             levels.pop_back();
         const bool sameLevel = !levels.empty() && (c.indent == levels.back().indent || c.column == levels.back().column);
-        bool directlyBelow = !levels.empty() && !sameLevel;
-        for (std::size_t l = lastLine + 1; directlyBelow && l < c.line; ++l)
-            directlyBelow = lines[l].blank;
+        const bool directlyBelow = !levels.empty() && !sameLevel && textAfterLast == c.line
+            && c.shape == levels.back().shape;
         const bool parent = i + 1 < numbered.size() && (numbered[i + 1].column > c.column + 1
             || (numbered[i + 1].key.size() > c.key.size() && std::equal(c.key.begin(), c.key.end(), numbered[i + 1].key.begin())));
         // A number after a blank line, or standing left of the line before it, opens something new.
         const bool blankBefore = c.line == 0 || lines[c.line - 1].blank || lines[c.line - 1].indent > c.indent;
-        const bool inSequence = sameLevel ? follows(levels.back().last, c.key)
-                                          : (levels.empty() || directlyBelow) && follows({}, c.key);
+        const int gap = blankBefore && c.asks ? 50 : 3;
+        const bool inSequence = sameLevel ? follows(levels.back().last, c.key, gap)
+                                          : (levels.empty() || directlyBelow) && follows({}, c.key, gap);
         c.accepted = inSequence && (blankBefore || c.asks || directlyBelow) && (!filter.mustAsk || c.asks || parent)
             && c.column <= filter.deepest;
         if (!c.accepted)
@@ -360,8 +363,10 @@ void acceptSequence(std::vector<Candidate> &numbered, const std::vector<Line> &l
         if (sameLevel)
             levels.back().last = c.key;
         else
-            levels.push_back({c.indent, c.column, c.key});
-        lastLine = c.line;
+            levels.push_back({c.indent, c.column, c.shape, c.key});
+        textAfterLast = c.end;
+        while (textAfterLast < lines.size() && lines[textAfterLast].blank)
+            ++textAfterLast;
     }
 }
 
@@ -450,19 +455,8 @@ struct Mark
     ImportedEntry::Kind kind;
 };
 
-// Underlined lines ("Installation" above "============") head sections.
-void addUnderlined(const std::vector<Line> &lines, std::size_t from, std::vector<Mark> &marks)
-{
-    for (std::size_t i = from + 1; i + 1 < lines.size(); ++i) {
-        const std::string_view text = trimmed(lines[i].text);
-        if (!lines[i].blank && lines[i - 1].blank && isRule(lines[i + 1].text) && !isRule(text) && hasLetter(text)
-            && trimmed(lines[i + 1].text).size() + 2 >= text.size() && trimmed(lines[i + 1].text).size() <= text.size() + 4
-            && text.size() < 80)
-            marks.push_back({i, i + 2, ImportedEntry::Kind::Section});
-    }
-}
-
-std::vector<Mark> findMarks(const std::vector<Line> &lines, std::size_t from)
+// Marks of the style the text uses most: digest parts, "Q:" markers, numbers, bare lines.
+std::vector<Mark> styleMarks(const std::vector<Line> &lines, std::size_t from)
 {
     std::vector<Candidate> numbered, asked, subjects;
     for (std::size_t i = from; i < lines.size(); ++i) {
@@ -477,25 +471,85 @@ std::vector<Mark> findMarks(const std::vector<Line> &lines, std::size_t from)
     acceptNumbered(numbered, lines);
     const auto questionCount = std::count_if(numbered.begin(), numbered.end(),
                                              [](const Candidate &c) { return c.accepted && !c.section; });
-    std::vector<Mark> marks;
     const std::vector<Candidate> *chosen = &numbered;
     if (subjects.size() >= 2 && std::ptrdiff_t(subjects.size()) >= questionCount / 2)
         chosen = &subjects;
-    else if (asked.size() >= 2 && std::ptrdiff_t(asked.size()) >= questionCount)
+    else if (!asked.empty() && std::ptrdiff_t(asked.size()) >= std::max<std::ptrdiff_t>(questionCount, 1))
         chosen = &asked;
     const std::vector<Candidate> bare = questionCount < 2 && asked.size() < 2 && subjects.size() < 2
         ? bareQuestions(lines, from) : std::vector<Candidate>();
     if (bare.size() >= 2)
         chosen = &bare;
+    std::vector<Mark> marks;
     for (const Candidate &c : *chosen) {
         if (chosen != &numbered || c.accepted)
             marks.push_back({c.line, c.section ? c.line + 1 : c.end,
                              c.section ? ImportedEntry::Kind::Section : ImportedEntry::Kind::Question});
     }
-    if (marks.empty())
-        return marks;
-    addUnderlined(lines, marks.front().line, marks);
+    return marks;
+}
+
+// Underlined lines ("Installation" above "============") head sections; when asked for, those
+// that ask are questions.
+void addUnderlined(const std::vector<Line> &lines, std::size_t from, bool asking, std::vector<Mark> &marks)
+{
+    for (std::size_t i = std::max<std::size_t>(from, 1); i + 1 < lines.size(); ++i) {
+        const std::string_view text = trimmed(lines[i].text);
+        const std::size_t rule = trimmed(lines[i + 1].text).size();
+        if (lines[i].blank || !lines[i - 1].blank || !isRule(lines[i + 1].text) || isRule(text) || !hasLetter(text)
+            || rule + 2 < text.size() || rule > text.size() + 4 || text.size() >= 80)
+            continue;
+        const bool question = asking && asksQuestion(text);
+        marks.push_back({i, i + 2, question ? ImportedEntry::Kind::Question : ImportedEntry::Kind::Section});
+    }
+}
+
+// Entries between rules of one kind ("********"): the first paragraph after each rule asks.
+std::vector<Mark> ruledMarks(const std::vector<Line> &lines, std::size_t from)
+{
+    std::vector<std::size_t> rules;
+    for (std::size_t i = from; i < lines.size(); ++i) {
+        if (isRule(lines[i].text) && (rules.empty() || trimmed(lines[i].text) == trimmed(lines[rules[0]].text)))
+            rules.push_back(i);
+    }
+    std::vector<Mark> marks;
+    for (std::size_t r = 0; rules.size() >= 3 && r < rules.size(); ++r) {
+        std::size_t first = rules[r] + 1;
+        const std::size_t limit = r + 1 < rules.size() ? rules[r + 1] : lines.size();
+        while (first < limit && lines[first].blank)
+            ++first;
+        std::size_t end = first;
+        while (end < limit && !lines[end].blank && end < first + 3)
+            ++end;
+        if (first < limit && (end == limit || lines[end].blank))
+            marks.push_back({first, end, ImportedEntry::Kind::Question});
+    }
+    return marks;
+}
+
+// Marks of the style the text uses most; else underlined questions; else ruled entries.
+std::vector<Mark> findMarks(const std::vector<Line> &lines, std::size_t from)
+{
+    const auto questions = [](const std::vector<Mark> &marks) {
+        return std::count_if(marks.begin(), marks.end(), [](const Mark &m) { return m.kind == ImportedEntry::Kind::Question; });
+    };
+    std::vector<Mark> marks = styleMarks(lines, from);
+    if (questions(marks) >= 2) {
+        addUnderlined(lines, marks.front().line, false, marks);
+    } else {
+        std::vector<Mark> underlined;
+        std::size_t title = from;
+        while (title < lines.size() && lines[title].blank)
+            ++title;
+        addUnderlined(lines, title + 1, true, underlined);
+        if (questions(underlined) > 0)
+            marks = std::move(underlined);
+        else if (questions(marks) == 0)
+            marks = ruledMarks(lines, from);
+    }
     std::sort(marks.begin(), marks.end(), [](const Mark &a, const Mark &b) { return a.line < b.line; });
+    marks.erase(std::unique(marks.begin(), marks.end(), [](const Mark &a, const Mark &b) { return a.line == b.line; }),
+                marks.end());
     return marks;
 }
 
