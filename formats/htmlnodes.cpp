@@ -117,6 +117,24 @@ bool isPageFurniture(const GumboNode *node)
     }
 }
 
+namespace {
+
+// Elements whose text never runs on into the text before them.
+bool separatesWords(GumboTag tag)
+{
+    switch (tag) {
+    case GUMBO_TAG_P: case GUMBO_TAG_DIV: case GUMBO_TAG_PRE: case GUMBO_TAG_LI: case GUMBO_TAG_TD:
+    case GUMBO_TAG_TH: case GUMBO_TAG_TR: case GUMBO_TAG_DT: case GUMBO_TAG_DD: case GUMBO_TAG_BLOCKQUOTE:
+    case GUMBO_TAG_UL: case GUMBO_TAG_OL: case GUMBO_TAG_TABLE: case GUMBO_TAG_H1: case GUMBO_TAG_H2:
+    case GUMBO_TAG_H3: case GUMBO_TAG_H4: case GUMBO_TAG_H5: case GUMBO_TAG_H6:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 std::string textContent(const GumboNode *node)
 {
     std::string text;
@@ -140,6 +158,8 @@ std::string textContent(const GumboNode *node)
         } else if (isElement(at, GUMBO_TAG_BR)) {
             space = !text.empty();
         } else if (const GumboVector *children = childrenOf(at); children && !isHiddenElement(at)) {
+            if (at->type == GUMBO_NODE_ELEMENT && separatesWords(at->v.element.tag))
+                space = !text.empty();
             for (unsigned i = children->length; i > 0; --i)
                 pending.push_back(static_cast<const GumboNode *>(children->data[i - 1]));
         }

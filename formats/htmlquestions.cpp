@@ -111,8 +111,11 @@ void addCandidate(std::vector<Candidate> &out, Kind kind, const GumboNode *node,
     if (text.empty())
         return;
     const bool asks = readsAsQuestion(text);
-    // Leads and rows are only candidates when they ask; anything may open a paragraph.
-    if (!asks && (kind == ListLead || kind == ParagraphLead || kind == Row))
+    // Paragraph leads and rows are only candidates when they ask; a list item's lead when an
+    // answer follows it.
+    if (!asks && (kind == ParagraphLead || kind == Row))
+        return;
+    if (kind == ListLead && textContent(container).size() <= text.size() + 1)
         return;
     out.push_back({kind, node, container, std::move(text), asks});
 }
@@ -196,11 +199,26 @@ int sectionLevel(Kind questions, const std::array<Tally, KindCount> &tally)
     return tally[Heading1].all >= 2 && questions != Heading1 ? 1 : 0;
 }
 
+// Headings of a page's parts around its questions.
+bool isPageSection(std::string_view text)
+{
+    static constexpr std::array<std::string_view, 14> Names = {
+        "contents", "table of contents", "see also", "references", "license", "contact", "comments",
+        "navigation", "related", "footnotes", "feedback", "related links", "share", "leave a reply"};
+    std::string lower;
+    for (const char c : text.substr(0, 40))
+        lower += char(std::tolower(static_cast<unsigned char>(c)));
+    while (!lower.empty() && (lower.back() == ':' || lower.back() == ' '))
+        lower.pop_back();
+    return std::find(Names.begin(), Names.end(), lower) != Names.end();
+}
+
 PageMark::Role roleOf(const Candidate &candidate, Kind questions, bool takeAll, int sections,
                       const std::unordered_set<const GumboNode *> &containers)
 {
     if (candidate.kind == questions)
-        return takeAll || candidate.questionLike ? PageMark::Role::Question : PageMark::Role::Stop;
+        return (takeAll && !isPageSection(candidate.text)) || candidate.questionLike ? PageMark::Role::Question
+                                                                                    : PageMark::Role::Stop;
     if (!isHeadingKind(candidate.kind) || hasAncestorIn(candidate.node, containers))
         return PageMark::Role::Question; // not a mark at all: filtered by the caller
     const int level = candidate.kind - Heading1 + 1;
@@ -233,8 +251,10 @@ std::vector<PageMark> findPageMarks(const GumboNode *body)
     const Kind questions = questionKind(tally);
     if (questions == KindCount)
         return {};
-    // Most of a kind's candidates ask: the rest are questions worded as statements.
-    const bool takeAll = tally[questions].asking * 5 >= tally[questions].all * 3;
+    // Headings, terms, summaries, question classes and list leads hold statements worded as
+    // questions too; elsewhere most of the kind must ask.
+    const bool takeAll = questions != ParagraphLead && questions != Row
+        ? true : tally[questions].asking * 5 >= tally[questions].all * 3;
     const int sections = sectionLevel(questions, tally);
     std::unordered_set<const GumboNode *> containers;
     for (const Candidate &c : candidates) {
