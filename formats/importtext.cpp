@@ -309,7 +309,7 @@ bool follows(const std::vector<int> &last, const std::vector<int> &next, int gap
         return std::all_of(next.begin() + std::ptrdiff_t(from), next.end(), [](int n) { return n <= 2; });
     };
     if (last.empty())
-        return small(next.size() - 1);
+        return gap > 3 || small(next.size() - 1);
     std::size_t p = 0;
     while (p < last.size() && p < next.size() && last[p] == next[p])
         ++p;
@@ -558,7 +558,7 @@ std::string questionText(const std::vector<Line> &lines, const Mark &mark)
 {
     const std::optional<Candidate> c = candidateAt(lines, mark.line);
     std::string text(c ? c->question : trimmed(lines[mark.line].text));
-    for (std::size_t i = mark.line + 1; i < mark.end && mark.kind == ImportedEntry::Kind::Question; ++i) {
+    for (std::size_t i = mark.line + 1; i < mark.end && !isRule(lines[i].text); ++i) {
         text += ' ';
         text += trimmed(lines[i].text);
     }
@@ -584,7 +584,8 @@ std::string answerText(const std::vector<Line> &lines, std::size_t first, std::s
     while (end > first && (lines[end - 1].blank || isRule(lines[end - 1].text)))
         --end;
     std::size_t indent = std::string_view::npos;
-    for (std::size_t i = first + 1; i < end; ++i) {
+    const bool marked = first < end && isAnswerMarker(trimmed(lines[first].text));
+    for (std::size_t i = marked ? first + 1 : first; i < end; ++i) {
         if (!lines[i].blank)
             indent = std::min(indent, lines[i].indent);
     }
