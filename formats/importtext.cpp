@@ -81,6 +81,11 @@ struct Candidate
 std::size_t readKey(std::string_view text, std::vector<int> &key)
 {
     std::size_t i = 0;
+    // "A1)", "E10)": a letter names the part the number counts in.
+    if (text.size() > 1 && text[0] >= 'A' && text[0] <= 'Z' && isDigit(text[1])) {
+        key.push_back(text[0] - 'A' + 1);
+        ++i;
+    }
     while (i < text.size() && isDigit(text[i])) {
         int n = 0;
         std::size_t digits = 0;
@@ -123,7 +128,7 @@ std::size_t numberMarker(std::string_view text, std::vector<int> &key)
         ++i;
         if (i < text.size() && text[i] == ')')
             ++i;
-    } else if (key.size() < 2) {
+    } else if (key.size() < 2 || (text[0] >= 'A' && text[0] <= 'Z')) {
         return 0; // "2000 people": a plain number is no numbering
     }
     return i < text.size() && (text[i] == ' ' || text[i] == '\t') ? i : 0;
@@ -504,6 +509,21 @@ void addUnderlined(const std::vector<Line> &lines, std::size_t from, bool asking
     }
 }
 
+// "Section A:  The Basics", "Part 2. Usage": named parts head sections.
+void addNamedSections(const std::vector<Line> &lines, std::size_t from, std::vector<Mark> &marks)
+{
+    for (std::size_t i = from; i < lines.size(); ++i) {
+        const std::string_view text = trimmed(lines[i].text);
+        for (const std::string_view word : {"section ", "part ", "chapter "}) {
+            if (!startsWithNoCase(text, word) || lines[i].indent > 0)
+                continue;
+            const std::size_t name = text.find_first_of(".:", word.size());
+            if (name != std::string_view::npos && name <= word.size() + 4 && hasLetter(text.substr(name)))
+                marks.push_back({i, i + 1, ImportedEntry::Kind::Section});
+        }
+    }
+}
+
 // Entries between rules of one kind ("********"): the first paragraph after each rule asks.
 std::vector<Mark> ruledMarks(const std::vector<Line> &lines, std::size_t from)
 {
@@ -536,6 +556,8 @@ std::vector<Mark> findMarks(const std::vector<Line> &lines, std::size_t from)
     std::vector<Mark> marks = styleMarks(lines, from);
     if (questions(marks) >= 2) {
         addUnderlined(lines, marks.front().line, false, marks);
+        // A named part just above the first question heads it too.
+        addNamedSections(lines, marks.front().line > 3 ? marks.front().line - 3 : 0, marks);
     } else {
         std::vector<Mark> underlined;
         std::size_t title = from;
@@ -557,10 +579,17 @@ std::vector<Mark> findMarks(const std::vector<Line> &lines, std::size_t from)
 std::string questionText(const std::vector<Line> &lines, const Mark &mark)
 {
     const std::optional<Candidate> c = candidateAt(lines, mark.line);
-    std::string text(c ? c->question : trimmed(lines[mark.line].text));
+    std::string joined(c ? c->question : trimmed(lines[mark.line].text));
     for (std::size_t i = mark.line + 1; i < mark.end && !isRule(lines[i].text); ++i) {
-        text += ' ';
-        text += trimmed(lines[i].text);
+        joined += ' ';
+        joined += trimmed(lines[i].text);
+    }
+    // Runs of blanks, from alignment or wrapping, as one.
+    std::string text;
+    for (const char ch : joined) {
+        const bool blank = ch == ' ' || ch == '\t';
+        if (!blank || (!text.empty() && text.back() != ' '))
+            text += blank ? ' ' : ch;
     }
     return text;
 }

@@ -5,7 +5,7 @@
 using namespace Qt::StringLiterals;
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <string>
 
 class TestImportHtml : public QObject
@@ -58,9 +58,9 @@ double secondsToRead(const std::string &bytes)
 {
     double best = 1e9;
     for (int run = 0; run < 3; ++run) {
-        const auto start = std::chrono::steady_clock::now();
+        const std::clock_t start = std::clock();
         const ImportedFaq faq = readHtml(bytes);
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        best = std::min(best, double(std::clock() - start) / CLOCKS_PER_SEC);
     }
     return best;
 }
@@ -239,7 +239,8 @@ void TestImportHtml::hostile()
         QVERIFY(!e.question.empty());
 }
 
-// Each shape read at two sizes: a quadratic reader takes 16 times as long at four times the size.
+// Each shape read at two sizes: a quadratic reader takes 16 times as long at four times the
+// size. Processor time, so that other work on the machine does not count.
 void TestImportHtml::linearTime_data()
 {
     QTest::addColumn<QString>("piece");

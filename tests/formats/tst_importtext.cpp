@@ -3,7 +3,7 @@
 #include <QTest>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <string>
 
 class TestImportText : public QObject
@@ -48,9 +48,9 @@ double secondsToRead(const std::string &text)
 {
     double best = 1e9;
     for (int run = 0; run < 3; ++run) {
-        const auto start = std::chrono::steady_clock::now();
+        const std::clock_t start = std::clock();
         const ImportedFaq faq = readPlainText(text);
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        best = std::min(best, double(std::clock() - start) / CLOCKS_PER_SEC);
     }
     return best;
 }
@@ -83,6 +83,11 @@ void TestImportText::questions_data()
         << "T\n\n 1. General\n\n     1. What is it?\n\n        A thing.\n\n     2. Licence terms\n\n        GPL.\n\n"
            " 2. Usage\n\n     1. How do I run it?\n\n        Steps:\n\n         1. Open it\n\n         2. Go\n"
         << QStringList{"# 1. General", "1. What is it?", "2. Licence terms", "# 2. Usage", "1. How do I run it?"};
+    QTest::newRow("lettered numbers under named sections, contents skipped")
+        << "T\n\nContents:\n\nSection A:  Basics\n\nA1) What is it?\nA2) Where is\n    it?\n\n----\n"
+           "Section A:  Basics\n\nA1)  What is it?\n\nA shell.\n\nA2) Where is\n   it?\n\nHere.\n\n"
+           "Section B:  Use\n\nB1) How?\n\nSo.\n"
+        << QStringList{"# Section A: Basics", "A1) What is it?", "A2) Where is it?", "# Section B: Use", "B1) How?"};
     QTest::newRow("gaps in the numbering")
         << "T\n\n4.3. Why?\nA.\n\n4.10. How do I?\nB.\n\n5. Last\n\n5.1. What?\nC.\n"
         << QStringList{"4.3. Why?", "4.10. How do I?", "# 5. Last", "5.1. What?"};
@@ -174,7 +179,8 @@ void TestImportText::hostile()
         QVERIFY(!e.question.empty());
 }
 
-// Each shape read at two sizes: a quadratic reader takes 16 times as long at four times the size.
+// Each shape read at two sizes: a quadratic reader takes 16 times as long at four times the
+// size. Processor time, so that other work on the machine does not count.
 void TestImportText::linearTime_data()
 {
     QTest::addColumn<QString>("piece");
