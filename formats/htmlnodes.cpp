@@ -28,6 +28,10 @@ bool isMarkedContents(const GumboNode *node)
         if (hasToken(value, "toc") || hasToken(value, "table-of-contents") || hasToken(value, "breadcrumb")
             || hasToken(value, "navbar") || hasToken(value, "sidebar"))
             return true;
+        for (const std::string_view exact : {"contents", "shortcontents", "toctree-wrapper"}) {
+            if ((" " + std::string(value) + " ").find(" " + std::string(exact) + " ") != std::string::npos)
+                return true;
+        }
     }
     return attribute(node, "role") == "navigation";
 }

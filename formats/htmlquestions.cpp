@@ -105,9 +105,23 @@ const GumboNode *questionCell(const GumboNode *row)
     return cells.size() == 2 ? cells.front() : nullptr;
 }
 
+// A heading's text without the sign of the link to itself that page generators append.
+std::string withoutPermalink(std::string text)
+{
+    for (const std::string_view sign : {"\xC2\xB6", "\xC2\xA7", "#", "\xF0\x9F\x94\x97"}) {
+        if (text.size() > sign.size() && text.ends_with(sign)) {
+            text.resize(text.size() - sign.size());
+            while (!text.empty() && text.back() == ' ')
+                text.pop_back();
+            break;
+        }
+    }
+    return text;
+}
+
 void addCandidate(std::vector<Candidate> &out, Kind kind, const GumboNode *node, const GumboNode *container)
 {
-    std::string text = textContent(node);
+    std::string text = withoutPermalink(textContent(node));
     if (text.empty())
         return;
     const bool asks = readsAsQuestion(text);

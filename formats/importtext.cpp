@@ -72,6 +72,7 @@ struct Candidate
     std::size_t column = 0;     // the text's column
     char shape = 0;             // how the number is set off: '(' for brackets, else the character after it
     std::size_t end = 0;        // the line after the question's last, wrapped, line
+    bool weak = false;
     bool asks = false;
     bool accepted = false;
     bool section = false;
@@ -109,8 +110,9 @@ bool asksQuestion(std::string_view text)
     return text.ends_with('?') || text.ends_with("?)") || text.ends_with("?\"");
 }
 
-// The numbering marker at text: "1.", "1.2)", "1.2.3", "(12)", "[3]", "4b."; its length, 0 if none.
-std::size_t numberMarker(std::string_view text, std::vector<int> &key)
+// The numbering marker at text: "1.", "1.2)", "1.2.3", "(12)", "[3]", "4b."; its length, 0 if
+// none. weak: a bare number, which counts only above its first child.
+std::size_t numberMarker(std::string_view text, std::vector<int> &key, bool &weak)
 {
     std::size_t i = 0;
     const bool bracketed = !text.empty() && (text[0] == '(' || text[0] == '[');
@@ -128,8 +130,11 @@ std::size_t numberMarker(std::string_view text, std::vector<int> &key)
         ++i;
         if (i < text.size() && text[i] == ')')
             ++i;
-    } else if (key.size() < 2 || (text[0] >= 'A' && text[0] <= 'Z')) {
-        return 0; // "2000 people": a plain number is no numbering
+    } else if (text[0] >= 'A' && text[0] <= 'Z') {
+        return 0;
+    } else if (key.size() < 2) {
+        // "2 Keyboard" may head the part numbered "2.1", "2.2"; "2000 people" heads nothing.
+        weak = true;
     }
     return i < text.size() && (text[i] == ' ' || text[i] == '\t') ? i : 0;
 }
@@ -172,8 +177,9 @@ bool hasLetter(std::string_view text)
 bool opensEntry(std::string_view text)
 {
     std::vector<int> key;
+    bool weak = false;
     text = trimmed(text);
-    return numberMarker(text, key) > 0 || askedMarker(text, key) > 0 || startsWithNoCase(text, "subject:");
+    return numberMarker(text, key, weak) > 0 || askedMarker(text, key) > 0 || startsWithNoCase(text, "subject:");
 }
 
 bool endsSentence(std::string_view text)
@@ -216,7 +222,7 @@ std::optional<Candidate> candidateAt(const std::vector<Line> &lines, std::size_t
         marker = 8;
     } else if ((marker = askedMarker(text, c.key)) > 0) {
         c.style = c.key.empty() ? Style::Asked : Style::Lettered;
-    } else if ((marker = numberMarker(text, c.key)) > 0) {
+    } else if ((marker = numberMarker(text, c.key, c.weak)) > 0) {
         c.style = Style::Numbered;
     } else {
         return std::nullopt;
@@ -430,6 +436,24 @@ bool isRule(std::string_view text)
         && std::string_view("-=_*#~+").find(text[0]) != std::string_view::npos;
 }
 
+// A bare number stays only where its first child follows after blank lines.
+void dropWeak(std::vector<Candidate> &numbered, const std::vector<Line> &lines)
+{
+    std::vector<Candidate> kept;
+    for (std::size_t i = 0; i < numbered.size(); ++i) {
+        const Candidate &c = numbered[i];
+        if (c.weak) {
+            const Candidate *next = i + 1 < numbered.size() ? &numbered[i + 1] : nullptr;
+            if (!next || next->key.size() != 2 || next->key[0] != c.key[0] || next->key[1] > 1
+                || !std::all_of(lines.begin() + std::ptrdiff_t(c.line) + 1, lines.begin() + std::ptrdiff_t(next->line),
+                                [](const Line &l) { return l.blank; }))
+                continue;
+        }
+        kept.push_back(c);
+    }
+    numbered = std::move(kept);
+}
+
 // Questions on lines of their own, without a marker: a line that asks after a blank line,
 // its answer indented further; all at the indentation the first of them has.
 std::vector<Candidate> bareQuestions(const std::vector<Line> &lines, std::size_t from)
@@ -472,6 +496,7 @@ std::vector<Mark> styleMarks(const std::vector<Line> &lines, std::size_t from)
             group.push_back(*c);
         }
     }
+    dropWeak(numbered, lines);
     dropContents(numbered, lines);
     acceptNumbered(numbered, lines);
     const auto questionCount = std::count_if(numbered.begin(), numbered.end(),

@@ -83,6 +83,11 @@ void TestImportHtml::questions_data()
         << QString::fromStdString(page("<h2><a href='#x'>Can I?</a></h2><p>Yes.</p><h2>See also</h2><p>x</p>"
                                        "<h2>Will it?</h2><p>No.</p>"))
         << QStringList{"Can I?", "Will it?"};
+    QTest::newRow("generated page: contents box and permalink signs")
+        << QString::fromStdString(page("<div class='contents topic'><ul><li><a href='#a'>Why is it?</a></li></ul></div>"
+                                       "<h2 id=a>Why is it?<a class=headerlink href='#a'>\u00b6</a></h2><p>So.</p>"
+                                       "<h2>Setup fails<a href='#b'>#</a></h2><p>Fix.</p>"))
+        << QStringList{"Why is it?", "Setup fails"};
     QTest::newRow("definition list beside a linked table of contents")
         << QString::fromStdString(page("<dl><dt><a href='#1'>What?</a></dt><dt><a href='#2'>Why?</a></dt></dl>"
                                        "<dl><dt id=1>What?</dt><dd>This.</dd><dt id=2>Why?</dt><dd>That.</dd></dl>"))

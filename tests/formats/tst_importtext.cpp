@@ -68,6 +68,10 @@ void TestImportText::questions_data()
     QTest::newRow("numbered sections above their questions")
         << "T\n\n1. General\n\n1.1 What is it?\nA thing.\n\n1.2 Why?\nBecause.\n\n2. Usage\n\n2.1 How?\nSo.\n"
         << QStringList{"# 1. General", "1.1 What is it?", "1.2 Why?", "# 2. Usage", "2.1 How?"};
+    QTest::newRow("bare numbers head the parts numbered below them only")
+        << "T\n\n1 Getting started\n\n1.1 What is it?\n\n   A tool. In\n   2000 people used it.\n\n"
+           "2 Keys\n\n2.1 Why?\n   3 keys\n   are missing.\n"
+        << QStringList{"# 1 Getting started", "1.1 What is it?", "# 2 Keys", "2.1 Why?"};
     QTest::newRow("a parent with its own answer is a question")
         << "T\n\n1.2 Where is it?\nOn the site.\n\n1.2.1 Are there mirrors?\nYes.\n"
         << QStringList{"1.2 Where is it?", "1.2.1 Are there mirrors?"};
