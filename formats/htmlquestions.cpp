@@ -134,11 +134,28 @@ void addCandidate(std::vector<Candidate> &out, Kind kind, const GumboNode *node,
     out.push_back({kind, node, container, std::move(text), asks});
 }
 
+// A heading that is wholly a link to another place in the page: an entry of a contents list
+// set as headings. A heading that links to itself is a heading.
+bool isContentsHeading(const GumboNode *heading)
+{
+    const GumboNode *link = firstMeaningfulChild(heading);
+    if (!link || !isElement(link, GUMBO_TAG_A) || link->parent->v.element.children.length > 1)
+        return false;
+    const std::string_view href = attribute(link, "href");
+    if (!href.starts_with('#'))
+        return false;
+    const std::string_view target = href.substr(1);
+    return target != attribute(heading, "id") && target != attribute(link, "id") && target != attribute(link, "name")
+        && (!heading->parent || target != attribute(heading->parent, "id"));
+}
+
 void collectFrom(const GumboNode *node, std::vector<Candidate> &out)
 {
     const GumboTag tag = node->v.element.tag;
-    if (tag >= GUMBO_TAG_H1 && tag <= GUMBO_TAG_H6)
-        addCandidate(out, Kind(Heading1 + (tag - GUMBO_TAG_H1)), node, nullptr);
+    if (tag >= GUMBO_TAG_H1 && tag <= GUMBO_TAG_H6) {
+        if (!isContentsHeading(node))
+            addCandidate(out, Kind(Heading1 + (tag - GUMBO_TAG_H1)), node, nullptr);
+    }
     else if (tag == GUMBO_TAG_DT)
         addCandidate(out, Term, node, node->parent);
     else if (tag == GUMBO_TAG_SUMMARY)

@@ -218,6 +218,7 @@ std::string answerBetween(const GumboNode *after, const GumboNode *before, const
 {
     const std::vector<const GumboNode *> path = before ? pathDownTo(after, before) : std::vector<const GumboNode *>();
     std::size_t down = 0;
+    bool started = false; // something of the answer came already
     MarkdownRenderer renderer;
     const GumboNode *node = following(after, container);
     while (node && node != before) {
@@ -228,8 +229,15 @@ std::string answerBetween(const GumboNode *after, const GumboNode *before, const
                                                      : following(node, container);
             continue;
         }
-        if (!isPageFurniture(node))
+        if (isElement(node, GUMBO_TAG_BLOCKQUOTE) && !started) {
+            // Old pages indent whole answers with a blockquote; its content is the answer.
+            const GumboVector &children = node->v.element.children;
+            for (unsigned i = 0; i < children.length; ++i)
+                renderer.render(static_cast<const GumboNode *>(children.data[i]));
+        } else if (!isPageFurniture(node)) {
             renderer.render(node);
+        }
+        started = started || node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEXT;
         node = following(node, container);
     }
     return renderer.take();

@@ -80,7 +80,7 @@ void TestImportHtml::questions_data()
                "<footer><h3>Who are we?</h3></footer>"))
         << QStringList{"# Install", "How do I install?", "Install fails on Windows", "# Use", "Why blue?"};
     QTest::newRow("heading that links to itself, page parts not questions")
-        << QString::fromStdString(page("<h2><a href='#x'>Can I?</a></h2><p>Yes.</p><h2>See also</h2><p>x</p>"
+        << QString::fromStdString(page("<h2 id=x><a href='#x'>Can I?</a></h2><p>Yes.</p><h2>See also</h2><p>x</p>"
                                        "<h2>Will it?</h2><p>No.</p>"))
         << QStringList{"Can I?", "Will it?"};
     QTest::newRow("generated page: contents box and permalink signs")
@@ -88,6 +88,12 @@ void TestImportHtml::questions_data()
                                        "<h2 id=a>Why is it?<a class=headerlink href='#a'>\u00b6</a></h2><p>So.</p>"
                                        "<h2>Setup fails<a href='#b'>#</a></h2><p>Fix.</p>"))
         << QStringList{"Why is it?", "Setup fails"};
+    QTest::newRow("contents set as headings that link elsewhere")
+        << QString::fromStdString(page("<h1>Editor FAQ</h1><h2>Table of Contents</h2><h2><a href='#1'>1. General</a></h2>"
+                                       "<blockquote><a href='#1.1'>1.1 Is it free?</a></blockquote>"
+                                       "<h1><a name=1></a>1. General</h1><h2><a name=1.1></a>1.1 Is it free?</h2>"
+                                       "<blockquote><p>Yes.</p></blockquote><h2>1.2 About this FAQ</h2><p>Old.</p>"))
+        << QStringList{"# 1. General", "1.1 Is it free?", "1.2 About this FAQ"};
     QTest::newRow("definition list beside a linked table of contents")
         << QString::fromStdString(page("<dl><dt><a href='#1'>What?</a></dt><dt><a href='#2'>Why?</a></dt></dl>"
                                        "<dl><dt id=1>What?</dt><dd>This.</dd><dt id=2>Why?</dt><dd>That.</dd></dl>"))
@@ -158,7 +164,10 @@ void TestImportHtml::answers_data()
         << "- one\n- two\n  3. three";
     QTest::newRow("preformatted text fenced beyond its backticks")
         << "<p>Type:</p><pre>\n```\n  indented\n</pre>" << "Type:\n\n````\n```\n  indented\n````";
-    QTest::newRow("blockquote") << "<blockquote><p>a</p><p>b</p></blockquote>" << "> a\n>\n> b";
+    QTest::newRow("blockquote inside an answer") << "<p>He said:</p><blockquote><p>a</p><p>b</p></blockquote>"
+                                                 << "He said:\n\n> a\n>\n> b";
+    QTest::newRow("a whole answer indented by a blockquote")
+        << "<blockquote><p>a</p><ul><li>b</li></ul></blockquote>" << "a\n\n- b";
     QTest::newRow("table as text rows") << "<table><tr><td>a</td><td>b</td></tr><tr><td>c</td></tr></table>"
                                         << "a | b\nc";
     QTest::newRow("headings inside an answer are strong, not structure")
