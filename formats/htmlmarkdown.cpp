@@ -236,8 +236,14 @@ void MarkdownRenderer::enter(Open &open)
     } else if (isStrong(tag) || isEmphasis(tag) || (tag == GUMBO_TAG_A && isLinkTarget(attribute(node, "href")))) {
         if (isHeading(tag) || tag == GUMBO_TAG_DT)
             breakBlock(2);
+        // Strong inside strong, or emphasis inside emphasis, adds nothing.
+        int &depth = isEmphasis(tag) ? m_emphasis : m_strong;
+        if (tag != GUMBO_TAG_A && depth > 0)
+            return;
         flush();
         open.start = m_out.size();
+        open.marked = true;
+        depth += tag == GUMBO_TAG_A ? 0 : 1;
         m_out += tag == GUMBO_TAG_A ? "[" : isEmphasis(tag) ? "*" : "**";
     } else {
         enterBlock(node);
@@ -284,6 +290,12 @@ void MarkdownRenderer::listItem(Open &open)
 void MarkdownRenderer::leaveInline(const Open &open)
 {
     const GumboTag tag = open.node->v.element.tag;
+    if (isHeading(tag) || tag == GUMBO_TAG_DT)
+        breakBlock(2);
+    if (!open.marked)
+        return;
+    if (tag != GUMBO_TAG_A)
+        --(isEmphasis(tag) ? m_emphasis : m_strong);
     const std::string_view marker = tag == GUMBO_TAG_A ? "[" : isEmphasis(tag) ? "*" : "**";
     if (m_out.size() <= open.start + marker.size()) {
         m_out.resize(open.start);
@@ -294,8 +306,6 @@ void MarkdownRenderer::leaveInline(const Open &open)
     } else {
         m_out += marker;
     }
-    if (isHeading(tag) || tag == GUMBO_TAG_DT)
-        breakBlock(2);
 }
 
 void MarkdownRenderer::leave(const Open &open)

@@ -25,6 +25,7 @@ private:
         unsigned next = 0;
         std::size_t start = 0; // where the element's output began
         int ordinal = 0;       // a list's next item number, 0 for bullets
+        bool marked = false;   // strong or emphasis that wrote its marker
     };
 
     void enter(Open &open);
@@ -45,4 +46,6 @@ private:
     bool m_itemStart = false;   // just after a list marker: owed breaks are dropped
     std::string m_pendingCell;  // " | " between table cells
     int m_nesting = 0;          // lists and blockquotes open, whose lines get a prefix
+    int m_strong = 0;           // strong elements open that wrote a marker
+    int m_emphasis = 0;         // emphasis open that wrote a marker
 };

@@ -244,6 +244,14 @@ bool isPageSection(std::string_view text)
     return std::find(Names.begin(), Names.end(), lower) != Names.end();
 }
 
+bool namesFaq(std::string_view text)
+{
+    std::string lower;
+    for (const char c : text)
+        lower += char(std::tolower(static_cast<unsigned char>(c)));
+    return lower.find("faq") != std::string::npos || lower.find("questions") != std::string::npos;
+}
+
 PageMark::Role roleOf(const Candidate &candidate, Kind questions, bool takeAll, int sections,
                       const std::unordered_set<const GumboNode *> &containers)
 {
@@ -305,10 +313,19 @@ std::vector<PageMark> findPageMarks(const GumboNode *body)
         marks.push_back({role, c.node, c.container, c.text});
     }
     // A section heads at least one question; otherwise its heading only ends an answer.
+    std::size_t sectionCount = 0;
+    PageMark *firstSection = nullptr;
     for (std::size_t i = 0; i < marks.size(); ++i) {
         if (marks[i].role == PageMark::Role::Section
             && (i + 1 == marks.size() || marks[i + 1].role != PageMark::Role::Question))
             marks[i].role = PageMark::Role::Stop;
+        if (marks[i].role == PageMark::Role::Section && sectionCount++ == 0)
+            firstSection = &marks[i];
     }
+    // One section over every question, named for the page, is the page's own heading.
+    const auto question = std::find_if(marks.begin(), marks.end(),
+                                       [](const PageMark &m) { return m.role == PageMark::Role::Question; });
+    if (sectionCount == 1 && question != marks.end() && firstSection < &*question && namesFaq(firstSection->text))
+        firstSection->role = PageMark::Role::Stop;
     return marks;
 }

@@ -100,8 +100,11 @@ void TestImportHtml::questions_data()
         << QStringList{"What?", "Why?"};
     QTest::newRow("details and summary, headings between them head sections")
         << QString::fromStdString(page("<h2>Basics</h2><details><summary>Is it free?</summary><p>Yes.</p></details>"
-                                       "<details><summary>Does it run offline?</summary>Yes.</details>"))
-        << QStringList{"# Basics", "Is it free?", "Does it run offline?"};
+                                       "<h2>Use</h2><details><summary>Does it run offline?</summary>Yes.</details>"))
+        << QStringList{"# Basics", "Is it free?", "# Use", "Does it run offline?"};
+    QTest::newRow("one heading over every question is the page's own")
+        << QString::fromStdString(page("<h2>FAQ</h2><details><summary>Is it free?</summary>Yes.</details>"))
+        << QStringList{"Is it free?"};
     QTest::newRow("list items led by emphasis")
         << QString::fromStdString(page("<ol><li><em>Troubles linking</em><p>Add -lm.</p></li>"
                                        "<li><strong>Is there a C++ binding?</strong> Yes.</li></ol>"))
@@ -170,6 +173,7 @@ void TestImportHtml::answers_data()
         << "<blockquote><p>a</p><ul><li>b</li></ul></blockquote>" << "a\n\n- b";
     QTest::newRow("table as text rows") << "<table><tr><td>a</td><td>b</td></tr><tr><td>c</td></tr></table>"
                                         << "a | b\nc";
+    QTest::newRow("strong inside strong marked once") << "<dl><dt><b>Aim:</b></dt><dd>x</dd></dl>" << "**Aim:**\n\nx";
     QTest::newRow("headings inside an answer are strong, not structure")
         << "<h4>Note</h4><p>x</p>" << "**Note**\n\nx";
     QTest::newRow("line break, empty emphasis, hidden parts")
