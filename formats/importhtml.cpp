@@ -4,6 +4,7 @@
 #include "htmlnodes.h"
 #include "htmlprepare.h"
 #include "htmlquestions.h"
+#include "importtext.h"
 #include "jsonld.h"
 
 #include <memory>
@@ -243,6 +244,36 @@ std::string answerBetween(const GumboNode *after, const GumboNode *before, const
     return renderer.take();
 }
 
+// The page's text as lines: text nodes as they stand, a line break at each block element.
+std::string pageText(const GumboNode *root)
+{
+    std::string text;
+    std::vector<const GumboNode *> pending{root};
+    while (!pending.empty()) {
+        const GumboNode *node = pending.back();
+        pending.pop_back();
+        if (isTextNode(node)) {
+            text += node->v.text.text;
+            continue;
+        }
+        if (node->type != GUMBO_NODE_ELEMENT || isHiddenElement(node) || isPageFurniture(node))
+            continue;
+        switch (node->v.element.tag) {
+        case GUMBO_TAG_BR: case GUMBO_TAG_P: case GUMBO_TAG_DIV: case GUMBO_TAG_PRE: case GUMBO_TAG_LI:
+        case GUMBO_TAG_TR: case GUMBO_TAG_H1: case GUMBO_TAG_H2: case GUMBO_TAG_H3: case GUMBO_TAG_H4:
+        case GUMBO_TAG_H5: case GUMBO_TAG_H6: case GUMBO_TAG_HR: case GUMBO_TAG_DT: case GUMBO_TAG_DD:
+            text += '\n';
+            break;
+        default:
+            break;
+        }
+        const GumboVector &children = node->v.element.children;
+        for (unsigned i = children.length; i > 0; --i)
+            pending.push_back(static_cast<const GumboNode *>(children.data[i - 1]));
+    }
+    return text;
+}
+
 std::vector<ImportedEntry> shapeEntries(const GumboNode *body)
 {
     const std::vector<PageMark> marks = findPageMarks(body);
@@ -284,6 +315,9 @@ ImportedFaq readHtml(std::string_view bytes)
     if (faq.entries.empty()) {
         const GumboNode *body = firstElement(root, GUMBO_TAG_BODY);
         faq.entries = shapeEntries(body ? body : root);
+        // A page that only wraps a plain-text FAQ, in <pre> or paragraphs, reads as that text.
+        if (faq.entries.empty())
+            faq.entries = readPlainText(pageText(body ? body : root)).entries;
     }
     return faq;
 }

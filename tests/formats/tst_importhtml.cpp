@@ -144,6 +144,9 @@ void TestImportHtml::questions_data()
         << QString::fromStdString(page("<script>document.write('<h2>No?</h2>')</script><style>h2{}</style>"
                                        "<template><h2>Nor?</h2></template><h2>Yes?</h2><p>a</p>"))
         << QStringList{"Yes?"};
+    QTest::newRow("a plain-text FAQ wrapped in a page")
+        << QString::fromStdString(page("<pre>Widget FAQ\n\n1. Why?\n   Because.\n\n2. How &amp; when?\n   So.\n</pre>"))
+        << QStringList{"1. Why?", "2. How & when?"};
     QTest::newRow("no questions") << QString::fromStdString(page("<p>Just text.</p>")) << QStringList{};
 }
 
