@@ -274,6 +274,16 @@ std::string pageText(const GumboNode *root)
     return text;
 }
 
+// An answer without the "A:" that some pages put before it.
+std::string withoutAnswerMarker(std::string answer)
+{
+    for (const std::string_view marker : {"A:", "A.", "Answer:", "**A:**"}) {
+        if (answer.starts_with(marker) && answer.size() > marker.size() && answer[marker.size()] == ' ')
+            return answer.substr(answer.find_first_not_of(' ', marker.size()));
+    }
+    return answer;
+}
+
 std::vector<ImportedEntry> shapeEntries(const GumboNode *body)
 {
     const std::vector<PageMark> marks = findPageMarks(body);
@@ -288,11 +298,13 @@ std::vector<ImportedEntry> shapeEntries(const GumboNode *body)
         if (mark.role == PageMark::Role::Section)
             entry.kind = ImportedEntry::Kind::Section;
         else
-            entry.answer = answerBetween(mark.node, i + 1 < marks.size() ? marks[i + 1].node : nullptr, mark.container);
+            entry.answer = withoutAnswerMarker(
+                answerBetween(mark.node, i + 1 < marks.size() ? marks[i + 1].node : nullptr, mark.container));
         entries.push_back(std::move(entry));
     }
     return entries;
 }
+
 
 } // namespace
 

@@ -179,6 +179,7 @@ void TestImportHtml::answers_data()
     QTest::newRow("strong inside strong marked once") << "<dl><dt><b>Aim:</b></dt><dd>x</dd></dl>" << "**Aim:**\n\nx";
     QTest::newRow("headings inside an answer are strong, not structure")
         << "<h4>Note</h4><p>x</p>" << "**Note**\n\nx";
+    QTest::newRow("answer markers dropped") << "<p><b>A:</b> Yes, A: is a drive.</p>" << "Yes, A: is a drive.";
     QTest::newRow("line break, empty emphasis, hidden parts")
         << "<p>a<br>b<b> </b><script>x()</script><span hidden>h</span></p>" << "a\nb";
 }
