@@ -115,7 +115,7 @@ void addUnderlined(const std::vector<Line> &lines, std::size_t from, bool asking
     }
 }
 
-// "Section A:  The Basics", "Part 2. Usage": named parts head sections.
+// "Section A:  The Basics", "Chapter 2: Usage": named parts head sections.
 void addNamedSections(const std::vector<Line> &lines, std::size_t from, std::vector<Mark> &marks)
 {
     for (std::size_t i = from; i < lines.size(); ++i) {

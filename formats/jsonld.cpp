@@ -84,8 +84,11 @@ private:
             return true;
         do {
             std::string key;
-            if (object && !(take('"') && (--m_at, readString(key)) && take(':')))
-                return false;
+            if (object) {
+                skipSpace();
+                if (m_at == m_text.size() || m_text[m_at] != '"' || !readString(key) || !take(':'))
+                    return false;
+            }
             value.members.emplace_back(std::move(key), Value());
             if (!readValue(value.members.back().second, depth + 1))
                 return false;
