@@ -77,6 +77,7 @@ std::vector<Mark> styleMarks(const std::vector<Line> &lines, std::size_t from)
             group.push_back(*c);
         }
     }
+    dropListedQuestions(asked, lines);
     dropWeak(numbered, lines);
     dropContents(numbered, lines);
     acceptNumbered(numbered, lines);

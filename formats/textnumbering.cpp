@@ -402,4 +402,26 @@ void dropWeak(std::vector<Candidate> &numbered, const std::vector<Line> &lines)
     numbered = std::move(kept);
 }
 
+void dropListedQuestions(std::vector<Candidate> &asked, const std::vector<Line> &lines)
+{
+    // Listed questions follow each other with nothing between; the list ends where the first
+    // of them comes again.
+    std::size_t listed = 0;
+    while (listed + 1 < asked.size()) {
+        std::size_t next = asked[listed].end;
+        while (next < lines.size() && lines[next].blank)
+            ++next;
+        if (next != asked[listed + 1].line)
+            break;
+        ++listed;
+    }
+    // Two questions in a row may share an answer: a list is longer, and its first two come again.
+    for (std::size_t again = listed; again <= listed + 1 && again + 1 < asked.size() && listed >= 2; ++again) {
+        if (similar(asked[0].text, asked[again].text) && similar(asked[1].text, asked[again + 1].text)) {
+            asked.erase(asked.begin(), asked.begin() + std::ptrdiff_t(again));
+            return;
+        }
+    }
+}
+
 } // namespace textfaq

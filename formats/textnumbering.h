@@ -54,6 +54,8 @@ std::optional<Candidate> candidateAt(const std::vector<Line> &lines, std::size_t
 // Leaves out bare numbers that head nothing, then a table of contents at the top.
 void dropWeak(std::vector<Candidate> &numbered, const std::vector<Line> &lines);
 void dropContents(std::vector<Candidate> &numbered, const std::vector<Line> &lines);
+// Leaves out "Q:" lines listed at the top with no answer of their own, which come again below.
+void dropListedQuestions(std::vector<Candidate> &asked, const std::vector<Line> &lines);
 // Marks the numbers that continue a numbering as accepted, and those that head others as
 // sections.
 void acceptNumbered(std::vector<Candidate> &numbered, const std::vector<Line> &lines);

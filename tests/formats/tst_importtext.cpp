@@ -103,6 +103,13 @@ void TestImportText::questions_data()
     QTest::newRow("Q and A pairs, numbered or not")
         << "T\n\nQ: Is it free?\nA: Yes.\nQ1. Really\nfree?\nA: Yes.\nQuestion: Sure?\nAnswer: Sure.\n"
         << QStringList{"Is it free?", "Q1. Really free?", "Sure?"};
+    QTest::newRow("listed Q: questions above the answered ones")
+        << "T\n\nQ: Is it free?\nQ: Why?\nQ: How?\n\nAnswers\n\nQ: Is it free of charge?\nA: Yes.\n\nQ: Why?\nA: So.\n"
+           "Q: How?\nA: Thus.\n"
+        << QStringList{"Is it free of charge?", "Why?", "How?"};
+    QTest::newRow("two questions sharing one answer")
+        << "T\n\nQ. Why does it say sid\non testing?\n\nQ. Why does it say sid on unstable?\n\nA. Both.\n\nQ. How?\nA. So.\n"
+        << QStringList{"Why does it say sid on testing?", "Why does it say sid on unstable?", "How?"};
     QTest::newRow("digest parts after a mail header")
         << "From: a@b\nSubject: comp.x FAQ\nNewsgroups: comp.x\n\n1.1) Why? (contents)\n\n"
            "Subject: 1.1) Why?\n\nBecause.\n\n---\n\nSubject: 1.2) How?\n\nThus.\n"
