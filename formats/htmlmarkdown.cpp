@@ -160,6 +160,12 @@ void MarkdownRenderer::text(const char *text)
             m_pendingSpace = true;
             continue;
         }
+        // A no-break space, often all a spacer cell holds, counts as a blank.
+        if (c == '\xC2' && p[1] == '\xA0') {
+            m_pendingSpace = true;
+            ++p;
+            continue;
+        }
         flush();
         const char before = m_out.empty() ? ' ' : m_out.back();
         // Escapes only what would otherwise read as markup.

@@ -149,7 +149,9 @@ std::string textContent(const GumboNode *node)
         pending.pop_back();
         if (isTextNode(at)) {
             for (const char *p = at->v.text.text; *p; ++p) {
-                const bool blank = *p == ' ' || *p == '\n' || *p == '\t' || *p == '\r' || *p == '\f';
+                const bool noBreak = *p == '\xC2' && p[1] == '\xA0';
+                p += noBreak ? 1 : 0;
+                const bool blank = noBreak || *p == ' ' || *p == '\n' || *p == '\t' || *p == '\r' || *p == '\f';
                 if (blank) {
                     space = !text.empty();
                 } else {

@@ -180,8 +180,9 @@ void TestImportHtml::answers_data()
     QTest::newRow("headings inside an answer are strong, not structure")
         << "<h4>Note</h4><p>x</p>" << "**Note**\n\nx";
     QTest::newRow("answer markers dropped") << "<p><b>A:</b> Yes, A: is a drive.</p>" << "Yes, A: is a drive.";
-    QTest::newRow("line break, empty emphasis, hidden parts")
-        << "<p>a<br>b<b> </b><script>x()</script><span hidden>h</span></p>" << "a\nb";
+    QTest::newRow("line break, empty emphasis, hidden parts, spacer rows")
+        << "<p>a<br>b<b> </b><script>x()</script><span hidden>h</span></p><table><tr><td>&nbsp;</td></tr></table>"
+        << "a\nb";
 }
 
 void TestImportHtml::answers()
