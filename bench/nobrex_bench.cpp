@@ -4,6 +4,7 @@
 
 #include "documents.h"
 #include "freshprocess.h"
+#include "importhtml_bench.h"
 #include "summary.h"
 
 #include "app/nobrex.h"
@@ -1436,6 +1437,8 @@ std::vector<Comparison> registerBenchmarks()
         rows.push_back({"key in a line without blanks" + mb, "LongLineKey/Unbreakable" + arg,
                         "LongLineKey/Words" + arg, "time", TargetKind::MillisecondsAtMost, 50});
     }
+    for (const Comparison &row : registerImportHtmlBenchmarks())
+        rows.push_back(row);
     return rows;
 }
 

@@ -82,12 +82,18 @@ bool looksCsv(const std::vector<std::string_view> &lines)
     return false;
 }
 
+// "**Bold" opens strong text; a row of asterisks only rules off plain text.
+bool opensStrong(std::string_view line)
+{
+    return line.size() > 2 && line.starts_with("**") && line[2] != '*' && line[2] != ' ';
+}
+
 bool looksMarkdown(const std::vector<std::string_view> &lines)
 {
     return std::any_of(lines.begin(), lines.end(), [](std::string_view line) {
         const std::size_t hashes = std::min(line.find_first_not_of('#'), line.size());
         return (hashes >= 1 && hashes <= 6 && hashes < line.size() && line[hashes] == ' ')
-            || line.starts_with("```") || line.starts_with("**") || line.starts_with("<details")
+            || line.starts_with("```") || opensStrong(line) || line.starts_with("<details")
             || line.find("](") != std::string_view::npos;
     });
 }

@@ -210,6 +210,9 @@ void TestImportReaders::detect_data()
     QTest::newRow("table rows") << QByteArray("Why?;Because.\nHow?;So.\nWhen?;Now.\n") << "-" << ImportFormat::Csv;
     QTest::newRow("numbered text") << QByteArray("My FAQ\n\n1. Why?\n   Because, mostly.\n2. How?\n") << "faq"
                                    << ImportFormat::Text;
+    QTest::newRow("text ruled with asterisks") << QByteArray("FAQ\n********\n\nKeys fail.\n\nMap them.\n********\n")
+                                               << "FAQ" << ImportFormat::Text;
+    QTest::newRow("bold lead") << QByteArray("FAQ\n\n**Why?**\n\nBecause.\n") << "FAQ" << ImportFormat::Markdown;
 }
 
 void TestImportReaders::detect()

@@ -1,0 +1,70 @@
+#include "importhtml_bench.h"
+
+#include "formats/importhtml.h"
+
+#include <gumbo.h>
+
+#include <string>
+
+namespace {
+
+// A FAQ page of about the given size: sections of questions whose answers hold paragraphs
+// with inline markup, lists, code and now and then a table.
+std::string faqPage(std::size_t bytes)
+{
+    std::string page = "<!DOCTYPE html><html><head><meta charset=utf-8><title>Widget FAQ</title></head><body>"
+                       "<nav><ul><li><a href='#s1'>Start</a></li></ul></nav><h1>Widget FAQ</h1>\n";
+    for (int section = 1; page.size() < bytes; ++section) {
+        page += "<h2 id=s" + std::to_string(section) + ">Part " + std::to_string(section) + "</h2>\n";
+        for (int q = 1; q <= 12; ++q) {
+            const std::string n = std::to_string(section) + "." + std::to_string(q);
+            page += "<h3 id=q" + n + ">" + n + " How do I make the widget do thing " + n + "?</h3>\n"
+                    "<p>Open the <b>settings</b> and choose <a href='https://example.org/" + n + "'>the page</a>; "
+                    "then type <code>widget --do " + n + "</code> and press <em>Enter</em>.</p>\n"
+                    "<ul><li>It works on Linux &amp; BSD.</li><li>It needs <i>root</i> on some systems.</li></ul>\n"
+                    "<pre>$ widget --do " + n + "\nok</pre>\n";
+            if (q % 6 == 0)
+                page += "<table><tr><th>Option</th><th>Meaning</th></tr><tr><td>-v</td><td>verbose</td></tr></table>\n";
+        }
+    }
+    return page + "<footer>Widget team</footer></body></html>\n";
+}
+
+const std::string &page()
+{
+    static const std::string text = faqPage(5 * 1024 * 1024);
+    return text;
+}
+
+void BM_ImportHtml(benchmark::State &state)
+{
+    const std::string &html = page();
+    for (auto _ : state) {
+        const ImportedFaq faq = readHtml(html);
+        benchmark::DoNotOptimize(faq.entries.data());
+    }
+}
+
+// The floor: gumbo parsing the page and freeing its tree, twice.
+void BM_GumboTwice(benchmark::State &state)
+{
+    const std::string &html = page();
+    for (auto _ : state) {
+        for (int i = 0; i < 2; ++i) {
+            GumboOutput *output = gumbo_parse_with_options(&kGumboDefaultOptions, html.data(), html.size());
+            benchmark::DoNotOptimize(output->root);
+            gumbo_destroy_output(&kGumboDefaultOptions, output);
+        }
+    }
+}
+
+} // namespace
+
+std::vector<Comparison> registerImportHtmlBenchmarks()
+{
+    // The argument names the size, in megabytes.
+    benchmark::RegisterBenchmark("ImportHtml/Page", BM_ImportHtml)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("ImportHtml/GumboTwice", BM_GumboTwice)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+    return {{"import 5 MB of HTML", "ImportHtml/Page/5", "ImportHtml/GumboTwice/5", "time",
+             TargetKind::MillisecondsMoreAtMost, 1000}};
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "summary.h"
+
+#include <vector>
+
+// Importing a 5 MB HTML FAQ beside twice gumbo's own parse of the same page.
+std::vector<Comparison> registerImportHtmlBenchmarks();

@@ -1,0 +1,331 @@
+#include "htmlquestions.h"
+
+#include "htmlnodes.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <unordered_set>
+
+namespace {
+
+// The kinds of candidate; headings count one kind per level.
+enum Kind { Heading1, Heading2, Heading3, Heading4, Heading5, Heading6, Term, Summary, Classed, ListLead,
+            ParagraphLead, Row, KindCount };
+
+struct Candidate
+{
+    Kind kind;
+    const GumboNode *node;
+    const GumboNode *container;
+    std::string text;
+    bool questionLike;
+};
+
+bool isHeadingKind(Kind kind)
+{
+    return kind <= Heading6;
+}
+
+const GumboNode *child(const GumboNode *node, unsigned i)
+{
+    return static_cast<const GumboNode *>(node->v.element.children.data[i]);
+}
+
+// The first child that is not blank text, or null.
+const GumboNode *firstMeaningfulChild(const GumboNode *node)
+{
+    if (node->type != GUMBO_NODE_ELEMENT)
+        return nullptr;
+    for (unsigned i = 0; i < node->v.element.children.length; ++i) {
+        const GumboNode *c = child(node, i);
+        if (c->type != GUMBO_NODE_WHITESPACE && c->type != GUMBO_NODE_COMMENT)
+            return c;
+    }
+    return nullptr;
+}
+
+bool isEmphasis(const GumboNode *node)
+{
+    return isElement(node, GUMBO_TAG_STRONG) || isElement(node, GUMBO_TAG_B) || isElement(node, GUMBO_TAG_EM)
+        || isElement(node, GUMBO_TAG_I);
+}
+
+// The emphasised element an item or paragraph opens with, through one wrapping paragraph.
+const GumboNode *leadEmphasis(const GumboNode *node)
+{
+    const GumboNode *first = firstMeaningfulChild(node);
+    if (first && (isElement(first, GUMBO_TAG_P) || isElement(first, GUMBO_TAG_SPAN)))
+        first = firstMeaningfulChild(first);
+    return first && isEmphasis(first) ? first : nullptr;
+}
+
+bool namesQuestion(std::string_view classes)
+{
+    std::size_t at = 0;
+    while (at < classes.size()) {
+        const std::size_t end = std::min(classes.find(' ', at), classes.size());
+        std::string token;
+        for (const char c : classes.substr(at, end - at))
+            token += char(std::tolower(static_cast<unsigned char>(c)));
+        if (token.ends_with("question") || token.starts_with("question-") || token.starts_with("question_"))
+            return true;
+        at = end + 1;
+    }
+    return false;
+}
+
+bool hasAncestorIn(const GumboNode *node, const std::unordered_set<const GumboNode *> &set)
+{
+    for (const GumboNode *up = node->parent; up; up = up->parent) {
+        if (set.count(up))
+            return true;
+    }
+    return false;
+}
+
+bool isInside(const GumboNode *node, GumboTag tag)
+{
+    for (const GumboNode *up = node->parent; up; up = up->parent) {
+        if (isElement(up, tag))
+            return true;
+    }
+    return false;
+}
+
+// Rows of exactly two cells whose first cell asks.
+const GumboNode *questionCell(const GumboNode *row)
+{
+    std::vector<const GumboNode *> cells;
+    for (unsigned i = 0; i < row->v.element.children.length; ++i) {
+        const GumboNode *c = child(row, i);
+        if (isElement(c, GUMBO_TAG_TD) || isElement(c, GUMBO_TAG_TH))
+            cells.push_back(c);
+    }
+    return cells.size() == 2 ? cells.front() : nullptr;
+}
+
+// A heading's text without the sign of the link to itself that page generators append.
+std::string withoutPermalink(std::string text)
+{
+    for (const std::string_view sign : {"\xC2\xB6", "\xC2\xA7", "#", "\xF0\x9F\x94\x97"}) {
+        if (text.size() > sign.size() && text.ends_with(sign)) {
+            text.resize(text.size() - sign.size());
+            while (!text.empty() && text.back() == ' ')
+                text.pop_back();
+            break;
+        }
+    }
+    return text;
+}
+
+void addCandidate(std::vector<Candidate> &out, Kind kind, const GumboNode *node, const GumboNode *container)
+{
+    std::string text = withoutPermalink(textContent(node));
+    if (text.empty())
+        return;
+    const bool asks = readsAsQuestion(text);
+    // Paragraph leads and rows are only candidates when they ask; a list item's lead when an
+    // answer follows it.
+    if (!asks && (kind == ParagraphLead || kind == Row))
+        return;
+    if (kind == ListLead && textContent(container).size() <= text.size() + 1)
+        return;
+    out.push_back({kind, node, container, std::move(text), asks});
+}
+
+// A heading that is wholly a link to another place in the page: an entry of a contents list
+// set as headings. A heading that links to itself is a heading.
+bool isContentsHeading(const GumboNode *heading)
+{
+    const GumboNode *link = firstMeaningfulChild(heading);
+    if (!link || !isElement(link, GUMBO_TAG_A) || link->parent->v.element.children.length > 1)
+        return false;
+    const std::string_view href = attribute(link, "href");
+    if (!href.starts_with('#'))
+        return false;
+    const std::string_view target = href.substr(1);
+    return target != attribute(heading, "id") && target != attribute(link, "id") && target != attribute(link, "name")
+        && (!heading->parent || target != attribute(heading->parent, "id"));
+}
+
+void collectFrom(const GumboNode *node, std::vector<Candidate> &out)
+{
+    const GumboTag tag = node->v.element.tag;
+    if (tag >= GUMBO_TAG_H1 && tag <= GUMBO_TAG_H6) {
+        if (!isContentsHeading(node))
+            addCandidate(out, Kind(Heading1 + (tag - GUMBO_TAG_H1)), node, nullptr);
+    }
+    else if (tag == GUMBO_TAG_DT)
+        addCandidate(out, Term, node, node->parent);
+    else if (tag == GUMBO_TAG_SUMMARY)
+        addCandidate(out, Summary, node, node->parent);
+    else if (namesQuestion(attribute(node, "class")))
+        addCandidate(out, Classed, node, nullptr);
+    else if (tag == GUMBO_TAG_LI) {
+        if (const GumboNode *lead = leadEmphasis(node))
+            addCandidate(out, ListLead, lead, node);
+    } else if (tag == GUMBO_TAG_P && !isInside(node, GUMBO_TAG_LI)) {
+        if (const GumboNode *lead = leadEmphasis(node))
+            addCandidate(out, ParagraphLead, lead, nullptr);
+    } else if (tag == GUMBO_TAG_TR) {
+        if (const GumboNode *cell = questionCell(node))
+            addCandidate(out, Row, cell, node);
+    }
+}
+
+std::vector<Candidate> collectCandidates(const GumboNode *body)
+{
+    std::vector<Candidate> out;
+    std::vector<const GumboNode *> pending{body};
+    while (!pending.empty()) {
+        const GumboNode *node = pending.back();
+        pending.pop_back();
+        if (node->type != GUMBO_NODE_ELEMENT || isHiddenElement(node) || isPageFurniture(node))
+            continue;
+        collectFrom(node, out);
+        for (unsigned i = node->v.element.children.length; i > 0; --i)
+            pending.push_back(child(node, i - 1));
+    }
+    return out;
+}
+
+struct Tally
+{
+    int all = 0;
+    int asking = 0;
+};
+
+// The kind that holds the questions: the most question-like candidates, ties to the kind
+// listed first; a page whose headings never ask uses its most frequent level from h2 to h4.
+Kind questionKind(const std::array<Tally, KindCount> &tally)
+{
+    static constexpr std::array<Kind, KindCount> Preference = {
+        Classed, Summary, Term, Heading2, Heading3, Heading4, Heading1, Heading5, Heading6, ListLead,
+        ParagraphLead, Row};
+    Kind best = KindCount;
+    for (const Kind kind : Preference) {
+        if (tally[kind].asking > 0 && (best == KindCount || tally[kind].asking > tally[best].asking))
+            best = kind;
+    }
+    if (best != KindCount)
+        return best;
+    for (const Kind kind : {Heading2, Heading3, Heading4}) {
+        if (tally[kind].all >= 2 && (best == KindCount || tally[kind].all > tally[best].all))
+            best = kind;
+    }
+    return best;
+}
+
+// The heading level that holds sections: the nearest used level above the questions'.
+int sectionLevel(Kind questions, const std::array<Tally, KindCount> &tally)
+{
+    if (!isHeadingKind(questions)) {
+        return 7; // any heading outside a question may head a section
+    }
+    for (int kind = questions - 1; kind > Heading1; --kind) {
+        if (tally[kind].all > 0)
+            return kind + 1;
+    }
+    return tally[Heading1].all >= 2 && questions != Heading1 ? 1 : 0;
+}
+
+// Headings of a page's parts around its questions.
+bool isPageSection(std::string_view text)
+{
+    static constexpr std::array<std::string_view, 14> Names = {
+        "contents", "table of contents", "see also", "references", "license", "contact", "comments",
+        "navigation", "related", "footnotes", "feedback", "related links", "share", "leave a reply"};
+    std::string lower;
+    for (const char c : text.substr(0, 40))
+        lower += char(std::tolower(static_cast<unsigned char>(c)));
+    while (!lower.empty() && (lower.back() == ':' || lower.back() == ' '))
+        lower.pop_back();
+    return std::find(Names.begin(), Names.end(), lower) != Names.end();
+}
+
+bool namesFaq(std::string_view text)
+{
+    std::string lower;
+    for (const char c : text)
+        lower += char(std::tolower(static_cast<unsigned char>(c)));
+    return lower.find("faq") != std::string::npos || lower.find("questions") != std::string::npos;
+}
+
+PageMark::Role roleOf(const Candidate &candidate, Kind questions, bool takeAll, int sections,
+                      const std::unordered_set<const GumboNode *> &containers)
+{
+    if (candidate.kind == questions)
+        return (takeAll && !isPageSection(candidate.text)) || candidate.questionLike ? PageMark::Role::Question
+                                                                                    : PageMark::Role::Stop;
+    if (!isHeadingKind(candidate.kind) || hasAncestorIn(candidate.node, containers))
+        return PageMark::Role::Question; // not a mark at all: filtered by the caller
+    const int level = candidate.kind - Heading1 + 1;
+    if (isHeadingKind(questions) && level > questions - Heading1 + 1)
+        return PageMark::Role::Question;
+    if (sections == 7)
+        return level >= 2 ? PageMark::Role::Section : PageMark::Role::Stop;
+    return level == sections ? PageMark::Role::Section : PageMark::Role::Stop;
+}
+
+bool isDescendant(const GumboNode *node, const GumboNode *ancestor)
+{
+    for (const GumboNode *up = node->parent; up; up = up->parent) {
+        if (up == ancestor)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::vector<PageMark> findPageMarks(const GumboNode *body)
+{
+    const std::vector<Candidate> candidates = collectCandidates(body);
+    std::array<Tally, KindCount> tally{};
+    for (const Candidate &c : candidates) {
+        ++tally[c.kind].all;
+        tally[c.kind].asking += c.questionLike ? 1 : 0;
+    }
+    const Kind questions = questionKind(tally);
+    if (questions == KindCount)
+        return {};
+    // Headings, terms, summaries, question classes and list leads hold statements worded as
+    // questions too; elsewhere most of the kind must ask.
+    const bool takeAll = questions != ParagraphLead && questions != Row
+        ? true : tally[questions].asking * 5 >= tally[questions].all * 3;
+    const int sections = sectionLevel(questions, tally);
+    std::unordered_set<const GumboNode *> containers;
+    for (const Candidate &c : candidates) {
+        if (c.kind == questions && c.container)
+            containers.insert(c.container);
+    }
+    std::vector<PageMark> marks;
+    for (const Candidate &c : candidates) {
+        const bool heading = isHeadingKind(c.kind);
+        if (c.kind != questions && !heading)
+            continue;
+        const PageMark::Role role = roleOf(c, questions, takeAll, sections, containers);
+        if (c.kind != questions && role == PageMark::Role::Question)
+            continue;
+        if (!marks.empty() && isDescendant(c.node, marks.back().node))
+            continue;
+        marks.push_back({role, c.node, c.container, c.text});
+    }
+    // A section heads at least one question; otherwise its heading only ends an answer.
+    std::size_t sectionCount = 0;
+    PageMark *firstSection = nullptr;
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        if (marks[i].role == PageMark::Role::Section
+            && (i + 1 == marks.size() || marks[i + 1].role != PageMark::Role::Question))
+            marks[i].role = PageMark::Role::Stop;
+        if (marks[i].role == PageMark::Role::Section && sectionCount++ == 0)
+            firstSection = &marks[i];
+    }
+    // One section over every question, named for the page, is the page's own heading.
+    const auto question = std::find_if(marks.begin(), marks.end(),
+                                       [](const PageMark &m) { return m.role == PageMark::Role::Question; });
+    if (sectionCount == 1 && question != marks.end() && firstSection < &*question && namesFaq(firstSection->text))
+        firstSection->role = PageMark::Role::Stop;
+    return marks;
+}
