@@ -1,10 +1,14 @@
 // nobrex-export: publishes a FAQ document as a web page or as CommonMark.
 #include "commandline.h"
 #include "formats/anchors.h"
+#include "formats/changes.h"
+#include "formats/manifest.h"
 #include "document/codepage.h"
 #include "formats/exporter.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -47,8 +51,18 @@ constexpr std::string_view Help =
     "                       question (HTML)\n"
     "      --schema         add the questions and answers as schema.org FAQPage\n"
     "                       data, for programs to read (HTML)\n"
+    "      --changes        add \"What's new\": the questions added, reworded, given\n"
+    "                       a new answer or removed on the last day the FAQ was\n"
+    "                       published with changes (needs --anchors)\n"
+    "      --dates          show the day each question last changed (needs --anchors)\n"
+    "      --changes-only   print only that list, as text or, with -f markdown, as\n"
+    "                       Markdown, for release notes; writes no page and leaves\n"
+    "                       the anchors file as it is (needs --anchors)\n"
     "      --help           show this help and exit\n"
     "      --version        show the version and exit\n"
+    "\n"
+    "Days are those the anchors file records, in UTC; today is the day of\n"
+    "SOURCE_DATE_EPOCH (seconds since 1970) when it is set.\n"
     "\n"
     "Exit status: 0 when the output was written, 1 when a file cannot be read or\n"
     "written, 2 for a usage error.\n";
@@ -61,6 +75,9 @@ struct Command
     std::optional<ExportFormat> format;
     ExportOptions options;
     bool inlineCss = false;
+    // Prints the change list instead of publishing; text unless -f markdown.
+    bool changesOnly = false;
+    bool textFormat = false;
     bool help = false;
     bool version = false;
 };
@@ -156,6 +173,12 @@ bool setPageOption(ExportOptions &options, Option &option)
     } else if (name == "--schema") {
         option.none();
         options.structuredData = StructuredData::FaqPage;
+    } else if (name == "--changes") {
+        option.none();
+        options.changes = ChangeList::Shown;
+    } else if (name == "--dates") {
+        option.none();
+        options.dates = ChangeDates::Shown;
     } else {
         return false;
     }
@@ -171,8 +194,10 @@ void setOption(Command &command, Option &option)
             command.format = ExportFormat::Html;
         else if (format == "markdown" || format == "md")
             command.format = ExportFormat::Markdown;
+        else if (format == "text")
+            command.textFormat = true;
         else
-            throw UsageError{name, "unknown format '" + format + "' (html or markdown)"};
+            throw UsageError{name, "unknown format '" + format + "' (html, markdown or text)"};
     } else if (name == "-o" || name == "--output") {
         command.output = option.take();
         if (command.output->empty())
@@ -181,6 +206,9 @@ void setOption(Command &command, Option &option)
         command.anchors = option.take();
         if (command.anchors->empty())
             throw UsageError{name, "needs a file name"};
+    } else if (name == "--changes-only") {
+        option.none();
+        command.changesOnly = true;
     } else if (name == "--inline-css") {
         option.none();
         command.inlineCss = true;
@@ -193,6 +221,21 @@ void setOption(Command &command, Option &option)
     } else if (!setPageOption(command.options, option)) {
         throw UsageError{name, "unknown option"};
     }
+}
+
+// The change options read the anchors file; --changes-only prints text or Markdown only.
+void refuseChangeMismatches(const Command &command)
+{
+    const char *needsAnchors = command.changesOnly                      ? "--changes-only"
+        : command.options.changes == ChangeList::Shown                 ? "--changes"
+        : command.options.dates == ChangeDates::Shown                  ? "--dates"
+                                                                        : nullptr;
+    if (needsAnchors && !command.anchors)
+        throw UsageError{needsAnchors, "needs --anchors FILE, the file that records what was published"};
+    if (command.textFormat && !command.changesOnly)
+        throw UsageError{"--format", "text is for --changes-only"};
+    if (command.changesOnly && command.format == ExportFormat::Html)
+        throw UsageError{"--changes-only", "prints text or markdown"};
 }
 
 // Refuses options that do not go together.
@@ -258,6 +301,7 @@ Command parse(const std::vector<std::string_view> &args)
         command.options.format = ExportFormat::Markdown;
     }
     refuseMismatches(command);
+    refuseChangeMismatches(command);
     // The title of a page whose title line is blank: the file's name without its extension.
     const std::string stem = std::filesystem::path(command.faqFile).stem().string();
     if (!stem.empty())
@@ -290,6 +334,38 @@ std::string readFaqText(const std::string &name)
     return text;
 }
 
+// Today, for the dates the anchors file records: from SOURCE_DATE_EPOCH when set, so that a
+// build gives the same bytes whenever it runs.
+std::string currentDay()
+{
+    const char *epoch = std::getenv("SOURCE_DATE_EPOCH");
+    if (epoch == nullptr)
+        return dayOf(std::chrono::duration_cast<std::chrono::seconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count());
+    const std::string_view digits(epoch);
+    std::string day;
+    if (!digits.empty() && digits.size() <= 18
+        && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        day = dayOf(std::stoll(std::string(digits)));
+    if (day.empty())
+        throw UsageError{"SOURCE_DATE_EPOCH", "'" + std::string(digits) + "' is not a number of seconds since 1970"};
+    return day;
+}
+
+// The change list alone, for release notes: nothing else is written.
+void printChanges(const Command &command, const Anchors &anchors)
+{
+    const std::string notes =
+        changeNotes(latestChanges(anchors.manifest),
+                    command.options.format == ExportFormat::Markdown ? NotesFormat::Markdown : NotesFormat::Text);
+    const TextPieces text = [&](const TextSink &sink) { sink(notes); };
+    if (command.output)
+        writeFile(*command.output, text);
+    else
+        writeStandardOutput(text);
+}
+
 int run(const std::vector<std::string_view> &args)
 {
     const Command command = parse(args);
@@ -314,6 +390,7 @@ int run(const std::vector<std::string_view> &args)
         if (!readsAsUtf8(options.stylesheetText))
             options.stylesheetText = windows1252ToUtf8(options.stylesheetText);
     }
+    const std::string today = currentDay();
     const FaqOutline faq(readFaqText(command.faqFile));
     std::vector<AnchorRecord> earlier;
     if (command.anchors && ::access(command.anchors->c_str(), F_OK) == 0) {
@@ -323,8 +400,12 @@ int run(const std::vector<std::string_view> &args)
             throw FileError{*command.anchors, e.what()};
         }
     }
-    const Anchors anchors =
-        assignAnchors(faq.anchorQuestions(command.options.markup), earlier, {std::string(ContentsId)});
+    const Anchors anchors = assignAnchors(faq.anchorQuestions(command.options.markup), earlier,
+                                          {std::string(ContentsId), std::string(WhatsNewId)}, today);
+    if (command.changesOnly) {
+        printChanges(command, anchors);
+        return 0;
+    }
 
     // The manifest first: if the page then fails, the manifest only knows an anchor more.
     if (command.anchors) {

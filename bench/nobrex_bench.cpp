@@ -9,7 +9,9 @@
 
 #include "app/nobrex.h"
 #include "document/blocks.h"
+#include "formats/changes.h"
 #include "formats/exporter.h"
+#include "formats/manifest.h"
 #include "storage/faqfile.h"
 #include "document/questionindex.h"
 #include "document/textstore.h"
@@ -1137,7 +1139,17 @@ int runExportChild(int argc, char **argv)
     const double cpuStart = processCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     const FaqOutline faq(readFaqFile(file, std::numeric_limits<std::size_t>::max()));
-    const Anchors anchors = assignAnchors(faq.anchorQuestions(), {}, {std::string(ContentsId)});
+    // With a manifest, as --anchors does: read the last one, write the next beside the page.
+    const bool manifest = format == "anchors" || format == "changes";
+    const std::vector<AnchorRecord> earlier =
+        manifest ? parseManifest(readFaqFile(file + ".anchors", std::numeric_limits<std::size_t>::max()))
+                 : std::vector<AnchorRecord>();
+    const Anchors anchors =
+        assignAnchors(faq.anchorQuestions(), earlier, {std::string(ContentsId), std::string(WhatsNewId)}, "2026-12-13");
+    if (manifest) {
+        const std::string text = formatManifest(anchors.manifest);
+        saveFaqFile(output + ".anchors", [&](const TextSink &sink) { sink(text); });
+    }
     ExportOptions options;
     options.format = format == "markdown" ? ExportFormat::Markdown : ExportFormat::Html;
     // Every page option at once; and the answers read as CommonMark.
@@ -1147,6 +1159,9 @@ int runExportChild(int argc, char **argv)
         options.filter = FilterBox::Shown;
         options.baseUrl = "https://nobrex.net/faq.html";
         options.stylesheet = "style.css";
+    } else if (format == "changes") {
+        options.changes = ChangeList::Shown;
+        options.dates = ChangeDates::Shown;
     } else if (format == "html-commonmark") {
         options.markup = Markup::Markdown;
         options.structuredData = StructuredData::FaqPage;
@@ -1171,10 +1186,41 @@ void BM_Export(benchmark::State &state)
     exportInChild(state, file, format);
 }
 
+constexpr char WithAnchors[] = "anchors";
+constexpr char WithChanges[] = "changes";
+
 template <const char *Variant>
 void BM_ExportVariant(benchmark::State &state)
 {
-    exportInChild(state, faqFile(int(state.range(0)), scriptOf(state)), Variant);
+    const std::string &file = faqFile(int(state.range(0)), scriptOf(state));
+    // The manifest an earlier export of the file left, for the runs with --anchors.
+    if (Variant == WithAnchors || Variant == WithChanges) {
+        const FaqOutline faq(readFaqFile(file, std::numeric_limits<std::size_t>::max()));
+        const std::string text = formatManifest(assignAnchors(faq.anchorQuestions(), {}, {}, "2026-12-01").manifest);
+        saveFaqFile(file + ".anchors", [&](const TextSink &sink) { sink(text); });
+    }
+    exportInChild(state, file, Variant);
+}
+
+constexpr int AnchorBlocks = 500000;
+enum class Blocks { Distinct, Numbered, Same };
+
+// Anchors for many blocks whose questions give one base ("Q1", "Q2", ... all give "question"),
+// beside as many questions that give as many bases.
+template <Blocks Kind>
+void BM_AnchorBlocks(benchmark::State &state)
+{
+    std::vector<AnchorQuestion> questions;
+    for (int k = 1; k <= state.range(0); ++k) {
+        const std::string n = std::to_string(k);
+        const std::string question = Kind == Blocks::Numbered ? "Q" + n
+            : Kind == Blocks::Same                           ? "How do I use the feature?"
+                                                             : "How do I use feature " + n + "?";
+        questions.push_back({questionWords(question), answerHash("Answer " + n), true, questionTitle(question),
+                             textPrint("Answer " + n)});
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(assignAnchors(questions, {}, {std::string(ContentsId)}));
 }
 
 void exportInChild(benchmark::State &state, const std::string &file, const char *format)
@@ -1407,6 +1453,12 @@ std::vector<Comparison> registerBenchmarks()
         add("Export/Cmark", BM_ExportCmark, size, Script::Ascii);
         add("Export/HtmlOptions", BM_ExportVariant<WithEveryOption>, size, Script::Ascii);
         add("Export/HtmlCommonMark", BM_ExportVariant<AsCommonMark>, size, Script::Ascii);
+        add("Export/Anchors", BM_ExportVariant<WithAnchors>, size, Script::Ascii);
+        add("Export/Changes", BM_ExportVariant<WithChanges>, size, Script::Ascii);
+        rows.push_back({"export to HTML with --anchors" + mb, "Export/Anchors" + arg, "Export/Cmark" + arg, "time",
+                        TargetKind::RatioAtMost, 1.5});
+        rows.push_back({"export to HTML with --anchors --changes --dates" + mb, "Export/Changes" + arg,
+                        "Export/Cmark" + arg, "time", TargetKind::RatioAtMost, 1.5});
         rows.push_back({"export to HTML with every page option" + mb, "Export/HtmlOptions" + arg, "Export/Cmark" + arg,
                         "time", TargetKind::RatioAtMost, 1.5});
         rows.push_back({"export to HTML, answers in CommonMark" + mb, "Export/HtmlCommonMark" + arg,
@@ -1421,6 +1473,14 @@ std::vector<Comparison> registerBenchmarks()
         rows.push_back({"export to Markdown, memory beside the input" + mb, "Export/Markdown" + arg,
                         "Size/Input" + arg, "MiB", TargetKind::RatioAtMost, 3});
     }
+    add("Anchors/Distinct", BM_AnchorBlocks<Blocks::Distinct>, AnchorBlocks, Script::Ascii);
+    add("Anchors/Numbered", BM_AnchorBlocks<Blocks::Numbered>, AnchorBlocks, Script::Ascii);
+    add("Anchors/Same", BM_AnchorBlocks<Blocks::Same>, AnchorBlocks, Script::Ascii);
+    const std::string blocks = '/' + std::to_string(AnchorBlocks) + "/0";
+    rows.push_back({"anchors of 500k blocks \"Q1\"...\"Qn\", beside as many distinct questions",
+                    "Anchors/Numbered" + blocks, "Anchors/Distinct" + blocks, "time", TargetKind::RatioAtMost, 2});
+    rows.push_back({"anchors of 500k blocks of the same question, beside as many distinct ones",
+                    "Anchors/Same" + blocks, "Anchors/Distinct" + blocks, "time", TargetKind::RatioAtMost, 2});
     for (const int size : LongLineSizes) {
         const std::string arg = '/' + std::to_string(size) + "/0";
         const std::string mb = ", " + sizeLabel(size);

@@ -1,11 +1,11 @@
 #include "anchors.h"
 
+#include "anchormatch.h"
+
 #include "document/codepage.h"
 
 #include <algorithm>
-#include <map>
-#include <optional>
-#include <stdexcept>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace {
@@ -143,6 +143,7 @@ std::size_t afterNumber(std::string_view q)
 
 constexpr std::size_t AnchorLength = 60;
 
+
 std::vector<std::string_view> splitWords(std::string_view words)
 {
     std::vector<std::string_view> list;
@@ -157,28 +158,14 @@ std::vector<std::string_view> splitWords(std::string_view words)
     return list;
 }
 
-// Dice's coefficient of the two word lists, as multisets, at least 60 %.
-bool nearlySame(std::string_view a, std::string_view b)
+bool isApostrophe(char32_t c)
 {
-    std::vector<std::string_view> x = splitWords(a);
-    std::vector<std::string_view> y = splitWords(b);
-    if (x.empty() || y.empty())
-        return false;
-    std::sort(x.begin(), x.end());
-    std::sort(y.begin(), y.end());
-    std::size_t common = 0;
-    for (std::size_t i = 0, j = 0; i < x.size() && j < y.size();) {
-        if (x[i] == y[j]) {
-            ++common;
-            ++i;
-            ++j;
-        } else if (x[i] < y[j]) {
-            ++i;
-        } else {
-            ++j;
-        }
-    }
-    return 20 * common >= 6 * (x.size() + y.size());
+    return c == '\'' || c == 0x2019;
+}
+
+bool isWhiteSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
 }
 
 } // namespace
@@ -190,6 +177,11 @@ std::string questionWords(std::string_view question)
     std::size_t i = afterNumber(question);
     while (i < question.size()) {
         const char32_t c = nextCharacter(question, i);
+        if (isApostrophe(c) && !between && !words.empty() && i < question.size()) {
+            std::size_t next = i;
+            if (isWordCharacter(nextCharacter(question, next)))
+                continue;
+        }
         if (isWordCharacter(c)) {
             if (between && !words.empty())
                 words += ' ';
@@ -222,6 +214,7 @@ std::string anchorBase(std::string_view words)
     return anchor.empty() ? "question" : anchor;
 }
 
+
 std::uint64_t answerHash(std::string_view answer, std::uint64_t hash)
 {
     for (const char c : answer) {
@@ -231,203 +224,246 @@ std::uint64_t answerHash(std::string_view answer, std::uint64_t hash)
     return hash;
 }
 
-Anchors assignAnchors(std::vector<AnchorQuestion> questions,
-                      const std::vector<AnchorRecord> &earlier,
-                      const std::vector<std::string> &reserved)
+std::uint64_t textPrint(std::string_view text, std::uint64_t hash)
 {
-    const std::size_t n = questions.size();
-    constexpr std::size_t None = std::size_t(-1);
-    std::vector<std::size_t> recordOf(n, None);
-    std::vector<bool> taken(earlier.size(), false);
+    for (const char c : text) {
+        if (!isWhiteSpace(c)) {
+            hash ^= static_cast<unsigned char>(c);
+            hash *= 0x100000001b3ULL;
+        }
+    }
+    return hash;
+}
 
-    // Each rule pairs, in document order, a question with the first record it matches.
-    const auto pairBy = [&](auto keyOfQuestion, auto keyOfRecord) {
-        std::map<std::string, std::vector<std::size_t>> byKey;
-        for (std::size_t r = earlier.size(); r-- > 0;) {
-            if (!taken[r]) {
-                if (auto key = keyOfRecord(earlier[r]))
-                    byKey[*key].push_back(r);
-            }
-        }
-        for (std::size_t q = 0; q < n; ++q) {
-            if (recordOf[q] != None)
-                continue;
-            const auto key = keyOfQuestion(questions[q]);
-            if (!key)
-                continue;
-            auto it = byKey.find(*key);
-            if (it == byKey.end())
-                continue;
-            while (!it->second.empty() && taken[it->second.back()])
-                it->second.pop_back();
-            if (it->second.empty())
-                continue;
-            recordOf[q] = it->second.back();
-            taken[it->second.back()] = true;
-            it->second.pop_back();
-        }
-    };
-    using Key = std::optional<std::string>;
-    const auto hashKey = [](std::uint64_t hash) { return std::to_string(hash); };
-    pairBy([&](const AnchorQuestion &q) -> Key { return q.words + '\n' + hashKey(q.answerHash); },
-           [&](const AnchorRecord &r) -> Key { return r.words + '\n' + hashKey(r.answerHash); });
-    const std::uint64_t noAnswer = EmptyAnswerHash;
-    pairBy([&](const AnchorQuestion &q) -> Key { return q.hasAnswer ? Key(hashKey(q.answerHash)) : Key(); },
-           [&](const AnchorRecord &r) -> Key {
-               return r.answerHash != noAnswer ? Key(hashKey(r.answerHash)) : Key();
-           });
-    pairBy([&](const AnchorQuestion &q) -> Key { return q.words.empty() ? Key() : Key(q.words); },
-           [&](const AnchorRecord &r) -> Key { return r.words.empty() ? Key() : Key(r.words); });
-    for (std::size_t q = 0; q < n; ++q) {
-        if (recordOf[q] != None)
+std::string questionTitle(std::string_view question)
+{
+    std::string title;
+    bool between = false;
+    for (std::size_t i = afterNumber(question); i < question.size(); ++i) {
+        if (isWhiteSpace(question[i])) {
+            between = true;
             continue;
-        for (std::size_t r = 0; r < earlier.size(); ++r) {
-            if (!taken[r] && nearlySame(questions[q].words, earlier[r].words)) {
-                recordOf[q] = r;
-                taken[r] = true;
-                break;
-            }
         }
+        if (between && !title.empty())
+            title += ' ';
+        between = false;
+        title += question[i];
     }
-
-    // Every anchor ever published stays where it led; new ones avoid them all.
-    std::unordered_set<std::string> used(reserved.begin(), reserved.end());
-    for (const AnchorRecord &record : earlier)
-        used.insert(record.anchors.begin(), record.anchors.end());
-
-    Anchors result;
-    result.primary.resize(n);
-    result.aliases.resize(n);
-    for (std::size_t q = 0; q < n; ++q) {
-        const std::string base = anchorBase(questions[q].words);
-        const AnchorRecord *record = recordOf[q] != None ? &earlier[recordOf[q]] : nullptr;
-        const auto own = [&](const std::string &anchor) {
-            return record
-                && std::find(record->anchors.begin(), record->anchors.end(), anchor) != record->anchors.end();
-        };
-        std::string anchor = base;
-        for (int k = 2; used.contains(anchor) && !own(anchor); ++k)
-            anchor = base + '-' + std::to_string(k);
-        used.insert(anchor);
-        if (record) {
-            for (const std::string &old : record->anchors) {
-                if (old != anchor)
-                    result.aliases[q].push_back(old);
-            }
-        }
-        AnchorRecord kept;
-        kept.anchors.push_back(anchor);
-        kept.anchors.insert(kept.anchors.end(), result.aliases[q].begin(), result.aliases[q].end());
-        kept.words = std::move(questions[q].words);
-        kept.answerHash = questions[q].answerHash;
-        result.manifest.push_back(std::move(kept));
-        result.primary[q] = std::move(anchor);
-    }
-    for (std::size_t r = 0; r < earlier.size(); ++r) {
-        if (taken[r])
-            continue;
-        AnchorRecord gone = earlier[r];
-        gone.removed = true;
-        result.removed.insert(result.removed.end(), gone.anchors.begin(), gone.anchors.end());
-        result.manifest.push_back(std::move(gone));
-    }
-    return result;
+    return title;
 }
 
 namespace {
 
-constexpr std::string_view ManifestHeader =
-    "# Anchors published by nobrex-export. Keep this file beside the FAQ and pass it with\n"
-    "# --anchors at every export, so that links to questions reworded, moved or removed\n"
-    "# keep working. One question a line: \"question\" or \"removed\", its anchors (the\n"
-    "# current one first), its answer's hash and its words, separated by tabs.\n";
-
-void appendJoined(std::string &out, const std::vector<std::string> &items)
+// k when anchor is base followed by "-k", k a number from 2; else 0.
+std::size_t suffixOf(std::string_view anchor, std::string_view base)
 {
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (i > 0)
-            out += ' ';
-        out += items[i];
+    if (anchor.size() < base.size() + 2 || !anchor.starts_with(base) || anchor[base.size()] != '-')
+        return 0;
+    const std::string_view digits = anchor.substr(base.size() + 1);
+    if (digits.size() > 9 || digits.front() == '0' || !std::all_of(digits.begin(), digits.end(), isDigit))
+        return 0;
+    const std::size_t k = std::stoul(std::string(digits));
+    return k >= 2 ? k : 0;
+}
+
+// Names anchors no one has: the base, else the base with the next free number, so that many
+// questions of one base cost one look each.
+class AnchorNames
+{
+public:
+    bool isUsed(const std::string &anchor) const { return m_used.contains(anchor); }
+    void use(const std::string &anchor) { m_used.insert(anchor); }
+    std::string fresh(const std::string &base)
+    {
+        if (!m_used.contains(base))
+            return base;
+        std::size_t &k = m_next.try_emplace(base, 2).first->second;
+        std::string anchor = base + '-' + std::to_string(k);
+        while (m_used.contains(anchor))
+            anchor = base + '-' + std::to_string(++k);
+        ++k;
+        return anchor;
     }
+
+private:
+    std::unordered_set<std::string> m_used;
+    std::unordered_map<std::string, std::size_t> m_next;
+};
+
+// Of the record's anchors, the one the base names (itself, else with the lowest number), so that
+// a question keeps its anchor while its words give the same base; "" when none does.
+std::string ownAnchor(const AnchorRecord &record, const std::string &base,
+                      const std::unordered_set<std::string> &reserved)
+{
+    std::string own;
+    std::size_t lowest = 0;
+    for (const std::string &anchor : record.anchors) {
+        if (reserved.contains(anchor))
+            continue;
+        if (anchor == base)
+            return anchor;
+        const std::size_t k = suffixOf(anchor, base);
+        if (k != 0 && (lowest == 0 || k < lowest)) {
+            lowest = k;
+            own = anchor;
+        }
+    }
+    return own;
 }
 
-// What an anchor may hold: what anchorBase() makes, and the few ASCII marks that need no
-// escaping in a link, so that a manifest edited by hand cannot break a page or its Markdown.
-bool isAnchor(std::string_view anchor)
+// Two changes on one day read as one.
+Change together(Change earlier, Change now)
 {
-    if (anchor.empty() || !readsAsUtf8(anchor))
-        return false;
-    return std::all_of(anchor.begin(), anchor.end(), [](char c) {
-        const auto b = static_cast<unsigned char>(c);
-        return b >= 0x80 || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')
-            || c == '-' || c == '_' || c == '.';
-    });
+    if (earlier == Change::Added || earlier == now || earlier == Change::None || earlier == Change::Removed)
+        return earlier == Change::Added ? earlier : now;
+    return Change::Rewritten;
 }
 
-std::vector<std::string> splitOn(std::string_view text, char separator)
+// The dates of question q's record: carried from the record it matched (or one with the same
+// text), and today's when it changed. A move is no change, nor an edit of white space alone.
+void date(AnchorRecord &kept, const AnchorQuestion &q, const AnchorRecord *record, std::string_view today,
+          bool firstPublish)
 {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t end = text.find(separator, start);
-        parts.emplace_back(text.substr(start, end == std::string_view::npos ? end : end - start));
-        if (end == std::string_view::npos)
-            return parts;
-        start = end + 1;
+    if (record == nullptr) {
+        kept.firstPublished = kept.lastChanged = std::string(today);
+        kept.change = firstPublish ? Change::None : Change::Added;
+        return;
+    }
+    kept.firstPublished = record->firstPublished;
+    Change now = Change::Added;
+    if (!record->removed) {
+        // An older record knows only the words: a new answer cannot be told from new white space.
+        const bool reworded = record->answerPrint ? textPrint(q.title) != textPrint(record->title)
+                                                  : q.words != record->words;
+        const bool answered = record->answerPrint && *record->answerPrint != q.answerPrint;
+        now = reworded && answered ? Change::Rewritten
+            : reworded             ? Change::Reworded
+            : answered             ? Change::AnswerChanged
+                                   : Change::None;
+    }
+    if (now == Change::None) {
+        kept.lastChanged = record->lastChanged;
+        kept.change = record->change;
+        return;
+    }
+    kept.change = record->lastChanged == today ? together(record->change, now) : now;
+    kept.lastChanged = std::string(today);
+}
+
+struct PrintKey
+{
+    std::uint64_t title = 0;
+    std::uint64_t answer = 0;
+    friend bool operator==(const PrintKey &, const PrintKey &) = default;
+};
+
+struct PrintKeyHash
+{
+    std::size_t operator()(const PrintKey &key) const { return key.title ^ (key.answer * 0x9E3779B97F4A7C15ULL); }
+};
+
+// For each unmatched question, a record of the last page with the same text, if any: exact
+// duplicates match no anchor, yet one of them is no news.
+std::vector<const AnchorRecord *> textTwins(const std::vector<AnchorQuestion> &questions,
+                                            const std::vector<AnchorRecord> &earlier,
+                                            const std::vector<std::size_t> &recordOf, std::vector<bool> &twinned)
+{
+    std::vector<bool> matched(earlier.size(), false);
+    for (const std::size_t r : recordOf) {
+        if (r != NoRecord)
+            matched[r] = true;
+    }
+    std::unordered_map<PrintKey, std::vector<std::size_t>, PrintKeyHash> byText;
+    for (std::size_t r = earlier.size(); r-- > 0;) {
+        if (!matched[r] && !earlier[r].removed && earlier[r].answerPrint)
+            byText[{textPrint(earlier[r].title), *earlier[r].answerPrint}].push_back(r);
+    }
+    std::vector<const AnchorRecord *> twins(questions.size(), nullptr);
+    for (std::size_t q = 0; q < questions.size() && !byText.empty(); ++q) {
+        if (recordOf[q] != NoRecord)
+            continue;
+        const auto it = byText.find({textPrint(questions[q].title), questions[q].answerPrint});
+        if (it == byText.end() || it->second.empty())
+            continue;
+        twins[q] = &earlier[it->second.back()];
+        twinned[it->second.back()] = true;
+        it->second.pop_back();
+    }
+    return twins;
+}
+
+// The records whose question is gone, their anchors leading to the contents; those gone since
+// the last page dated today, unless a copy of their question is still there.
+void keepRemoved(Anchors &result, const std::vector<AnchorRecord> &earlier, const std::vector<bool> &taken,
+                 const std::vector<bool> &twinned, const std::unordered_set<std::string> &reserved,
+                 std::string_view today)
+{
+    for (std::size_t r = 0; r < earlier.size(); ++r) {
+        if (taken[r])
+            continue;
+        AnchorRecord gone = earlier[r];
+        if (!gone.removed && !twinned[r]) {
+            gone.lastChanged = std::string(today);
+            gone.change = Change::Removed;
+        }
+        gone.removed = true;
+        std::erase_if(gone.anchors, [&](const std::string &anchor) { return reserved.contains(anchor); });
+        if (gone.anchors.empty())
+            continue;
+        result.removed.insert(result.removed.end(), gone.anchors.begin(), gone.anchors.end());
+        result.manifest.push_back(std::move(gone));
     }
 }
 
 } // namespace
 
-std::string formatManifest(const std::vector<AnchorRecord> &records)
+Anchors assignAnchors(std::vector<AnchorQuestion> questions, const std::vector<AnchorRecord> &earlier,
+                      const std::vector<std::string> &reserved, std::string_view today)
 {
-    std::string text(ManifestHeader);
-    static constexpr char Hex[] = "0123456789abcdef";
-    for (const AnchorRecord &record : records) {
-        text += record.removed ? "removed\t" : "question\t";
-        appendJoined(text, record.anchors);
-        text += '\t';
-        for (int shift = 60; shift >= 0; shift -= 4)
-            text += Hex[(record.answerHash >> shift) & 0xF];
-        text += '\t';
-        text += record.words;
-        text += '\n';
-    }
-    return text;
-}
+    const std::size_t n = questions.size();
+    const std::vector<std::size_t> recordOf = matchRecords(questions, earlier);
+    std::vector<bool> twinned(earlier.size(), false);
+    const std::vector<const AnchorRecord *> twins = textTwins(questions, earlier, recordOf, twinned);
 
-std::vector<AnchorRecord> parseManifest(std::string_view text)
-{
-    std::vector<AnchorRecord> records;
-    int number = 0;
-    for (std::string line : splitOn(text, '\n')) {
-        ++number;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.empty() || line.front() == '#')
-            continue;
-        const std::vector<std::string> fields = splitOn(line, '\t');
-        const auto fail = [number] {
-            throw std::invalid_argument("line " + std::to_string(number) + " is not an anchor record");
-        };
-        if (fields.size() != 4 || (fields[0] != "question" && fields[0] != "removed")
-            || fields[2].size() != 16)
-            fail();
-        AnchorRecord record;
-        record.removed = fields[0] == "removed";
-        for (std::string &anchor : splitOn(fields[1], ' ')) {
-            if (!isAnchor(anchor))
-                fail();
-            record.anchors.push_back(std::move(anchor));
-        }
-        for (const char c : fields[2]) {
-            const auto digit = std::string_view("0123456789abcdef").find(c);
-            if (digit == std::string_view::npos)
-                fail();
-            record.answerHash = record.answerHash << 4 | digit;
-        }
-        record.words = fields[3];
-        records.push_back(std::move(record));
+    // Every anchor ever published stays where it led; new ones avoid them all.
+    const std::unordered_set<std::string> reservedSet(reserved.begin(), reserved.end());
+    AnchorNames names;
+    for (const std::string &anchor : reserved)
+        names.use(anchor);
+    for (const AnchorRecord &record : earlier) {
+        for (const std::string &anchor : record.anchors)
+            names.use(anchor);
     }
-    return records;
+
+    Anchors result;
+    result.primary.resize(n);
+    result.aliases.resize(n);
+    std::vector<bool> taken(earlier.size(), false);
+    for (std::size_t q = 0; q < n; ++q) {
+        const std::string base = anchorBase(questions[q].words);
+        const AnchorRecord *record = recordOf[q] != NoRecord ? &earlier[recordOf[q]] : nullptr;
+        std::string anchor = record ? ownAnchor(*record, base, reservedSet) : std::string();
+        if (anchor.empty())
+            anchor = names.fresh(base);
+        names.use(anchor);
+        AnchorRecord kept;
+        kept.anchors.push_back(anchor);
+        if (record) {
+            taken[recordOf[q]] = true;
+            for (const std::string &old : record->anchors) {
+                if (old != anchor && !reservedSet.contains(old))
+                    kept.anchors.push_back(old);
+            }
+        }
+        result.aliases[q].assign(kept.anchors.begin() + 1, kept.anchors.end());
+        date(kept, questions[q], record ? record : twins[q], today, earlier.empty());
+        kept.words = std::move(questions[q].words);
+        kept.answerHash = questions[q].answerHash;
+        kept.answerPrint = questions[q].answerPrint;
+        kept.title = std::move(questions[q].title);
+        result.manifest.push_back(std::move(kept));
+        result.primary[q] = std::move(anchor);
+    }
+    keepRemoved(result, earlier, taken, twinned, reservedSet, today);
+    return result;
 }

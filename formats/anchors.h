@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,15 +10,20 @@
 // them survive edits. All texts are UTF-8.
 
 // The question's words without a leading number ("Q3:", "3.", "1.2)", "(4)"): letters and
-// digits of any script in lower case, in order, joined by single blanks.
+// digits of any script in lower case, in order, joined by single blanks. An apostrophe inside
+// a word (' or U+2019) keeps it whole: "can't" gives "cant".
 std::string questionWords(std::string_view question);
 
 // The words joined by hyphens and cut after about sixty bytes at a word's end; "question"
 // when there are none.
 std::string anchorBase(std::string_view words);
 
+// What happened to a question at its last change, as "What's new" reports it. None: nothing to
+// report (it was on the first page published, or its manifest predates these records).
+enum class Change { None, Added, Reworded, AnswerChanged, Rewritten, Removed };
+
 // What a manifest remembers of a question: every anchor published for it (the current one
-// first), its words, and a hash of its answer.
+// first), its words, a hash of its answer, and what was published, to tell what changed.
 struct AnchorRecord
 {
     std::vector<std::string> anchors;
@@ -25,6 +31,13 @@ struct AnchorRecord
     std::uint64_t answerHash = 0;
     // Its question is no longer in the document: its anchors lead to the contents.
     bool removed = false;
+    // Unknown (no print, no dates, no title) in the records of older manifests.
+    std::optional<std::uint64_t> answerPrint;
+    std::string title;
+    // Dates as YYYY-MM-DD.
+    std::string firstPublished;
+    std::string lastChanged;
+    Change change = Change::None;
 
     friend bool operator==(const AnchorRecord &, const AnchorRecord &) = default;
 };
@@ -33,6 +46,13 @@ struct AnchorRecord
 // each piece continues from the hash of those before it.
 inline constexpr std::uint64_t EmptyAnswerHash = 0xcbf29ce484222325ULL;
 std::uint64_t answerHash(std::string_view answer, std::uint64_t hash = EmptyAnswerHash);
+// The same hash over the text without its blanks, tabs and line breaks, so that an edit of
+// white space alone leaves it as it was.
+std::uint64_t textPrint(std::string_view text, std::uint64_t hash = EmptyAnswerHash);
+
+// The question as a reader sees it, without a leading number and with its runs of white space
+// (line breaks and tabs too) as single blanks.
+std::string questionTitle(std::string_view question);
 
 // A question of the document being published.
 struct AnchorQuestion
@@ -41,10 +61,13 @@ struct AnchorQuestion
     std::uint64_t answerHash = 0;
     // Whether the answer holds more than blank lines: empty answers match nothing.
     bool hasAnswer = false;
+    std::string title;
+    std::uint64_t answerPrint = EmptyAnswerHash;
 };
 
 // The anchors of one run: per question its anchor and the older ones that still lead to
-// it, the anchors that lead to the contents, and the manifest to keep for the next run.
+// it, the anchors that lead to the contents, and the manifest to keep for the next run: a
+// record per question in document order, then those of removed questions.
 struct Anchors
 {
     std::vector<std::string> primary;
@@ -53,16 +76,14 @@ struct Anchors
     std::vector<AnchorRecord> manifest;
 };
 
-// Gives every question an anchor no other question, alias or removed anchor has, nor one
-// of reserved. A question that matches an earlier record keeps all of its anchors: first by
-// the same words and answer, then by the same answer, then by the same words, then by words
-// that are nearly the same (at least 60 % shared), each in document order. The questions'
-// words move into the manifest.
-Anchors assignAnchors(std::vector<AnchorQuestion> questions,
-                      const std::vector<AnchorRecord> &earlier,
-                      const std::vector<std::string> &reserved);
-
-// The manifest file's text, and back. parseManifest throws std::invalid_argument naming the
-// first line it cannot read.
-std::string formatManifest(const std::vector<AnchorRecord> &records);
-std::vector<AnchorRecord> parseManifest(std::string_view text);
+// Gives every question an anchor no other question, alias or removed anchor has, nor one of
+// reserved. A question that matches an earlier record keeps all of its anchors. The evidence,
+// strongest first: the same words and answer; the same words; the same answer, when no other
+// question nor record has it. Words only nearly the same are none: a new question can read so
+// beside one removed. A record goes to at most one question and a question takes at most one
+// record; when the strongest evidence a record or question has is shared by two or more, none
+// of them is matched and the record's anchors lead to the contents; but copies of one question
+// and answer keep their anchors while there are as many as before. A removed question's record
+// matches only the same words and answer. today (YYYY-MM-DD) dates the changes in the manifest.
+Anchors assignAnchors(std::vector<AnchorQuestion> questions, const std::vector<AnchorRecord> &earlier,
+                      const std::vector<std::string> &reserved, std::string_view today = {});

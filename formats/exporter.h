@@ -15,6 +15,8 @@ enum class ExportFormat { Html, Markdown };
 // Each answer shown under its question, or folded in a <details> that a link opens.
 enum class AnswerDisplay { Shown, Collapsed };
 enum class StructuredData { None, FaqPage };
+enum class ChangeList { Hidden, Shown };
+enum class ChangeDates { Hidden, Shown };
 
 // A box that filters the questions as one types, above the contents.
 enum class FilterBox { None, Shown };
@@ -37,6 +39,9 @@ struct ExportOptions
     std::string stylesheetText;
     // The page's title when the title line is blank or opens a block.
     std::string fallbackTitle = "FAQ";
+    // From the anchors' manifest: "What's new" at the top, each question's last change.
+    ChangeList changes = ChangeList::Hidden;
+    ChangeDates dates = ChangeDates::Hidden;
 };
 
 // The id of the contents list, which no question's anchor may take.

@@ -1,5 +1,7 @@
 #include "pagewriter.h"
 
+#include "changes.h"
+
 #include "commonmark.h"
 #include "htmltext.h"
 #include "pageassets.h"
@@ -195,6 +197,8 @@ std::string HtmlPage::answerHtml(const FaqOutline::Block &block, int headingLeve
 void HtmlPage::answer(std::size_t k, int headingLevel)
 {
     const FaqOutline::Block &block = m_faq.blocks()[k];
+    if (m_options.dates == ChangeDates::Shown && k < m_anchors.manifest.size())
+        appendLastChangedHtml(m_out.buffer(), m_anchors.manifest[k].lastChanged);
     if (k < m_rendered.size() && !m_rendered[k].empty()) {
         m_out.buffer() += m_rendered[k];
         std::string().swap(m_rendered[k]);
@@ -327,6 +331,8 @@ void HtmlPage::write()
     appendHtmlEscaped(out, title);
     out += "</h1>\n";
     pieces(std::min<std::size_t>(1, m_faq.introductionEnd()), m_faq.introductionEnd(), 1);
+    if (m_options.changes == ChangeList::Shown)
+        appendWhatsNewHtml(out, latestChanges(m_anchors.manifest));
     if (m_options.filter == FilterBox::Shown)
         appendFilterBox(out);
     if (m_options.answers == AnswerDisplay::Collapsed) {

@@ -1,5 +1,7 @@
 #include "pagewriter.h"
 
+#include "changes.h"
+
 #include "htmltext.h"
 #include "markdowntext.h"
 
@@ -147,6 +149,8 @@ void MarkdownPage::questions()
         out += inPart ? "\n### " : "\n## ";
         questionText(block);
         out += "\n\n";
+        if (m_options.dates == ChangeDates::Shown && k < m_anchors.manifest.size())
+            appendLastChangedMarkdown(out, m_anchors.manifest[k].lastChanged);
         pieces(block.answerFirst, block.answerEnd);
         m_out.flushIfFull();
     }
@@ -159,6 +163,8 @@ void MarkdownPage::write()
     appendMarkdownText(out, pageTitle(m_faq, m_options), MarkdownPlace::Heading);
     out += "\n\n";
     pieces(std::min<std::size_t>(1, m_faq.introductionEnd()), m_faq.introductionEnd());
+    if (m_options.changes == ChangeList::Shown)
+        appendWhatsNewMarkdown(out, latestChanges(m_anchors.manifest));
     if (!m_anchors.removed.empty()) {
         anchor(ContentsId);
         for (const std::string &id : m_anchors.removed)

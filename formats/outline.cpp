@@ -190,9 +190,12 @@ std::vector<AnchorQuestion> FaqOutline::anchorQuestions(Markup markup) const
         if (markup == Markup::Markdown && !block.section)
             shown = commonMarkPlainText(shown);
         q.words = questionWords(shown);
+        q.title = questionTitle(shown);
         q.answerHash = EmptyAnswerHash;
-        for (std::size_t i = block.answerFirst; i < block.answerEnd; ++i)
+        for (std::size_t i = block.answerFirst; i < block.answerEnd; ++i) {
             q.answerHash = answerHash("\n", answerHash(m_lines[i], q.answerHash));
+            q.answerPrint = textPrint(m_lines[i], q.answerPrint);
+        }
         q.hasAnswer = std::any_of(m_lines.begin() + std::ptrdiff_t(block.answerFirst),
                                   m_lines.begin() + std::ptrdiff_t(block.answerEnd),
                                   [](std::string_view line) { return !isBlankLine(line); });

@@ -8,6 +8,8 @@
 #   - through rewording, renumbering, reordering, removing and adding questions with
 #     --anchors, every anchor of an earlier page is still an id of the later ones;
 #   - the same input gives the same bytes;
+#   - pages with --changes and --dates pass the same checks, cmark reads their Markdown, and
+#     --changes-only prints the list and leaves the anchors file alone;
 #   - pages with every option (folded answers, FAQPage data, a filter box, an address, a
 #     style sheet, a description, answers in CommonMark) pass the same checks, and typing
 #     into the filter box leaves the questions that hold what was typed.
@@ -107,6 +109,26 @@ lost=$(comm -23 <(ids "$pages/versions-2.html") <(ids "$pages/versions-3.html"))
 [ -z "$lost" ] || fail "version 3 lost anchors of version 2: $lost"
 grep -q 'id="how-do-i-remove-it"' <(sed -n '/<section>/,$p' "$pages/versions-3.html") ||
     fail "the question removed and added again did not get its anchor back"
+
+# What changed, on fixed days: the page with "What's new" and each question's last change,
+# its Markdown read by cmark, and the list for release notes, which writes nothing else.
+changes=$pages/changes.txt
+for n in 1 2 3; do
+    for format in html md; do
+        SOURCE_DATE_EPOCH=$((1767225600 + n * 86400)) "$exporter" --changes --dates --anchors "$changes.$format" \
+            "$pages/versions-$n.faq" -o "$pages/changes-$n.$format"
+    done
+    SOURCE_DATE_EPOCH=$((1767225600 + n * 86400)) "$exporter" --changes --dates --collapsed --schema \
+        --anchors "$changes" "$pages/versions-$n.faq" -o "$pages/changes-$n-collapsed.html"
+    html+=("$pages/changes-$n.html" "$pages/changes-$n-collapsed.html")
+    cmark "$pages/changes-$n.md" | grep -q "<h2>What's new</h2>" || fail "changes-$n.md: cmark reads no What's new heading"
+done
+grep -q "Added: <a href=\"#does-it-run-on-phones\">" "$pages/changes-2.html" ||
+    fail "changes-2.html does not list the question added"
+before=$(sha256sum "$changes")
+notes=$(SOURCE_DATE_EPOCH=1767571200 "$exporter" --changes-only --anchors "$changes" "$pages/versions-3.faq")
+[ "$(sha256sum "$changes")" = "$before" ] || fail "--changes-only changed the anchors file"
+grep -q "^  Added: How do I remove it?" <<<"$notes" || fail "--changes-only does not list the question added: $notes"
 
 # The Nu checker, once for every page; any line it prints is an error or a warning.
 vnu_output=$(java -jar "$web/node_modules/vnu-jar/build/dist/vnu.jar" --format gnu "${html[@]}" 2>&1) || true

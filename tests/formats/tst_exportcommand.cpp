@@ -21,6 +21,8 @@ private slots:
     void helpAndVersion();
     void failedWriteKeepsOldOutput();
     void fullStandardOutput();
+    void changesOnlyWritesNothingElse();
+    void changesAreReproducible();
 
 private:
     struct Result
@@ -29,7 +31,7 @@ private:
         QByteArray out;
         QByteArray err;
     };
-    Result run(const QStringList &args, const QString &limitFileSize = {});
+    Result run(const QStringList &args, const QString &limitFileSize = {}, const QString &epoch = {});
     QString path(const QString &name) const { return m_dir.filePath(name); }
     static void write(const QString &name, const QByteArray &bytes);
     static QByteArray read(const QString &name);
@@ -56,10 +58,16 @@ QByteArray TestExportCommand::read(const QString &name)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
 }
 
-TestExportCommand::Result TestExportCommand::run(const QStringList &args, const QString &limitFileSize)
+TestExportCommand::Result TestExportCommand::run(const QStringList &args, const QString &limitFileSize,
+                                                const QString &epoch)
 {
     QProcess process;
     process.setWorkingDirectory(m_dir.path());
+    if (!epoch.isNull()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("SOURCE_DATE_EPOCH", epoch);
+        process.setProcessEnvironment(environment);
+    }
     if (limitFileSize.isEmpty())
         process.start(NOBREX_EXPORT, args);
     else
@@ -98,7 +106,15 @@ void TestExportCommand::errors_data()
     QTest::newRow("unknown option") << QStringList{"--bogus", "faq.txt"} << 2
                                     << QByteArray("nobrex-export: --bogus: unknown option\n");
     QTest::newRow("unknown format") << QStringList{"-f", "pdf", "faq.txt"} << 2
-                                    << QByteArray("nobrex-export: -f: unknown format 'pdf' (html or markdown)\n");
+                                    << QByteArray("nobrex-export: -f: unknown format 'pdf' (html, markdown or text)\n");
+    QTest::newRow("changes without anchors") << QStringList{"--changes", "faq.txt"} << 2
+                                             << QByteArray("nobrex-export: --changes: needs --anchors FILE");
+    QTest::newRow("dates without anchors") << QStringList{"--dates", "faq.txt"} << 2
+                                           << QByteArray("nobrex-export: --dates: needs --anchors FILE");
+    QTest::newRow("change list as HTML") << QStringList{"--changes-only", "-f", "html", "--anchors", "a.txt", "faq.txt"}
+                                         << 2 << QByteArray("nobrex-export: --changes-only: prints text or markdown\n");
+    QTest::newRow("text page") << QStringList{"-f", "text", "faq.txt"} << 2
+                               << QByteArray("nobrex-export: --format: text is for --changes-only\n");
     QTest::newRow("value missing") << QStringList{"faq.txt", "-o"} << 2 << QByteArray("nobrex-export: -o: needs a value\n");
     QTest::newRow("value not taken") << QStringList{"--schema=yes", "faq.txt"} << 2
                                      << QByteArray("nobrex-export: --schema: takes no value\n");
@@ -226,6 +242,57 @@ void TestExportCommand::fullStandardOutput()
     QVERIFY(process.waitForFinished(60000));
     QCOMPARE(process.exitCode(), 1);
     QVERIFY(process.readAllStandardError().startsWith("nobrex-export: standard output: cannot be written: No space left on device\n"));
+}
+
+namespace {
+
+constexpr int Day = 86400;
+const QByteArray Edited = Faq + crlf({S, "Q2: Why not?", D, "Because not."}) + "\r\n";
+
+} // namespace
+
+// The list for release notes goes to standard output alone: the manifest stays as it was.
+void TestExportCommand::changesOnlyWritesNothingElse()
+{
+    QCOMPARE(run({"faq.txt", "--anchors", "anchors.txt", "-o", "out.html"}, {}, QString::number(Day)).code, 0);
+    const QByteArray manifest = read(path("anchors.txt"));
+    write(path("faq.txt"), Edited);
+
+    const QStringList changesOnly{"--changes-only", "faq.txt", "--anchors", "anchors.txt"};
+    const Result text = run(changesOnly, {}, QString::number(2 * Day + 5));
+    QCOMPARE(text.code, 0);
+    QCOMPARE(text.out, QByteArray("What's new (1970-01-03)\n  Added: Why not?\n"));
+    const Result markdown = run(changesOnly + QStringList{"-f", "markdown"}, {}, QString::number(2 * Day));
+    QCOMPARE(markdown.out, QByteArray("## What's new (1970-01-03)\n\n- Added: Why not?\n"));
+    QCOMPARE(read(path("anchors.txt")), manifest);
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"anchors.txt", "faq.txt", "out.html"}));
+
+    const Result badEpoch = run(changesOnly, {}, "2e9");
+    QCOMPARE(badEpoch.code, 2);
+    QVERIFY2(badEpoch.err.startsWith("nobrex-export: SOURCE_DATE_EPOCH: '2e9' is not a number of seconds"),
+             badEpoch.err.constData());
+}
+
+// Days come from the manifest and SOURCE_DATE_EPOCH alone: the same files give the same bytes.
+void TestExportCommand::changesAreReproducible()
+{
+    QCOMPARE(run({"faq.txt", "--anchors", "anchors.txt", "-o", "out.html"}, {}, QString::number(Day)).code, 0);
+    write(path("faq.txt"), Edited);
+    const QByteArray manifest = read(path("anchors.txt"));
+    QByteArray pages[2];
+    QByteArray manifests[2];
+    for (int i = 0; i < 2; ++i) {
+        write(path("anchors.txt"), manifest);
+        QCOMPARE(run({"faq.txt", "--changes", "--dates", "--anchors", "anchors.txt", "-o", "out.html"}, {},
+                     QString::number(3 * Day)).code, 0);
+        pages[i] = read(path("out.html"));
+        manifests[i] = read(path("anchors.txt"));
+    }
+    QCOMPARE(pages[0], pages[1]);
+    QCOMPARE(manifests[0], manifests[1]);
+    QVERIFY(pages[0].contains("Added: <a href=\"#why-not\">Why not?</a>"));
+    QVERIFY(pages[0].contains("Last changed <time datetime=\"1970-01-02\">"));
+    QVERIFY(pages[0].contains("Last changed <time datetime=\"1970-01-04\">"));
 }
 
 QTEST_GUILESS_MAIN(TestExportCommand)

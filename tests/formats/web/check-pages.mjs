@@ -127,7 +127,7 @@ for (const page of pages) {
     // questions are their own contents.
     await tab.goto(url, { waitUntil: 'load' });
     const links = await tab.$$eval('nav ol a', (as) => as.map((a) => a.getAttribute('href')));
-    const questions = await tab.$$eval('section:not(.part)', (s) => s.length);
+    const questions = await tab.$$eval('section:not(.part):not([aria-labelledby="latest-changes"])', (s) => s.length);
     const parts = await tab.$$eval('section.part', (s) => s.length);
     const folded = await tab.$$eval('details', (d) => d.length);
     if (folded === 0 && links.length !== questions + parts)

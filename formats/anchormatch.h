@@ -1,0 +1,14 @@
+#pragma once
+
+#include "anchors.h"
+
+#include <cstddef>
+#include <vector>
+
+// How assignAnchors() finds which earlier record each question is.
+
+inline constexpr std::size_t NoRecord = std::size_t(-1);
+
+// Per question, the index of the record it matches, or NoRecord.
+std::vector<std::size_t> matchRecords(const std::vector<AnchorQuestion> &questions,
+                                      const std::vector<AnchorRecord> &records);
