@@ -29,6 +29,7 @@ constexpr std::string_view Style =
     "[id]{scroll-margin-top:1rem}"
     ".filter{margin:1rem 0}.filter input{font:inherit;padding:.3rem .4rem;margin-left:.5rem;max-width:100%}"
     ".filter p{margin:.3rem 0;color:var(--muted)}.back{font-size:.95rem}"
+    ".changed{margin:.2rem 0 .6rem;color:var(--muted);font-size:.95rem}"
     "@media print{body{max-width:none;color:#000;background:#fff;font-size:11pt}a{color:#000}"
     ".permalink,.filter,.back{display:none}section:not(.part){break-inside:avoid-page}h2,h3{break-after:avoid}"
     "pre{white-space:pre-wrap;background:none;border:1px solid #aaa}}";
