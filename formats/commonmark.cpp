@@ -187,6 +187,68 @@ bool appendCommonMarkPhrasing(std::string &out, std::string_view text, RawHtml r
     return true;
 }
 
+namespace {
+
+bool isUnderline(std::string_view line)
+{
+    const std::size_t first = line.find_first_not_of(' ');
+    if (first == std::string_view::npos || first > 3 || (line[first] != '=' && line[first] != '-'))
+        return false;
+    const std::size_t end = std::min(line.find_first_not_of(line[first], first), line.size());
+    return line.find_first_not_of(" \t\r", end) == std::string_view::npos;
+}
+
+} // namespace
+
+std::string commonMarkHeadingsBelow(std::string_view text, int headingLevel)
+{
+    if (text.find_first_of("#=-") == std::string_view::npos)
+        return std::string(text);
+    const Node root = parse(text, RawHtml::Dropped);
+    // The new level of each heading, by its first line.
+    std::vector<std::pair<std::size_t, int>> headings;
+    int previous = headingLevel;
+    for (cmark_node *node = cmark_node_first_child(root.get()); node; node = cmark_node_next(node)) {
+        if (cmark_node_get_type(node) != CMARK_NODE_HEADING)
+            continue;
+        previous = std::min({6, cmark_node_get_heading_level(node) + headingLevel, previous + 1});
+        headings.emplace_back(std::size_t(cmark_node_get_start_line(node)) - 1, previous);
+    }
+    std::vector<std::string_view> lines;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        if (end == std::string_view::npos)
+            break;
+        start = end + 1;
+    }
+    std::string out;
+    auto heading = headings.begin();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (heading != headings.end() && heading->first == i) {
+            out.append(std::size_t((heading++)->second), '#');
+            const std::string_view line = lines[i];
+            const std::size_t hashes = std::min(line.find_first_not_of(' '), line.size());
+            const std::size_t afterHashes = std::min(line.find_first_not_of('#', hashes), line.size());
+            if (afterHashes > hashes && afterHashes - hashes <= 6
+                && (afterHashes == line.size() || line[afterHashes] == ' ' || line[afterHashes] == '\t')) {
+                // ATX: its own hashes give way to the new ones.
+                out += line.substr(afterHashes);
+            } else {
+                // Setext: its lines joined on one, its underline, the first line of only '='
+                // or '-', dropped.
+                for (; i < lines.size() && !isUnderline(lines[i]); ++i)
+                    out.append(" ").append(lines[i].substr(std::min(lines[i].find_first_not_of(" \t"), lines[i].size())));
+            }
+        } else {
+            out += lines[i];
+        }
+        if (i + 1 < lines.size())
+            out += '\n';
+    }
+    return out;
+}
+
 std::string commonMarkPlainText(std::string_view text)
 {
     if (readsAsItself(text))

@@ -21,5 +21,10 @@ void appendCommonMarkHtml(std::string &out, std::string_view text, int headingLe
 // text, as a heading holds no link. False, writing nothing, when the text is not one paragraph.
 bool appendCommonMarkPhrasing(std::string &out, std::string_view text, RawHtml raw);
 
+// The CommonMark text with its headings moved below headingLevel as in its HTML, so that an
+// answer's "#" heading never outranks the question it answers on a Markdown page. Headings
+// inside lists and quotes are left as they are: they head no part of the page.
+std::string commonMarkHeadingsBelow(std::string_view text, int headingLevel);
+
 // The characters a reader sees in a CommonMark text: its literal text, line breaks as blanks.
 std::string commonMarkPlainText(std::string_view text);

@@ -110,6 +110,7 @@ private:
     void raw(std::string text);
     void startQuestion(std::string question, Node at);
     void finishQuestion();
+    void finishSection();
 
     Node m_document = nullptr;
     Layout m_layout;
@@ -127,6 +128,8 @@ private:
     // Where the pending section's heading stands in the introduction, if it does.
     std::optional<std::size_t> m_sectionInIntroduction;
     int m_sectionLevel = 0;
+    // Whether anything but a heading of its level or above has followed the pending section.
+    bool m_sectionHasContent = false;
     std::vector<Piece> m_introduction;
     Into m_into = Into::Introduction;
     bool m_inDetails = false;
@@ -211,6 +214,7 @@ void Reader::read(Node document, std::string_view text, std::size_t lineOffset, 
 ImportedFaq Reader::finish()
 {
     finishQuestion();
+    finishSection();
     m_faq.introduction = render(m_introduction);
     return std::move(m_faq);
 }
@@ -229,6 +233,14 @@ void Reader::finishQuestion()
 void Reader::block(Node node)
 {
     const cmark_node_type type = typeOf(node);
+    // Anchors, such as those a page puts above its headings, are no text of anybody's.
+    if (isAnchorOnly(node)) {
+        cmark_node_free(node);
+        return;
+    }
+    if (m_section && !isComment(node)
+        && (type != CMARK_NODE_HEADING || cmark_node_get_heading_level(node) > m_sectionLevel))
+        m_sectionHasContent = true;
     if (node == m_title) {
         m_into = Into::Introduction;
     } else if (type == CMARK_NODE_HEADING) {
@@ -293,8 +305,10 @@ void Reader::heading(Node node)
         content(node);
         return;
     }
+    finishSection();
     m_section = Draft{ImportedEntry::Kind::Section, plainText(node), {}, lineOf(node)};
     m_sectionLevel = level;
+    m_sectionHasContent = false;
     // The introduction keeps a heading that no question follows; the section the first
     // question opens leaves it again.
     m_sectionInIntroduction.reset();
@@ -307,8 +321,13 @@ void Reader::heading(Node node)
     m_leftOutReported = false;
 }
 
-void Reader::startQuestion(std::string question, Node at)
+// The pending section, once the next heading of its level or the end shows what it holds: a
+// section still when nothing stands under it; a heading over prose alone stays where the
+// prose went, in the introduction or left out.
+void Reader::finishSection()
 {
+    if (!m_section || m_sectionHasContent)
+        return;
     finishQuestion();
     if (m_sectionInIntroduction && *m_sectionInIntroduction < m_introduction.size()) {
         Piece &heading = m_introduction[*m_sectionInIntroduction];
@@ -317,11 +336,16 @@ void Reader::startQuestion(std::string question, Node at)
         m_introduction.erase(m_introduction.begin() + std::ptrdiff_t(*m_sectionInIntroduction));
     }
     m_sectionInIntroduction.reset();
-    if (m_section) {
-        if (!m_section->question.empty())
-            m_faq.entries.push_back({ImportedEntry::Kind::Section, std::move(m_section->question), {}, m_section->sourceLine});
-        m_section.reset();
-    }
+    if (!m_section->question.empty())
+        m_faq.entries.push_back({ImportedEntry::Kind::Section, std::move(m_section->question), {}, m_section->sourceLine});
+    m_section.reset();
+}
+
+void Reader::startQuestion(std::string question, Node at)
+{
+    finishQuestion();
+    m_sectionHasContent = false;
+    finishSection();
     m_question = Draft{ImportedEntry::Kind::Question, std::move(question), {}, lineOf(at)};
     m_leftOutReported = false;
     m_into = Into::Answer;

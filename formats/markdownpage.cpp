@@ -22,7 +22,7 @@ public:
     void write();
 
 private:
-    void pieces(std::size_t first, std::size_t end);
+    void pieces(std::size_t first, std::size_t end, int headingLevel);
     void anchor(std::string_view id);
     void contents();
     void questionText(const FaqOutline::Block &block);
@@ -43,13 +43,14 @@ void MarkdownPage::anchor(std::string_view id)
     out += "\"></a>";
 }
 
-void MarkdownPage::pieces(std::size_t first, std::size_t end)
+void MarkdownPage::pieces(std::size_t first, std::size_t end, int headingLevel)
 {
     std::string &out = m_out.buffer();
     if (m_options.markup == Markup::Markdown) {
-        // The author's CommonMark, as written.
+        // The author's CommonMark, as written but for headings, which stay below the one
+        // they stand under.
         if (first < end)
-            out += m_faq.linesText(first, end) + '\n';
+            out += commonMarkHeadingsBelow(m_faq.linesText(first, end), headingLevel) + '\n';
         return;
     }
     for (const AnswerPiece &piece : answerPieces(m_lines, first, end)) {
@@ -151,7 +152,7 @@ void MarkdownPage::questions()
         out += "\n\n";
         if (m_options.dates == ChangeDates::Shown && k < m_anchors.manifest.size())
             appendLastChangedMarkdown(out, m_anchors.manifest[k].lastChanged);
-        pieces(block.answerFirst, block.answerEnd);
+        pieces(block.answerFirst, block.answerEnd, inPart ? 3 : 2);
         m_out.flushIfFull();
     }
 }
@@ -162,7 +163,7 @@ void MarkdownPage::write()
     out += "# ";
     appendMarkdownText(out, pageTitle(m_faq, m_options), MarkdownPlace::Heading);
     out += "\n\n";
-    pieces(std::min<std::size_t>(1, m_faq.introductionEnd()), m_faq.introductionEnd());
+    pieces(std::min<std::size_t>(1, m_faq.introductionEnd()), m_faq.introductionEnd(), 1);
     if (m_options.changes == ChangeList::Shown)
         appendWhatsNewMarkdown(out, latestChanges(m_anchors.manifest));
     if (!m_anchors.removed.empty()) {

@@ -116,6 +116,50 @@ bool isComment(Node node)
     return typeOf(node) == CMARK_NODE_HTML_BLOCK && literalOf(node).starts_with("<!--");
 }
 
+namespace {
+
+// Whether html is a run of <a> tags that name a place without linking anywhere, and blanks.
+bool onlyAnchorTags(std::string_view html)
+{
+    bool any = false;
+    for (std::size_t at = html.find_first_not_of(" \t\r\n"); at != std::string_view::npos;
+         at = html.find_first_not_of(" \t\r\n", at)) {
+        const std::size_t end = html.find('>', at);
+        if (end == std::string_view::npos)
+            return false;
+        const std::string_view tag = html.substr(at, end + 1 - at);
+        const bool closing = tag == "</a>";
+        const bool opening = (tag.starts_with("<a ") || tag.starts_with("<a\t"))
+            && (tag.find(" id=") != std::string_view::npos || tag.find(" name=") != std::string_view::npos)
+            && tag.find("href") == std::string_view::npos;
+        if (!closing && !opening)
+            return false;
+        any = any || opening;
+        at = end + 1;
+    }
+    return any;
+}
+
+} // namespace
+
+bool isAnchorOnly(Node node)
+{
+    if (typeOf(node) == CMARK_NODE_HTML_BLOCK)
+        return onlyAnchorTags(literalOf(node));
+    if (typeOf(node) != CMARK_NODE_PARAGRAPH)
+        return false;
+    std::string html;
+    for (Node child = cmark_node_first_child(node); child; child = cmark_node_next(child)) {
+        const cmark_node_type type = typeOf(child);
+        if (type == CMARK_NODE_HTML_INLINE || (type == CMARK_NODE_TEXT && literalOf(child).find_first_not_of(" \t") == std::string_view::npos))
+            html += literalOf(child);
+        else if (type != CMARK_NODE_SOFTBREAK && type != CMARK_NODE_LINEBREAK)
+            return false;
+        html += ' ';
+    }
+    return onlyAnchorTags(html);
+}
+
 // The strong or emphasised text leading a paragraph, when it asks something.
 Node leadingQuestion(Node paragraph)
 {

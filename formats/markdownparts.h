@@ -35,6 +35,8 @@ std::size_t frontMatterEnd(std::string_view text, std::size_t &lines);
 // A list whose every item is a link to a heading of the page, with lists of the same below.
 bool isContentsList(Node list);
 bool isComment(Node node);
+// A block that holds nothing but anchors such as <a id="x"></a>: a target for links, no text.
+bool isAnchorOnly(Node node);
 // The strong or emphasised text leading a paragraph, when it asks something.
 Node leadingQuestion(Node paragraph);
 // A paragraph of one short line that asks, and nothing else.

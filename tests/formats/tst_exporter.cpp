@@ -394,8 +394,16 @@ void TestExporter::pageFaults_data()
         << QByteArrayList{};
     QTest::newRow("CommonMark passed through to Markdown")
         << written << commonMarkOut
-        << QByteArrayList{"1. [Why now and here?](#why-now-and-here)\n", "\n## Why *now* and [here](http://a.org)?\n\n# Steps\n\n1. One \x01\n2. <b>"}
+        << QByteArrayList{"1. [Why now and here?](#why-now-and-here)\n", "\n## Why *now* and [here](http://a.org)?\n\n### Steps\n\n1. One \x01\n2. <b>"}
         << QByteArrayList{"\\"};
+    // An answer's heading that outranked its question would read as the page's next part.
+    QTest::newRow("CommonMark headings in Markdown stay below their question")
+        << Text{"T", S, "# Part", S, "Q", D, "# A", "", "Set", "text", "===", "", "- # in a list", "", "```", "# code", "```",
+                "##### C", S, "R", D, "  ## D ##", "---", "#tag", "---"}
+        << commonMarkOut
+        << QByteArrayList{"\n### Q\n\n#### A\n\n#### Set text\n\n- # in a list\n\n```\n# code\n```\n##### C\n",
+                          "\n### R\n\n#### D ##\n---\n##### #tag\n"}
+        << QByteArrayList{"==="};
     QTest::newRow("CommonMark in the data")
         << written << commonMarkSchema
         << QByteArrayList{"\"name\":\"Why now and here?\"", "\"text\":\"\\u003ch3\\u003eSteps"} << QByteArrayList{};

@@ -4,6 +4,8 @@
 
 #include "formats/exporter.h"
 
+#include <cmark.h>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -11,6 +13,11 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
+#include <set>
+
+Q_DECLARE_METATYPE(Markup)
 
 class TestImportCommand : public QObject
 {
@@ -51,19 +58,61 @@ QByteArray bytes(std::string_view text)
     return QByteArray(text.data(), qsizetype(text.size()));
 }
 
-// The words of lines [first, end), Markdown's escapes, references and markup aside.
-QStringList wordsOf(const FaqOutline &faq, std::size_t first, std::size_t end)
+QStringList wordsOf(const QString &text)
 {
-    QStringList words;
-    static const QRegularExpression word("\\w+", QRegularExpression::UseUnicodePropertiesOption);
-    for (std::size_t i = first; i < end; ++i) {
-        QString line = QString::fromUtf8(bytes(faq.lines()[i])).remove('\\');
-        // A character reference such as &#32; stands for its character, not for a word.
-        line.replace(QRegularExpression("&#[0-9]+;"), " ");
-        for (auto it = word.globalMatch(line); it.hasNext();)
-            words << it.next().captured();
+    return text.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+}
+
+// The words a reader of the Markdown sees: its escapes and character references resolved,
+// its markup gone, its raw HTML as written (an anchor that strays into a text shows).
+QStringList renderedWords(const std::string &markdown)
+{
+    const std::unique_ptr<cmark_node, decltype(&cmark_node_free)> root(
+        cmark_parse_document(markdown.data(), markdown.size(), CMARK_OPT_DEFAULT), &cmark_node_free);
+    std::string text;
+    cmark_iter *iter = cmark_iter_new(root.get());
+    for (cmark_event_type event; (event = cmark_iter_next(iter)) != CMARK_EVENT_DONE;) {
+        cmark_node *node = cmark_iter_get_node(iter);
+        if (const char *literal = cmark_node_get_literal(node); literal && event == CMARK_EVENT_ENTER)
+            text += literal;
+        // Blocks and line breaks part words.
+        const cmark_node_type type = cmark_node_get_type(node);
+        if (type <= CMARK_NODE_LAST_BLOCK || type == CMARK_NODE_SOFTBREAK || type == CMARK_NODE_LINEBREAK)
+            text += ' ';
     }
-    return words;
+    cmark_iter_free(iter);
+    return wordsOf(QString::fromStdString(text));
+}
+
+std::string linesOf(const FaqOutline &faq, std::size_t first, std::size_t end)
+{
+    return first < end ? faq.linesText(first, end) : std::string();
+}
+
+// The imported lines of [first, end) before the importer put a backslash in front of those
+// that would read as structure, each of which its report must name.
+std::string importedLines(const FaqOutline &faq, std::size_t first, std::size_t end, const QByteArray &report)
+{
+    std::set<std::size_t> changed;
+    static const QRegularExpression named("^nobrex-import: line ([0-9]+) .*a backslash put before",
+                                          QRegularExpression::MultilineOption);
+    for (auto it = named.globalMatch(QString::fromUtf8(report)); it.hasNext();)
+        changed.insert(it.next().captured(1).toULongLong() - 1);
+    std::string text;
+    for (std::size_t i = first; i < end; ++i) {
+        std::string line(faq.lines()[i]);
+        if (changed.contains(i) && line.find('\\') != std::string::npos)
+            line.erase(line.find('\\'), 1);
+        text += line + '\n';
+    }
+    return text;
+}
+
+// The words of lines [first, end) as their author wrote them to be read.
+QStringList wordsOf(const FaqOutline &faq, std::size_t first, std::size_t end, Markup markup)
+{
+    const std::string text = linesOf(faq, first, end);
+    return markup == Markup::Markdown ? renderedWords(text) : wordsOf(QString::fromStdString(text));
 }
 
 } // namespace
@@ -167,31 +216,52 @@ void TestImportCommand::failedWriteKeepsOldOutput()
 void TestImportCommand::roundTrip_data()
 {
     QTest::addColumn<QString>("fixture");
-    for (const QString &name : QDir(FIXTURES).entryList({"*.txt"}, QDir::Files))
-        QTest::newRow(qPrintable(name)) << QString(FIXTURES) + "/" + name;
+    QTest::addColumn<Markup>("markup");
+    for (const QString &name : QDir(FIXTURES).entryList({"*.txt"}, QDir::Files)) {
+        QTest::addRow("%s", qPrintable(name)) << QString(FIXTURES) + "/" + name << Markup::Plain;
+        // The others are no CommonMark.
+        if (name == "commonmark-faq.txt" || name == "sections-faq.txt")
+            QTest::addRow("%s, CommonMark", qPrintable(name)) << QString(FIXTURES) + "/" + name << Markup::Markdown;
+    }
 }
 
-// The blocks of a FAQ exported to Markdown come back: the same questions, and answers whose
-// Markdown renders as the exported answers do.
+// The blocks of a FAQ exported to Markdown come back, sections with nothing under them too:
+// the same questions, and answers that read as the exported ones do. An answer comes back as
+// Markdown, so it is compared as a reader sees it once rendered.
 void TestImportCommand::roundTrip()
 {
     QFETCH(QString, fixture);
-    QCOMPARE(run(NOBREX_EXPORT, {fixture, "-o", "faq.md"}).code, 0);
+    QFETCH(Markup, markup);
+    const QStringList markupArgs = markup == Markup::Markdown ? QStringList{"--markup", "markdown"} : QStringList{};
+    QCOMPARE(run(NOBREX_EXPORT, markupArgs + QStringList{fixture, "-o", "faq.md"}).code, 0);
     const Result imported = run(NOBREX_IMPORT, {"faq.md", "-o", "back.txt"});
     QCOMPARE(imported.code, 0);
 
     const FaqOutline original(read(fixture).toStdString());
     const FaqOutline back(read(path("back.txt")).toStdString());
+    QCOMPARE(renderedWords(linesOf(back, 1, back.introductionEnd())),
+             wordsOf(original, 1, original.introductionEnd(), markup));
     QCOMPARE(back.blocks().size(), original.blocks().size());
     for (std::size_t k = 0; k < original.blocks().size(); ++k) {
         const auto &a = original.blocks()[k];
         const auto &b = back.blocks()[k];
-        QCOMPARE(b.questionEnd - b.questionFirst, a.questionEnd - a.questionFirst);
-        // Markdown keeps no blanks at the start of a line of a heading, so neither can the
-        // question come back with them.
-        for (std::size_t i = 0; i < a.questionEnd - a.questionFirst; ++i)
-            QCOMPARE(bytes(back.lines()[b.questionFirst + i]), bytes(original.lines()[a.questionFirst + i]).trimmed());
-        QCOMPARE(wordsOf(back, b.answerFirst, b.answerEnd), wordsOf(original, a.answerFirst, a.answerEnd));
+        QCOMPARE(b.section, a.section);
+        if (a.section) {
+            QCOMPARE(bytes(back.sectionName(b)), bytes(original.sectionName(a)));
+            continue;
+        }
+        if (markup == Markup::Markdown) {
+            // The question comes back as the text its Markdown shows.
+            QCOMPARE(wordsOf(QString::fromStdString(back.questionText(b))), renderedWords(original.questionText(a)));
+        } else {
+            // Markdown keeps no blanks at the start of a line of a heading, so neither can the
+            // question come back with them.
+            QCOMPARE(b.questionEnd - b.questionFirst, a.questionEnd - a.questionFirst);
+            for (std::size_t i = 0; i < a.questionEnd - a.questionFirst; ++i)
+                QCOMPARE(bytes(back.lines()[b.questionFirst + i]), bytes(original.lines()[a.questionFirst + i]).trimmed());
+        }
+        QCOMPARE(renderedWords(importedLines(back, b.answerFirst, b.answerEnd, imported.err)),
+                 wordsOf(original, a.answerFirst, a.answerEnd, markup));
     }
 }
 

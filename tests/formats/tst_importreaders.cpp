@@ -65,6 +65,14 @@ void TestImportReaders::markdown_data()
     QTest::newRow("a section without questions is left out")
         << QByteArray("# T\n\n## Usage\n\n### What is it?\n\nA tool.\n\n## Credits\n\nUs.\n")
         << "T" << Entries{"S Usage", "Q What is it? | A tool."};
+    QTest::newRow("sections with nothing under them, first, between and last")
+        << QByteArray("# T\n\n## Empty first\n\n## Usage\n\n### What is it?\n\nA tool.\n\n## Empty between\n\n"
+                      "<a id=\"x\"></a>\n## Use\n\n### Why?\n\nSo.\n\n## Empty last\n")
+        << "T" << Entries{"S Empty first", "S Usage", "Q What is it? | A tool.", "S Empty between", "S Use", "Q Why? | So.",
+                          "S Empty last"};
+    QTest::newRow("an empty section between bold questions")
+        << QByteArray("## One\n\n**Why?** So.\n\n## Two\n\n## Three\n\n**How?** Thus.\n")
+        << "" << Entries{"S One", "Q Why? | So.", "S Two", "S Three", "Q How? | Thus."};
     QTest::newRow("a heading above the questions that asks")
         << QByteArray("# T\n\n## Can I use it at work?\n\nYes.\n\n### Is it free there?\n\nYes.\n\n"
                       "### Can I change it?\n\nYes.\n\n## Other\n\n### Why?\n\nSo.\n")
@@ -140,6 +148,15 @@ void TestImportReaders::markdownLines()
     QCOMPARE(faq.entries[0].sourceLine, 6u);
     QCOMPARE(faq.entries[1].sourceLine, 10u);
     QCOMPARE(faq.entries[0].answer, std::string("x"));
+
+    // Anchors above headings, as pages put them, belong to no text.
+    const ImportedFaq anchored = readMarkdown("# T\n\nHello.\n\n<a id=\"contents\"></a><a id=\"old\"></a>\n\n"
+                                              "<a id=\"why\"></a>\n## Why?\n\nx\n\n<a name=\"how\"></a>\n"
+                                              "<a id=\"how-1\"></a>\n## How?\n\ny <a id=\"in-text\"></a>\n");
+    QCOMPARE(anchored.introduction, std::string("Hello."));
+    QCOMPARE(anchored.entries.size(), 2u);
+    QCOMPARE(anchored.entries[0].answer, std::string("x"));
+    QCOMPARE(anchored.entries[1].answer, std::string("y <a id=\"in-text\"></a>"));
 
     // What no entry holds is named, once for each run of blocks.
     const ImportedFaq skipped = readMarkdown("---\na: b\n---\n- [Why?](#why)\n\n## Why?\n\nx\n\n## License\n\nMIT.\n\nReally.\n");
