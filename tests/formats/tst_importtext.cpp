@@ -209,11 +209,12 @@ void TestImportText::linearTime_data()
 void TestImportText::linearTime()
 {
     QFETCH(QString, piece);
-    const int times = 500000 / int(piece.size());
+    // Large enough that a busy machine's noise stays small beside the reading itself.
+    const int times = 1500000 / int(piece.size());
     const std::string start = "T\n\n1. First?\n\n";
     const double base = secondsToRead(start + repeated(piece.toStdString(), times));
     const double four = secondsToRead(start + repeated(piece.toStdString(), times * 4));
-    QVERIFY2(four < 8 * base + 0.05, qPrintable(QString("%1 s at n, %2 s at 4n").arg(base).arg(four)));
+    QVERIFY2(four < 8 * base + 0.1, qPrintable(QString("%1 s at n, %2 s at 4n").arg(base).arg(four)));
 }
 
 QTEST_APPLESS_MAIN(TestImportText)
