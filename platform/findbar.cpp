@@ -48,8 +48,8 @@ FindBar::FindBar(Memo *memo, QWidget *parent) : QWidget(parent), m_memo(memo)
     replaceField->setPlaceholderText(tr("Replace with"));
     replaceField->setAccessibleName(tr("Replace with"));
     replaceField->installEventFilter(this);
-    replaceButton = new QPushButton(tr("Replace"), this);
-    replaceAllButton = new QPushButton(tr("Replace all"), this);
+    replaceButton = new QPushButton(tr("Re&place"), this);
+    replaceAllButton = new QPushButton(tr("Replace a&ll"), this);
     replaceButton->setAutoDefault(false);
     replaceAllButton->setAutoDefault(false);
 
