@@ -22,7 +22,7 @@ namespace {
 
 // How long a keystroke searches before it lets the window go on; the rest of the search
 // follows in slices of the same length.
-constexpr int SliceMilliseconds = 15;
+constexpr int SliceMilliseconds = 10;
 
 } // namespace
 
@@ -333,14 +333,23 @@ void FindBar::stepSweep()
         const QString &text = haystack();
         const QDeadlineTimer deadline(SliceMilliseconds);
         Sweep &sweep = *m_sweep;
+        // While a match is still to be selected, the slice ends once one is found, so that it
+        // shows at once; an expired deadline lets one piece be searched.
+        const auto searchTo = [&](qsizetype to, std::vector<TextMatch> &found) {
+            const bool selecting = sweep.selecting == Selecting::FirstMatch;
+            do {
+                sweep.at = m_search.collectUntil(text, sweep.at, to, selecting ? QDeadlineTimer(0) : deadline, found);
+            } while (selecting && sweep.at < to && !deadline.hasExpired()
+                     && (found.empty() || found.back().at < sweep.position));
+        };
         if (!sweep.wrapped) {
-            sweep.at = m_search.collectUntil(text, sweep.at, text.size(), deadline, sweep.after);
+            searchTo(text.size(), sweep.after);
             if (sweep.at < text.size())
                 return;
             sweep.wrapped = true;
             sweep.at = 0;
         }
-        sweep.at = m_search.collectUntil(text, sweep.at, sweep.origin, deadline, sweep.before);
+        searchTo(sweep.origin, sweep.before);
     });
     if (!m_sweep)
         return;
