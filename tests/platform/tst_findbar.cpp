@@ -4,6 +4,8 @@
 
 #include <QAccessible>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -54,6 +56,7 @@ private Q_SLOTS:
     void replaceAll_data();
     void replaceAll();
     void tooComplexPatternChangesNothing();
+    void longTextSearchedInSlices();
     void countFollowsEdits_data();
     void countFollowsEdits();
     void namedForScreenReaders();
@@ -209,6 +212,42 @@ void TestFindBar::tooComplexPatternChangesNothing()
     QCOMPARE(memo.toPlainText(), text);
     QVERIFY(!memo.document()->isUndoAvailable());
     QVERIFY(m_dialogs.errors.isEmpty());
+}
+
+// A long text is searched in slices between events: the match after the caret is selected,
+// round the end when there is none, and the count is the whole text's, an edit made while it
+// runs included.
+void TestFindBar::longTextSearchedInSlices()
+{
+    QString text;
+    for (int line = 0; line < 100000; ++line)
+        text += line == 10 || line == 90000 ? u"a word here\n"_s : u"nothing to see here\n"_s;
+    Memo memo;
+    memo.setPlainText(text);
+    FindBar bar(&memo);
+    bar.show();
+    bar.open(FindMode::Find);
+    setOptions(bar, Options{false, false, true});
+    const auto typeFrom = [&](int line) {
+        memo.setTextCursor(QTextCursor(memo.document()->findBlockByNumber(line)));
+        bar.findField->clear();
+        // Pasted, so that no shorter term typed before has moved the caret.
+        QGuiApplication::clipboard()->setText(u"(?<=\\s)wor"_s);
+        QTest::keyClick(bar.findField, Qt::Key_V, Qt::ControlModifier);
+    };
+    typeFrom(50000);
+    QTRY_COMPARE(bar.countLabel->text(), u"2 of 2"_s);
+    QCOMPARE(memo.textCursor().blockNumber(), 90000);
+    QCOMPARE(bar.noteLabel->text(), QString());
+
+    typeFrom(95000);
+    QTRY_COMPARE(bar.countLabel->text(), u"1 of 2"_s);
+    QCOMPARE(memo.textCursor().blockNumber(), 10);
+    QCOMPARE(bar.noteLabel->text(), u"Continued from the top"_s);
+
+    QTest::keyClick(bar.findField, Qt::Key_Backspace);
+    QTextCursor(memo.document()->findBlockByNumber(20000)).insertText(u"a word "_s);
+    QTRY_COMPARE(shownCount(bar.countLabel), 3);
 }
 
 void TestFindBar::countFollowsEdits_data()
