@@ -546,6 +546,9 @@ void BM_FindKey(benchmark::State &state)
             pressKey(finder->findField, Qt::Key_M, QStringLiteral("m"));
         typed = !typed;
         settle();
+        // The count over the whole text follows in slices of its own.
+        while (finder->countLabel->text().startsWith(QStringLiteral("Counting")))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     const bool counted = finder->countLabel->text().contains(QStringLiteral(" of "));
     finder->wholeWords->setChecked(false);

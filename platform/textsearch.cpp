@@ -188,14 +188,17 @@ void TextSearch::forEachInLine(QStringView line, qsizetype from, qsizetype to, q
 {
     if (!m_options.regularExpression) {
         const qsizetype length = m_folded.size();
-        for (qsizetype at = m_matcher.indexIn(line, from); at >= 0 && at < to;) {
+        // Looked for only where a match starting before to can be, so that a search in pieces
+        // does not read on to the next match at every piece; the word rules see the whole line.
+        const QStringView area = line.first(std::min(line.size(), to + length - 1));
+        for (qsizetype at = m_matcher.indexIn(area, from); at >= 0 && at < to;) {
             if (m_options.wholeWords && !isWholeWord(line, at, length)) {
-                at = m_matcher.indexIn(line, at + 1);
+                at = m_matcher.indexIn(area, at + 1);
                 continue;
             }
             if (!found(TextMatch{at + offset, length}, nullptr))
                 return;
-            at = m_matcher.indexIn(line, at + length);
+            at = m_matcher.indexIn(area, at + length);
         }
         return;
     }
