@@ -81,10 +81,13 @@ private:
     struct Sweep
     {
         qsizetype position = 0;
+        // The start of position's line, and where the next slice begins.
         qsizetype origin = 0;
         qsizetype at = 0;
+        // Past the end, on from the top.
         bool wrapped = false;
         Selecting selecting = Selecting::Nothing;
+        // The matches from origin to the end, and from the top to origin.
         std::vector<TextMatch> after;
         std::vector<TextMatch> before;
     };
@@ -126,5 +129,5 @@ private:
     std::vector<qsizetype> m_matches;
     bool m_counted = false;
     std::optional<Sweep> m_sweep;
-    QTimer *m_sweepTimer;
+    QTimer *m_sweepTimer = nullptr;
 };
