@@ -48,6 +48,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -56,6 +57,7 @@
 #include <fstream>
 #include <iostream>
 #include <limits>
+#include <utility>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -544,6 +546,9 @@ void BM_FindKey(benchmark::State &state)
             pressKey(finder->findField, Qt::Key_M, QStringLiteral("m"));
         typed = !typed;
         settle();
+        // The count over the whole text follows in slices of its own.
+        while (finder->countLabel->text().startsWith(QStringLiteral("Counting")))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     const bool counted = finder->countLabel->text().contains(QStringLiteral(" of "));
     finder->wholeWords->setChecked(false);
@@ -551,6 +556,49 @@ void BM_FindKey(benchmark::State &state)
     settle();
     if (!counted)
         state.SkipWithError("no count was shown");
+}
+
+// Patterns that match only empty strings, or almost only: each is typed into the find field,
+// its last character completing it, as "\bword\b" or "^Q" begin.
+constexpr std::array EmptyPatterns{u"^", u"$", u"\\b", u"(?<=o)", u"x*"};
+
+// The key that completes one of those patterns: the time until the window takes the next key
+// (the key's own search slice and the repaint it posted), then the rest of the count outside
+// the timing, with the time until the count shows as a counter.
+template <std::size_t Pattern>
+void BM_PatternKey(benchmark::State &state)
+{
+    TextWindow &window = loadedWindow(state);
+    FindBar *finder = window.finder;
+    finder->open(FindMode::Find);
+    finder->regularExpression->setChecked(true);
+    const QString pattern = QString::fromUtf16(EmptyPatterns[Pattern]);
+    finder->findField->setText(pattern.chopped(1));
+    settle();
+    const auto counting = [finder] { return finder->countLabel->text().startsWith(QStringLiteral("Counting")); };
+    double countSeconds = 0;
+    QString count;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        pressKey(finder->findField, Qt::Key_unknown, pattern.right(1));
+        QCoreApplication::sendPostedEvents();
+        const auto taken = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(taken - start).count());
+        while (counting())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        countSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        count = finder->countLabel->text();
+        pressKey(finder->findField, Qt::Key_Backspace, QString());
+        settle();
+    }
+    // Only "x*" finds anything in the document: its runs of x.
+    const bool searched = count == QStringLiteral("No match") || (pattern == u"x*" && count.contains(u' '));
+    state.counters["count_ms"] = benchmark::Counter(countSeconds * 1000, benchmark::Counter::kAvgIterations);
+    finder->regularExpression->setChecked(false);
+    finder->close();
+    settle();
+    if (!searched || finder->findField->text() != pattern.chopped(1))
+        state.SkipWithError("the pattern was not searched");
 }
 
 // Replace all of a word that every block's question holds once, with its change event and
@@ -1285,6 +1333,23 @@ void BM_InputSize(benchmark::State &state)
     state.counters["MiB"] = double(faqText(int(state.range(0)), scriptOf(state)).size()) / (1024 * 1024);
 }
 
+template <std::size_t... Pattern>
+void addPatternKeys(std::vector<Comparison> &rows, const std::string &arg, const std::string &mb,
+                    std::index_sequence<Pattern...>)
+{
+    (
+        [&] {
+            const std::string name = "PatternKey/" + std::to_string(Pattern);
+            benchmark::RegisterBenchmark(name.c_str(), BM_PatternKey<Pattern>)
+                ->Args({BlockCommandSize, int(Script::Ascii)})
+                ->Unit(benchmark::kMillisecond)
+                ->UseManualTime();
+            rows.push_back({"find keystroke, pattern " + QString::fromUtf16(EmptyPatterns[Pattern]).toStdString() + mb,
+                            name + arg, "Scan/Floor" + arg, "time", TargetKind::MillisecondsAtMost, 30});
+        }(),
+        ...);
+}
+
 std::vector<Comparison> registerBenchmarks()
 {
     using Function = void (*)(benchmark::State &);
@@ -1353,6 +1418,8 @@ std::vector<Comparison> registerBenchmarks()
                 add("FindKey/Memo", BM_FindKey<false>, size, script);
                 add("WholeWordKey/Memo", BM_FindKey<true>, size, script);
                 add("NextProblem/Memo", BM_NextProblem, size, script);
+                if (script == Script::Ascii && size == BlockCommandSize)
+                    addPatternKeys(rows, arg, mb, std::make_index_sequence<EmptyPatterns.size()>());
                 rows.push_back({"page down and paint" + mb, "PageDown/Memo" + arg, "Scan/Floor" + arg,
                                 "time", TargetKind::MillisecondsAtMost, 16});
                 if (script == Script::Ascii) {

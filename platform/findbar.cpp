@@ -13,9 +13,18 @@
 #include <QShortcut>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
+
+namespace {
+
+// How long a keystroke searches before it lets the window go on; the rest of the search
+// follows in slices of the same length.
+constexpr int SliceMilliseconds = 10;
+
+} // namespace
 
 FindBar::FindBar(Memo *memo, QWidget *parent) : QWidget(parent), m_memo(memo)
 {
@@ -39,8 +48,8 @@ FindBar::FindBar(Memo *memo, QWidget *parent) : QWidget(parent), m_memo(memo)
     replaceField->setPlaceholderText(tr("Replace with"));
     replaceField->setAccessibleName(tr("Replace with"));
     replaceField->installEventFilter(this);
-    replaceButton = new QPushButton(tr("Replace"), this);
-    replaceAllButton = new QPushButton(tr("Replace all"), this);
+    replaceButton = new QPushButton(tr("Re&place"), this);
+    replaceAllButton = new QPushButton(tr("Replace a&ll"), this);
     replaceButton->setAutoDefault(false);
     replaceAllButton->setAutoDefault(false);
 
@@ -93,6 +102,10 @@ FindBar::FindBar(Memo *memo, QWidget *parent) : QWidget(parent), m_memo(memo)
     m_escapeInText->setEnabled(false);
     connect(m_escapeInText, &QShortcut::activated, this, guarded(this, &FindBar::close));
 
+    m_sweepTimer = new QTimer(this);
+    m_sweepTimer->setSingleShot(true);
+    connect(m_sweepTimer, &QTimer::timeout, this, guarded(this, &FindBar::stepSweep));
+
     connect(m_memo->document(), &QTextDocument::contentsChange, this,
             [this](int position, int removed, int added) noexcept {
                 runGuarded([&] { textChanged(position, removed, added); });
@@ -115,10 +128,8 @@ void FindBar::open(FindMode mode)
     } else if (!findField->text().isEmpty()) {
         // The term kept from before is tinted and counted again, the caret left where it is.
         followField();
-        if (m_search.isValid()) {
-            countAll();
-            showCount();
-        }
+        if (m_search.isValid() && !m_search.isEmpty())
+            startSweep(0, Selecting::Nothing);
     }
     findField->selectAll();
 }
@@ -131,6 +142,8 @@ void FindBar::close()
     m_search = {};
     m_counted = false;
     m_matches = {};
+    m_sweep.reset();
+    m_sweepTimer->stop();
     m_memo->marks().setFindTerm({});
     m_memo->setFocus();
 }
@@ -160,7 +173,12 @@ std::optional<TextMatch> FindBar::selectedMatch() const
         return std::nullopt;
     const QTextBlock block = m_memo->document()->findBlock(cursor.selectionStart());
     const qsizetype at = cursor.selectionStart() - block.position();
-    const std::optional<TextMatch> match = m_search.next(m_search.prepared(block.text()), at);
+    std::optional<TextMatch> match;
+    try {
+        match = m_search.next(m_search.prepared(block.text()), at);
+    } catch (const EPatternTooComplex &) {
+        // Said by the search that meets it; a line the engine gives up on selects nothing.
+    }
     if (!match || match->at != at || match->length != cursor.selectionEnd() - cursor.selectionStart())
         return std::nullopt;
     return TextMatch{cursor.selectionStart(), match->length};
@@ -174,6 +192,7 @@ void FindBar::followField()
     m_search = TextSearch(findField->text(), options());
     m_counted = false;
     m_matches = {};
+    m_sweep.reset();
     tintField(!m_search.isValid());
     if (!m_search.isValid())
         setNote(m_search.errorString());
@@ -186,6 +205,7 @@ void FindBar::termEdited()
     m_search = TextSearch(findField->text(), options());
     m_counted = false;
     m_matches = {};
+    m_sweep.reset();
     tintField(!m_search.isValid());
     if (!m_search.isValid()) {
         m_memo->marks().setFindTerm({});
@@ -199,7 +219,7 @@ void FindBar::termEdited()
         return;
     }
     // Typing on from a match keeps it as long as it still matches.
-    search(m_memo->textCursor().selectionStart(), Direction::Forward);
+    startSweep(m_memo->textCursor().selectionStart(), Selecting::FirstMatch);
 }
 
 void FindBar::findNext()
@@ -207,9 +227,11 @@ void FindBar::findNext()
     followField();
     if (m_search.isEmpty() || !m_search.isValid())
         return;
-    const QTextCursor cursor = m_memo->textCursor();
-    const std::optional<TextMatch> selected = selectedMatch();
-    search(selected ? int(selected->at + selected->length) : cursor.position(), Direction::Forward);
+    searchWithin([this] {
+        const std::optional<TextMatch> selected = selectedMatch();
+        search(selected ? int(selected->at + selected->length) : m_memo->textCursor().position(),
+               Direction::Forward);
+    });
 }
 
 void FindBar::findPrevious()
@@ -217,7 +239,7 @@ void FindBar::findPrevious()
     followField();
     if (m_search.isEmpty() || !m_search.isValid())
         return;
-    search(m_memo->textCursor().selectionStart() - 1, Direction::Backward);
+    searchWithin([this] { search(m_memo->textCursor().selectionStart() - 1, Direction::Backward); });
 }
 
 bool FindBar::search(int position, Direction direction)
@@ -243,12 +265,15 @@ bool FindBar::search(int position, Direction direction)
     tintField(!found);
     if (!found) {
         m_counted = false;
+        m_sweep.reset();
         countLabel->setText(tr("No match"));
         return false;
     }
     select(*found);
-    if (!m_counted)
-        countAll();
+    if (m_sweep)
+        m_sweep->selecting = Selecting::Nothing;
+    else if (!m_counted)
+        startSweep(0, Selecting::Nothing);
     showCount();
     return true;
 }
@@ -268,18 +293,119 @@ void FindBar::select(const TextMatch &match)
     Q_EMIT matchSelected(cursor.block().blockNumber());
 }
 
-void FindBar::countAll()
+template <typename Search>
+void FindBar::searchWithin(Search search)
 {
-    m_matches.clear();
+    try {
+        search();
+    } catch (const EPatternTooComplex &failure) {
+        // Nothing found so far can be shown as all there is.
+        m_sweep.reset();
+        m_sweepTimer->stop();
+        m_counted = false;
+        m_matches = {};
+        m_memo->marks().setFindTerm({});
+        tintField(true);
+        countLabel->clear();
+        setNote(tr(failure.what()));
+    }
+}
+
+void FindBar::startSweep(qsizetype position, Selecting selecting)
+{
     const QString &text = haystack();
-    m_search.collect(text, 0, text.size(), 0, m_matches);
+    position = std::clamp<qsizetype>(position, 0, text.size());
+    const qsizetype origin = position > 0 ? text.lastIndexOf(m_search.lineBreak(), position - 1) + 1 : 0;
+    m_sweep = Sweep{position, origin, origin, false, selecting, {}, {}};
+    m_counted = false;
+    if (selecting == Selecting::FirstMatch)
+        tintField(false);
+    stepSweep();
+    if (m_sweep)
+        showCount();
+}
+
+void FindBar::stepSweep()
+{
+    if (!m_sweep)
+        return;
+    searchWithin([this] {
+        const QString &text = haystack();
+        const QDeadlineTimer deadline(SliceMilliseconds);
+        Sweep &sweep = *m_sweep;
+        // While a match is still to be selected, the slice ends once one is found, so that it
+        // shows at once; an expired deadline lets one piece be searched.
+        const auto searchTo = [&](qsizetype to, std::vector<TextMatch> &found) {
+            const bool selecting = sweep.selecting == Selecting::FirstMatch;
+            do {
+                sweep.at = m_search.collectUntil(text, sweep.at, to, selecting ? QDeadlineTimer(0) : deadline, found);
+            } while (selecting && sweep.at < to && !deadline.hasExpired()
+                     && (found.empty() || found.back().at < sweep.position));
+        };
+        if (!sweep.wrapped) {
+            searchTo(text.size(), sweep.after);
+            if (sweep.at < text.size())
+                return;
+            sweep.wrapped = true;
+            sweep.at = 0;
+        }
+        searchTo(sweep.origin, sweep.before);
+    });
+    if (!m_sweep)
+        return;
+    selectFromSweep();
+    if (m_sweep->wrapped && m_sweep->at >= m_sweep->origin)
+        finishSweep();
+    else
+        m_sweepTimer->start(0);
+}
+
+void FindBar::selectFromSweep()
+{
+    Sweep &sweep = *m_sweep;
+    if (sweep.selecting != Selecting::FirstMatch)
+        return;
+    const auto after = std::lower_bound(sweep.after.begin(), sweep.after.end(), sweep.position,
+                                        [](const TextMatch &match, qsizetype at) { return match.at < at; });
+    std::optional<TextMatch> found;
+    if (after != sweep.after.end()) {
+        found = *after;
+    } else if (sweep.wrapped && (!sweep.before.empty() || sweep.at >= sweep.origin)) {
+        if (!sweep.before.empty())
+            found = sweep.before.front();
+        else if (!sweep.after.empty())
+            found = sweep.after.front();
+        if (found)
+            setNote(tr("Continued from the top"));
+    }
+    if (!found)
+        return;
+    sweep.selecting = Selecting::Nothing;
+    select(*found);
+}
+
+void FindBar::finishSweep()
+{
+    const Sweep sweep = std::move(*m_sweep);
+    m_sweep.reset();
+    m_matches.clear();
+    m_matches.reserve(sweep.before.size() + sweep.after.size());
+    for (const std::vector<TextMatch> *part : {&sweep.before, &sweep.after}) {
+        for (const TextMatch &match : *part)
+            m_matches.push_back(match.at);
+    }
     m_counted = true;
+    if (sweep.selecting == Selecting::FirstMatch && m_matches.empty())
+        tintField(true);
+    showCount();
 }
 
 void FindBar::showCount()
 {
     QString count;
-    if (m_matches.empty()) {
+    if (m_sweep) {
+        count = tr("Counting\u2026");
+    } else if (m_matches.empty()) {
         count = tr("No match");
     } else if (const std::optional<TextMatch> selected = selectedMatch()) {
         const auto rank = std::upper_bound(m_matches.begin(), m_matches.end(), selected->at) - m_matches.begin();
@@ -301,6 +427,12 @@ void FindBar::collectLine(const QTextBlock &block, std::vector<qsizetype> &start
 void FindBar::textChanged(int position, int removed, int added)
 {
     m_haystackStale = true;
+    if (m_sweep) {
+        // Counted again from the top once the edits are over: the positions it has moved.
+        m_sweep = Sweep{};
+        m_sweepTimer->start(0);
+        return;
+    }
     if (!m_counted || !isVisible())
         return;
     // No match spans a line break, so only the matches of the lines the edit touched can
@@ -318,11 +450,17 @@ void FindBar::textChanged(int position, int removed, int added)
     for (auto it = end; it != m_matches.end(); ++it)
         *it += added - removed;
     std::vector<qsizetype> found;
-    for (QTextBlock block = first; block.isValid(); block = block.next()) {
-        collectLine(block, found);
-        if (block == last)
-            break;
-    }
+    bool searched = false;
+    searchWithin([&] {
+        for (QTextBlock block = first; block.isValid(); block = block.next()) {
+            collectLine(block, found);
+            if (block == last)
+                break;
+        }
+        searched = true;
+    });
+    if (!searched)
+        return;
     const auto at = m_matches.erase(begin, end);
     m_matches.insert(at, found.begin(), found.end());
     showCount();
@@ -350,13 +488,23 @@ void FindBar::replace()
     followField();
     if (!m_search.isValid())
         return;
-    if (const std::optional<TextMatch> selected = selectedMatch()) {
+    bool searched = false;
+    searchWithin([&] {
+        const std::optional<TextMatch> selected = selectedMatch();
+        searched = true;
+        if (!selected)
+            return;
         const QTextBlock block = m_memo->document()->findBlock(int(selected->at));
         const TextMatch inLine{selected->at - block.position(), selected->length};
-        m_memo->replaceSelection(m_search.replacement(m_search.prepared(block.text()), inLine,
-                                                      replaceField->text()));
-    }
-    findNext();
+        std::vector<TextMatch> matches;
+        std::vector<QString> replacements;
+        m_search.replacements(m_search.prepared(block.text()), replaceField->text(), matches, replacements);
+        const auto it = std::find(matches.begin(), matches.end(), inLine);
+        if (it != matches.end())
+            m_memo->replaceSelection(replacements[std::size_t(it - matches.begin())]);
+    });
+    if (searched)
+        findNext();
 }
 
 void FindBar::replaceAll()
@@ -364,8 +512,10 @@ void FindBar::replaceAll()
     followField();
     if (m_search.isEmpty() || !m_search.isValid())
         return;
-    const int replaced = m_memo->replaceAll(m_search, replaceField->text());
-    setNote(replaced == 1 ? tr("1 replaced") : tr("%1 replaced").arg(replaced));
+    searchWithin([this] {
+        const int replaced = m_memo->replaceAll(m_search, replaceField->text());
+        setNote(replaced == 1 ? tr("1 replaced") : tr("%1 replaced").arg(replaced));
+    });
 }
 
 bool FindBar::eventFilter(QObject *watched, QEvent *event)

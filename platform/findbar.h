@@ -14,6 +14,7 @@ class QLineEdit;
 class QPushButton;
 class QShortcut;
 class QTextBlock;
+class QTimer;
 class QToolButton;
 
 enum class FindMode
@@ -69,14 +70,41 @@ private:
         Forward,
         Backward,
     };
+    enum class Selecting
+    {
+        FirstMatch,
+        Nothing,
+    };
+    // The search a keystroke starts: from the line of the position it was asked from to the
+    // end, then from the top back to that line, a slice at a time, so that typing never waits
+    // for a long text or a slow pattern.
+    struct Sweep
+    {
+        qsizetype position = 0;
+        // The start of position's line, and where the next slice begins.
+        qsizetype origin = 0;
+        qsizetype at = 0;
+        // Past the end, on from the top.
+        bool wrapped = false;
+        Selecting selecting = Selecting::Nothing;
+        // The matches from origin to the end, and from the top to origin.
+        std::vector<TextMatch> after;
+        std::vector<TextMatch> before;
+    };
 
     void termEdited();
     void followField();
     // Searches from position; false when the term occurs nowhere.
     bool search(int position, Direction direction);
     void select(const TextMatch &match);
-    void countAll();
+    void startSweep(qsizetype position, Selecting selecting);
+    void stepSweep();
+    void selectFromSweep();
+    void finishSweep();
     void showCount();
+    // Runs a search, and says so when the pattern was too complex for the engine.
+    template <typename Search>
+    void searchWithin(Search search);
     void textChanged(int position, int removed, int added);
     void setNote(const QString &note);
     void tintField(bool tinted);
@@ -100,4 +128,6 @@ private:
     // Where every match starts, while the bar shows a count.
     std::vector<qsizetype> m_matches;
     bool m_counted = false;
+    std::optional<Sweep> m_sweep;
+    QTimer *m_sweepTimer = nullptr;
 };

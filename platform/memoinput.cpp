@@ -213,12 +213,9 @@ struct LineReplacements
 
     void match(const QString &line)
     {
-        const QString prepared = search.prepared(line);
-        matches.clear();
-        replacements.clear();
-        search.collect(prepared, matches);
-        for (const TextMatch &found : matches)
-            replacements.push_back(encoding.toInsertable(search.replacement(prepared, found, with)));
+        search.replacements(search.prepared(line), with, matches, replacements);
+        for (QString &replacement : replacements)
+            replacement = encoding.toInsertable(replacement);
     }
 
     // Appends the line as its replacements leave it.

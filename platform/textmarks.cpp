@@ -155,9 +155,9 @@ QList<TextMarks::Tint> TextMarks::tints(const QRect &area) const
     if (m_search.isEmpty() || !m_search.isValid())
         return found;
     // How far before and after the lines in view a match in them may begin or end, and a
-    // whole word's neighbour be; a pattern's matches are taken from a long line's lines in
-    // view and this much around them.
-    const int reach = m_search.options().regularExpression ? 256 : int(m_search.term().size()) + 1;
+    // whole word's neighbours be (a joiner and a letter beyond it); a pattern's matches are
+    // taken from a long line's lines in view and this much around them.
+    const int reach = m_search.options().regularExpression ? 256 : int(m_search.term().size()) + 3;
     for (QTextBlock block = m_edit->firstVisibleBlock(); block.isValid(); block = block.next()) {
         const QRectF box = boxOf(block);
         if (box.top() > area.bottom())
@@ -182,7 +182,12 @@ QList<TextMarks::Tint> TextMarks::tints(const QRect &area) const
         cursor.setPosition(block.position() + to, QTextCursor::KeepAnchor);
         std::vector<TextMatch> matches;
         const QString range = m_search.prepared(cursor.selectedText());
-        m_search.collect(range, matches);
+        try {
+            m_search.collect(range, matches);
+        } catch (const EPatternTooComplex &) {
+            // The find bar says so; the painting goes on without tints.
+            return found;
+        }
         int line = first;
         for (const TextMatch &match : matches) {
             // A match at a cut end of the range may be part of a longer word.

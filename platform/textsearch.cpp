@@ -9,19 +9,99 @@ enum Preparation { Raw, Folded, LinesApart };
 // position of every search.
 void foldCase(QString &text)
 {
-    for (QChar &c : text) {
-        if (c.unicode() < 0x80) {
-            if (c.unicode() >= u'A' && c.unicode() <= u'Z')
-                c = QChar(char16_t(c.unicode() + (u'a' - u'A')));
-        } else if (!c.isSurrogate()) {
-            c = c.toCaseFolded();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80) {
+            if (c >= u'A' && c <= u'Z')
+                text[i] = QChar(char16_t(c + (u'a' - u'A')));
+        } else if (!QChar::isSurrogate(c)) {
+            text[i] = QChar(c).toCaseFolded();
+        } else if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            // Letters outside the Basic Multilingual Plane fold to letters outside it too.
+            const char32_t folded = QChar::toCaseFolded(QChar::surrogateToUcs4(c, text[i + 1].unicode()));
+            if (QChar::requiresSurrogates(folded)) {
+                text[i] = QChar(QChar::highSurrogate(folded));
+                text[i + 1] = QChar(QChar::lowSurrogate(folded));
+            }
+            ++i;
         }
     }
 }
 
-bool isWordCharacter(QChar c)
+// The engine is spared checking each line's UTF-16 again: a lone surrogate becomes the
+// replacement character, which no word holds either.
+void separateLines(QString &text)
 {
-    return c.isLetterOrNumber() || c.isMark() || c == u'_';
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QChar::ParagraphSeparator)
+            text[i] = u'\n';
+        else if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            text[i] = QChar::ReplacementCharacter;
+    }
+}
+
+// The word rules below and the pattern around a whole-word pattern say the same.
+bool isWordCharacter(char32_t c)
+{
+    return QChar::isLetterOrNumber(c) || QChar::isMark(c) || c == U'_';
+}
+
+// Joined to a letter or digit by one of these, a word is part of a longer name: a host, an
+// address, a path, a file name.
+bool isJoiner(char32_t c)
+{
+    return c == U'.' || c == U'/' || c == U'@' || c == U':' || c == U'-' || c == U'_';
+}
+
+const QString WordBefore = QStringLiteral("(?<![\\p{L}\\p{N}\\p{M}_])(?<![\\p{L}\\p{N}][./@:_-])");
+const QString WordAfter = QStringLiteral("(?![\\p{L}\\p{N}\\p{M}_])(?![./@:_-][\\p{L}\\p{N}])");
+
+// The character ending before at, at moved to its start; 0 at the start of the text.
+char32_t characterBefore(QStringView text, qsizetype &at)
+{
+    if (at <= 0)
+        return 0;
+    const QChar c = text[--at];
+    if (c.isLowSurrogate() && at > 0 && text[at - 1].isHighSurrogate()) {
+        --at;
+        return QChar::surrogateToUcs4(text[at], c);
+    }
+    return c.unicode();
+}
+
+// The character at at, at moved past it; 0 at the end of the text.
+char32_t characterAt(QStringView text, qsizetype &at)
+{
+    if (at >= text.size())
+        return 0;
+    const QChar c = text[at++];
+    if (c.isHighSurrogate() && at < text.size() && text[at].isLowSurrogate())
+        return QChar::surrogateToUcs4(c, text[at++]);
+    return c.unicode();
+}
+
+QString replaced(const QString &with, const QRegularExpressionMatch &captures)
+{
+    QString result;
+    result.reserve(with.size());
+    for (qsizetype i = 0; i < with.size(); ++i) {
+        const QChar c = with[i];
+        if (c != u'\\' || i + 1 == with.size()) {
+            result += c;
+            continue;
+        }
+        const QChar n = with[++i];
+        if (n.isDigit() && n.unicode() <= u'9')
+            result += captures.captured(n.unicode() - u'0');
+        else if (n == u'\\')
+            result += u'\\';
+        else
+            result += QStringView(with).sliced(i - 1, 2);
+    }
+    return result;
 }
 
 } // namespace
@@ -43,9 +123,18 @@ TextSearch::TextSearch(const QString &term, SearchOptions options)
                           .arg(typed.patternErrorOffset() + 1);
             return;
         }
-        m_pattern = m_options.wholeWords
-            ? QRegularExpression(QStringLiteral("(?<!\\w)(?:%1)(?!\\w)").arg(term), flags)
-            : typed;
+        // An empty match is never one, so the engine is told to look on for a longer one
+        // instead of stopping at every position where, say, "^" or "\b" holds. "\E" ends a
+        // "\Q" the term left open, which would take the word rules as characters to find.
+        const QString pattern = m_options.wholeWords
+            ? WordBefore + QStringLiteral("(?:") + term + QStringLiteral("\\E)") + WordAfter
+            : term;
+        m_pattern = QRegularExpression(QStringLiteral("(*NOTEMPTY)") + pattern, flags);
+        m_valid = m_pattern.isValid();
+        if (!m_valid) {
+            m_error = m_pattern.errorString();
+            return;
+        }
         m_pattern.optimize();
         return;
     }
@@ -69,47 +158,105 @@ QString TextSearch::prepared(QString text) const
         foldCase(text);
         break;
     case LinesApart:
-        // A pattern's "." and "$" know "\n" as a line break; the text area's paragraph
-        // separator would be just another character to them.
-        text.replace(QChar::ParagraphSeparator, u'\n');
+        // A pattern is given one line at a time, told apart by "\n"; the text area's
+        // paragraph separator would be just another character to it.
+        separateLines(text);
         break;
     }
     return text;
 }
 
-bool TextSearch::isWordStart(QStringView text, qsizetype at) const
+QChar TextSearch::lineBreak() const
 {
-    const qsizetype end = at + m_folded.size();
-    return (at == 0 || !isWordCharacter(text[at - 1]))
-           && (end >= text.size() || !isWordCharacter(text[end]));
+    return preparation() == LinesApart ? QChar(u'\n') : QChar(QChar::ParagraphSeparator);
 }
 
-std::optional<TextMatch> TextSearch::matchAt(QStringView text, qsizetype from) const
+bool TextSearch::isWholeWord(QStringView text, qsizetype at, qsizetype length) const
 {
-    if (!m_valid || m_term.isEmpty() || from < 0 || from > text.size())
-        return std::nullopt;
+    qsizetype before = at;
+    const char32_t b = characterBefore(text, before);
+    if (isWordCharacter(b) || (isJoiner(b) && QChar::isLetterOrNumber(characterBefore(text, before))))
+        return false;
+    qsizetype after = at + length;
+    const char32_t a = characterAt(text, after);
+    return !isWordCharacter(a) && !(isJoiner(a) && QChar::isLetterOrNumber(characterAt(text, after)));
+}
+
+template <typename Found>
+void TextSearch::forEachInLine(QStringView line, qsizetype from, qsizetype to, qsizetype offset,
+                               Found found) const
+{
     if (!m_options.regularExpression) {
-        for (qsizetype at = m_matcher.indexIn(text, from); at >= 0; at = m_matcher.indexIn(text, at + 1)) {
-            if (!m_options.wholeWords || isWordStart(text, at))
-                return TextMatch{at, m_folded.size()};
+        const qsizetype length = m_folded.size();
+        // Looked for only where a match starting before to can be, so that a search in pieces
+        // does not read on to the next match at every piece; the word rules see the whole line.
+        const QStringView area = line.first(std::min(line.size(), to + length - 1));
+        for (qsizetype at = m_matcher.indexIn(area, from); at >= 0 && at < to;) {
+            if (m_options.wholeWords && !isWholeWord(line, at, length)) {
+                at = m_matcher.indexIn(area, at + 1);
+                continue;
+            }
+            if (!found(TextMatch{at + offset, length}, nullptr))
+                return;
+            at = m_matcher.indexIn(area, at + length);
         }
-        return std::nullopt;
+        return;
     }
-    for (qsizetype at = from; at <= text.size();) {
-        const QRegularExpressionMatch found = m_pattern.match(text, at);
-        if (!found.hasMatch())
-            return std::nullopt;
-        const TextMatch match{found.capturedStart(), found.capturedLength()};
-        if (match.length > 0 && !text.sliced(match.at, match.length).contains(u'\n'))
-            return match;
-        at = match.at + 1;
+    // Each line's text was made valid UTF-16 by prepared(): checking it at every call would
+    // cost the line's length for every match in it.
+    for (qsizetype at = from; at < to && at <= line.size();) {
+        const QRegularExpressionMatch match = m_pattern.match(
+            line, at, QRegularExpression::NormalMatch, QRegularExpression::DontCheckSubjectStringMatchOption);
+        if (!match.isValid())
+            throw EPatternTooComplex();
+        if (!match.hasMatch() || match.capturedStart() >= to)
+            return;
+        if (match.capturedLength() <= 0) {
+            // Only "\K" can still make one empty.
+            at = std::max(at + 1, match.capturedEnd());
+            continue;
+        }
+        if (!found(TextMatch{match.capturedStart() + offset, match.capturedLength()}, &match))
+            return;
+        at = match.capturedEnd();
     }
-    return std::nullopt;
+}
+
+template <typename Found>
+void TextSearch::forEachMatch(QStringView text, qsizetype from, qsizetype to, Found found) const
+{
+    if (!m_valid || m_term.isEmpty() || from < 0)
+        return;
+    to = std::min(to, text.size());
+    if (!m_options.regularExpression) {
+        forEachInLine(text, from, to, 0, found);
+        return;
+    }
+    bool goOn = true;
+    const auto inLine = [&](const TextMatch &match, const QRegularExpressionMatch *captures) {
+        goOn = found(match, captures);
+        return goOn;
+    };
+    for (qsizetype lineStart = from > 0 ? text.lastIndexOf(u'\n', from - 1) + 1 : 0; goOn && lineStart <= to;) {
+        qsizetype lineEnd = text.indexOf(u'\n', lineStart);
+        if (lineEnd < 0)
+            lineEnd = text.size();
+        forEachInLine(text.sliced(lineStart, lineEnd - lineStart), std::max(from, lineStart) - lineStart,
+                      to - lineStart, lineStart, inLine);
+        lineStart = lineEnd + 1;
+    }
 }
 
 std::optional<TextMatch> TextSearch::next(QStringView text, qsizetype from) const
 {
-    return matchAt(text, from);
+    std::optional<TextMatch> first;
+    if (from <= text.size()) {
+        forEachMatch(text, from, text.size(), [&](const TextMatch &match, const QRegularExpressionMatch *) {
+            first = match;
+            return false;
+        });
+    }
+    return first;
 }
 
 std::optional<TextMatch> TextSearch::previous(QStringView text, qsizetype from) const
@@ -120,7 +267,7 @@ std::optional<TextMatch> TextSearch::previous(QStringView text, qsizetype from) 
     if (!m_options.regularExpression) {
         for (qsizetype at = text.lastIndexOf(m_folded, from); at >= 0;
              at = at > 0 ? text.lastIndexOf(m_folded, at - 1) : -1) {
-            if (!m_options.wholeWords || isWordStart(text, at))
+            if (!m_options.wholeWords || isWholeWord(text, at, m_folded.size()))
                 return TextMatch{at, m_folded.size()};
         }
         return std::nullopt;
@@ -129,90 +276,64 @@ std::optional<TextMatch> TextSearch::previous(QStringView text, qsizetype from) 
     for (qsizetype lineEnd = from;;) {
         const qsizetype lineStart = lineEnd > 0 ? text.lastIndexOf(u'\n', lineEnd - 1) + 1 : 0;
         std::optional<TextMatch> last;
-        qsizetype end = text.indexOf(u'\n', lineStart);
-        if (end < 0)
-            end = text.size();
-        forEachMatch(text.sliced(lineStart, end - lineStart), 0, from - lineStart + 1,
-                     [&](const TextMatch &match) { last = TextMatch{match.at + lineStart, match.length}; });
+        forEachMatch(text, lineStart, from + 1, [&](const TextMatch &match, const QRegularExpressionMatch *) {
+            last = match;
+            return true;
+        });
         if (last)
             return last;
         if (lineStart == 0)
             return std::nullopt;
         lineEnd = lineStart - 1;
+        from = lineEnd;
     }
 }
 
 void TextSearch::collect(QStringView text, qsizetype from, qsizetype to, qsizetype offset,
                          std::vector<qsizetype> &starts) const
 {
-    forEachMatch(text, from, to, [&](const TextMatch &match) { starts.push_back(match.at + offset); });
+    forEachMatch(text, from, to, [&](const TextMatch &match, const QRegularExpressionMatch *) {
+        starts.push_back(match.at + offset);
+        return true;
+    });
 }
 
 void TextSearch::collect(QStringView text, std::vector<TextMatch> &matches) const
 {
-    forEachMatch(text, 0, text.size(), [&](const TextMatch &match) { matches.push_back(match); });
+    forEachMatch(text, 0, text.size(), [&](const TextMatch &match, const QRegularExpressionMatch *) {
+        matches.push_back(match);
+        return true;
+    });
 }
 
-template <typename Found>
-void TextSearch::forEachMatch(QStringView text, qsizetype from, qsizetype to, Found found) const
+qsizetype TextSearch::collectUntil(QStringView text, qsizetype from, qsizetype to, QDeadlineTimer deadline,
+                                   std::vector<TextMatch> &matches) const
 {
-    if (!m_valid || m_term.isEmpty())
-        return;
-    if (!m_options.regularExpression) {
-        for (auto match = matchAt(text, from); match && match->at < to;
-             match = matchAt(text, match->at + match->length))
-            found(*match);
-        return;
+    // Between pieces of this size the deadline is looked at; a piece ends after a line break.
+    constexpr qsizetype PieceUnits = 64 * 1024;
+    to = std::min(to, text.size());
+    while (from < to) {
+        const qsizetype lineBreak = text.indexOf(this->lineBreak(), std::min(from + PieceUnits, to));
+        const qsizetype end = lineBreak < 0 || lineBreak >= to ? to : lineBreak + 1;
+        forEachMatch(text, from, end, [&](const TextMatch &match, const QRegularExpressionMatch *) {
+            matches.push_back(match);
+            return true;
+        });
+        from = end;
+        if (deadline.hasExpired())
+            break;
     }
-    // One global match over the text: each match() of its own would check the whole text
-    // for valid UTF-16 again. A match across a line break is dropped, and the search starts
-    // again just after its start, where a shorter match may begin.
-    for (qsizetype at = from; at < to;) {
-        QRegularExpressionMatchIterator it = m_pattern.globalMatch(text, at);
-        at = to;
-        while (it.hasNext()) {
-            const QRegularExpressionMatch next = it.next();
-            const TextMatch match{next.capturedStart(), next.capturedLength()};
-            if (match.at >= to)
-                return;
-            if (match.length == 0)
-                continue;
-            if (text.sliced(match.at, match.length).contains(u'\n')) {
-                at = match.at + 1;
-                break;
-            }
-            found(match);
-        }
-    }
+    return from;
 }
 
-QString TextSearch::replacement(QStringView text, const TextMatch &match, const QString &with) const
+void TextSearch::replacements(QStringView line, const QString &with, std::vector<TextMatch> &matches,
+                              std::vector<QString> &replacedBy) const
 {
-    if (!m_options.regularExpression)
-        return with;
-    // Matched again in its own line only, which is all a match can see of the text.
-    const qsizetype lineStart = match.at > 0 ? text.lastIndexOf(u'\n', match.at - 1) + 1 : 0;
-    qsizetype lineEnd = text.indexOf(u'\n', match.at);
-    if (lineEnd < 0)
-        lineEnd = text.size();
-    const QRegularExpressionMatch found =
-        m_pattern.match(text.sliced(lineStart, lineEnd - lineStart), match.at - lineStart,
-                        QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
-    QString result;
-    result.reserve(with.size());
-    for (qsizetype i = 0; i < with.size(); ++i) {
-        const QChar c = with[i];
-        if (c != u'\\' || i + 1 == with.size()) {
-            result += c;
-            continue;
-        }
-        const QChar n = with[++i];
-        if (n.isDigit() && n.unicode() <= u'9')
-            result += found.captured(n.unicode() - u'0');
-        else if (n == u'\\')
-            result += u'\\';
-        else
-            result += QStringView(with).sliced(i - 1, 2);
-    }
-    return result;
+    matches.clear();
+    replacedBy.clear();
+    forEachMatch(line, 0, line.size(), [&](const TextMatch &match, const QRegularExpressionMatch *captures) {
+        matches.push_back(match);
+        replacedBy.push_back(captures ? replaced(with, *captures) : with);
+        return true;
+    });
 }

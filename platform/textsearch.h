@@ -1,5 +1,8 @@
 #pragma once
 
+#include "document/exceptions.h"
+
+#include <QDeadlineTimer>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringMatcher>
@@ -25,12 +28,22 @@ struct SearchOptions
     friend bool operator==(const SearchOptions &, const SearchOptions &) = default;
 };
 
+// The regular expression engine gave up on a line: too much backtracking. Nothing found
+// before it can be trusted to be all there is.
+class EPatternTooComplex : public Exception
+{
+public:
+    EPatternTooComplex() : Exception("Pattern too complex") {}
+};
+
 // A term to find, as the find bar's options read it. A match never spans a line break and
 // never is empty, so that lines can be searched one at a time and every match selects
-// something.
+// something. A pattern sees one line at a time, whatever text it is given, so every search
+// of a line finds what any other finds there.
 //
 // Texts are searched as prepared(): the same characters at the same positions, case folded
-// for a term that ignores case, line breaks as "\n" for a pattern.
+// for a term that ignores case, line breaks as "\n" for a pattern. The searches throw
+// EPatternTooComplex.
 class TextSearch
 {
 public:
@@ -47,6 +60,8 @@ public:
     // Which preparation a text needs; texts prepared alike may be shared between searches.
     int preparation() const;
     QString prepared(QString text) const;
+    // What ends a line in a prepared text.
+    QChar lineBreak() const;
 
     // The first match at or after from, or the last that starts at or before from, in a
     // prepared text.
@@ -57,17 +72,25 @@ public:
     void collect(QStringView text, qsizetype from, qsizetype to, qsizetype offset,
                  std::vector<qsizetype> &starts) const;
     void collect(QStringView text, std::vector<TextMatch> &matches) const;
+    // The matches of whole lines from from, a line start, on towards to, until the deadline
+    // passes; returns the start of the first line left, to when none is.
+    qsizetype collectUntil(QStringView text, qsizetype from, qsizetype to, QDeadlineTimer deadline,
+                           std::vector<TextMatch> &matches) const;
 
-    // What a match becomes: for a pattern, \1 to \9 are its captures, \0 the whole match and
-    // \\ a backslash; a plain term's replacement is taken as it is.
-    QString replacement(QStringView text, const TextMatch &match, const QString &with) const;
+    // The matches of one prepared line and what each becomes. For a pattern, \1 to \9 are
+    // the captures of the very match replaced, \0 the whole match and \\ a backslash; a plain
+    // term's replacement is taken as it is.
+    void replacements(QStringView line, const QString &with, std::vector<TextMatch> &matches,
+                      std::vector<QString> &replacedBy) const;
 
 private:
-    std::optional<TextMatch> matchAt(QStringView text, qsizetype from) const;
-    // Calls found with each match starting in [from, to), in order.
+    // Calls found(match, captures) with each match starting in [from, to), in order; captures
+    // is null for a plain term.
     template <typename Found>
     void forEachMatch(QStringView text, qsizetype from, qsizetype to, Found found) const;
-    bool isWordStart(QStringView text, qsizetype at) const;
+    template <typename Found>
+    void forEachInLine(QStringView line, qsizetype from, qsizetype to, qsizetype offset, Found found) const;
+    bool isWholeWord(QStringView text, qsizetype at, qsizetype length) const;
 
     QString m_term;
     QString m_folded;

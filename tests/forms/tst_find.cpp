@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTextBlock>
@@ -33,6 +34,7 @@ private Q_SLOTS:
     void listSelectsMatchBlock();
     void replaceOneAtATime();
     void replaceAllIsOneUndoStep();
+    void altLettersAreTheWindowsOwn();
 
 private:
     // Opens a file holding lines, so that the text starts unmodified with no undo step.
@@ -431,6 +433,40 @@ void TestFind::replaceAllIsOneUndoStep()
     QTest::keyClick(FAQForm->FAQtext, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(FAQForm->FAQtext->text(), joined(lines) + "\r\n");
     QVERIFY(!FAQForm->FAQtext->document()->isUndoAvailable());
+}
+
+// Every menu and control of the main window has an Alt letter of its own, the find bar's
+// included, and the bar's letters press its buttons.
+void TestFind::altLettersAreTheWindowsOwn()
+{
+    openLines({"Old", S, "Old?", "---", "Old."});
+    showWindow();
+    QTest::keyClick(FAQForm->FAQtext, Qt::Key_H, Qt::ControlModifier);
+    QStringList captions;
+    for (const QAction *menu : FAQForm->MainMenu1->actions())
+        captions << menu->text();
+    for (const QAbstractButton *button : FAQForm->findChildren<QAbstractButton *>()) {
+        // The bars' close buttons are a sign, named for screen readers, and Escape.
+        if (!qobject_cast<const QToolButton *>(button))
+            captions << button->text();
+    }
+    QMap<int, QString> letters;
+    for (const QString &caption : captions) {
+        const QKeySequence letter = QKeySequence::mnemonic(caption);
+        QVERIFY2(!letter.isEmpty(), qPrintable(caption));
+        const int key = letter[0].toCombined();
+        QVERIFY2(!letters.contains(key), qPrintable(letters.value(key) + u" and "_s + caption));
+        letters.insert(key, caption);
+    }
+
+    QTest::keyClicks(bar()->findField, u"Old"_s);
+    QTest::keyClicks(bar()->replaceField, u"New"_s);
+    QTest::keyClick(bar()->replaceField, Qt::Key_P, Qt::AltModifier);
+    // A button's letter clicks it as a short animation ends.
+    QTRY_COMPARE(FAQForm->FAQtext->text(), joined({"New", S, "Old?", "---", "Old."}) + "\r\n");
+    QTest::keyClick(bar()->replaceField, Qt::Key_L, Qt::AltModifier);
+    QTRY_COMPARE(FAQForm->FAQtext->text(), joined({"New", S, "New?", "---", "New."}) + "\r\n");
+    QVERIFY(!QAForm->isVisible());
 }
 
 QTEST_MAIN(TestFind)

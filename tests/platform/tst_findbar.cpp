@@ -4,6 +4,8 @@
 
 #include <QAccessible>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -53,6 +55,8 @@ private Q_SLOTS:
     void tintsCoverTheMatchesInView();
     void replaceAll_data();
     void replaceAll();
+    void tooComplexPatternChangesNothing();
+    void longTextSearchedInSlices();
     void countFollowsEdits_data();
     void countFollowsEdits();
     void namedForScreenReaders();
@@ -125,23 +129,27 @@ void TestFindBar::replaceAll_data()
     QTest::addColumn<QString>("with");
     QTest::addColumn<QString>("result");
 
-    const QString text = u"Nobrex runs nobrex-cli on nobrexhost.\nSee nobrex.h and Nobrex_2."_s;
-    QTest::newRow("plain") << u"nobrex"_s << Options{} << text << 5 << u"Lexa"_s
-                           << u"Lexa runs Lexa-cli on Lexahost.\nSee Lexa.h and Lexa_2."_s;
+    // Whole words skip a name joined to letters by ".", "-" or "_", but not a word at a
+    // sentence's end.
+    const QString text = u"Nobrex runs nobrex-cli on nobrexhost.\nSee nobrex (nobrex.h) and Nobrex_2, nobrex."_s;
+    QTest::newRow("plain") << u"nobrex"_s << Options{} << text << 7 << u"Lexa"_s
+                           << u"Lexa runs Lexa-cli on Lexahost.\nSee Lexa (Lexa.h) and Lexa_2, Lexa."_s;
     QTest::newRow("whole words") << u"nobrex"_s << Options{false, true} << text << 3 << u"Lexa"_s
-                                 << u"Lexa runs Lexa-cli on nobrexhost.\nSee Lexa.h and Nobrex_2."_s;
+                                 << u"Lexa runs nobrex-cli on nobrexhost.\nSee Lexa (nobrex.h) and Nobrex_2, Lexa."_s;
     QTest::newRow("whole words, case") << u"nobrex"_s << Options{true, true} << text << 2 << u"lexa"_s
-                                       << u"Nobrex runs lexa-cli on nobrexhost.\nSee lexa.h and Nobrex_2."_s;
+                                       << u"Nobrex runs nobrex-cli on nobrexhost.\nSee lexa (nobrex.h) and Nobrex_2, lexa."_s;
     QTest::newRow("whole words, accents") << u"caf"_s << Options{false, true} << u"caf café CAF"_s << 2 << u"x"_s
                                           << u"x café x"_s;
     QTest::newRow("captures") << u"(\\w+)-(\\w+)"_s << Options{false, false, true} << u"ab-cd, ef-gh"_s << 2
                               << u"\\2_\\1 \\\\ \\0"_s << u"cd_ab \\ ab-cd, gh_ef \\ ef-gh"_s;
     QTest::newRow("pattern, whole words") << u"no\\w*"_s << Options{false, true, true} << text << 5 << u"X"_s
-                                          << u"X runs X-cli on X.\nSee X.h and X."_s;
+                                          << u"X runs nobrex-cli on X.\nSee X (nobrex.h) and X, X."_s;
     QTest::newRow("anchors are lines") << u"^\\w"_s << Options{true, false, true} << u"ab\ncd"_s << 2 << u"_"_s
                                        << u"_b\n_d"_s;
     QTest::newRow("no match across lines") << u"b\\s+c"_s << Options{false, false, true} << u"ab\ncd"_s << 0
                                            << u"_"_s << u"ab\ncd"_s;
+    QTest::newRow("lazy, empty first") << u"a?\?"_s << Options{false, false, true} << u"a b a"_s << 2
+                                       << u"<\\0>"_s << u"<a> b <a>"_s;
     QTest::newRow("empty matches skipped") << u"x*"_s << Options{false, false, true} << u"axxb"_s << 1 << u"y"_s
                                            << u"ayb"_s;
     QTest::newRow("invalid pattern") << u"(ab"_s << Options{false, false, true} << u"(ab"_s << 0 << u"x"_s
@@ -182,6 +190,64 @@ void TestFindBar::replaceAll()
         QTest::mouseClick(bar.replaceButton, Qt::LeftButton);
     QCOMPARE(memo.toPlainText(), result);
     QVERIFY(m_dialogs.errors.isEmpty());
+}
+
+// The engine gives up on the second line; Find and Replace all say so alike, and the first
+// line, which matches, is left as it is.
+void TestFindBar::tooComplexPatternChangesNothing()
+{
+    const QString text = u"aaa\n"_s + QString(40, u'a') + u"b\naaa"_s;
+    Memo memo;
+    memo.setPlainText(text);
+    FindBar bar(&memo);
+    bar.open(FindMode::Replace);
+    setOptions(bar, Options{false, false, true});
+    QTest::keyClicks(bar.findField, u"(a+)+$"_s);
+    QCOMPARE(bar.noteLabel->text(), u"Pattern too complex"_s);
+    QVERIFY(bar.findField->palette().color(QPalette::Base) != bar.palette().color(QPalette::Base));
+    QTest::keyClicks(bar.replaceField, u"x"_s);
+    bar.noteLabel->clear();
+    QTest::mouseClick(bar.replaceAllButton, Qt::LeftButton);
+    QCOMPARE(bar.noteLabel->text(), u"Pattern too complex"_s);
+    QCOMPARE(memo.toPlainText(), text);
+    QVERIFY(!memo.document()->isUndoAvailable());
+    QVERIFY(m_dialogs.errors.isEmpty());
+}
+
+// A long text is searched in slices between events: the match after the caret is selected,
+// round the end when there is none, and the count is the whole text's, an edit made while it
+// runs included.
+void TestFindBar::longTextSearchedInSlices()
+{
+    QString text;
+    for (int line = 0; line < 100000; ++line)
+        text += line == 10 || line == 90000 ? u"a word here\n"_s : u"nothing to see here\n"_s;
+    Memo memo;
+    memo.setPlainText(text);
+    FindBar bar(&memo);
+    bar.show();
+    bar.open(FindMode::Find);
+    setOptions(bar, Options{false, false, true});
+    const auto typeFrom = [&](int line) {
+        memo.setTextCursor(QTextCursor(memo.document()->findBlockByNumber(line)));
+        bar.findField->clear();
+        // Pasted, so that no shorter term typed before has moved the caret.
+        QGuiApplication::clipboard()->setText(u"(?<=\\s)wor"_s);
+        QTest::keyClick(bar.findField, Qt::Key_V, Qt::ControlModifier);
+    };
+    typeFrom(50000);
+    QTRY_COMPARE(bar.countLabel->text(), u"2 of 2"_s);
+    QCOMPARE(memo.textCursor().blockNumber(), 90000);
+    QCOMPARE(bar.noteLabel->text(), QString());
+
+    typeFrom(95000);
+    QTRY_COMPARE(bar.countLabel->text(), u"1 of 2"_s);
+    QCOMPARE(memo.textCursor().blockNumber(), 10);
+    QCOMPARE(bar.noteLabel->text(), u"Continued from the top"_s);
+
+    QTest::keyClick(bar.findField, Qt::Key_Backspace);
+    QTextCursor(memo.document()->findBlockByNumber(20000)).insertText(u"a word "_s);
+    QTRY_COMPARE(shownCount(bar.countLabel), 3);
 }
 
 void TestFindBar::countFollowsEdits_data()
