@@ -91,6 +91,7 @@ void TFAQForm::createMenus()
     MainMenu1 = menuBar();
     File = MainMenu1->addMenu(tr("&File"));
     New = File->addAction(tr("&New"), this, guarded(this, &TFAQForm::NewClick));
+    //: The command: open a file.
     Open = File->addAction(tr("&Open"), this, guarded(this, &TFAQForm::OpenClick));
     Save = File->addAction(tr("&Save"), this, guarded(this, &TFAQForm::SaveClick));
     SaveAs = File->addAction(tr("Save &As"), this, guarded(this, &TFAQForm::SaveAsClick));
@@ -119,8 +120,11 @@ void TFAQForm::createControls()
         connect(button, &QPushButton::clicked, this, guarded(this, handler));
         return button;
     };
+    //: The button: add a question and its answer.
     Add = makeButton(tr("&Add"), 0, &TFAQForm::AddClick);
+    //: The button: remove the selected question and its answer.
     Remove = makeButton(tr("&Remove"), 56, &TFAQForm::RemoveClick);
+    //: The button: edit the selected question and its answer.
     EditBut = makeButton(tr("&Edit"), 112, &TFAQForm::EditButClick);
 
     FaqList = new ListBox(client);
@@ -209,7 +213,9 @@ void TFAQForm::createCommands()
 
 void TFAQForm::applyCaption()
 {
-    setCaption(*this, CaptionPrefix + SaveDialog.FileName());
+    // "Untitled" is also the name the dialogs and journals know a new document by.
+    const QString name = SaveDialog.FileName();
+    setCaption(*this, CaptionPrefix + (name == Untitled ? tr("Untitled") : name));
 }
 
 void TFAQForm::showMatchBlock(int line)
@@ -270,7 +276,9 @@ void TFAQForm::OpenClick()
 TFAQForm::Offered TFAQForm::offerRecovery(const RecoveryOffer &offer, bool askToSave)
 {
     const int choice = Dialogs::current().askChoice(applicationTitle(), recoveryQuestion(offer),
-                                                    {tr("Recover"), tr("Discard"), tr("Later")});
+                                                    {tr("Recover"),
+                                                     //: Throws the recovered text away.
+                                                     tr("Discard"), tr("Later")});
     if (choice == 1) {
         discardOffer(offer);
         return Offered::Discarded;
@@ -414,7 +422,8 @@ void TFAQForm::ManualClick()
     documentReplaced();
     // The manual counts as untitled, so no Save can write it over the document shown before.
     SaveDialog.setFileName(Untitled);
-    setCaption(*this, QStringLiteral("Manual"));
+    //: The main window's caption while it shows the manual.
+    setCaption(*this, tr("Manual"));
     Journal->restart(Untitled);
 }
 

@@ -6,6 +6,7 @@
 #include "storage/recovery.h"
 #include "memo.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 
 #include <algorithm>
@@ -268,14 +269,14 @@ QString recoveryQuestion(const RecoveryOffer &offer)
 {
     const QString at = QLocale().toString(offer.changed, QLocale::ShortFormat);
     if (offer.emergencyFile)
-        return QObject::tr("%1 holds the text of %2 as it was when Nobrex was ended, at %3, and "
+        return QCoreApplication::translate("EditJournal", "%1 holds the text of %2 as it was when Nobrex was ended, at %3, and "
                            "is newer than the file. Recover that text?")
             .arg(QString::fromStdString(offer.path), offer.document, at);
-    QString question = QObject::tr("%1 was last changed at %2 and not saved before Nobrex "
+    QString question = QCoreApplication::translate("EditJournal", "%1 was last changed at %2 and not saved before Nobrex "
                                    "ended. Recover its text?")
                            .arg(offer.document, at);
     if (offer.fileChanged)
-        question += QObject::tr("\n\nThe file has changed on disk since then: the recovered text "
+        question += QCoreApplication::translate("EditJournal", "\n\nThe file has changed on disk since then: the recovered text "
                                 "opens as a new, untitled document, and the file stays as it is.");
     return question;
 }
