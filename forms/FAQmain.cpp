@@ -8,6 +8,7 @@
 #include "platform/editjournal.h"
 #include "platform/externalend.h"
 #include "platform/findbar.h"
+#include "platform/form.h"
 #include "platform/guard.h"
 #include "platform/listbox.h"
 #include "platform/memo.h"
@@ -25,6 +26,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -112,20 +114,24 @@ void TFAQForm::createControls()
     Panel1 = new QFrame(client);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel1->setFixedHeight(25);
-    // The buttons stand 56 pixels apart and are 57 wide: neighbours overlap by one pixel.
-    const auto makeButton = [this](const QString &caption, int left, void (TFAQForm::*handler)()) {
+    // The buttons are 57 wide, or wider where a translated caption needs it, and neighbours
+    // overlap by one pixel.
+    int left = 0;
+    const auto makeButton = [this, &left](const QString &caption, void (TFAQForm::*handler)()) {
         auto *button = new QPushButton(caption, Panel1);
-        button->setGeometry(left, 0, 57, 25);
+        const int width = std::max(57, captionWidth(*button));
+        button->setGeometry(left, 0, width, 25);
+        left += width - 1;
         button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, this, guarded(this, handler));
         return button;
     };
     //: The button: add a question and its answer.
-    Add = makeButton(tr("&Add"), 0, &TFAQForm::AddClick);
+    Add = makeButton(tr("&Add"), &TFAQForm::AddClick);
     //: The button: remove the selected question and its answer.
-    Remove = makeButton(tr("&Remove"), 56, &TFAQForm::RemoveClick);
+    Remove = makeButton(tr("&Remove"), &TFAQForm::RemoveClick);
     //: The button: edit the selected question and its answer.
-    EditBut = makeButton(tr("&Edit"), 112, &TFAQForm::EditButClick);
+    EditBut = makeButton(tr("&Edit"), &TFAQForm::EditButClick);
 
     FaqList = new ListBox(client);
     FaqList->setFixedHeight(120);

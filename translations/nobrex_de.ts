@@ -54,7 +54,7 @@ Die Datei wurde seitdem auf dem Datenträger geändert: Der wiederhergestellte T
     </message>
     <message>
         <source>Re&amp;gular expression</source>
-        <translation>Regulärer Aus&amp;druck</translation>
+        <translation>Re&amp;gulärer Ausdruck</translation>
     </message>
     <message>
         <source>Close find bar</source>

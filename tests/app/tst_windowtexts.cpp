@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -170,10 +171,12 @@ void TestWindowTexts::checkFits(const QWidget &widget)
         // what must fit is its text, inside the margins.
         if (push->text().isEmpty())
             return;
-        const int margins = 2 * push->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, push);
-        const int icon = push->icon().isNull() ? 0 : push->iconSize().width() + 4;
-        needed = QSize(push->fontMetrics().horizontalAdvance(QString(push->text()).remove(u'&')) + margins + icon,
-                       push->fontMetrics().height());
+        QStyleOptionButton option;
+        option.initFrom(push);
+        QSize contents = push->fontMetrics().size(Qt::TextShowMnemonic, push->text());
+        if (!push->icon().isNull())
+            contents.rwidth() += push->iconSize().width() + 4;
+        needed = push->style()->sizeFromContents(QStyle::CT_PushButton, &option, contents, push);
     } else if (const auto *label = qobject_cast<const QLabel *>(&widget)) {
         if (label->text().isEmpty())
             return;
