@@ -107,6 +107,17 @@ Die Datei wurde seitdem auf dem Datenträger geändert: Der wiederhergestellte T
     </message>
 </context>
 <context>
+    <name>Form</name>
+    <message>
+        <source>Context menu</source>
+        <translation>Kontextmenü</translation>
+    </message>
+    <message>
+        <source>%1 menu</source>
+        <translation>Menü %1</translation>
+    </message>
+</context>
+<context>
     <name>Memo</name>
     <message>
         <source>This document is Windows-1252, which has no place for %1.

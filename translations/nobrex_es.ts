@@ -107,6 +107,17 @@ El archivo ha cambiado en el disco desde entonces: el texto recuperado se abre c
     </message>
 </context>
 <context>
+    <name>Form</name>
+    <message>
+        <source>Context menu</source>
+        <translation>Menú contextual</translation>
+    </message>
+    <message>
+        <source>%1 menu</source>
+        <translation>Menú %1</translation>
+    </message>
+</context>
+<context>
     <name>Memo</name>
     <message>
         <source>This document is Windows-1252, which has no place for %1.

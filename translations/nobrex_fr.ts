@@ -107,6 +107,17 @@ Le fichier a changé sur le disque depuis : le texte récupéré s’ouvre comme
     </message>
 </context>
 <context>
+    <name>Form</name>
+    <message>
+        <source>Context menu</source>
+        <translation>Menu contextuel</translation>
+    </message>
+    <message>
+        <source>%1 menu</source>
+        <translation>Menu %1</translation>
+    </message>
+</context>
+<context>
     <name>Memo</name>
     <message>
         <source>This document is Windows-1252, which has no place for %1.
