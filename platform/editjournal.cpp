@@ -268,16 +268,23 @@ std::optional<RecoveryOffer> offerFor(const std::string &folder, const QString &
 QString recoveryQuestion(const RecoveryOffer &offer)
 {
     const QString at = QLocale().toString(offer.changed, QLocale::ShortFormat);
+    // A journal knows a new document as "Untitled" whatever the language; the user reads their own.
+    const QString document = offer.document == Untitled ? QCoreApplication::translate("TFAQForm", "Untitled")
+                                                        : offer.document;
     if (offer.emergencyFile)
-        return QCoreApplication::translate("EditJournal", "%1 holds the text of %2 as it was when Nobrex was ended, at %3, and "
-                           "is newer than the file. Recover that text?")
-            .arg(QString::fromStdString(offer.path), offer.document, at);
-    QString question = QCoreApplication::translate("EditJournal", "%1 was last changed at %2 and not saved before Nobrex "
-                                   "ended. Recover its text?")
-                           .arg(offer.document, at);
+        return QCoreApplication::translate("EditJournal",
+                                           "%1 holds the text of %2 as it was when Nobrex was ended, at %3, "
+                                           "and is newer than the file. Recover that text?")
+            .arg(QString::fromStdString(offer.path), document, at);
+    QString question = QCoreApplication::translate("EditJournal",
+                                                   "%1 was last changed at %2 and not saved before Nobrex "
+                                                   "ended. Recover its text?")
+                           .arg(document, at);
     if (offer.fileChanged)
-        question += QCoreApplication::translate("EditJournal", "\n\nThe file has changed on disk since then: the recovered text "
-                                "opens as a new, untitled document, and the file stays as it is.");
+        question += QCoreApplication::translate("EditJournal",
+                                                "\n\nThe file has changed on disk since then: the recovered "
+                                                "text opens as a new, untitled document, and the file stays as "
+                                                "it is.");
     return question;
 }
 

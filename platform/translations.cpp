@@ -44,7 +44,11 @@ QStringList candidates(const QString &uiLanguage)
 
 QStringList translationFolders()
 {
-    return {QStringLiteral(NOBREX_TRANSLATIONS_BUILD_DIR), QStringLiteral(NOBREX_TRANSLATIONS_DIR)};
+    // Only a program run from the build looks into the build.
+    const QString build = QStringLiteral(NOBREX_BUILD_DIR) + u'/';
+    if (QCoreApplication::applicationDirPath().append(u'/').startsWith(build))
+        return {QStringLiteral(NOBREX_TRANSLATIONS_BUILD_DIR), QStringLiteral(NOBREX_TRANSLATIONS_DIR)};
+    return {QStringLiteral(NOBREX_TRANSLATIONS_DIR)};
 }
 
 QString installTranslations(const QStringList &folders)

@@ -2,8 +2,9 @@
 
 #include <QStringList>
 
-// The folders searched for the program's translations, in order: the build's own, so that a
-// program run from the build speaks the languages just compiled, then the installed one.
+// The folders searched for the program's translations, in order: the build's own when the
+// program runs from the build, so that it speaks the languages just compiled, then the
+// installed one.
 QStringList translationFolders();
 
 // Installs, for the first of the user's interface languages the program has a translation
