@@ -65,15 +65,6 @@ Die Datei wurde seitdem auf dem Datenträger geändert: Der wiederhergestellte T
         <translation>Ersetzen durch</translation>
     </message>
     <message>
-        <source>Replace</source>
-        <extracomment>The command: replace the selected match.</extracomment>
-        <translation>Ersetzen</translation>
-    </message>
-    <message>
-        <source>Replace all</source>
-        <translation>Alle ersetzen</translation>
-    </message>
-    <message>
         <source>Continued from the top</source>
         <translation>Am Anfang fortgesetzt</translation>
     </message>
@@ -104,6 +95,19 @@ Die Datei wurde seitdem auf dem Datenträger geändert: Der wiederhergestellte T
             <numerusform>%n ersetzt</numerusform>
             <numerusform>%n ersetzt</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Re&amp;place</source>
+        <extracomment>The command: replace the selected match.</extracomment>
+        <translation>Erse&amp;tzen</translation>
+    </message>
+    <message>
+        <source>Replace a&amp;ll</source>
+        <translation>&amp;Alle ersetzen</translation>
+    </message>
+    <message>
+        <source>Counting…</source>
+        <translation>Zählen…</translation>
     </message>
 </context>
 <context>

@@ -65,15 +65,6 @@ El archivo ha cambiado en el disco desde entonces: el texto recuperado se abre c
         <translation>Reemplazar por</translation>
     </message>
     <message>
-        <source>Replace</source>
-        <extracomment>The command: replace the selected match.</extracomment>
-        <translation>Reemplazar</translation>
-    </message>
-    <message>
-        <source>Replace all</source>
-        <translation>Reemplazar todo</translation>
-    </message>
-    <message>
         <source>Continued from the top</source>
         <translation>Continuado desde el principio</translation>
     </message>
@@ -104,6 +95,19 @@ El archivo ha cambiado en el disco desde entonces: el texto recuperado se abre c
             <numerusform>%n reemplazada</numerusform>
             <numerusform>%n reemplazadas</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Re&amp;place</source>
+        <extracomment>The command: replace the selected match.</extracomment>
+        <translation>&amp;Reemplazar</translation>
+    </message>
+    <message>
+        <source>Replace a&amp;ll</source>
+        <translation>Reemplazar &amp;todo</translation>
+    </message>
+    <message>
+        <source>Counting…</source>
+        <translation>Contando…</translation>
     </message>
 </context>
 <context>

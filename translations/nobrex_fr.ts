@@ -65,15 +65,6 @@ Le fichier a changé sur le disque depuis : le texte récupéré s’ouvre comme
         <translation>Remplacer par</translation>
     </message>
     <message>
-        <source>Replace</source>
-        <extracomment>The command: replace the selected match.</extracomment>
-        <translation>Remplacer</translation>
-    </message>
-    <message>
-        <source>Replace all</source>
-        <translation>Tout remplacer</translation>
-    </message>
-    <message>
         <source>Continued from the top</source>
         <translation>Poursuivi depuis le début</translation>
     </message>
@@ -104,6 +95,19 @@ Le fichier a changé sur le disque depuis : le texte récupéré s’ouvre comme
             <numerusform>%n remplacé</numerusform>
             <numerusform>%n remplacés</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Re&amp;place</source>
+        <extracomment>The command: replace the selected match.</extracomment>
+        <translation>Rem&amp;placer</translation>
+    </message>
+    <message>
+        <source>Replace a&amp;ll</source>
+        <translation>Remplacer &amp;tout</translation>
+    </message>
+    <message>
+        <source>Counting…</source>
+        <translation>Comptage…</translation>
     </message>
 </context>
 <context>
