@@ -64,7 +64,7 @@ void ProblemBar::textChanged()
     if (count == 0) {
         // The next problem to appear is news again.
         m_closed = false;
-        m_current = -1;
+        forgetCurrent();
         if (!m_spellingShown)
             hide();
     } else if (m_count == 0 && !m_closed) {
@@ -79,12 +79,18 @@ void ProblemBar::textChanged()
     // The note follows its line only while the line is still a problem.
     if (m_current >= 0) {
         const std::vector<int> &lines = m_memo->nearMisses().lines();
-        if (!std::binary_search(lines.begin(), lines.end(), m_current)) {
-            m_current = -1;
-            noteLabel->clear();
-            m_memo->setAccessibleDescription({});
-        }
+        if (!std::binary_search(lines.begin(), lines.end(), m_current))
+            forgetCurrent();
     }
+}
+
+void ProblemBar::forgetCurrent()
+{
+    if (m_current < 0)
+        return;
+    m_current = -1;
+    noteLabel->clear();
+    m_memo->setAccessibleDescription({});
 }
 
 void ProblemBar::goToNext()

@@ -46,6 +46,8 @@ private:
     void showMisspelt(bool found);
     void spellingCounted(int count);
     void goTo(int line);
+    // The note of a mended line goes, from the bar and from what the text area says.
+    void forgetCurrent();
 
     Memo *m_memo;
     int m_count = 0;

@@ -172,6 +172,7 @@ void TestFind::problemsYouCanFind()
         QCOMPARE(text.textCursor().selectionStart(), positionOfLine(line));
         QCOMPARE(text.textCursor().selectedText(), QString::fromStdString(lines[std::size_t(line)]));
         QVERIFY(problems->noteLabel->text().startsWith(u"Line %1: "_s.arg(line + 1)));
+        QCOMPARE(text.accessibleDescription(), problems->noteLabel->text());
     };
     FAQForm->FaqList->setFocus();
     press(Qt::NoModifier, 5);
@@ -198,6 +199,7 @@ void TestFind::problemsYouCanFind()
     QTest::keyClick(&text, Qt::Key_End);
     QTest::keyClick(&text, Qt::Key_Minus);
     QVERIFY(!problems->isVisible());
+    QCOMPARE(text.accessibleDescription(), QString());
     QCOMPARE(FAQForm->FaqList->items(), (Strings{"T", "q1", "q2", "q3", ""}));
     for (int entry = 0; entry < 5; ++entry)
         QCOMPARE(flag(entry), QString());
