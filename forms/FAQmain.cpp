@@ -146,6 +146,8 @@ void TFAQForm::createControls()
     FindBar1 = new FindBar(FAQtext, client);
     connect(FindBar1, &FindBar::matchSelected, this,
             [this](int line) noexcept { runGuarded([&] { showMatchBlock(line); }); });
+    connect(ProblemBar1, &ProblemBar::lineShown, this,
+            [this](int line) noexcept { runGuarded([&] { showMatchBlock(line); }); });
 
     layout->addWidget(Panel1);
     layout->addWidget(FaqList);

@@ -94,7 +94,8 @@ private:
     // After a load that stopped at a NUL byte: the document becomes untitled, and the user
     // is told why.
     void keepCutFile();
-    // Selects the list entry of the block holding a match, leaving the caret on the match.
+    // Selects the list entry of the block holding a line (a match, a problem), leaving the
+    // caret on the line.
     void showMatchBlock(int line);
     // Flags the entries whose blocks hold a near miss.
     void flagProblemEntries();

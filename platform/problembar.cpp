@@ -136,6 +136,7 @@ void ProblemBar::goTo(int line)
     // reader there.
     m_memo->setAccessibleDescription(note);
     m_memo->setFocus();
+    Q_EMIT lineShown(line);
 }
 
 void ProblemBar::setSpelling(SpellMarks *spelling)

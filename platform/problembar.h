@@ -37,6 +37,10 @@ public:
     QLabel *spellingLabel;
     QToolButton *closeButton;
 
+Q_SIGNALS:
+    // A problem line was selected by goToNext() or goToPrevious().
+    void lineShown(int line);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;

@@ -167,23 +167,25 @@ void TestFind::problemsYouCanFind()
 
     // F8 walks them in order and round; Shift+F8 back.
     Memo &text = *FAQForm->FAQtext;
-    const auto press = [&](Qt::KeyboardModifiers modifiers, int line) {
+    // Each selects its line, and its block's entry in the list as Find does.
+    const auto press = [&](Qt::KeyboardModifiers modifiers, int line, int entry) {
         QTest::keyClick(FAQForm->FaqList, Qt::Key_F8, modifiers);
         QCOMPARE(text.textCursor().selectionStart(), positionOfLine(line));
         QCOMPARE(text.textCursor().selectedText(), QString::fromStdString(lines[std::size_t(line)]));
         QVERIFY(problems->noteLabel->text().startsWith(u"Line %1: "_s.arg(line + 1)));
         QCOMPARE(text.accessibleDescription(), problems->noteLabel->text());
+        QCOMPARE(FAQForm->FaqList->selectedIndex(), entry);
     };
     FAQForm->FaqList->setFocus();
-    press(Qt::NoModifier, 5);
+    press(Qt::NoModifier, 5, 1);
     QCOMPARE(problems->noteLabel->text(), u"Line 6: 79 hyphens: not a block separator (exactly 80 start a block)"_s);
     QCOMPARE(QAccessible::queryAccessibleInterface(problems->noteLabel)->text(QAccessible::Name),
              problems->noteLabel->text());
-    press(Qt::NoModifier, 7);
-    press(Qt::NoModifier, 13);
-    press(Qt::NoModifier, 5);
-    press(Qt::ShiftModifier, 13);
-    press(Qt::ShiftModifier, 7);
+    press(Qt::NoModifier, 7, 1);
+    press(Qt::NoModifier, 13, 2);
+    press(Qt::NoModifier, 5, 1);
+    press(Qt::ShiftModifier, 13, 2);
+    press(Qt::ShiftModifier, 7, 1);
 
     // Mended by typing, one after the other; the last one gives the room back.
     text.moveCursor(QTextCursor::EndOfBlock);
