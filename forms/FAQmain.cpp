@@ -132,6 +132,7 @@ void TFAQForm::createControls()
     FAQtext->setAccessibleName(tr("FAQ text"));
     connect(FAQtext, &Memo::changed, this, guarded(this, &TFAQForm::FAQtextChange));
     connect(FAQtext, &Memo::utf8Chosen, this, guarded(this, &TFAQForm::useUtf8));
+    connect(FAQtext, &Memo::questionMarksChosen, this, guarded(this, &TFAQForm::keepQuestionMarks));
     connect(FaqList, &ListBox::selected, this, guarded(this, &TFAQForm::FaqListClick));
     connect(FaqList, &ListBox::chosen, this, guarded(this, &TFAQForm::EditButClick));
     connect(FaqList, &ListBox::moveRequested, this, [this](int k, int j) noexcept {
@@ -338,6 +339,12 @@ void TFAQForm::useUtf8()
     // The entries hold the lines' bytes, which are others in UTF-8.
     FaqList->clear();
     FAQtextChange();
+}
+
+void TFAQForm::keepQuestionMarks()
+{
+    for (Memo *memo : {FAQtext, QAForm->Question, QAForm->Answer})
+        memo->setLacking(Memo::Lacking::QuestionMark);
 }
 
 void TFAQForm::FAQtextChange()

@@ -68,6 +68,9 @@ public:
     // The document and the editor are UTF-8 from now on, the characters shown kept; the list
     // shows its entries anew.
     void useUtf8();
+    // "?" for every character the encoding lacks, unasked, in the text and the editor until
+    // another document is shown.
+    void keepQuestionMarks();
     // The program is being ended from outside: a modified text goes to a recovery file, and
     // a block the editor holds unwritten to one of its own. Throws ERecoveryLost, naming
     // every place tried, when either could not be written; the other is written all the same.

@@ -81,6 +81,7 @@ TQAForm::TQAForm()
     // writes in the document's encoding.
     for (Memo *memo : {Question, Answer}) {
         connect(memo, &Memo::utf8Chosen, this, &TQAForm::utf8Chosen);
+        connect(memo, &Memo::questionMarksChosen, this, &TQAForm::questionMarksChosen);
     }
 
     // Designed as a 503 by 335 window at (193, 130). Its frame takes 8 of the width and 46 of
@@ -133,6 +134,13 @@ void TQAForm::beginEdit(Memo &text, int k, const std::optional<Block> &read)
     const QTextBlock first = Answer->document()->findBlockByNumber(firstAnswerLine);
     if (first.isValid())
         Answer->verticalScrollBar()->setValue(first.firstLineNumber());
+}
+
+void TQAForm::documentReplaced()
+{
+    m_readDocumentShown = false;
+    Question->setLacking(Memo::Lacking::Ask);
+    Answer->setLacking(Memo::Lacking::Ask);
 }
 
 std::optional<std::string> TQAForm::unwrittenBlock() const

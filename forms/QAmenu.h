@@ -39,7 +39,8 @@ public:
     void beginEdit(Memo &text, int k, const std::optional<Block> &read);
     // The text being edited now belongs to another document: a block read from the one
     // before is never written over what now stands in its place.
-    void documentReplaced() { m_readDocumentShown = false; }
+    // Its choice of "?" for characters the encoding lacks goes too.
+    void documentReplaced();
 
     // The block the editor holds that "&Ok" has not written, as the bytes of a block in the
     // text's encoding: separator, question lines, divider, answer lines, each ending in CR LF.
@@ -50,6 +51,8 @@ public:
 Q_SIGNALS:
     // A character typed here was kept by making the text UTF-8; the document is to follow.
     void utf8Chosen();
+    // "?" was chosen here for characters the encoding lacks; the document is to follow.
+    void questionMarksChosen();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -158,6 +158,7 @@ void Memo::recover(const QString &text, Encoding encoding)
     if (bytes.size() > m_capacity || hardLineCount(bytes) > m_lineCapacity)
         throw EInvalidOperation("Text exceeds memo capacity");
     m_encoding = encoding;
+    m_lacking = Lacking::Ask;
     m_ledger.forget();
     setWrapAnywhere(hasUnbreakableRun(bytes));
     replaceSilently(text);
@@ -170,6 +171,8 @@ void Memo::recover(const QString &text, Encoding encoding)
 LoadedPart Memo::load(const std::string &fileName)
 {
     std::string bytes = readFaqFile(fileName, m_capacity);
+    // Opened again, the document asks again about characters its encoding lacks.
+    m_lacking = Lacking::Ask;
     const auto stamp = [&] {
         if (m_recorder)
             m_fileStamp = fileStampOf(fileName, journalChecksum(bytes));

@@ -122,6 +122,11 @@ public:
     // Makes the text UTF-8 from now on, the characters shown kept; false, with the error box
     // shown, when the text would then pass the capacity.
     bool becomeUtf8();
+    // What becomes of characters the encoding lacks: asked about each time, or "?" without a
+    // word once the user chose so for the document. A load or a recovery asks again.
+    enum class Lacking { Ask, QuestionMark };
+    Lacking lacking() const { return m_lacking; }
+    void setLacking(Lacking lacking) { m_lacking = lacking; }
 
     // Replaces the selection as typing would; throws EInvalidOperation, changing nothing,
     // when the text would exceed the capacity, and EAbort when the user calls it off.
@@ -138,6 +143,8 @@ Q_SIGNALS:
     void changed();
     // The user chose to make this text UTF-8 rather than lose characters.
     void utf8Chosen();
+    // The user chose "?" for characters the encoding lacks, for the rest of the document.
+    void questionMarksChosen();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -195,6 +202,7 @@ private:
     const std::size_t m_capacity;
     const std::size_t m_lineCapacity;
     Encoding m_encoding = Encoding::utf8();
+    Lacking m_lacking = Lacking::Ask;
     // The document's characters, U+2029 between lines, kept in step with every edit: saving
     // reads them here, since Qt offers no public way through its own buffer that is not a
     // copy of the whole text or a search of its trees for every block.

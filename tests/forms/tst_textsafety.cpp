@@ -25,6 +25,7 @@ private Q_SLOTS:
     void okPastCapacityChangesNothing();
     void noSilentQuestionMarks_data();
     void noSilentQuestionMarks();
+    void questionMarksAskedOncePerOpening();
 };
 
 namespace {
@@ -257,10 +258,10 @@ void TestTextSafety::noSilentQuestionMarks()
     writeFile(name, file);
     dialogs.files = {name};
     FAQForm->Open->trigger();
-    // Typed a key at a time, "Ł" and "ź" are asked about apart while the document stays
-    // Windows-1252.
+    // Typed a key at a time, "Ł" and "ź" are asked about apart after Cancel; after Use ? the
+    // document no longer asks.
     const int asked = choice == Choice::NotAsked ? 0
-                      : input == Input::Typed && choice != Choice::Utf8 ? 2 : 1;
+                      : input == Input::Typed && choice == Choice::Cancel ? 2 : 1;
     for (int i = 0; i < asked; ++i)
         dialogs.choices.push_back(int(choice));
     Memo &text = *FAQForm->FAQtext;
@@ -306,6 +307,37 @@ void TestTextSafety::noSilentQuestionMarks()
     if (text.isModified())
         FAQForm->Save->trigger();
     QCOMPARE(readFile(name), saved);
+}
+
+// After Use ? the box stays away, in the text and in the editor, until the document is
+// opened again.
+void TestTextSafety::questionMarksAskedOncePerOpening()
+{
+    const QString name = path(u"faq.txt"_s);
+    writeFile(name, "Caf\xe9\r\n" + QByteArray(80, '-') + "\r\nWhere?\r\n---\r\nx");
+    dialogs.files = {name};
+    FAQForm->Open->trigger();
+    Memo &text = *FAQForm->FAQtext;
+    const auto type = [](Memo &memo, QChar c) {
+        memo.moveCursor(QTextCursor::End);
+        QTest::sendKeyEvent(QTest::Click, &memo, Qt::Key_A, QString(c), Qt::NoModifier);
+    };
+    dialogs.choices = {int(Choice::QuestionMark)};
+    type(text, u'\u0141');
+    type(text, u'\u017a');
+    QCOMPARE(dialogs.questions.size(), 1);
+    FAQForm->Add->click();
+    type(*QAForm->Answer, u'\u0141');
+    QAForm->EditDone->trigger();
+    QCOMPARE(dialogs.questions.size(), 1);
+    QVERIFY(text.text().ends_with("x??\r\n" + std::string(80, '-') + "\r\n---\r\n?"));
+
+    FAQForm->Save->trigger();
+    dialogs.files = {name};
+    FAQForm->Open->trigger();
+    dialogs.choices = {int(Choice::Cancel)};
+    type(text, u'\u0141');
+    QCOMPARE(dialogs.questions.size(), 2);
 }
 
 QTEST_MAIN(TestTextSafety)
