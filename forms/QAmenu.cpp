@@ -127,6 +127,7 @@ void TQAForm::beginEdit(Memo &text, int k, const std::optional<Block> &read)
     }
     EditItem = k;
     m_read = read;
+    m_readEncoding = encoding;
     m_readDocumentShown = true;
     showEditor();
     // The answer read shows from its first line, not from its end where appending left the
@@ -143,6 +144,21 @@ void TQAForm::documentReplaced()
     Answer->setLacking(Memo::Lacking::Ask);
 }
 
+std::optional<Block> TQAForm::readInTextEncoding() const
+{
+    const Encoding now = m_text ? m_text->encoding() : m_readEncoding;
+    if (!m_read || now == m_readEncoding)
+        return m_read;
+    const auto reencoded = [&](const std::vector<std::string> &lines) {
+        std::vector<std::string> out;
+        out.reserve(lines.size());
+        for (const std::string &line : lines)
+            out.push_back(now.encodeLine(m_readEncoding.decodeLine(line)));
+        return out;
+    };
+    return Block{reencoded(m_read->question), reencoded(m_read->answer)};
+}
+
 std::optional<std::string> TQAForm::unwrittenBlock() const
 {
     if (!isVisible() || !m_text || (Question->document()->isEmpty() && Answer->document()->isEmpty()))
@@ -150,7 +166,8 @@ std::optional<std::string> TQAForm::unwrittenBlock() const
     const Memo &text = *m_text;
     const Block held{seenLines(*Question, text.encoding()), seenLines(*Answer, text.encoding())};
     // A block opened and left as it was needs no copy while the text still holds it.
-    if (m_read && held == *m_read && m_readDocumentShown && ReadBlock(text, EditItem) == m_read)
+    const std::optional<Block> read = readInTextEncoding();
+    if (read && held == *read && m_readDocumentShown && ReadBlock(text, EditItem) == read)
         return std::nullopt;
     std::string bytes = std::string(BlockSeparator) + "\r\n";
     for (const std::string &line : held.question)
@@ -170,9 +187,9 @@ void TQAForm::EditDoneClick()
     if (!text.confirmCharacters(Question->toPlainText() + QLatin1Char('\n') + Answer->toPlainText()))
         throw EAbort();
     const Block edited{seenLines(*Question, text.encoding()), seenLines(*Answer, text.encoding())};
-    const bool unchangedSinceRead = EditItem > 0 && m_read
-                                    && m_readDocumentShown
-                                    && ReadBlock(text, EditItem) == m_read;
+    const std::optional<Block> read = readInTextEncoding();
+    const bool unchangedSinceRead = EditItem > 0 && read && m_readDocumentShown
+                                    && ReadBlock(text, EditItem) == read;
     // Refused before the first line changes, so the text is never left half written.
     text.requireRoom(unchangedSinceRead ? blockSize(text, EditItem) : TextSize{},
                      writtenSize(edited));

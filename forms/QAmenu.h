@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/blocks.h"
+#include "platform/encoding.h"
 #include "platform/form.h"
 
 #include <QMainWindow>
@@ -59,6 +60,9 @@ protected:
 
 private:
     void showEditor();
+    // The block as read, in the bytes of the text's encoding now: making the text UTF-8 is
+    // no change of the block.
+    std::optional<Block> readInTextEncoding() const;
 
     // What Ok writes into.
     Memo *m_text = nullptr;
@@ -66,6 +70,7 @@ private:
     // shown: Ok replaces it only while the text still holds exactly that, else the edit goes
     // in as a new block.
     std::optional<Block> m_read;
+    Encoding m_readEncoding = Encoding::utf8();
     bool m_readDocumentShown = false;
 };
 

@@ -26,6 +26,7 @@ private Q_SLOTS:
     void noSilentQuestionMarks_data();
     void noSilentQuestionMarks();
     void questionMarksAskedOncePerOpening();
+    void useUtf8InEditorReplacesItsBlock();
 };
 
 namespace {
@@ -338,6 +339,30 @@ void TestTextSafety::questionMarksAskedOncePerOpening()
     dialogs.choices = {int(Choice::Cancel)};
     type(text, u'\u0141');
     QCOMPARE(dialogs.questions.size(), 2);
+}
+
+// Use UTF-8 chosen in the editor converts the block the editor was opened on too; Ok
+// replaces it rather than adding the edit beside it.
+void TestTextSafety::useUtf8InEditorReplacesItsBlock()
+{
+    const QString name = path(u"faq.txt"_s);
+    writeFile(name, "Caf\xe9\r\n" + QByteArray(80, '-') + "\r\nQu\xe9?\r\n---\r\nx\r\n"
+                        + QByteArray(80, '-') + "\r\nNext\r\n---\r\ny\r\n");
+    dialogs.files = {name};
+    FAQForm->Open->trigger();
+    FAQForm->FaqList->setSelectedIndex(1);
+    FAQForm->EditBut->click();
+    dialogs.choices = {int(Choice::Utf8)};
+    QApplication::clipboard()->setText(u"\u0141\u00f3d\u017a"_s);
+    QAForm->Answer->moveCursor(QTextCursor::End);
+    QAForm->Answer->paste();
+    QCOMPARE(dialogs.questions.size(), 1);
+    QCOMPARE(FAQForm->FAQtext->encoding(), Encoding::utf8());
+    QAForm->EditDone->trigger();
+    QVERIFY(!QAForm->isVisible());
+    FAQForm->Save->trigger();
+    QCOMPARE(readFile(name), "Caf\xc3\xa9\r\n" + QByteArray(80, '-') + "\r\nQu\xc3\xa9?\r\n---\r\nx\r\n"
+                                 "\xc5\x81\xc3\xb3" "d\xc5\xba\r\n" + QByteArray(80, '-') + "\r\nNext\r\n---\r\ny\r\n");
 }
 
 QTEST_MAIN(TestTextSafety)
