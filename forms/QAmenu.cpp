@@ -109,6 +109,7 @@ void TQAForm::showEditor()
 void TQAForm::beginAdd(Memo &text)
 {
     m_text = &text;
+    takeLacking(text);
     EditItem = 0;
     m_read.reset();
     showEditor();
@@ -120,6 +121,7 @@ void TQAForm::beginEdit(Memo &text, int k, const std::optional<Block> &read)
     const Encoding encoding = text.encoding();
     Question->setEncoding(encoding);
     Answer->setEncoding(encoding);
+    takeLacking(text);
     const int firstAnswerLine = Answer->count();
     if (read) {
         appendLines(*Question, read->question);
@@ -135,6 +137,12 @@ void TQAForm::beginEdit(Memo &text, int k, const std::optional<Block> &read)
     const QTextBlock first = Answer->document()->findBlockByNumber(firstAnswerLine);
     if (first.isValid())
         Answer->verticalScrollBar()->setValue(first.firstLineNumber());
+}
+
+void TQAForm::takeLacking(const Memo &text)
+{
+    Question->setLacking(text.lacking());
+    Answer->setLacking(text.lacking());
 }
 
 void TQAForm::documentReplaced()

@@ -60,6 +60,8 @@ protected:
 
 private:
     void showEditor();
+    // What the memos do with characters the encoding lacks: as the text they write into.
+    void takeLacking(const Memo &text);
     // The block as read, in the bytes of the text's encoding now: making the text UTF-8 is
     // no change of the block.
     std::optional<Block> readInTextEncoding() const;

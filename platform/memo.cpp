@@ -145,6 +145,7 @@ void Memo::clear()
     m_modified = false;
     m_fileStamp.reset();
     setEncoding(Encoding::utf8());
+    m_lacking = Lacking::Ask;
 }
 
 void Memo::setEditRecorder(StoreEdit recorder)

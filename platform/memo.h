@@ -123,7 +123,7 @@ public:
     // shown, when the text would then pass the capacity.
     bool becomeUtf8();
     // What becomes of characters the encoding lacks: asked about each time, or "?" without a
-    // word once the user chose so for the document. A load or a recovery asks again.
+    // word once the user chose so for the document. A load, a recovery or a clear asks again.
     enum class Lacking { Ask, QuestionMark };
     Lacking lacking() const { return m_lacking; }
     void setLacking(Lacking lacking) { m_lacking = lacking; }
