@@ -100,8 +100,12 @@ private:
     // Selects the list entry of the block holding a line (a match, a problem), leaving the
     // caret on the line.
     void showMatchBlock(int line);
-    // Flags the entries whose blocks hold a near miss.
+    // Flags the entries whose blocks hold a structure problem.
     void flagProblemEntries();
+    // The problem lines ignored in the document now shown, as the state folder keeps them.
+    void showIgnoredProblems();
+    // The text of the line is no problem in this document from now on.
+    void ignoreProblem(int line);
     // New, Open and Manual each show another document, so that an edit begun in one is never
     // written into the next.
     void documentReplaced();

@@ -148,6 +148,15 @@ void Memo::clear()
     m_lacking = Lacking::Ask;
 }
 
+void Memo::setIgnoredProblems(std::set<std::string> texts)
+{
+    if (texts == m_nearMisses.ignored())
+        return;
+    m_nearMisses.setIgnored(std::move(texts));
+    m_nearMisses.rebuild(*this);
+    viewport()->update();
+}
+
 void Memo::setEditRecorder(StoreEdit recorder)
 {
     m_recorder = std::move(recorder);
@@ -164,6 +173,7 @@ void Memo::recover(const QString &text, Encoding encoding)
     setWrapAnywhere(hasUnbreakableRun(bytes));
     replaceSilently(text);
     m_index.rebuild(bytes);
+    m_nearMisses.rebuild(bytes);
     m_fileStamp.reset();
     m_modified = true;
     Q_EMIT changed();
@@ -268,7 +278,7 @@ void Memo::onContentsChange(int position, int charsRemoved, int charsAdded)
          block = block.next())
         wrapAnywhereFor(block.text());
     m_index.update(*this, first, removed, added);
-    m_nearMisses.update(*this, first, removed, added);
+    m_nearMisses.update(*this, m_index, first, removed, added);
     m_modified = true;
     Q_EMIT changed();
 }

@@ -93,8 +93,10 @@ public:
 
     // The question index of the text, kept in step with every change.
     const QuestionIndex &questionIndex() const { return m_index; }
-    // The lines that look like a separator or a divider but are none, kept in step likewise.
+    // The structure problems of the text, kept in step likewise.
     const NearMisses &nearMisses() const { return m_nearMisses; }
+    // Lines with one of these texts are no problem from now on.
+    void setIgnoredProblems(std::set<std::string> texts);
 
     // Brings block k into view, found through the index: its separator line at the top as
     // far as the text allows, the caret at the start of the line after it (block 0: line 0).

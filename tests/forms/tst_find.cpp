@@ -24,6 +24,7 @@ private Q_SLOTS:
     void nearMissMendedLosesItsMark();
     void editorFlagsSeparator();
     void problemsYouCanFind();
+    void problemsIgnoredStayIgnored();
     void misspeltWordsWalkedAndCounted();
     void findStepsAndWraps();
     void noMatchChangesNothing();
@@ -154,15 +155,15 @@ void TestFind::problemsYouCanFind()
     showWindow();
     ProblemBar *problems = FAQForm->ProblemBar1;
     QVERIFY(problems->isVisible());
-    QCOMPARE(problems->countLabel->text(), u"3 lines look like broken separators or dividers"_s);
+    QCOMPARE(problems->countLabel->text(), u"3 structure problems"_s);
     const Strings entries{"T", "q1", "q3"};
     QCOMPARE(FAQForm->FaqList->items(), entries);
     const auto flag = [](int entry) {
         return FAQForm->FaqList->model()->index(entry, 0).data(Qt::ToolTipRole).toString();
     };
     QCOMPARE(flag(0), QString());
-    QCOMPARE(flag(1), u"Holds a line that looks like a broken separator or divider: line 6, 79 hyphens: not a block separator (exactly 80 start a block)"_s);
-    QVERIFY(flag(2).startsWith(u"Holds a line that looks like a broken separator or divider: line 14, 81 hyphens"_s));
+    QCOMPARE(flag(1), u"Has a structure problem: line 6, 79 hyphens: not a block separator (exactly 80 start a block)"_s);
+    QVERIFY(flag(2).startsWith(u"Has a structure problem: line 14, 81 hyphens"_s));
     QVERIFY(!FAQForm->FaqList->model()->index(1, 0).data(Qt::DecorationRole).isNull());
 
     // F8 walks them in order and round; Shift+F8 back.
@@ -190,12 +191,12 @@ void TestFind::problemsYouCanFind()
     // Mended by typing, one after the other; the last one gives the room back.
     text.moveCursor(QTextCursor::EndOfBlock);
     QTest::keyClick(&text, Qt::Key_Backspace);
-    QCOMPARE(problems->countLabel->text(), u"2 lines look like broken separators or dividers"_s);
+    QCOMPARE(problems->countLabel->text(), u"2 structure problems"_s);
     QCOMPARE(problems->noteLabel->text(), QString());
     QTest::keyClick(FAQForm->FaqList, Qt::Key_F8, Qt::NoModifier);
     QTest::keyClick(&text, Qt::Key_End);
     QTest::keyClick(&text, Qt::Key_Backspace);
-    QCOMPARE(problems->countLabel->text(), u"1 line looks like a broken separator or divider"_s);
+    QCOMPARE(problems->countLabel->text(), u"1 structure problem"_s);
     QCOMPARE(FAQForm->FaqList->items(), (Strings{"T", "q1", "q3", ""}));
     QTest::keyClick(&text, Qt::Key_F8);
     QTest::keyClick(&text, Qt::Key_End);
@@ -215,6 +216,55 @@ void TestFind::problemsYouCanFind()
     QVERIFY(!problems->isVisible());
     QTest::keyClick(&text, Qt::Key_F8);
     QVERIFY(problems->isVisible());
+}
+
+// A block whose divider went and a rule of hyphens are flagged; Ignore on one stops flagging
+// its text, in this document only, also when it opens again.
+void TestFind::problemsIgnoredStayIgnored()
+{
+    const std::string rule(40, '-');
+    const Strings lines{"T", S, "Why?", "It is.", "Really.", S, "How?", "---", rule, "   " + rule};
+    openLines(lines);
+    showWindow();
+    ProblemBar *problems = FAQForm->ProblemBar1;
+    Memo &text = *FAQForm->FAQtext;
+    QCOMPARE(problems->countLabel->text(), u"2 structure problems"_s);
+    const auto flag = [](int entry) {
+        return FAQForm->FaqList->model()->index(entry, 0).data(Qt::ToolTipRole).toString();
+    };
+    QCOMPARE(flag(1), u"Has a structure problem: line 3, a block with no '---' line: all 3 of its lines read as its question"_s);
+    QCOMPARE(noteOfLine(text, 2), u"a block with no '---' line: all 3 of its lines read as its question"_s);
+    QCOMPARE(marksOf(text).value(9), QString());
+
+    QTest::keyClick(FAQForm->FaqList, Qt::Key_F8);
+    QCOMPARE(text.textCursor().selectedText(), u"Why?"_s);
+    QCOMPARE(FAQForm->FaqList->selectedIndex(), 1);
+    QVERIFY(problems->ignoreButton->isVisible());
+    QTest::keyClick(&text, Qt::Key_F8);
+    QCOMPARE(text.textCursor().blockNumber(), 8);
+    problems->ignoreButton->click();
+    QCOMPARE(problems->countLabel->text(), u"1 structure problem"_s);
+    QCOMPARE(problems->noteLabel->text(), QString());
+    QCOMPARE(text.accessibleDescription(), QString());
+    QVERIFY(!problems->ignoreButton->isVisible());
+    QCOMPARE(flag(2), QString());
+    QCOMPARE(marksOf(text).value(8), QString());
+    QVERIFY(!text.isModified());
+
+    // Typed again elsewhere, the same text is no problem either; the block still is.
+    text.moveCursor(QTextCursor::End);
+    QTest::keyClick(&text, Qt::Key_Return);
+    QTest::keyClicks(&text, QString::fromStdString(rule));
+    QCOMPARE(problems->countLabel->text(), u"1 structure problem"_s);
+
+    // Kept for the document: opened again, the rule stays ignored; another document flags it.
+    dialogs.answers.push_back(Reply::No);
+    openLines(lines);
+    QCOMPARE(text.nearMisses().lines(), std::vector<int>{2});
+    writeFile(path(u"other.txt"_s), QByteArray::fromStdString(joined(lines)));
+    dialogs.files.push_back(path(u"other.txt"_s));
+    FAQForm->OpenClick();
+    QCOMPARE(text.nearMisses().lines(), (std::vector<int>{2, 8}));
 }
 
 void TestFind::misspeltWordsWalkedAndCounted()
