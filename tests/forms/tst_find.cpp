@@ -36,6 +36,7 @@ private Q_SLOTS:
     void replaceOneAtATime();
     void replaceAllIsOneUndoStep();
     void altLettersAreTheWindowsOwn();
+    void fitsASmallScreenAtTwiceTheScale();
 
 private:
     // Opens a file holding lines, so that the text starts unmodified with no undo step.
@@ -521,6 +522,21 @@ void TestFind::altLettersAreTheWindowsOwn()
     QTest::keyClick(bar()->replaceField, Qt::Key_L, Qt::AltModifier);
     QTRY_COMPARE(FAQForm->FAQtext->text(), joined({"New", S, "New?", "---", "New."}) + "\r\n");
     QVERIFY(!QAForm->isVisible());
+// At 200 % a screen of 1,000 pixels is 500 to the window, frame included (8 wide, 46 high with
+// the caption and the menu as designed): the window with both bars open still fits, and at its
+// designed width the find field keeps room for a long term.
+void TestFind::fitsASmallScreenAtTwiceTheScale()
+{
+    openLines({"T", S, "q", "---", "a", std::string(79, '-')});
+    bar()->open(FindMode::Replace);
+    showWindow();
+    QVERIFY(FAQForm->ProblemBar1->isVisible());
+    const QSize least = FAQForm->minimumSizeHint();
+    QVERIFY2(least.width() + 8 <= 500 && least.height() + 46 <= 500,
+             qPrintable(u"%1 x %2"_s.arg(least.width()).arg(least.height())));
+    FAQForm->resize(484, 395);
+    QTRY_COMPARE(FAQForm->width(), 484);
+    QVERIFY2(bar()->findField->width() >= 300, qPrintable(QString::number(bar()->findField->width())));
 }
 
 QTEST_MAIN(TestFind)
