@@ -110,7 +110,9 @@ void Memo::setEncoding(Encoding encoding)
 void Memo::replaceSilently(const QString &text)
 {
     m_silent = true;
+    m_replacing = &text;
     setPlainText(text);
+    m_replacing = nullptr;
     m_silent = false;
     m_blockCount = document()->blockCount();
 }

@@ -219,6 +219,9 @@ private:
     int m_blockCount = 1;
     bool m_modified = false;
     bool m_silent = false;
+    // The whole new text while replaceSilently() puts it in, so that the copy is filled from
+    // it rather than read back from the document.
+    const QString *m_replacing = nullptr;
     bool m_composing = false;
     int m_undoSteps = 0;
     bool m_stepEdited = false;
