@@ -155,7 +155,8 @@ void Memo::setIgnoredProblems(std::set<std::string> texts)
     if (texts == m_nearMisses.ignored())
         return;
     m_nearMisses.setIgnored(std::move(texts));
-    m_nearMisses.rebuild(*this);
+    // One pass over the text's copy rather than a line at a time through the document.
+    m_nearMisses.rebuild(text());
     viewport()->update();
 }
 
