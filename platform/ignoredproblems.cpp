@@ -49,7 +49,11 @@ void writeIgnoredProblems(const QString &folder, const QString &document,
     QByteArray bytes = document.toUtf8() + '\n';
     for (const std::string &text : texts)
         bytes += QByteArray::fromStdString(text) + '\n';
-    if (!QDir().mkpath(QFileInfo(name).path()) || !file.open(QIODevice::WriteOnly)
+    // The lines are the document's text: for the user's eyes only, as the journals are.
+    const QString folderName = QFileInfo(name).path();
+    const auto owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (!QDir().mkpath(folderName) || !QFile::setPermissions(folderName, owner | QFileDevice::ExeOwner)
+        || !file.open(QIODevice::WriteOnly) || !file.setPermissions(owner)
         || file.write(bytes) != bytes.size() || !file.commit())
         throw EFCreateError("Cannot create file " + name.toStdString());
 }

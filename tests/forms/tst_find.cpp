@@ -2,6 +2,7 @@
 
 #include "platform/findbar.h"
 #include "platform/problembar.h"
+#include "storage/journalfile.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTextBlock>
 
@@ -223,6 +225,10 @@ void TestFind::problemsYouCanFind()
 // its text, in this document only, also when it opens again.
 void TestFind::problemsIgnoredStayIgnored()
 {
+    QTemporaryDir state;
+    const QByteArray stateBefore = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", state.path().toLocal8Bit());
+    const auto restore = qScopeGuard([&] { qputenv("XDG_STATE_HOME", stateBefore); });
     const std::string rule(40, '-');
     const Strings lines{"T", S, "Why?", "It is.", "Really.", S, "How?", "---", rule, "   " + rule};
     openLines(lines);
@@ -251,6 +257,14 @@ void TestFind::problemsIgnoredStayIgnored()
     QCOMPARE(flag(2), QString());
     QCOMPARE(marksOf(text).value(8), QString());
     QVERIFY(!text.isModified());
+    // Kept in the state folder, for the user's eyes only, as the journals are.
+    const QDir kept(QString::fromStdString(stateFolder()) + u"/ignored"_s);
+    const QFileInfoList lists = kept.entryInfoList(QDir::Files);
+    QCOMPARE(lists.size(), 1);
+    const auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+    QCOMPARE(QFileInfo(kept.path()).permissions() & (others | QFile::ExeGroup | QFile::ExeOther), QFile::Permissions());
+    for (const QFileInfo &list : lists)
+        QCOMPARE(list.permissions() & others, QFile::Permissions());
 
     // Typed again elsewhere, the same text is no problem either; the block still is.
     text.moveCursor(QTextCursor::End);
