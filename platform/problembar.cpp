@@ -44,7 +44,11 @@ ProblemBar::ProblemBar(Memo *memo, QWidget *parent) : QWidget(parent), m_memo(me
     connect(closeButton, &QToolButton::clicked, this, guarded(this, &ProblemBar::close));
     connect(ignoreButton, &QPushButton::clicked, this, [this]() noexcept {
         runGuarded([&] {
-            if (m_current >= 0)
+            // The caret's line, where F8 left it, unless an edit took it off the problem.
+            const int line = m_memo->textCursor().blockNumber();
+            if (m_memo->nearMisses().contains(line))
+                Q_EMIT ignoreRequested(line);
+            else if (m_current >= 0)
                 Q_EMIT ignoreRequested(m_current);
         });
     });

@@ -46,7 +46,8 @@ public:
 Q_SIGNALS:
     // A problem line was selected by goToNext() or goToPrevious().
     void lineShown(int line);
-    // The user asked that the text of this problem line be no problem any more.
+    // The user asked that the text of this problem line, the caret's or else the one whose
+    // note shows, be no problem any more.
     void ignoreRequested(int line);
 
 protected:
