@@ -295,6 +295,7 @@ void TestExportCommand::changesAreReproducible()
     QVERIFY(pages[0].contains("Added: <a href=\"#why-not\">Why not?</a>"));
     QVERIFY(pages[0].contains("Last changed <time datetime=\"1970-01-02\">"));
     QVERIFY(pages[0].contains("Last changed <time datetime=\"1970-01-04\">"));
+}
 
 void TestExportCommand::structureProblemsReported_data()
 {
