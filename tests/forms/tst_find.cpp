@@ -536,6 +536,8 @@ void TestFind::altLettersAreTheWindowsOwn()
     QTest::keyClick(bar()->replaceField, Qt::Key_L, Qt::AltModifier);
     QTRY_COMPARE(FAQForm->FAQtext->text(), joined({"New", S, "New?", "---", "New."}) + "\r\n");
     QVERIFY(!QAForm->isVisible());
+}
+
 // At 200 % a screen of 1,000 pixels is 500 to the window, frame included (8 wide, 46 high with
 // the caption and the menu as designed): the window with both bars open still fits, and at its
 // designed width the find field keeps room for a long term.
