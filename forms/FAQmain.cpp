@@ -3,12 +3,13 @@
 #include "About.h"
 #include "QAmenu.h"
 #include "document/blocks.h"
-#include "document/linekind.h"
+#include "storage/journalfile.h"
 #include "storage/recovery.h"
 #include "platform/editjournal.h"
 #include "platform/externalend.h"
 #include "platform/findbar.h"
 #include "platform/guard.h"
+#include "platform/ignoredproblems.h"
 #include "platform/listbox.h"
 #include "platform/memo.h"
 #include "platform/problembar.h"
@@ -35,6 +36,11 @@ namespace {
 
 const QString CaptionPrefix = QStringLiteral("Nobrex - ");
 const char ManualFile[] = "Manual.txt";
+
+QString stateFolderName()
+{
+    return QString::fromStdString(stateFolder());
+}
 
 } // namespace
 
@@ -132,6 +138,7 @@ void TFAQForm::createControls()
     FAQtext->setAccessibleName(tr("FAQ text"));
     connect(FAQtext, &Memo::changed, this, guarded(this, &TFAQForm::FAQtextChange));
     connect(FAQtext, &Memo::utf8Chosen, this, guarded(this, &TFAQForm::useUtf8));
+    connect(FAQtext, &Memo::questionMarksChosen, this, guarded(this, &TFAQForm::keepQuestionMarks));
     connect(FaqList, &ListBox::selected, this, guarded(this, &TFAQForm::FaqListClick));
     connect(FaqList, &ListBox::chosen, this, guarded(this, &TFAQForm::EditButClick));
     connect(FaqList, &ListBox::moveRequested, this, [this](int k, int j) noexcept {
@@ -146,6 +153,10 @@ void TFAQForm::createControls()
     FindBar1 = new FindBar(FAQtext, client);
     connect(FindBar1, &FindBar::matchSelected, this,
             [this](int line) noexcept { runGuarded([&] { showMatchBlock(line); }); });
+    connect(ProblemBar1, &ProblemBar::lineShown, this,
+            [this](int line) noexcept { runGuarded([&] { showMatchBlock(line); }); });
+    connect(ProblemBar1, &ProblemBar::ignoreRequested, this,
+            [this](int line) noexcept { runGuarded([&] { ignoreProblem(line); }); });
 
     layout->addWidget(Panel1);
     layout->addWidget(FaqList);
@@ -259,11 +270,13 @@ void TFAQForm::OpenClick()
     documentReplaced();
     if (loaded == LoadedPart::BeforeNul) {
         keepCutFile();
+        showIgnoredProblems();
         Journal->restart(Untitled);
         return;
     }
     SaveDialog.setFileName(OpenDialog.FileName());
     applyCaption();
+    showIgnoredProblems();
     Journal->restart(SaveDialog.FileName());
 }
 
@@ -286,6 +299,7 @@ TFAQForm::Offered TFAQForm::offerRecovery(const RecoveryOffer &offer, bool askTo
     const bool named = offer.document != Untitled && !offer.fileChanged;
     SaveDialog.setFileName(named ? offer.document : Untitled);
     applyCaption();
+    showIgnoredProblems();
     std::optional<FileStamp> stamp;
     const JournalHeader &header = offer.found.contents.header;
     if (named && !offer.emergencyFile)
@@ -320,6 +334,9 @@ void TFAQForm::SaveAsClick()
     FAQtext->setModified(false);
     applyCaption();
     Journal->restart(SaveDialog.FileName());
+    // The lines ignored go with the text to its new name.
+    if (!FAQtext->nearMisses().ignored().empty())
+        writeIgnoredProblems(stateFolderName(), SaveDialog.FileName(), FAQtext->nearMisses().ignored());
 }
 
 void TFAQForm::AddClick()
@@ -338,6 +355,12 @@ void TFAQForm::useUtf8()
     FAQtextChange();
 }
 
+void TFAQForm::keepQuestionMarks()
+{
+    for (Memo *memo : {FAQtext, QAForm->Question, QAForm->Answer})
+        memo->setLacking(Memo::Lacking::QuestionMark);
+}
+
 void TFAQForm::FAQtextChange()
 {
     FaqList->setEncoding(FAQtext->encoding());
@@ -347,19 +370,42 @@ void TFAQForm::FAQtextChange()
 
 void TFAQForm::flagProblemEntries()
 {
-    // A near miss flags the block that holds it: the one it breaks, or the one that took in
+    // A problem flags the block that holds it: the one it breaks, or the one that took in
     // the block a broken separator merged away.
     std::map<int, QString> notes;
     const QuestionIndex &index = FAQtext->questionIndex();
-    for (const int line : FAQtext->nearMisses().lines()) {
+    const NearMisses &problems = FAQtext->nearMisses();
+    for (const int line : problems.lines()) {
         const int k = index.blockAt(line);
         if (!notes.contains(k)) {
-            notes[k] = tr("Holds a line that looks like a broken separator or divider: line %1, %2")
+            notes[k] = tr("Has a structure problem: line %1, %2")
                            .arg(line + 1)
-                           .arg(QString::fromStdString(classifyLine(FAQtext->line(line)).note));
+                           .arg(QString::fromStdString(problems.noteOf(*FAQtext, line)));
         }
     }
     FaqList->setFlags(std::move(notes));
+}
+
+void TFAQForm::showIgnoredProblems()
+{
+    const QString name = SaveDialog.FileName();
+    FAQtext->setIgnoredProblems(name == Untitled ? std::set<std::string>()
+                                                 : readIgnoredProblems(stateFolderName(), name));
+    ProblemBar1->recount();
+    flagProblemEntries();
+}
+
+void TFAQForm::ignoreProblem(int line)
+{
+    std::set<std::string> texts = FAQtext->nearMisses().ignored();
+    texts.insert(FAQtext->line(line));
+    FAQtext->setIgnoredProblems(texts);
+    ProblemBar1->recount();
+    flagProblemEntries();
+    FAQtext->setFocus();
+    // An untitled text keeps them while it is shown.
+    if (SaveDialog.FileName() != Untitled)
+        writeIgnoredProblems(stateFolderName(), SaveDialog.FileName(), texts);
 }
 
 void TFAQForm::SaveClick()
@@ -382,6 +428,7 @@ void TFAQForm::NewClick()
     documentReplaced();
     SaveDialog.setFileName(Untitled);
     applyCaption();
+    showIgnoredProblems();
     Journal->restart(Untitled);
 }
 
@@ -415,6 +462,7 @@ void TFAQForm::ManualClick()
     // The manual counts as untitled, so no Save can write it over the document shown before.
     SaveDialog.setFileName(Untitled);
     setCaption(*this, QStringLiteral("Manual"));
+    showIgnoredProblems();
     Journal->restart(Untitled);
 }
 

@@ -81,6 +81,7 @@ TQAForm::TQAForm()
     // writes in the document's encoding.
     for (Memo *memo : {Question, Answer}) {
         connect(memo, &Memo::utf8Chosen, this, &TQAForm::utf8Chosen);
+        connect(memo, &Memo::questionMarksChosen, this, &TQAForm::questionMarksChosen);
     }
 
     // Designed as a 503 by 335 window at (193, 130). Its frame takes 8 of the width and 46 of
@@ -108,6 +109,7 @@ void TQAForm::showEditor()
 void TQAForm::beginAdd(Memo &text)
 {
     m_text = &text;
+    takeLacking(text);
     EditItem = 0;
     m_read.reset();
     showEditor();
@@ -119,6 +121,7 @@ void TQAForm::beginEdit(Memo &text, int k, const std::optional<Block> &read)
     const Encoding encoding = text.encoding();
     Question->setEncoding(encoding);
     Answer->setEncoding(encoding);
+    takeLacking(text);
     const int firstAnswerLine = Answer->count();
     if (read) {
         appendLines(*Question, read->question);
@@ -126,6 +129,7 @@ void TQAForm::beginEdit(Memo &text, int k, const std::optional<Block> &read)
     }
     EditItem = k;
     m_read = read;
+    m_readEncoding = encoding;
     m_readDocumentShown = true;
     showEditor();
     // The answer read shows from its first line, not from its end where appending left the
@@ -135,6 +139,34 @@ void TQAForm::beginEdit(Memo &text, int k, const std::optional<Block> &read)
         Answer->verticalScrollBar()->setValue(first.firstLineNumber());
 }
 
+void TQAForm::takeLacking(const Memo &text)
+{
+    Question->setLacking(text.lacking());
+    Answer->setLacking(text.lacking());
+}
+
+void TQAForm::documentReplaced()
+{
+    m_readDocumentShown = false;
+    Question->setLacking(Memo::Lacking::Ask);
+    Answer->setLacking(Memo::Lacking::Ask);
+}
+
+std::optional<Block> TQAForm::readInTextEncoding() const
+{
+    const Encoding now = m_text ? m_text->encoding() : m_readEncoding;
+    if (!m_read || now == m_readEncoding)
+        return m_read;
+    const auto reencoded = [&](const std::vector<std::string> &lines) {
+        std::vector<std::string> out;
+        out.reserve(lines.size());
+        for (const std::string &line : lines)
+            out.push_back(now.encodeLine(m_readEncoding.decodeLine(line)));
+        return out;
+    };
+    return Block{reencoded(m_read->question), reencoded(m_read->answer)};
+}
+
 std::optional<std::string> TQAForm::unwrittenBlock() const
 {
     if (!isVisible() || !m_text || (Question->document()->isEmpty() && Answer->document()->isEmpty()))
@@ -142,7 +174,8 @@ std::optional<std::string> TQAForm::unwrittenBlock() const
     const Memo &text = *m_text;
     const Block held{seenLines(*Question, text.encoding()), seenLines(*Answer, text.encoding())};
     // A block opened and left as it was needs no copy while the text still holds it.
-    if (m_read && held == *m_read && m_readDocumentShown && ReadBlock(text, EditItem) == m_read)
+    const std::optional<Block> read = readInTextEncoding();
+    if (read && held == *read && m_readDocumentShown && ReadBlock(text, EditItem) == read)
         return std::nullopt;
     std::string bytes = std::string(BlockSeparator) + "\r\n";
     for (const std::string &line : held.question)
@@ -162,9 +195,9 @@ void TQAForm::EditDoneClick()
     if (!text.confirmCharacters(Question->toPlainText() + QLatin1Char('\n') + Answer->toPlainText()))
         throw EAbort();
     const Block edited{seenLines(*Question, text.encoding()), seenLines(*Answer, text.encoding())};
-    const bool unchangedSinceRead = EditItem > 0 && m_read
-                                    && m_readDocumentShown
-                                    && ReadBlock(text, EditItem) == m_read;
+    const std::optional<Block> read = readInTextEncoding();
+    const bool unchangedSinceRead = EditItem > 0 && read && m_readDocumentShown
+                                    && ReadBlock(text, EditItem) == read;
     // Refused before the first line changes, so the text is never left half written.
     text.requireRoom(unchangedSinceRead ? blockSize(text, EditItem) : TextSize{},
                      writtenSize(edited));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/blocks.h"
+#include "platform/encoding.h"
 #include "platform/form.h"
 
 #include <QMainWindow>
@@ -39,7 +40,8 @@ public:
     void beginEdit(Memo &text, int k, const std::optional<Block> &read);
     // The text being edited now belongs to another document: a block read from the one
     // before is never written over what now stands in its place.
-    void documentReplaced() { m_readDocumentShown = false; }
+    // Its choice of "?" for characters the encoding lacks goes too.
+    void documentReplaced();
 
     // The block the editor holds that "&Ok" has not written, as the bytes of a block in the
     // text's encoding: separator, question lines, divider, answer lines, each ending in CR LF.
@@ -50,12 +52,19 @@ public:
 Q_SIGNALS:
     // A character typed here was kept by making the text UTF-8; the document is to follow.
     void utf8Chosen();
+    // "?" was chosen here for characters the encoding lacks; the document is to follow.
+    void questionMarksChosen();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void showEditor();
+    // What the memos do with characters the encoding lacks: as the text they write into.
+    void takeLacking(const Memo &text);
+    // The block as read, in the bytes of the text's encoding now: making the text UTF-8 is
+    // no change of the block.
+    std::optional<Block> readInTextEncoding() const;
 
     // What Ok writes into.
     Memo *m_text = nullptr;
@@ -63,6 +72,7 @@ private:
     // shown: Ok replaces it only while the text still holds exactly that, else the edit goes
     // in as a new block.
     std::optional<Block> m_read;
+    Encoding m_readEncoding = Encoding::utf8();
     bool m_readDocumentShown = false;
 };
 

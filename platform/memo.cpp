@@ -110,7 +110,9 @@ void Memo::setEncoding(Encoding encoding)
 void Memo::replaceSilently(const QString &text)
 {
     m_silent = true;
+    m_replacing = &text;
     setPlainText(text);
+    m_replacing = nullptr;
     m_silent = false;
     m_blockCount = document()->blockCount();
 }
@@ -145,6 +147,17 @@ void Memo::clear()
     m_modified = false;
     m_fileStamp.reset();
     setEncoding(Encoding::utf8());
+    m_lacking = Lacking::Ask;
+}
+
+void Memo::setIgnoredProblems(std::set<std::string> texts)
+{
+    if (texts == m_nearMisses.ignored())
+        return;
+    m_nearMisses.setIgnored(std::move(texts));
+    // One pass over the text's copy rather than a line at a time through the document.
+    m_nearMisses.rebuild(text());
+    viewport()->update();
 }
 
 void Memo::setEditRecorder(StoreEdit recorder)
@@ -158,10 +171,12 @@ void Memo::recover(const QString &text, Encoding encoding)
     if (bytes.size() > m_capacity || hardLineCount(bytes) > m_lineCapacity)
         throw EInvalidOperation("Text exceeds memo capacity");
     m_encoding = encoding;
+    m_lacking = Lacking::Ask;
     m_ledger.forget();
     setWrapAnywhere(hasUnbreakableRun(bytes));
     replaceSilently(text);
     m_index.rebuild(bytes);
+    m_nearMisses.rebuild(bytes);
     m_fileStamp.reset();
     m_modified = true;
     Q_EMIT changed();
@@ -170,6 +185,8 @@ void Memo::recover(const QString &text, Encoding encoding)
 LoadedPart Memo::load(const std::string &fileName)
 {
     std::string bytes = readFaqFile(fileName, m_capacity);
+    // Opened again, the document asks again about characters its encoding lacks.
+    m_lacking = Lacking::Ask;
     const auto stamp = [&] {
         if (m_recorder)
             m_fileStamp = fileStampOf(fileName, journalChecksum(bytes));
@@ -264,7 +281,7 @@ void Memo::onContentsChange(int position, int charsRemoved, int charsAdded)
          block = block.next())
         wrapAnywhereFor(block.text());
     m_index.update(*this, first, removed, added);
-    m_nearMisses.update(*this, first, removed, added);
+    m_nearMisses.update(*this, m_index, first, removed, added);
     m_modified = true;
     Q_EMIT changed();
 }

@@ -93,8 +93,10 @@ public:
 
     // The question index of the text, kept in step with every change.
     const QuestionIndex &questionIndex() const { return m_index; }
-    // The lines that look like a separator or a divider but are none, kept in step likewise.
+    // The structure problems of the text, kept in step likewise.
     const NearMisses &nearMisses() const { return m_nearMisses; }
+    // Lines with one of these texts are no problem from now on.
+    void setIgnoredProblems(std::set<std::string> texts);
 
     // Brings block k into view, found through the index: its separator line at the top as
     // far as the text allows, the caret at the start of the line after it (block 0: line 0).
@@ -122,6 +124,11 @@ public:
     // Makes the text UTF-8 from now on, the characters shown kept; false, with the error box
     // shown, when the text would then pass the capacity.
     bool becomeUtf8();
+    // What becomes of characters the encoding lacks: asked about each time, or "?" without a
+    // word once the user chose so for the document. A load, a recovery or a clear asks again.
+    enum class Lacking { Ask, QuestionMark };
+    Lacking lacking() const { return m_lacking; }
+    void setLacking(Lacking lacking) { m_lacking = lacking; }
 
     // Replaces the selection as typing would; throws EInvalidOperation, changing nothing,
     // when the text would exceed the capacity, and EAbort when the user calls it off.
@@ -138,6 +145,8 @@ Q_SIGNALS:
     void changed();
     // The user chose to make this text UTF-8 rather than lose characters.
     void utf8Chosen();
+    // The user chose "?" for characters the encoding lacks, for the rest of the document.
+    void questionMarksChosen();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -195,6 +204,7 @@ private:
     const std::size_t m_capacity;
     const std::size_t m_lineCapacity;
     Encoding m_encoding = Encoding::utf8();
+    Lacking m_lacking = Lacking::Ask;
     // The document's characters, U+2029 between lines, kept in step with every edit: saving
     // reads them here, since Qt offers no public way through its own buffer that is not a
     // copy of the whole text or a search of its trees for every block.
@@ -209,6 +219,9 @@ private:
     int m_blockCount = 1;
     bool m_modified = false;
     bool m_silent = false;
+    // The whole new text while replaceSilently() puts it in, so that the copy is filled from
+    // it rather than read back from the document.
+    const QString *m_replacing = nullptr;
     bool m_composing = false;
     int m_undoSteps = 0;
     bool m_stepEdited = false;

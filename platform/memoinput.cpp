@@ -20,7 +20,7 @@
 bool Memo::confirmCharacters(const QString &text)
 {
     const QString lacking = m_encoding.lacking(text);
-    if (lacking.isEmpty())
+    if (lacking.isEmpty() || m_lacking == Lacking::QuestionMark)
         return true;
     QStringList named;
     for (qsizetype i = 0; i < lacking.size(); ++i) {
@@ -44,6 +44,8 @@ bool Memo::confirmCharacters(const QString &text)
         Q_EMIT utf8Chosen();
         return true;
     case 1:
+        m_lacking = Lacking::QuestionMark;
+        Q_EMIT questionMarksChosen();
         return true;
     default:
         return false;

@@ -10,7 +10,9 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 
 std::string Memo::text() const
 {
@@ -173,6 +175,20 @@ void Memo::readInto(std::size_t from, std::size_t removed, std::size_t added)
         m_recorder(from, removed, {});
     // A piece at a time, so that a load never holds a second copy of the whole text.
     constexpr std::size_t Piece = 64 * 1024;
+    if (m_replacing && from == 0 && added == std::size_t(m_replacing->size())) {
+        // The document holds the text given, a paragraph separator for each "\n": a load need
+        // not read it back through cursors, a walk of Qt's fragments over the whole text.
+        const QStringView text(*m_replacing);
+        std::u16string piece;
+        for (std::size_t done = 0; done < added; done += Piece) {
+            piece.assign(unitsOf(text.mid(qsizetype(done), qsizetype(std::min(Piece, added - done)))));
+            std::replace(piece.begin(), piece.end(), u'\n', u'\u2029');
+            m_store.replace(done, 0, piece);
+            if (recorded)
+                m_recorder(done, 0, piece);
+        }
+        return;
+    }
     QTextCursor cursor(document());
     for (std::size_t done = 0; done < added; done += Piece) {
         const std::size_t part = std::min(Piece, added - done);

@@ -391,15 +391,21 @@ void removeJournal(const std::string &path)
     ::unlink(path.c_str());
 }
 
-std::string journalFolder()
+std::string stateFolder()
 {
     const char *state = std::getenv("XDG_STATE_HOME");
     if (state && state[0] == '/')
-        return std::string(state) + "/nobrex/journals";
+        return std::string(state) + "/nobrex";
     const char *home = std::getenv("HOME");
     if (!home || home[0] != '/')
         return {};
-    return std::string(home) + "/.local/state/nobrex/journals";
+    return std::string(home) + "/.local/state/nobrex";
+}
+
+std::string journalFolder()
+{
+    const std::string state = stateFolder();
+    return state.empty() ? state : state + "/journals";
 }
 
 std::string currentBootId()

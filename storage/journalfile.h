@@ -108,8 +108,10 @@ struct JournalScan
     std::vector<std::string> skipped;
 };
 
-// The place journals are kept: $XDG_STATE_HOME/nobrex/journals, or ~/.local/state/... when
-// that variable is unset or not an absolute path; empty when neither it nor HOME is set.
+// The program's state: $XDG_STATE_HOME/nobrex, or ~/.local/state/nobrex when that variable
+// is unset or not an absolute path; empty when neither it nor HOME is set.
+std::string stateFolder();
+// The place journals are kept: the "journals" folder in the state folder.
 std::string journalFolder();
 
 // The journals in folder whose writer is gone: their lock is free or they come from an
