@@ -59,7 +59,8 @@ TFAQForm::TFAQForm()
             Dialogs::current().showInformation(
                 applicationTitle(),
                 tr("Nobrex cannot keep a journal of your edits (%1), so a crash would lose "
-                   "the text typed since the last save. Until Nobrex ends, save often.")
+                   "what you type from now on. What the journal already holds stays until the "
+                   "text is saved. Until Nobrex ends, save often.")
                     .arg(why));
         });
     }, Qt::QueuedConnection);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -79,11 +80,16 @@ EditJournal::EditJournal(Memo &memo, std::string folder)
     // The text area may outlive the journal or go first, as its child: the recorder it is
     // left with does nothing once the journal is gone, and the journal never reaches back.
     if (m_enabled)
-        m_memo.setEditRecorder([self = std::weak_ptr<EditJournal *>(m_self)](
-                                   std::size_t position, std::size_t removed, std::u16string_view added) {
-            if (const auto journal = self.lock())
-                (*journal)->record(position, removed, added);
-        });
+        m_memo.setEditRecorder(
+            [self = std::weak_ptr<EditJournal *>(m_self)](std::size_t position, std::size_t removed,
+                                                          std::u16string_view added, EditPiece piece) {
+                if (const auto journal = self.lock())
+                    (*journal)->record(position, removed, added, piece);
+            },
+            [self = std::weak_ptr<EditJournal *>(m_self)](Encoding encoding) {
+                if (const auto journal = self.lock())
+                    (*journal)->encodingChanged(encoding);
+            });
 }
 
 EditJournal::~EditJournal() = default;
@@ -95,7 +101,7 @@ JournalHeader EditJournal::header() const
     header.bootId = bootId;
     header.pid = ::getpid();
     header.document = m_document == Untitled ? UntitledDocument : m_document.toStdString();
-    header.encoding = encodingName(m_memo.encoding());
+    header.encoding = encodingName(m_baseEncoding);
     if (m_document != Untitled && m_stamp) {
         header.fileSize = m_stamp->size;
         header.fileModifiedNs = m_stamp->modifiedNs;
@@ -112,6 +118,7 @@ void EditJournal::restart(const QString &documentName)
     m_document = documentName;
     m_stamp = m_memo.fileStamp();
     m_base = m_memo.snapshot();
+    m_baseEncoding = m_memo.encoding();
     m_active = true;
 }
 
@@ -125,6 +132,7 @@ void EditJournal::restartRecovered(const QString &documentName, std::optional<Fi
     m_document = documentName;
     m_stamp = stamp;
     m_base = m_memo.snapshot();
+    m_baseEncoding = m_memo.encoding();
     m_active = true;
     create();
     if (m_writer) {
@@ -174,9 +182,19 @@ void EditJournal::create()
     // text it starts from is on disk.
     if (untitledBase)
         m_writer->flush();
+    // Made UTF-8 before its first edit: the file still reads in its own encoding.
+    if (m_memo.encoding() != m_baseEncoding)
+        encodingChanged(m_memo.encoding());
 }
 
-void EditJournal::record(std::size_t position, std::size_t removed, std::u16string_view added)
+void EditJournal::encodingChanged(Encoding encoding)
+{
+    if (m_active && m_writer && !m_writer->appendEncoding(encodingName(encoding)))
+        disable(m_writer->failure());
+}
+
+void EditJournal::record(std::size_t position, std::size_t removed, std::u16string_view added,
+                          EditPiece piece)
 {
     if (!m_active)
         return;
@@ -185,10 +203,12 @@ void EditJournal::record(std::size_t position, std::size_t removed, std::u16stri
         if (!m_writer)
             return;
     }
-    if (!m_writer->append(std::uint32_t(position), std::uint32_t(removed), added)) {
+    if (!m_writer->append(std::uint32_t(position), std::uint32_t(removed), added, piece)) {
         disable(m_writer->failure());
         return;
     }
+    if (piece == EditPiece::More)
+        return;
     // Replaying stays quick while the edits since the last snapshot take no more room than a
     // few copies of the text would.
     const std::uint64_t text = 2 * std::uint64_t(m_memo.document()->characterCount());
@@ -203,11 +223,8 @@ void EditJournal::disable(const std::string &why)
         return;
     m_enabled = false;
     m_active = false;
-    // What it holds is short of the text from now on, so it would only mislead after a crash.
-    if (m_writer) {
-        m_writer->finish();
-        m_writer.reset();
-    }
+    // What it holds up to here still brings back that much after a crash; it goes when the
+    // text is safe, as it would have.
     m_base.reset();
     std::fprintf(stderr, "nobrex: journal off: %s\n", why.c_str());
     Q_EMIT failed(QString::fromStdString(why));
@@ -218,9 +235,12 @@ std::vector<RecoveryOffer> endedJournals(const std::string &folder)
     std::vector<RecoveryOffer> offers;
     if (folder.empty())
         return offers;
-    JournalScan scan = findEndedJournals(folder, currentBootId());
+    JournalScan scan = findEndedJournals(folder);
+    // Each said once, though the folder is looked at again at every Open.
+    static std::set<std::string> told;
     for (const std::string &skipped : scan.skipped)
-        std::fprintf(stderr, "nobrex: skipped %s\n", skipped.c_str());
+        if (told.insert(skipped).second)
+            std::fprintf(stderr, "nobrex: skipped %s\n", skipped.c_str());
     for (FoundJournal &found : scan.ended) {
         const JournalHeader &header = found.contents.header;
         RecoveryOffer offer;
@@ -228,7 +248,7 @@ std::vector<RecoveryOffer> endedJournals(const std::string &folder)
         offer.document = header.document == UntitledDocument ? Untitled
                                                              : QString::fromStdString(header.document);
         offer.changed = QDateTime::fromMSecsSinceEpoch(found.modifiedNs / 1'000'000);
-        offer.encoding = encodingNamed(header.encoding);
+        offer.encoding = encodingNamed(found.contents.encoding);
         offer.fileChanged = header.fileSize >= 0 && !unchangedFile(header);
         // A journal of no edit and no snapshot holds the text it began from, which is safe.
         const bool snapshot = statOf(found.path.substr(0, found.path.size() - 8) + ".snapshot").has_value();
@@ -292,7 +312,7 @@ RecoveredText recoveredText(const RecoveryOffer &offer)
         const std::optional<std::string> bytes = unchangedFile(header);
         if (!bytes)
             return std::nullopt;
-        const QString text = decoded(*bytes, offer.encoding);
+        const QString text = decoded(*bytes, encodingNamed(header.encoding));
         return std::u16string(reinterpret_cast<const char16_t *>(text.utf16()), std::size_t(text.size()));
     };
     const std::optional<std::u16string> text = recoverJournal(offer.found, base);

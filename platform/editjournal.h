@@ -50,7 +50,8 @@ Q_SIGNALS:
     void failed(const QString &why);
 
 private:
-    void record(std::size_t position, std::size_t removed, std::u16string_view added);
+    void record(std::size_t position, std::size_t removed, std::u16string_view added, EditPiece piece);
+    void encodingChanged(Encoding encoding);
     void create();
     void disable(const std::string &why);
     JournalHeader header() const;
@@ -63,6 +64,8 @@ private:
     bool m_active = false;
     QString m_document;
     std::optional<FileStamp> m_stamp;
+    // The encoding the file was read or written in, which the journal's base is decoded in.
+    Encoding m_baseEncoding = Encoding::utf8();
     // The text the document started from, until its journal is made.
     std::optional<TextSnapshot> m_base;
     std::unique_ptr<JournalWriter> m_writer;

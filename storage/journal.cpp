@@ -17,6 +17,8 @@ enum class RecordKind : std::uint8_t {
     Units = 4,
     Latin1 = 5,
     SnapshotEnd = 6,
+    EditPart = 7,
+    Encoding = 8,
 };
 
 // A record: its payload's length (4 bytes), its kind (1 byte), the payload, and the checksum
@@ -145,6 +147,38 @@ std::optional<JournalEdit> readEdit(std::string_view payload)
     return edit;
 }
 
+// Reads the records after the header: the edits up to the last one whose every record is
+// there, and the encoding then.
+void readRecords(Reader &in, JournalContents &contents)
+{
+    std::string encoding = contents.header.encoding;
+    contents.encoding = encoding;
+    std::size_t whole = 0;
+    while (!in.atEnd()) {
+        const auto next = in.record();
+        if (next && next->first == RecordKind::Encoding) {
+            encoding = std::string(next->second);
+            if (whole == contents.edits.size())
+                contents.encoding = encoding;
+            continue;
+        }
+        std::optional<JournalEdit> edit;
+        if (next && (next->first == RecordKind::Edit || next->first == RecordKind::EditPart))
+            edit = readEdit(next->second);
+        // Numbers only ever rise; one that does not belongs to no edit of this journal.
+        if (!edit || (!contents.edits.empty() && edit->number <= contents.edits.back().number)) {
+            contents.damaged = true;
+            break;
+        }
+        contents.edits.push_back(std::move(*edit));
+        if (next->first == RecordKind::Edit) {
+            whole = contents.edits.size();
+            contents.encoding = encoding;
+        }
+    }
+    contents.edits.resize(whole);
+}
+
 } // namespace
 
 std::uint64_t journalChecksum(std::string_view bytes)
@@ -213,10 +247,12 @@ std::string journalStart(const JournalHeader &header)
     putNumber(payload, std::uint64_t(header.fileSize), 8);
     putNumber(payload, std::uint64_t(header.fileModifiedNs), 8);
     putNumber(payload, header.fileChecksum, 8);
+    putNumber(payload, std::uint64_t(header.editItem), 8);
+    putString(payload, header.editRead);
     return std::string(JournalMagic) + record(RecordKind::Header, payload);
 }
 
-std::string journalRecord(const JournalEdit &edit)
+std::string journalRecord(const JournalEdit &edit, EditPiece piece)
 {
     std::string payload;
     payload.reserve(20 + 2 * edit.added.size());
@@ -224,7 +260,12 @@ std::string journalRecord(const JournalEdit &edit)
     putNumber(payload, edit.position, 4);
     putNumber(payload, edit.removed, 4);
     putUnits(payload, edit.added);
-    return record(RecordKind::Edit, payload);
+    return record(piece == EditPiece::Last ? RecordKind::Edit : RecordKind::EditPart, payload);
+}
+
+std::string encodingRecord(std::string_view encoding)
+{
+    return record(RecordKind::Encoding, encoding);
 }
 
 std::string snapshotStart(std::uint64_t number)
@@ -278,20 +319,14 @@ std::optional<JournalContents> readJournal(std::string_view bytes)
     h.fileSize = std::int64_t(header.number(8));
     h.fileModifiedNs = std::int64_t(header.number(8));
     h.fileChecksum = header.number(8);
+    // Journals of the main text written before the editor's had none of these.
+    if (!header.atEnd()) {
+        h.editItem = std::int64_t(header.number(8));
+        h.editRead = header.string();
+    }
     if (header.failed() || !header.atEnd())
         return std::nullopt;
-    while (!in.atEnd()) {
-        const auto next = in.record();
-        std::optional<JournalEdit> edit;
-        if (next && next->first == RecordKind::Edit)
-            edit = readEdit(next->second);
-        // Numbers only ever rise; one that does not belongs to no edit of this journal.
-        if (!edit || (!contents.edits.empty() && edit->number <= contents.edits.back().number)) {
-            contents.damaged = true;
-            break;
-        }
-        contents.edits.push_back(std::move(*edit));
-    }
+    readRecords(in, contents);
     return contents;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/textsearch.h"
 
 #include <QAction>
+#include <QPushButton>
 #include <QDir>
 #include <QRandomGenerator>
 #include <QTextCursor>
@@ -25,6 +26,10 @@ private Q_SLOTS:
     void initTestCase();
     void replayEqualsTheTextAfterRandomEdits_data();
     void replayEqualsTheTextAfterRandomEdits();
+    void everyCutRecoversAWholeEdit_data();
+    void everyCutRecoversAWholeEdit();
+    void recoveryKeepsTheEncoding_data();
+    void recoveryKeepsTheEncoding();
     void startUpChoices_data();
     void startUpChoices();
     void fileChangedSinceOpensUntitled();
@@ -104,6 +109,133 @@ void TestCrashRecovery::replayEqualsTheTextAfterRandomEdits()
     FAQForm->Save->trigger();
     QCOMPARE(readFile(name), QByteArray::fromStdString(expected));
     QCOMPARE(journals(), 0);
+}
+
+void TestCrashRecovery::everyCutRecoversAWholeEdit_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::newRow("Replace all") << u"replace all"_s;
+    QTest::newRow("undo of Replace all") << u"undo"_s;
+    QTest::newRow("a large paste") << u"paste"_s;
+    QTest::newRow("Ok writing a block back") << u"ok"_s;
+}
+
+namespace {
+
+// Where each record of a journal file ends, the header's first.
+std::vector<std::size_t> recordEnds(const std::string &journal)
+{
+    std::vector<std::size_t> ends;
+    for (std::size_t at = std::string_view("NOBREX JOURNAL 1\n").size(); at + 4 <= journal.size();) {
+        const auto byte = [&](std::size_t i) { return std::size_t(std::uint8_t(journal[at + i])); };
+        at += 4 + 1 + (byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24) + 8;
+        ends.push_back(at);
+    }
+    return ends;
+}
+
+std::u16string unitsOf(const Memo &memo)
+{
+    const QString raw = memo.document()->toRawText();
+    return {reinterpret_cast<const char16_t *>(raw.utf16()), std::size_t(raw.size())};
+}
+
+} // namespace
+
+// Edits a text area reports in many pieces, and one made of many line operations: the journal
+// cut after any of its records brings back the text as it was before the edit or after it.
+void TestCrashRecovery::everyCutRecoversAWholeEdit()
+{
+    QFETCH(QString, edit);
+    std::filesystem::remove_all(folder());
+    Strings lines{"Title"};
+    for (int i = 0; i < 12000; ++i)
+        lines.insert(lines.end(), {S, "What is question " + std::to_string(i) + "?", "---", "An answer with a word in it."});
+    openText(lines);
+    Memo &text = *FAQForm->FAQtext;
+    type(u"!"_s);
+    text.replaceAll(TextSearch(u"word"_s, {Qt::CaseSensitive}), u"term"_s);
+    FAQForm->Journal->flush();
+    const std::u16string before = unitsOf(text);
+    const std::string path = FAQForm->Journal->path();
+    const std::size_t start = readFile(QString::fromStdString(path)).size();
+    if (edit == u"replace all") {
+        QCOMPARE(text.replaceAll(TextSearch(u"term"_s, {Qt::CaseSensitive}), u"longer word"_s), 12000);
+    } else if (edit == u"undo") {
+        text.undo();
+    } else if (edit == u"paste") {
+        text.replaceSelection(QString(300000, u'p'));
+    } else {
+        FAQForm->FaqList->setSelectedIndex(3);
+        QTest::mouseClick(FAQForm->EditBut, Qt::LeftButton);
+        QTest::keyClicks(QAForm->Answer, u"More."_s);
+        QAForm->EditDone->trigger();
+    }
+    const std::u16string after = unitsOf(text);
+    QVERIFY(after != before);
+    const std::string journal = readFile(QString::fromStdString(path)).toStdString();
+    const std::string snapshotFile = readFile(QString::fromStdString(path.substr(0, path.size() - 8) + ".snapshot")).toStdString();
+    const std::optional<JournalSnapshot> base = readSnapshot(snapshotFile);
+    QVERIFY(base);
+    int records = 0;
+    for (const std::size_t cut : recordEnds(journal)) {
+        if (cut < start)
+            continue;
+        ++records;
+        const std::optional<JournalContents> read = readJournal(std::string_view(journal).substr(0, cut));
+        QVERIFY(read);
+        const std::optional<std::u16string> recovered = replayJournal(*base, read->edits);
+        QVERIFY(recovered);
+        QVERIFY2(*recovered == before || (*recovered == after && cut == journal.size()),
+                 qPrintable(u"cut at %1 of %2"_s.arg(cut).arg(journal.size())));
+    }
+    QVERIFY(records > 1);
+    dialogs.answers.push_back(Reply::No);
+    FAQForm->close();
+}
+
+void TestCrashRecovery::recoveryKeepsTheEncoding_data()
+{
+    QTest::addColumn<bool>("editFirst");
+    QTest::addColumn<bool>("snapshotLost");
+    QTest::newRow("Use UTF-8 after an edit") << true << false;
+    QTest::newRow("Use UTF-8 after an edit, killed before the snapshot") << true << true;
+    QTest::newRow("Use UTF-8 before the first edit") << false << false;
+    QTest::newRow("Use UTF-8 before the first edit, killed before the snapshot") << false << true;
+}
+
+// A Windows-1252 text made UTF-8 by the user comes back UTF-8, with the character that
+// made it so; a journal killed before its snapshot reached the disk reads the file in its own.
+void TestCrashRecovery::recoveryKeepsTheEncoding()
+{
+    QFETCH(bool, editFirst);
+    QFETCH(bool, snapshotLost);
+    std::filesystem::remove_all(folder());
+    const QString name = path(u"faq.txt"_s);
+    writeFile(name, "Caf\xe9 FAQ\r\n");
+    dialogs.files.push_back(name);
+    FAQForm->Open->trigger();
+    QTextCursor end = FAQForm->FAQtext->textCursor();
+    end.movePosition(QTextCursor::End);
+    FAQForm->FAQtext->setTextCursor(end);
+    Memo &text = *FAQForm->FAQtext;
+    if (editFirst)
+        text.replaceSelection(u"\u00e9"_s);
+    dialogs.choices.push_back(0);
+    text.replaceSelection(u"\u0141"_s);
+    type(u"!"_s);
+    QVERIFY(FAQForm->FAQtext->encoding() == Encoding::utf8());
+    const std::string expected = FAQForm->FAQtext->text();
+    const std::string journal = FAQForm->Journal->path();
+    crash();
+    if (snapshotLost)
+        QVERIFY(std::filesystem::remove(journal.substr(0, journal.size() - 8) + ".snapshot"));
+    dialogs.choices.push_back(0);
+    FAQForm->RecoverJournals();
+    QCOMPARE(FAQForm->FAQtext->text(), expected);
+    QVERIFY(FAQForm->FAQtext->encoding() == Encoding::utf8());
+    FAQForm->Save->trigger();
+    QCOMPARE(readFile(name), QByteArray::fromStdString(expected));
 }
 
 void TestCrashRecovery::startUpChoices_data()
