@@ -9,6 +9,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -250,6 +251,7 @@ std::vector<RecoveryOffer> endedJournals(const std::string &folder)
         offer.changed = QDateTime::fromMSecsSinceEpoch(found.modifiedNs / 1'000'000);
         offer.encoding = encodingNamed(found.contents.encoding);
         offer.fileChanged = header.fileSize >= 0 && !unchangedFile(header);
+        offer.editItem = int(std::clamp<std::int64_t>(header.editItem, -1, INT_MAX));
         // A journal of no edit and no snapshot holds the text it began from, which is safe.
         const bool snapshot = statOf(found.path.substr(0, found.path.size() - 8) + ".snapshot").has_value();
         if (found.contents.edits.empty() && !snapshot && !offer.fileChanged) {
@@ -260,7 +262,9 @@ std::vector<RecoveryOffer> endedJournals(const std::string &folder)
         offers.push_back(std::move(offer));
     }
     std::stable_sort(offers.begin(), offers.end(), [](const RecoveryOffer &a, const RecoveryOffer &b) {
-        return a.found.modifiedNs < b.found.modifiedNs;
+        const bool aEditor = a.editItem >= 0;
+        const bool bEditor = b.editItem >= 0;
+        return aEditor != bEditor ? bEditor : a.found.modifiedNs < b.found.modifiedNs;
     });
     return offers;
 }
@@ -268,7 +272,7 @@ std::vector<RecoveryOffer> endedJournals(const std::string &folder)
 std::optional<RecoveryOffer> offerFor(const std::string &folder, const QString &path)
 {
     for (RecoveryOffer &offer : endedJournals(folder))
-        if (offer.document == path)
+        if (offer.document == path && offer.editItem < 0)
             return std::move(offer);
     const std::string save = recoveryBaseName(path.toStdString(), {});
     const std::optional<struct stat> saved = statOf(save);
@@ -276,6 +280,14 @@ std::optional<RecoveryOffer> offerFor(const std::string &folder, const QString &
     if (!saved || !S_ISREG(saved->st_mode)
         || (file && nanoseconds(saved->st_mtim) <= nanoseconds(file->st_mtim)))
         return std::nullopt;
+    // Written as a save of the same text completed: nothing in it is not in the file.
+    try {
+        if (file && readFaqFile(save) == readFaqFile(path.toStdString())) {
+            ::unlink(save.c_str());
+            return std::nullopt;
+        }
+    } catch (const std::exception &) {
+    }
     RecoveryOffer offer;
     offer.path = save;
     offer.emergencyFile = true;
@@ -284,16 +296,24 @@ std::optional<RecoveryOffer> offerFor(const std::string &folder, const QString &
     return offer;
 }
 
-QString recoveryQuestion(const RecoveryOffer &offer)
+QString recoveryQuestion(const RecoveryOffer &offer, const QString &firstLine)
 {
     const QString at = QLocale().toString(offer.changed, QLocale::ShortFormat);
+    if (offer.editItem >= 0)
+        return QObject::tr("An unfinished edit of '%1' in the question and answer editor was "
+                           "last changed at %2 and not written back before Nobrex ended. "
+                           "Recover it?")
+            .arg(firstLine, at);
     if (offer.emergencyFile)
         return QObject::tr("%1 holds the text of %2 as it was when Nobrex was ended, at %3, and "
                            "is newer than the file. Recover that text?")
             .arg(QString::fromStdString(offer.path), offer.document, at);
+    const QString name = offer.document == Untitled && !firstLine.isEmpty()
+                             ? QObject::tr("Untitled, beginning '%1',").arg(firstLine)
+                             : offer.document;
     QString question = QObject::tr("%1 was last changed at %2 and not saved before Nobrex "
                                    "ended. Recover its text?")
-                           .arg(offer.document, at);
+                           .arg(name, at);
     if (offer.fileChanged)
         question += QObject::tr("\n\nThe file has changed on disk since then: the recovered text "
                                 "opens as a new, untitled document, and the file stays as it is.");
@@ -321,6 +341,17 @@ RecoveredText recoveredText(const RecoveryOffer &offer)
     if (text->size() > std::size_t(MemoCapacity))
         throw EInvalidOperation("Text exceeds memo capacity");
     return {QString::fromUtf16(text->data(), qsizetype(text->size())), offer.encoding};
+}
+
+bool fileHolds(const RecoveryOffer &offer, const RecoveredText &text)
+{
+    if (offer.document == Untitled || offer.editItem >= 0)
+        return false;
+    try {
+        return readFaqFile(offer.document.toStdString()) == text.encoding.encodeText(text.text);
+    } catch (const std::exception &) {
+        return false;
+    }
 }
 
 void discardOffer(const RecoveryOffer &offer)

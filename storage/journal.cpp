@@ -254,13 +254,24 @@ std::string journalStart(const JournalHeader &header)
 
 std::string journalRecord(const JournalEdit &edit, EditPiece piece)
 {
-    std::string payload;
-    payload.reserve(20 + 2 * edit.added.size());
-    putNumber(payload, edit.number, 8);
-    putNumber(payload, edit.position, 4);
-    putNumber(payload, edit.removed, 4);
-    putUnits(payload, edit.added);
-    return record(piece == EditPiece::Last ? RecordKind::Edit : RecordKind::EditPart, payload);
+    std::string out;
+    appendJournalRecord(out, edit.number, edit.position, edit.removed, edit.added, piece);
+    return out;
+}
+
+void appendJournalRecord(std::string &out, std::uint64_t number, std::uint32_t position,
+                         std::uint32_t removed, std::u16string_view added, EditPiece piece)
+{
+    const std::size_t start = out.size();
+    const std::size_t payload = 8 + 4 + 4 + 4 + 2 * added.size();
+    out.reserve(start + RecordOverhead + payload);
+    putNumber(out, payload, 4);
+    out.push_back(char(piece == EditPiece::Last ? RecordKind::Edit : RecordKind::EditPart));
+    putNumber(out, number, 8);
+    putNumber(out, position, 4);
+    putNumber(out, removed, 4);
+    putUnits(out, added);
+    putNumber(out, journalChecksum(std::string_view(out).substr(start + 4)), 8);
 }
 
 std::string encodingRecord(std::string_view encoding)

@@ -99,6 +99,9 @@ private:
 std::string journalStart(const JournalHeader &header);
 // One edit's record, to append to the journal file.
 std::string journalRecord(const JournalEdit &edit, EditPiece piece = EditPiece::Last);
+// The same appended to out, without a copy of added: a keystroke's way.
+void appendJournalRecord(std::string &out, std::uint64_t number, std::uint32_t position,
+                         std::uint32_t removed, std::u16string_view added, EditPiece piece);
 // The record of the text's encoding becoming the named one.
 std::string encodingRecord(std::string_view encoding);
 // A whole snapshot file.

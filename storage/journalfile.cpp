@@ -192,37 +192,38 @@ JournalWriter::~JournalWriter()
 bool JournalWriter::append(std::uint32_t position, std::uint32_t removed, std::u16string_view added,
                            EditPiece piece)
 {
-    if (!appendRecord(journalRecord({m_number + 1, position, removed, std::u16string(added)}, piece)))
+    m_record.clear();
+    appendJournalRecord(m_record, m_number + 1, position, removed, added, piece);
+    if (!appendRecord(m_record, m_number + 1))
         return false;
     ++m_number;
     m_inEdit = piece == EditPiece::More;
-    {
-        std::lock_guard lock(m_mutex);
-        m_appendedUpTo = m_number;
-    }
     return true;
 }
 
 bool JournalWriter::appendEncoding(const std::string &encoding)
 {
-    if (!appendRecord(encodingRecord(encoding)))
+    if (!appendRecord(encodingRecord(encoding), 0))
         return false;
     m_encoding = encoding;
     return true;
 }
 
-bool JournalWriter::appendRecord(const std::string &record)
+bool JournalWriter::appendRecord(std::string_view record, std::uint64_t edit)
 {
     if (m_failed)
         return false;
     // Never inside an edit: the journal that starts over holds all of its records.
-    std::optional<std::uint64_t> written;
-    if (!m_inEdit) {
-        std::lock_guard lock(m_mutex);
-        written = std::exchange(m_snapshotWritten, std::nullopt);
+    if (!m_inEdit && m_snapshotReady.load(std::memory_order_acquire)) {
+        std::optional<std::uint64_t> written;
+        {
+            std::lock_guard lock(m_mutex);
+            written = std::exchange(m_snapshotWritten, std::nullopt);
+            m_snapshotReady = false;
+        }
+        if (written)
+            restartAfter(*written);
     }
-    if (written)
-        restartAfter(*written);
     if (!writeAll(m_fd, record)) {
         fail(systemError("Cannot write " + m_path));
         return false;
@@ -230,11 +231,17 @@ bool JournalWriter::appendRecord(const std::string &record)
     m_size += record.size();
     if (m_snapshotNumber)
         m_sinceSnapshot += record;
+    bool idle = false;
     {
         std::lock_guard lock(m_mutex);
+        idle = !m_dirty;
         m_dirty = true;
+        if (edit > 0)
+            m_appendedUpTo = edit;
     }
-    m_wake.notify_all();
+    // The thread waits out the delay once woken: later appends need not wake it again.
+    if (idle)
+        m_wake.notify_all();
     return true;
 }
 
@@ -396,6 +403,7 @@ void JournalWriter::writeSnapshot(std::uint64_t number, const TextSnapshot &text
     }
     std::lock_guard lock(m_mutex);
     m_snapshotWritten = number;
+    m_snapshotReady = true;
 }
 
 namespace {

@@ -71,7 +71,8 @@ private:
     void fail(const std::string &why);
     void writeSnapshot(std::uint64_t number, const TextSnapshot &text);
     void restartAfter(std::uint64_t number);
-    bool appendRecord(const std::string &record);
+    // edit: the number of the edit it records, 0 for none.
+    bool appendRecord(std::string_view record, std::uint64_t edit);
 
     std::string m_folder;
     std::string m_name;
@@ -81,6 +82,10 @@ private:
     int m_dir = -1;
     int m_fd = -1;
     bool m_inEdit = false;
+    // The record being appended, its room kept from one edit to the next.
+    std::string m_record;
+    // Whether m_snapshotWritten holds a number, so that an append looks without the lock.
+    std::atomic<bool> m_snapshotReady = false;
     // The encoding now, and when the pending snapshot was asked for: the journal that starts
     // over after it begins in that one.
     std::string m_encoding;
