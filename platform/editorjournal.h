@@ -1,7 +1,7 @@
 #pragma once
 
 #include "document/blocks.h"
-#include "document/journalfile.h"
+#include "storage/journalfile.h"
 
 #include <QObject>
 #include <QString>

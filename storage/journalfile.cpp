@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -116,12 +117,13 @@ int createLocked(int dir, const std::string &name)
     return file.release();
 }
 
-std::optional<std::string> readWhole(int fd)
+// The file's bytes, or its first limit bytes.
+std::optional<std::string> readWhole(int fd, std::size_t limit = SIZE_MAX)
 {
     std::string bytes;
     char buffer[1 << 16];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    while (bytes.size() < limit) {
+        const ssize_t got = ::read(fd, buffer, std::min(sizeof buffer, limit - bytes.size()));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
@@ -130,6 +132,7 @@ std::optional<std::string> readWhole(int fd)
             return bytes;
         bytes.append(buffer, std::size_t(got));
     }
+    return bytes;
 }
 
 std::int64_t nanoseconds(const struct timespec &time)
@@ -451,8 +454,13 @@ std::vector<ReadJournal> readJournals(const std::string &folder, std::vector<std
         struct stat now {};
         if (::fstatat(dir.fd(), name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || now.st_ino != opened.st_ino)
             continue;
-        const std::optional<std::string> bytes = readWhole(file.fd());
+        // Of a running writer's journal only the header counts, and it may be long.
+        std::optional<std::string> bytes = live ? readWhole(file.fd(), 1 << 16) : readWhole(file.fd());
         std::optional<JournalContents> contents = bytes ? readJournal(*bytes) : std::nullopt;
+        if (live && !contents && bytes && ::lseek(file.fd(), 0, SEEK_SET) == 0) {
+            bytes = readWhole(file.fd());
+            contents = bytes ? readJournal(*bytes) : std::nullopt;
+        }
         if (!contents) {
             skipped.push_back(bytes ? path + ": not a journal of this program" : systemError(path));
             continue;
