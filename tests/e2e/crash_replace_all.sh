@@ -35,7 +35,7 @@ for trial in $(seq 1 "$trials"); do
     e2e_keys Tab
     e2e_type "E"
     e2e_keys Tab Tab space
-    sleep "$(awk -v r=$RANDOM 'BEGIN { printf "%.2f", 0.05 + 1.5 * r / 32767 }')"
+    sleep "$(awk -v r=$RANDOM 'BEGIN { printf "%.2f", 0.05 + 8 * r / 32767 }')"
     kill -KILL "$NOBREX_PID"
     wait "$NOBREX_PID" 2>/dev/null || true
     NOBREX_PID=
