@@ -6,6 +6,7 @@
 #include "storage/journalfile.h"
 #include "storage/recovery.h"
 #include "platform/editjournal.h"
+#include "platform/editorjournal.h"
 #include "platform/externalend.h"
 #include "platform/findbar.h"
 #include "platform/guard.h"
@@ -62,10 +63,11 @@ TFAQForm::TFAQForm()
     // Told after the edit that found it, never inside it.
     connect(Journal, &EditJournal::failed, this, [this](const QString &why) noexcept {
         runGuarded([&] {
-            Dialogs::current().showInformation(
-                applicationTitle(),
+            Dialogs::current().showInformationOver(
+                this, applicationTitle(),
                 tr("Nobrex cannot keep a journal of your edits (%1), so a crash would lose "
-                   "the text typed since the last save. Until Nobrex ends, save often.")
+                   "what you type from now on. What the journal already holds stays until the "
+                   "text is saved. Until Nobrex ends, save often.")
                     .arg(why));
         });
     }, Qt::QueuedConnection);
@@ -263,6 +265,14 @@ void TFAQForm::OpenClick()
     promptToSave();
     if (!OpenDialog.Execute())
         return;
+    if (documentHeldElsewhere(Journal->folder(), OpenDialog.FileName().toStdString())
+        && Dialogs::current().askChoice(
+               applicationTitle(),
+               tr("%1 is open in another Nobrex, with changes not yet saved there. A save here "
+                  "and a save there would each replace the other's. Open it all the same?")
+                   .arg(OpenDialog.FileName()),
+               {tr("Open"), tr("Cancel")}) != 0)
+        return;
     if (const std::optional<RecoveryOffer> offer = offerFor(Journal->folder(), OpenDialog.FileName()))
         if (offerRecovery(*offer, false) == Offered::Recovered)
             return;
@@ -278,41 +288,6 @@ void TFAQForm::OpenClick()
     applyCaption();
     showIgnoredProblems();
     Journal->restart(SaveDialog.FileName());
-}
-
-TFAQForm::Offered TFAQForm::offerRecovery(const RecoveryOffer &offer, bool askToSave)
-{
-    const int choice = Dialogs::current().askChoice(applicationTitle(), recoveryQuestion(offer),
-                                                    {tr("Recover"), tr("Discard"), tr("Later")});
-    if (choice == 1) {
-        discardOffer(offer);
-        return Offered::Discarded;
-    }
-    if (choice != 0)
-        return Offered::Later;
-    const RecoveredText recovered = recoveredText(offer);
-    if (askToSave)
-        promptToSave();
-    FAQtext->recover(recovered.text, recovered.encoding);
-    documentReplaced();
-    // A file changed since keeps its own text; the recovered one gets a name of its own.
-    const bool named = offer.document != Untitled && !offer.fileChanged;
-    SaveDialog.setFileName(named ? offer.document : Untitled);
-    applyCaption();
-    showIgnoredProblems();
-    std::optional<FileStamp> stamp;
-    const JournalHeader &header = offer.found.contents.header;
-    if (named && !offer.emergencyFile)
-        stamp = FileStamp{header.fileSize, header.fileModifiedNs, header.fileChecksum};
-    Journal->restartRecovered(SaveDialog.FileName(), stamp,
-                              offer.emergencyFile ? std::string() : offer.path);
-    return Offered::Recovered;
-}
-
-void TFAQForm::RecoverJournals()
-{
-    for (const RecoveryOffer &offer : endedJournals(Journal->folder()))
-        runGuarded([&] { offerRecovery(offer, true); });
 }
 
 void TFAQForm::keepCutFile()
@@ -341,7 +316,7 @@ void TFAQForm::SaveAsClick()
 
 void TFAQForm::AddClick()
 {
-    QAForm->beginAdd(*FAQtext);
+    QAForm->beginAdd(*FAQtext, SaveDialog.FileName());
 }
 
 void TFAQForm::useUtf8()
@@ -446,7 +421,7 @@ void TFAQForm::EditButClick()
     const int k = FaqList->selectedIndex();
     if (k <= 0)
         return;
-    QAForm->beginEdit(*FAQtext, k, ReadBlock(*FAQtext, k));
+    QAForm->beginEdit(*FAQtext, SaveDialog.FileName(), k, ReadBlock(*FAQtext, k));
 }
 
 void TFAQForm::AboutClick()
@@ -517,6 +492,8 @@ void TFAQForm::EmergencySave()
         throw ERecoveryLost(lost);
     // The text is in its file or a recovery file; the journal would only offer it twice.
     Journal->end();
+    if (QAForm)
+        QAForm->Journal->end();
 }
 
 void TFAQForm::closeEvent(QCloseEvent *event)
@@ -528,6 +505,8 @@ void TFAQForm::closeEvent(QCloseEvent *event)
     }
     event->accept();
     Journal->end();
+    // The editor's edit goes with the program, as it always did when it ended in order.
+    QAForm->Journal->end();
     // The program ends with its main window, whatever other windows are open.
     QCoreApplication::quit();
 }

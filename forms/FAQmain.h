@@ -15,6 +15,7 @@ class QFrame;
 class QMenu;
 class QPushButton;
 struct RecoveryOffer;
+struct RecoveredText;
 
 // The main window: the FAQ text, its question index, the block buttons and the File and
 // Help menus. The document has no object of its own: its text and modified flag live in
@@ -113,6 +114,11 @@ private:
     // Asks whether to recover, discard or keep for later what offer holds, and does it;
     // askToSave: whether a modified text is first offered a save, unless the caller did.
     Offered offerRecovery(const RecoveryOffer &offer, bool askToSave);
+    // Opens the editor on an edit it held when a run ended; FAQrecovery.cpp.
+    void recoverEdit(const RecoveryOffer &offer, const RecoveredText &recovered);
+    // The unsaved-changes question before a recovered text takes the place of a modified
+    // one, with Cancel, which keeps both.
+    void promptToSaveBeforeRecovery();
 };
 
 extern TFAQForm *FAQForm;

@@ -1,6 +1,8 @@
 #include "QAmenu.h"
 
 #include "document/capacity.h"
+#include "platform/dialogs.h"
+#include "platform/editorjournal.h"
 #include "platform/guard.h"
 #include "platform/memo.h"
 #include "platform/spelling.h"
@@ -77,6 +79,18 @@ TQAForm::TQAForm()
     walk(QKeySequence(Qt::Key_F7), true);
     walk(QKeySequence(Qt::SHIFT | Qt::Key_F7), false);
 
+    Journal = new EditorJournal(*Question, *Answer);
+    // Told after the edit that found it, never inside it.
+    connect(Journal, &EditorJournal::failed, this, [this](const QString &why) noexcept {
+        runGuarded([&] {
+            Dialogs::current().showInformationOver(
+                this, applicationTitle(),
+                tr("Nobrex cannot keep a journal of what the editor holds (%1), so a crash would "
+                   "lose what you type here from now on. Ok writes it into the text.")
+                    .arg(why));
+        });
+    }, Qt::QueuedConnection);
+
     // A character kept by making the text typed here UTF-8 is kept in the document too: Ok
     // writes in the document's encoding.
     for (Memo *memo : {Question, Answer}) {
@@ -106,16 +120,36 @@ void TQAForm::showEditor()
     Question->setFocus();
 }
 
-void TQAForm::beginAdd(Memo &text)
+void TQAForm::journalEdit(const QString &document, const std::string &inherited)
+{
+    Journal->begin(document, EditItem, m_read ? blockBytes(*m_read) : std::string(), inherited);
+}
+
+void TQAForm::beginAdd(Memo &text, const QString &document)
 {
     m_text = &text;
     takeLacking(text);
     EditItem = 0;
     m_read.reset();
     showEditor();
+    journalEdit(document);
 }
 
-void TQAForm::beginEdit(Memo &text, int k, const std::optional<Block> &read)
+void TQAForm::restoreEdit(Memo &text, const QString &document, bool documentShown, int k,
+                          const std::optional<Block> &read, const QString &question,
+                          const QString &answer, const std::string &inherited)
+{
+    m_text = &text;
+    Question->recover(question, text.encoding());
+    Answer->recover(answer, text.encoding());
+    EditItem = k;
+    m_read = read;
+    m_readDocumentShown = documentShown;
+    showEditor();
+    journalEdit(document, inherited);
+}
+
+void TQAForm::beginEdit(Memo &text, const QString &document, int k, const std::optional<Block> &read)
 {
     m_text = &text;
     const Encoding encoding = text.encoding();
@@ -132,6 +166,7 @@ void TQAForm::beginEdit(Memo &text, int k, const std::optional<Block> &read)
     m_readEncoding = encoding;
     m_readDocumentShown = true;
     showEditor();
+    journalEdit(document);
     // The answer read shows from its first line, not from its end where appending left the
     // view; the caret stays at the end.
     const QTextBlock first = Answer->document()->findBlockByNumber(firstAnswerLine);
@@ -222,6 +257,8 @@ void TQAForm::FormClose(CloseAction &)
 {
     Answer->clear();
     Question->clear();
+    // Written back or dropped: either way nothing of it is to be recovered.
+    Journal->end();
 }
 
 void TQAForm::closeEvent(QCloseEvent *event)

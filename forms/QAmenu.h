@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+class EditorJournal;
 class Memo;
 class QAction;
 
@@ -33,11 +34,22 @@ public:
     void CancelButClick();
     void FormClose(CloseAction &action);
 
-    // Opens the editor for a new block that Ok adds to text; what the memos hold stays.
-    void beginAdd(Memo &text);
+    // What the memos hold, journalled as the main text is.
+    EditorJournal *Journal;
+
+    // Opens the editor for a new block that Ok adds to text, of the document named; what the
+    // memos hold stays.
+    void beginAdd(Memo &text, const QString &document);
     // Appends block k's lines of text, as read (nothing when it was not found), and opens the
     // editor; Ok writes the block back into text.
-    void beginEdit(Memo &text, int k, const std::optional<Block> &read);
+    void beginEdit(Memo &text, const QString &document, int k, const std::optional<Block> &read);
+    // Opens the editor on an edit recovered after a crash, its question and answer as they
+    // were (U+2029 between lines): Ok writes it back as it would have, in place of block k
+    // while text is still the document and still holds the block as read, else as a new
+    // block. inherited: the journal it was recovered from.
+    void restoreEdit(Memo &text, const QString &document, bool documentShown, int k,
+                     const std::optional<Block> &read, const QString &question,
+                     const QString &answer, const std::string &inherited);
     // The text being edited now belongs to another document: a block read from the one
     // before is never written over what now stands in its place.
     // Its choice of "?" for characters the encoding lacks goes too.
@@ -65,6 +77,8 @@ private:
     // The block as read, in the bytes of the text's encoding now: making the text UTF-8 is
     // no change of the block.
     std::optional<Block> readInTextEncoding() const;
+    // The journal of the edit that opens now.
+    void journalEdit(const QString &document, const std::string &inherited = {});
 
     // What Ok writes into.
     Memo *m_text = nullptr;

@@ -105,6 +105,8 @@ void Memo::setEncoding(Encoding encoding)
         return;
     m_encoding = encoding;
     m_ledger.forget();
+    if (m_encodingRecorder)
+        m_encodingRecorder(encoding);
 }
 
 void Memo::replaceSilently(const QString &text)
@@ -160,9 +162,10 @@ void Memo::setIgnoredProblems(std::set<std::string> texts)
     viewport()->update();
 }
 
-void Memo::setEditRecorder(StoreEdit recorder)
+void Memo::setEditRecorder(StoreEdit recorder, std::function<void(Encoding)> encodingChanged)
 {
     m_recorder = std::move(recorder);
+    m_encodingRecorder = std::move(encodingChanged);
 }
 
 void Memo::recover(const QString &text, Encoding encoding)
@@ -227,7 +230,19 @@ void Memo::beginLineEdit(QTextCursor &cursor)
     m_stepEdited = m_undoSteps > 0;
 }
 
-Memo::UndoStep::UndoStep(Memo &memo) : m_memo(memo)
+Memo::WholeEdit::WholeEdit(Memo &memo) : m_memo(memo)
+{
+    ++m_memo.m_wholeEdits;
+}
+
+Memo::WholeEdit::~WholeEdit()
+{
+    // Its last record closes it: an empty one, as the last piece was recorded as one of many.
+    if (--m_memo.m_wholeEdits == 0 && std::exchange(m_memo.m_pieceRecorded, false) && m_memo.m_recorder)
+        m_memo.m_recorder(0, 0, {}, EditPiece::Last);
+}
+
+Memo::UndoStep::UndoStep(Memo &memo) : m_memo(memo), m_whole(memo)
 {
     if (m_memo.m_undoSteps++ == 0)
         m_memo.m_stepEdited = false;

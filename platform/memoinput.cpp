@@ -321,6 +321,8 @@ int Memo::replaceAll(const TextSearch &search, const QString &with)
     if (m_encoding != before)
         measure();
     requireRoom(removed, added);
+    // One edit to the user, one undo step: a crash inside it brings back all of it or none.
+    const WholeEdit oneEdit(*this);
     replaceRuns(doc, lines);
     return int(found);
 }
