@@ -187,11 +187,11 @@ void Memo::readInto(std::size_t from, std::size_t removed, std::size_t added)
         const QStringView text(*m_replacing);
         std::u16string piece;
         for (std::size_t done = 0; done < added; done += Piece) {
-            piece.assign(unitsOf(text.mid(qsizetype(done), qsizetype(std::min(Piece, added - done)))));
+            const std::size_t part = std::min(Piece, added - done);
+            piece.assign(unitsOf(text.mid(qsizetype(done), qsizetype(part))));
             std::replace(piece.begin(), piece.end(), u'\n', u'\u2029');
             m_store.replace(done, 0, piece);
-            if (recorded)
-                m_recorder(done, 0, piece);
+            recordEdit(done, 0, piece, done + part == added);
         }
         return;
     }
