@@ -4,6 +4,7 @@
 #include "formats/changes.h"
 #include "formats/manifest.h"
 #include "document/codepage.h"
+#include "document/nearmisses.h"
 #include "formats/exporter.h"
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -58,14 +60,20 @@ constexpr std::string_view Help =
     "      --changes-only   print only that list, as text or, with -f markdown, as\n"
     "                       Markdown, for release notes; writes no page and leaves\n"
     "                       the anchors file as it is (needs --anchors)\n"
+    "      --strict         write nothing when the FAQ has structure problems\n"
     "      --help           show this help and exit\n"
     "      --version        show the version and exit\n"
     "\n"
     "Days are those the anchors file records, in UTC; today is the day of\n"
     "SOURCE_DATE_EPOCH (seconds since 1970) when it is set.\n"
     "\n"
+    "Structure problems (a line that looks like a separator or a divider but is\n"
+    "none, a block whose '---' line is missing) go to standard error, each with\n"
+    "its line number.\n"
+    "\n"
     "Exit status: 0 when the output was written, 1 when a file cannot be read or\n"
-    "written, 2 for a usage error.\n";
+    "written or, with --strict, when the FAQ has structure problems, 2 for a\n"
+    "usage error.\n";
 
 struct Command
 {
@@ -78,6 +86,7 @@ struct Command
     // Prints the change list instead of publishing; text unless -f markdown.
     bool changesOnly = false;
     bool textFormat = false;
+    bool strict = false;
     bool help = false;
     bool version = false;
 };
@@ -212,6 +221,9 @@ void setOption(Command &command, Option &option)
     } else if (name == "--inline-css") {
         option.none();
         command.inlineCss = true;
+    } else if (name == "--strict") {
+        option.none();
+        command.strict = true;
     } else if (name == "--help" || name == "-h") {
         option.none();
         command.help = true;
@@ -391,7 +403,13 @@ int run(const std::vector<std::string_view> &args)
             options.stylesheetText = windows1252ToUtf8(options.stylesheetText);
     }
     const std::string today = currentDay();
-    const FaqOutline faq(readFaqText(command.faqFile));
+    std::string text = readFaqText(command.faqFile);
+    const std::vector<StructureProblem> problems = structureProblems(text);
+    for (const StructureProblem &problem : problems)
+        std::fprintf(stderr, "%s:%d: %s\n", command.faqFile.c_str(), problem.line + 1, problem.note.c_str());
+    if (command.strict && !problems.empty())
+        return 1;
+    const FaqOutline faq(std::move(text));
     std::vector<AnchorRecord> earlier;
     if (command.anchors && ::access(command.anchors->c_str(), F_OK) == 0) {
         try {

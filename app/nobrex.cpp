@@ -22,6 +22,8 @@ void createForms()
     createForm(QAForm);
     createForm(AboutForm);
     QObject::connect(QAForm, &TQAForm::utf8Chosen, FAQForm, guarded(FAQForm, &TFAQForm::useUtf8));
+    QObject::connect(QAForm, &TQAForm::questionMarksChosen, FAQForm,
+                     guarded(FAQForm, &TFAQForm::keepQuestionMarks));
 }
 
 void destroyForms()

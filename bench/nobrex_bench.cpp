@@ -646,7 +646,7 @@ void BM_Recover(benchmark::State &state)
         store.replace(0, 0, std::u16string_view(reinterpret_cast<const char16_t *>(held.utf16()), std::size_t(held.size())));
     }
     {
-        JournalWriter writer(folder, {currentBootId(), 1, "untitled", "UTF-8", -1, 0, 0}, store.snapshot());
+        JournalWriter writer(folder, {currentBootId(), 1, "untitled", "UTF-8", -1, 0, 0, -1, ""}, store.snapshot());
         std::uint64_t seed = 1;
         for (int edit = 0; edit < 10000; ++edit) {
             seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;

@@ -6,9 +6,9 @@ namespace {
 
 constexpr std::size_t SeparatorLength = BlockSeparator.size();
 constexpr std::size_t DividerLength = AnswerDivider.size();
-// Runs of hyphens this near 80 read as a separator at a glance; shorter ones are rules
-// people type in answers, which no one would take for a block.
-constexpr std::size_t NearSeparatorSlack = 10;
+// Fewer hyphens than this are taken for a broken divider, this many or more for a broken
+// separator: a rule of hyphens in an answer reads as the end of a block to anyone skimming.
+constexpr std::size_t FewestSeparatorHyphens = 5;
 
 bool isBlank(char c)
 {
@@ -30,36 +30,22 @@ std::string quoted(std::string_view line)
 }
 
 // "a blank before them", "a tab after them", "a blank before and a tab after them".
-std::string blanksAround(std::string_view before, std::string_view after)
-{
-    if (!before.empty() && !after.empty())
-        return blankName(before.front()) + " before and " + blankName(after.back()) + " after them";
-    if (!before.empty())
-        return blankName(before.front()) + " before them";
-    return blankName(after.back()) + " after them";
-}
-
-LineClass nearSeparator(std::size_t hyphens, std::string_view before, std::string_view after)
+LineClass nearSeparator(std::size_t hyphens, std::string_view after)
 {
     std::string note = std::to_string(hyphens) + " hyphens";
-    if (!before.empty() || !after.empty())
-        note += (hyphens == SeparatorLength ? " with " : " and ") + blanksAround(before, after);
+    if (!after.empty())
+        note += (hyphens == SeparatorLength ? " with " : " and ") + blankName(after.back()) + " after them";
     note += hyphens == SeparatorLength
         ? ": not a block separator (nothing may stand before or after the hyphens)"
         : ": not a block separator (exactly 80 start a block)";
     return {LineKind::NearSeparator, note};
 }
 
-LineClass nearDivider(std::string_view line, std::size_t hyphens, std::string_view before,
-                      std::string_view after)
+LineClass nearDivider(std::string_view line, std::size_t hyphens, std::string_view after)
 {
     std::string note = quoted(line);
     if (hyphens != DividerLength)
         note += " has " + std::to_string(hyphens) + " hyphens";
-    else if (!before.empty() && !after.empty())
-        note += " starts with " + blankName(before.front()) + " and ends with " + blankName(after.back());
-    else if (!before.empty())
-        note += " starts with " + blankName(before.front());
     else
         note += " ends with " + blankName(after.back());
     note += hyphens != DividerLength ? ": not an answer divider (exactly 3 divide question from answer)"
@@ -75,25 +61,21 @@ LineClass classifyLine(std::string_view line)
         return {LineKind::Separator, {}};
     if (isAnswerDivider(line))
         return {LineKind::Divider, {}};
-    if (line.size() > LongestMarkedLine)
+    // An indented line is an example inside an answer, never structure.
+    if (line.empty() || line.front() != '-')
         return {};
-
-    std::size_t first = 0;
-    while (first < line.size() && isBlank(line[first]))
-        ++first;
     std::size_t end = line.size();
-    while (end > first && isBlank(line[end - 1]))
+    while (end > 0 && isBlank(line[end - 1]))
         --end;
-    const std::string_view core = line.substr(first, end - first);
-    if (core.empty() || core.find_first_not_of('-') != std::string_view::npos)
+    const std::string_view core = line.substr(0, end);
+    if (core.find_first_not_of('-') != std::string_view::npos)
         return {};
 
-    const std::string_view before = line.substr(0, first);
     const std::string_view after = line.substr(end);
     const std::size_t hyphens = core.size();
-    if (hyphens + NearSeparatorSlack >= SeparatorLength && hyphens <= SeparatorLength + NearSeparatorSlack)
-        return nearSeparator(hyphens, before, after);
-    if (hyphens + 1 >= DividerLength && hyphens <= DividerLength + 1)
-        return nearDivider(line, hyphens, before, after);
+    if (hyphens >= FewestSeparatorHyphens)
+        return nearSeparator(hyphens, after);
+    if (hyphens + 1 >= DividerLength)
+        return nearDivider(line, hyphens, after);
     return {};
 }

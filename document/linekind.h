@@ -4,8 +4,9 @@
 #include <string_view>
 
 // What a single line is to the program, by its bytes alone. A near miss is a line a reader
-// would take for a separator or a divider but the program does not: hyphens only, with the
-// wrong count or with blanks (spaces, tabs) around them.
+// would take for a separator or a divider but the program does not: two hyphens or more and
+// nothing else, with the wrong count or with blanks (spaces, tabs) after them. A line that
+// starts with a blank is indented, an example inside an answer, and never a near miss.
 enum class LineKind
 {
     Ordinary,
@@ -26,6 +27,6 @@ struct LineClass
 
 LineClass classifyLine(std::string_view line);
 
-// Whether a line this long could be anything but ordinary, so that a caller holding
-// characters rather than bytes can skip longer lines unread.
+// Longer lines are ordinary unless made of hyphens alone, so that a caller holding characters
+// rather than bytes need not convert them.
 inline constexpr std::size_t LongestMarkedLine = 120;

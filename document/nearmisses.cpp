@@ -1,81 +1,248 @@
 #include "nearmisses.h"
 
+#include "faqformat.h"
+#include "linebuffer.h"
 #include "linekind.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
-bool isNearMiss(std::string_view line)
+bool isBlankLine(std::string_view line)
 {
-    // Only hyphens and blanks can be near anything; most lines end the test at their first
-    // character.
-    const std::size_t first = line.find_first_not_of(" \t");
-    if (first == std::string_view::npos || line[first] != '-')
-        return false;
-    const LineKind kind = classifyLine(line).kind;
-    return kind == LineKind::NearSeparator || kind == LineKind::NearDivider;
+    return line.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+// The first line after a block's separator that runs over three lines or more (to its last
+// line that is not blank) and has no divider: its question swallows its answer.
+constexpr int QuestionLinesFlagged = 3;
+
+// Lines [first, first + removed) became [first, first + added): marks on the removed lines
+// go, those after them move.
+void shift(std::vector<int> &marks, int first, int removed, int added, std::vector<int> found)
+{
+    const auto begin = std::lower_bound(marks.begin(), marks.end(), first);
+    const auto end = std::lower_bound(begin, marks.end(), first + removed);
+    if (added != removed) {
+        for (auto it = end; it != marks.end(); ++it)
+            *it += added - removed;
+    }
+    const auto at = marks.erase(begin, end);
+    marks.insert(at, found.begin(), found.end());
+}
+
+bool holds(const std::vector<int> &marks, int line)
+{
+    return std::binary_search(marks.begin(), marks.end(), line);
 }
 
 } // namespace
 
+// The lines of a text met in order, from line 0.
+class NearMisses::Scan
+{
+public:
+    explicit Scan(NearMisses &misses) : m_misses(misses)
+    {
+        m_misses.m_nearMisses.clear();
+        m_misses.m_undivided.clear();
+        m_misses.m_dividers.clear();
+    }
+
+    void take(int i, std::string_view line)
+    {
+        if (isBlockSeparator(line)) {
+            finishBlock();
+            m_start = i + 1;
+            m_heading.clear();
+            m_divided = false;
+            m_lastFilled = -1;
+            return;
+        }
+        if (isAnswerDivider(line)) {
+            m_divided = true;
+            m_misses.m_dividers.push_back(i);
+            return;
+        }
+        if (i == m_start && !m_misses.m_ignored.empty())
+            m_heading = line;
+        if (m_start >= 0 && !m_divided && !isBlankLine(line))
+            m_lastFilled = i;
+        if (m_misses.isNearMiss(line))
+            m_misses.m_nearMisses.push_back(i);
+    }
+
+    void finish() { finishBlock(); }
+
+private:
+    void finishBlock()
+    {
+        if (m_start >= 0 && !m_divided && m_lastFilled >= m_start + QuestionLinesFlagged - 1
+            && !m_misses.isIgnored(m_heading))
+            m_misses.m_undivided.push_back(m_start);
+    }
+
+    NearMisses &m_misses;
+    // The first line after the last separator; -1 before the first one.
+    int m_start = -1;
+    bool m_divided = false;
+    int m_lastFilled = -1;
+    std::string m_heading;
+};
+
+bool NearMisses::isIgnored(std::string_view line) const
+{
+    return !m_ignored.empty() && m_ignored.contains(std::string(line));
+}
+
+bool NearMisses::isNearMiss(std::string_view line) const
+{
+    // Only hyphens can be near anything; most lines end the test at their first character.
+    if (line.empty() || line.front() != '-')
+        return false;
+    const LineKind kind = classifyLine(line).kind;
+    return (kind == LineKind::NearSeparator || kind == LineKind::NearDivider) && !isIgnored(line);
+}
+
 void NearMisses::rebuild(const Lines &lines)
 {
-    m_lines.clear();
+    Scan scan(*this);
     const int count = lines.count();
-    for (int i = 0; i < count; ++i) {
-        if (isNearMiss(lines.line(i)))
-            m_lines.push_back(i);
-    }
+    for (int i = 0; i < count; ++i)
+        scan.take(i, lines.line(i));
+    scan.finish();
 }
 
 void NearMisses::rebuild(std::string_view text)
 {
-    m_lines.clear();
+    Scan scan(*this);
     int i = 0;
     for (std::size_t start = 0; start < text.size(); ++i) {
         std::size_t end = text.find("\r\n", start);
         if (end == std::string_view::npos)
             end = text.size();
-        if (isNearMiss(text.substr(start, end - start)))
-            m_lines.push_back(i);
+        scan.take(i, text.substr(start, end - start));
         start = end + 2;
     }
+    scan.finish();
 }
 
-void NearMisses::update(const Lines &lines, int first, int removed, int added)
+bool NearMisses::isUndivided(const Lines &lines, const QuestionIndex &index, int k) const
+{
+    const int start = *index.separatorLine(k) + 1;
+    const std::optional<int> next = index.separatorLine(k + 1);
+    const int end = next ? *next : lines.count();
+    const auto divider = std::lower_bound(m_dividers.begin(), m_dividers.end(), start);
+    if (divider != m_dividers.end() && *divider < end)
+        return false;
+    for (int i = start + QuestionLinesFlagged - 1; i < end; ++i) {
+        if (!isBlankLine(lines.line(i)))
+            return !isIgnored(lines.line(start));
+    }
+    return false;
+}
+
+void NearMisses::update(const Lines &lines, const QuestionIndex &index, int first, int removed,
+                        int added)
 {
     if (first < 0 || removed < 0 || added < 0) {
         rebuild(lines);
         return;
     }
-    const auto begin = std::lower_bound(m_lines.begin(), m_lines.end(), first);
-    const auto end = std::lower_bound(begin, m_lines.end(), first + removed);
-    if (added != removed) {
-        for (auto it = end; it != m_lines.end(); ++it)
-            *it += added - removed;
-    }
-    std::vector<int> found;
+    std::vector<int> nearMisses;
+    std::vector<int> dividers;
     for (int i = first; i < first + added; ++i) {
-        if (isNearMiss(lines.line(i)))
-            found.push_back(i);
+        const std::string line = lines.line(i);
+        if (isAnswerDivider(line))
+            dividers.push_back(i);
+        else if (isNearMiss(line))
+            nearMisses.push_back(i);
     }
-    const auto at = m_lines.erase(begin, end);
-    m_lines.insert(at, found.begin(), found.end());
+    shift(m_nearMisses, first, removed, added, std::move(nearMisses));
+    shift(m_dividers, first, removed, added, std::move(dividers));
+    shift(m_undivided, first, removed, added, {});
+
+    // Only the blocks around the change can have gained or lost their divider or lines: from
+    // the one holding the line before it to the one holding the line after it. The flag of a
+    // block whose separator went is on a line of the block before now, maybe of block 0.
+    const int firstBlock = index.blockAt(first - 1);
+    const int lastBlock = index.blockAt(first + added);
+    const int from = firstBlock == 0 ? 0 : *index.separatorLine(firstBlock) + 1;
+    const std::optional<int> next = index.separatorLine(lastBlock + 1);
+    const auto begin = std::lower_bound(m_undivided.begin(), m_undivided.end(), from);
+    const auto end = next ? std::upper_bound(begin, m_undivided.end(), *next) : m_undivided.end();
+    std::vector<int> found;
+    for (int k = std::max(1, firstBlock); k <= lastBlock; ++k) {
+        if (isUndivided(lines, index, k))
+            found.push_back(*index.separatorLine(k) + 1);
+    }
+    const auto at = m_undivided.erase(begin, end);
+    m_undivided.insert(at, found.begin(), found.end());
+}
+
+std::vector<int> NearMisses::lines() const
+{
+    std::vector<int> all;
+    all.reserve(m_nearMisses.size() + m_undivided.size());
+    std::set_union(m_nearMisses.begin(), m_nearMisses.end(), m_undivided.begin(), m_undivided.end(),
+                   std::back_inserter(all));
+    return all;
+}
+
+bool NearMisses::contains(int line) const
+{
+    return holds(m_nearMisses, line) || holds(m_undivided, line);
 }
 
 std::optional<int> NearMisses::after(int line) const
 {
-    const auto it = std::upper_bound(m_lines.begin(), m_lines.end(), line);
-    if (it == m_lines.end())
-        return std::nullopt;
-    return *it;
+    std::optional<int> found;
+    for (const std::vector<int> *marks : {&m_nearMisses, &m_undivided}) {
+        const auto it = std::upper_bound(marks->begin(), marks->end(), line);
+        if (it != marks->end() && (!found || *it < *found))
+            found = *it;
+    }
+    return found;
 }
 
 std::optional<int> NearMisses::before(int line) const
 {
-    const auto it = std::lower_bound(m_lines.begin(), m_lines.end(), line);
-    if (it == m_lines.begin())
-        return std::nullopt;
-    return *(it - 1);
+    std::optional<int> found;
+    for (const std::vector<int> *marks : {&m_nearMisses, &m_undivided}) {
+        const auto it = std::lower_bound(marks->begin(), marks->end(), line);
+        if (it != marks->begin() && (!found || *(it - 1) > *found))
+            found = *(it - 1);
+    }
+    return found;
+}
+
+std::string NearMisses::noteOf(const Lines &lines, int line) const
+{
+    if (holds(m_nearMisses, line))
+        return classifyLine(lines.line(line)).note;
+    if (!holds(m_undivided, line))
+        return {};
+    int questionLines = 0;
+    const int count = lines.count();
+    for (int i = line; i < count; ++i) {
+        const std::string text = lines.line(i);
+        if (isBlockSeparator(text))
+            break;
+        if (!isBlankLine(text))
+            questionLines = i - line + 1;
+    }
+    return "a block with no '---' line: all " + std::to_string(questionLines)
+           + " of its lines read as its question";
+}
+
+std::vector<StructureProblem> structureProblems(std::string_view text)
+{
+    const LineBuffer lines(text);
+    NearMisses problems;
+    problems.rebuild(text);
+    std::vector<StructureProblem> found;
+    for (const int line : problems.lines())
+        found.push_back({line, problems.noteOf(lines, line)});
+    return found;
 }

@@ -1,13 +1,22 @@
 #pragma once
 
 #include "lines.h"
+#include "questionindex.h"
 
 #include <optional>
+#include <set>
+#include <string>
 #include <string_view>
 #include <vector>
 
-// The lines of a text that are near misses (classifyLine()), kept in step with the text by
-// the lines each change touched, so that a keystroke never classifies the whole text again.
+// The structure problems of a text, each flagged on a line, kept in step with the text by the
+// lines each change touched, so that a keystroke never looks at the whole text again:
+// - a near miss (classifyLine()), flagged on itself;
+// - a block with no answer divider whose question runs over three lines or more, up to its
+//   last line that is not blank: someone deleted its "---", and all of it reads as its
+//   question. It is flagged on its first line after the separator. A block of one or two
+//   lines without an answer, a section heading, is fine.
+// Lines whose text the user chose to ignore are never flagged.
 class NearMisses
 {
 public:
@@ -16,16 +25,47 @@ public:
     void rebuild(std::string_view text);
 
     // Lines [first, first + removed) of the old text were replaced by lines
-    // [first, first + added) of lines, which is the text after the change.
-    void update(const Lines &lines, int first, int removed, int added);
+    // [first, first + added) of lines, which is the text after the change; index is already
+    // in step with it.
+    void update(const Lines &lines, const QuestionIndex &index, int first, int removed, int added);
 
-    int count() const { return static_cast<int>(m_lines.size()); }
-    // In text order.
-    const std::vector<int> &lines() const { return m_lines; }
+    // Lines with one of these texts are not flagged from the next rebuild on.
+    void setIgnored(std::set<std::string> texts) { m_ignored = std::move(texts); }
+    const std::set<std::string> &ignored() const { return m_ignored; }
+
+    int count() const { return static_cast<int>(lines().size()); }
+    // The flagged lines, in text order.
+    std::vector<int> lines() const;
+    bool contains(int line) const;
     // The first after line, or the last before it; nothing when there is none.
     std::optional<int> after(int line) const;
     std::optional<int> before(int line) const;
+    // What is wrong at a flagged line of lines, which this follows; "" for another line.
+    std::string noteOf(const Lines &lines, int line) const;
 
 private:
-    std::vector<int> m_lines;
+    class Scan;
+    friend class Scan;
+
+    bool isIgnored(std::string_view line) const;
+    bool isNearMiss(std::string_view line) const;
+    // Whether block k lacks a divider while its question runs over three lines or more.
+    bool isUndivided(const Lines &lines, const QuestionIndex &index, int k) const;
+
+    std::vector<int> m_nearMisses;
+    // The first line of each block without a divider that runs over three lines or more.
+    std::vector<int> m_undivided;
+    // Every answer divider line, so that whether a block has one is a search, not a scan.
+    std::vector<int> m_dividers;
+    std::set<std::string> m_ignored;
 };
+
+struct StructureProblem
+{
+    // From 0.
+    int line = 0;
+    std::string note;
+};
+
+// The problems of a whole CR LF separated text, in text order.
+std::vector<StructureProblem> structureProblems(std::string_view text);

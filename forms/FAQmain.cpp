@@ -3,13 +3,15 @@
 #include "About.h"
 #include "QAmenu.h"
 #include "document/blocks.h"
-#include "document/linekind.h"
+#include "storage/journalfile.h"
 #include "storage/recovery.h"
 #include "platform/editjournal.h"
+#include "platform/editorjournal.h"
 #include "platform/externalend.h"
 #include "platform/findbar.h"
 #include "platform/form.h"
 #include "platform/guard.h"
+#include "platform/ignoredproblems.h"
 #include "platform/listbox.h"
 #include "platform/memo.h"
 #include "platform/problembar.h"
@@ -38,6 +40,11 @@ namespace {
 const QString CaptionPrefix = QStringLiteral("Nobrex - ");
 const char ManualFile[] = "Manual.txt";
 
+QString stateFolderName()
+{
+    return QString::fromStdString(stateFolder());
+}
+
 } // namespace
 
 TFAQForm::TFAQForm()
@@ -58,10 +65,11 @@ TFAQForm::TFAQForm()
     // Told after the edit that found it, never inside it.
     connect(Journal, &EditJournal::failed, this, [this](const QString &why) noexcept {
         runGuarded([&] {
-            Dialogs::current().showInformation(
-                applicationTitle(),
+            Dialogs::current().showInformationOver(
+                this, applicationTitle(),
                 tr("Nobrex cannot keep a journal of your edits (%1), so a crash would lose "
-                   "the text typed since the last save. Until Nobrex ends, save often.")
+                   "what you type from now on. What the journal already holds stays until the "
+                   "text is saved. Until Nobrex ends, save often.")
                     .arg(why));
         });
     }, Qt::QueuedConnection);
@@ -142,6 +150,7 @@ void TFAQForm::createControls()
     FAQtext->setAccessibleName(tr("FAQ text"));
     connect(FAQtext, &Memo::changed, this, guarded(this, &TFAQForm::FAQtextChange));
     connect(FAQtext, &Memo::utf8Chosen, this, guarded(this, &TFAQForm::useUtf8));
+    connect(FAQtext, &Memo::questionMarksChosen, this, guarded(this, &TFAQForm::keepQuestionMarks));
     connect(FaqList, &ListBox::selected, this, guarded(this, &TFAQForm::FaqListClick));
     connect(FaqList, &ListBox::chosen, this, guarded(this, &TFAQForm::EditButClick));
     connect(FaqList, &ListBox::moveRequested, this, [this](int k, int j) noexcept {
@@ -156,6 +165,10 @@ void TFAQForm::createControls()
     FindBar1 = new FindBar(FAQtext, client);
     connect(FindBar1, &FindBar::matchSelected, this,
             [this](int line) noexcept { runGuarded([&] { showMatchBlock(line); }); });
+    connect(ProblemBar1, &ProblemBar::lineShown, this,
+            [this](int line) noexcept { runGuarded([&] { showMatchBlock(line); }); });
+    connect(ProblemBar1, &ProblemBar::ignoreRequested, this,
+            [this](int line) noexcept { runGuarded([&] { ignoreProblem(line); }); });
 
     layout->addWidget(Panel1);
     layout->addWidget(FaqList);
@@ -264,6 +277,14 @@ void TFAQForm::OpenClick()
     promptToSave();
     if (!OpenDialog.Execute())
         return;
+    if (documentHeldElsewhere(Journal->folder(), OpenDialog.FileName().toStdString())
+        && Dialogs::current().askChoice(
+               applicationTitle(),
+               tr("%1 is open in another Nobrex, with changes not yet saved there. A save here "
+                  "and a save there would each replace the other's. Open it all the same?")
+                   .arg(OpenDialog.FileName()),
+               {tr("Open"), tr("Cancel")}) != 0)
+        return;
     if (const std::optional<RecoveryOffer> offer = offerFor(Journal->folder(), OpenDialog.FileName()))
         if (offerRecovery(*offer, false) == Offered::Recovered)
             return;
@@ -271,48 +292,14 @@ void TFAQForm::OpenClick()
     documentReplaced();
     if (loaded == LoadedPart::BeforeNul) {
         keepCutFile();
+        showIgnoredProblems();
         Journal->restart(Untitled);
         return;
     }
     SaveDialog.setFileName(OpenDialog.FileName());
     applyCaption();
+    showIgnoredProblems();
     Journal->restart(SaveDialog.FileName());
-}
-
-TFAQForm::Offered TFAQForm::offerRecovery(const RecoveryOffer &offer, bool askToSave)
-{
-    const int choice = Dialogs::current().askChoice(applicationTitle(), recoveryQuestion(offer),
-                                                    {tr("Recover"),
-                                                     //: Throws the recovered text away.
-                                                     tr("Discard"), tr("Later")});
-    if (choice == 1) {
-        discardOffer(offer);
-        return Offered::Discarded;
-    }
-    if (choice != 0)
-        return Offered::Later;
-    const RecoveredText recovered = recoveredText(offer);
-    if (askToSave)
-        promptToSave();
-    FAQtext->recover(recovered.text, recovered.encoding);
-    documentReplaced();
-    // A file changed since keeps its own text; the recovered one gets a name of its own.
-    const bool named = offer.document != Untitled && !offer.fileChanged;
-    SaveDialog.setFileName(named ? offer.document : Untitled);
-    applyCaption();
-    std::optional<FileStamp> stamp;
-    const JournalHeader &header = offer.found.contents.header;
-    if (named && !offer.emergencyFile)
-        stamp = FileStamp{header.fileSize, header.fileModifiedNs, header.fileChecksum};
-    Journal->restartRecovered(SaveDialog.FileName(), stamp,
-                              offer.emergencyFile ? std::string() : offer.path);
-    return Offered::Recovered;
-}
-
-void TFAQForm::RecoverJournals()
-{
-    for (const RecoveryOffer &offer : endedJournals(Journal->folder()))
-        runGuarded([&] { offerRecovery(offer, true); });
 }
 
 void TFAQForm::keepCutFile()
@@ -334,11 +321,14 @@ void TFAQForm::SaveAsClick()
     FAQtext->setModified(false);
     applyCaption();
     Journal->restart(SaveDialog.FileName());
+    // The lines ignored go with the text to its new name.
+    if (!FAQtext->nearMisses().ignored().empty())
+        writeIgnoredProblems(stateFolderName(), SaveDialog.FileName(), FAQtext->nearMisses().ignored());
 }
 
 void TFAQForm::AddClick()
 {
-    QAForm->beginAdd(*FAQtext);
+    QAForm->beginAdd(*FAQtext, SaveDialog.FileName());
 }
 
 void TFAQForm::useUtf8()
@@ -352,6 +342,12 @@ void TFAQForm::useUtf8()
     FAQtextChange();
 }
 
+void TFAQForm::keepQuestionMarks()
+{
+    for (Memo *memo : {FAQtext, QAForm->Question, QAForm->Answer})
+        memo->setLacking(Memo::Lacking::QuestionMark);
+}
+
 void TFAQForm::FAQtextChange()
 {
     FaqList->setEncoding(FAQtext->encoding());
@@ -361,19 +357,42 @@ void TFAQForm::FAQtextChange()
 
 void TFAQForm::flagProblemEntries()
 {
-    // A near miss flags the block that holds it: the one it breaks, or the one that took in
+    // A problem flags the block that holds it: the one it breaks, or the one that took in
     // the block a broken separator merged away.
     std::map<int, QString> notes;
     const QuestionIndex &index = FAQtext->questionIndex();
-    for (const int line : FAQtext->nearMisses().lines()) {
+    const NearMisses &problems = FAQtext->nearMisses();
+    for (const int line : problems.lines()) {
         const int k = index.blockAt(line);
         if (!notes.contains(k)) {
-            notes[k] = tr("Holds a line that looks like a broken separator or divider: line %1, %2")
+            notes[k] = tr("Has a structure problem: line %1, %2")
                            .arg(line + 1)
-                           .arg(QString::fromStdString(classifyLine(FAQtext->line(line)).note));
+                           .arg(QString::fromStdString(problems.noteOf(*FAQtext, line)));
         }
     }
     FaqList->setFlags(std::move(notes));
+}
+
+void TFAQForm::showIgnoredProblems()
+{
+    const QString name = SaveDialog.FileName();
+    FAQtext->setIgnoredProblems(name == Untitled ? std::set<std::string>()
+                                                 : readIgnoredProblems(stateFolderName(), name));
+    ProblemBar1->recount();
+    flagProblemEntries();
+}
+
+void TFAQForm::ignoreProblem(int line)
+{
+    std::set<std::string> texts = FAQtext->nearMisses().ignored();
+    texts.insert(FAQtext->line(line));
+    FAQtext->setIgnoredProblems(texts);
+    ProblemBar1->recount();
+    flagProblemEntries();
+    FAQtext->setFocus();
+    // An untitled text keeps them while it is shown.
+    if (SaveDialog.FileName() != Untitled)
+        writeIgnoredProblems(stateFolderName(), SaveDialog.FileName(), texts);
 }
 
 void TFAQForm::SaveClick()
@@ -396,6 +415,7 @@ void TFAQForm::NewClick()
     documentReplaced();
     SaveDialog.setFileName(Untitled);
     applyCaption();
+    showIgnoredProblems();
     Journal->restart(Untitled);
 }
 
@@ -413,7 +433,7 @@ void TFAQForm::EditButClick()
     const int k = FaqList->selectedIndex();
     if (k <= 0)
         return;
-    QAForm->beginEdit(*FAQtext, k, ReadBlock(*FAQtext, k));
+    QAForm->beginEdit(*FAQtext, SaveDialog.FileName(), k, ReadBlock(*FAQtext, k));
 }
 
 void TFAQForm::AboutClick()
@@ -430,6 +450,7 @@ void TFAQForm::ManualClick()
     SaveDialog.setFileName(Untitled);
     //: The main window's caption while it shows the manual.
     setCaption(*this, tr("Manual"));
+    showIgnoredProblems();
     Journal->restart(Untitled);
 }
 
@@ -484,6 +505,8 @@ void TFAQForm::EmergencySave()
         throw ERecoveryLost(lost);
     // The text is in its file or a recovery file; the journal would only offer it twice.
     Journal->end();
+    if (QAForm)
+        QAForm->Journal->end();
 }
 
 void TFAQForm::closeEvent(QCloseEvent *event)
@@ -495,6 +518,8 @@ void TFAQForm::closeEvent(QCloseEvent *event)
     }
     event->accept();
     Journal->end();
+    // The editor's edit goes with the program, as it always did when it ended in order.
+    QAForm->Journal->end();
     // The program ends with its main window, whatever other windows are open.
     QCoreApplication::quit();
 }

@@ -15,6 +15,7 @@ class QFrame;
 class QMenu;
 class QPushButton;
 struct RecoveryOffer;
+struct RecoveredText;
 
 // The main window: the FAQ text, its question index, the block buttons and the File and
 // Help menus. The document has no object of its own: its text and modified flag live in
@@ -68,6 +69,9 @@ public:
     // The document and the editor are UTF-8 from now on, the characters shown kept; the list
     // shows its entries anew.
     void useUtf8();
+    // "?" for every character the encoding lacks, unasked, in the text and the editor until
+    // another document is shown.
+    void keepQuestionMarks();
     // The program is being ended from outside: a modified text goes to a recovery file, and
     // a block the editor holds unwritten to one of its own. Throws ERecoveryLost, naming
     // every place tried, when either could not be written; the other is written all the same.
@@ -94,10 +98,15 @@ private:
     // After a load that stopped at a NUL byte: the document becomes untitled, and the user
     // is told why.
     void keepCutFile();
-    // Selects the list entry of the block holding a match, leaving the caret on the match.
+    // Selects the list entry of the block holding a line (a match, a problem), leaving the
+    // caret on the line.
     void showMatchBlock(int line);
-    // Flags the entries whose blocks hold a near miss.
+    // Flags the entries whose blocks hold a structure problem.
     void flagProblemEntries();
+    // The problem lines ignored in the document now shown, as the state folder keeps them.
+    void showIgnoredProblems();
+    // The text of the line is no problem in this document from now on.
+    void ignoreProblem(int line);
     // New, Open and Manual each show another document, so that an edit begun in one is never
     // written into the next.
     void documentReplaced();
@@ -105,6 +114,11 @@ private:
     // Asks whether to recover, discard or keep for later what offer holds, and does it;
     // askToSave: whether a modified text is first offered a save, unless the caller did.
     Offered offerRecovery(const RecoveryOffer &offer, bool askToSave);
+    // Opens the editor on an edit it held when a run ended; FAQrecovery.cpp.
+    void recoverEdit(const RecoveryOffer &offer, const RecoveredText &recovered);
+    // The unsaved-changes question before a recovered text takes the place of a modified
+    // one, with Cancel, which keeps both.
+    void promptToSaveBeforeRecovery();
 };
 
 extern TFAQForm *FAQForm;

@@ -1,6 +1,8 @@
 #include "QAmenu.h"
 
 #include "document/capacity.h"
+#include "platform/dialogs.h"
+#include "platform/editorjournal.h"
 #include "platform/guard.h"
 #include "platform/memo.h"
 #include "platform/spelling.h"
@@ -79,10 +81,23 @@ TQAForm::TQAForm()
     walk(QKeySequence(Qt::Key_F7), true);
     walk(QKeySequence(Qt::SHIFT | Qt::Key_F7), false);
 
+    Journal = new EditorJournal(*Question, *Answer);
+    // Told after the edit that found it, never inside it.
+    connect(Journal, &EditorJournal::failed, this, [this](const QString &why) noexcept {
+        runGuarded([&] {
+            Dialogs::current().showInformationOver(
+                this, applicationTitle(),
+                tr("Nobrex cannot keep a journal of what the editor holds (%1), so a crash would "
+                   "lose what you type here from now on. Ok writes it into the text.")
+                    .arg(why));
+        });
+    }, Qt::QueuedConnection);
+
     // A character kept by making the text typed here UTF-8 is kept in the document too: Ok
     // writes in the document's encoding.
     for (Memo *memo : {Question, Answer}) {
         connect(memo, &Memo::utf8Chosen, this, &TQAForm::utf8Chosen);
+        connect(memo, &Memo::questionMarksChosen, this, &TQAForm::questionMarksChosen);
     }
 
     // Designed as a 503 by 335 window at (193, 130). Its frame takes 8 of the width and 46 of
@@ -107,20 +122,42 @@ void TQAForm::showEditor()
     Question->setFocus();
 }
 
-void TQAForm::beginAdd(Memo &text)
+void TQAForm::journalEdit(const QString &document, const std::string &inherited)
+{
+    Journal->begin(document, EditItem, m_read ? blockBytes(*m_read) : std::string(), inherited);
+}
+
+void TQAForm::beginAdd(Memo &text, const QString &document)
 {
     m_text = &text;
+    takeLacking(text);
     EditItem = 0;
     m_read.reset();
     showEditor();
+    journalEdit(document);
 }
 
-void TQAForm::beginEdit(Memo &text, int k, const std::optional<Block> &read)
+void TQAForm::restoreEdit(Memo &text, const QString &document, bool documentShown, int k,
+                          const std::optional<Block> &read, const QString &question,
+                          const QString &answer, const std::string &inherited)
+{
+    m_text = &text;
+    Question->recover(question, text.encoding());
+    Answer->recover(answer, text.encoding());
+    EditItem = k;
+    m_read = read;
+    m_readDocumentShown = documentShown;
+    showEditor();
+    journalEdit(document, inherited);
+}
+
+void TQAForm::beginEdit(Memo &text, const QString &document, int k, const std::optional<Block> &read)
 {
     m_text = &text;
     const Encoding encoding = text.encoding();
     Question->setEncoding(encoding);
     Answer->setEncoding(encoding);
+    takeLacking(text);
     const int firstAnswerLine = Answer->count();
     if (read) {
         appendLines(*Question, read->question);
@@ -128,13 +165,43 @@ void TQAForm::beginEdit(Memo &text, int k, const std::optional<Block> &read)
     }
     EditItem = k;
     m_read = read;
+    m_readEncoding = encoding;
     m_readDocumentShown = true;
     showEditor();
+    journalEdit(document);
     // The answer read shows from its first line, not from its end where appending left the
     // view; the caret stays at the end.
     const QTextBlock first = Answer->document()->findBlockByNumber(firstAnswerLine);
     if (first.isValid())
         Answer->verticalScrollBar()->setValue(first.firstLineNumber());
+}
+
+void TQAForm::takeLacking(const Memo &text)
+{
+    Question->setLacking(text.lacking());
+    Answer->setLacking(text.lacking());
+}
+
+void TQAForm::documentReplaced()
+{
+    m_readDocumentShown = false;
+    Question->setLacking(Memo::Lacking::Ask);
+    Answer->setLacking(Memo::Lacking::Ask);
+}
+
+std::optional<Block> TQAForm::readInTextEncoding() const
+{
+    const Encoding now = m_text ? m_text->encoding() : m_readEncoding;
+    if (!m_read || now == m_readEncoding)
+        return m_read;
+    const auto reencoded = [&](const std::vector<std::string> &lines) {
+        std::vector<std::string> out;
+        out.reserve(lines.size());
+        for (const std::string &line : lines)
+            out.push_back(now.encodeLine(m_readEncoding.decodeLine(line)));
+        return out;
+    };
+    return Block{reencoded(m_read->question), reencoded(m_read->answer)};
 }
 
 std::optional<std::string> TQAForm::unwrittenBlock() const
@@ -144,7 +211,8 @@ std::optional<std::string> TQAForm::unwrittenBlock() const
     const Memo &text = *m_text;
     const Block held{seenLines(*Question, text.encoding()), seenLines(*Answer, text.encoding())};
     // A block opened and left as it was needs no copy while the text still holds it.
-    if (m_read && held == *m_read && m_readDocumentShown && ReadBlock(text, EditItem) == m_read)
+    const std::optional<Block> read = readInTextEncoding();
+    if (read && held == *read && m_readDocumentShown && ReadBlock(text, EditItem) == read)
         return std::nullopt;
     std::string bytes = std::string(BlockSeparator) + "\r\n";
     for (const std::string &line : held.question)
@@ -164,9 +232,9 @@ void TQAForm::EditDoneClick()
     if (!text.confirmCharacters(Question->toPlainText() + QLatin1Char('\n') + Answer->toPlainText()))
         throw EAbort();
     const Block edited{seenLines(*Question, text.encoding()), seenLines(*Answer, text.encoding())};
-    const bool unchangedSinceRead = EditItem > 0 && m_read
-                                    && m_readDocumentShown
-                                    && ReadBlock(text, EditItem) == m_read;
+    const std::optional<Block> read = readInTextEncoding();
+    const bool unchangedSinceRead = EditItem > 0 && read && m_readDocumentShown
+                                    && ReadBlock(text, EditItem) == read;
     // Refused before the first line changes, so the text is never left half written.
     text.requireRoom(unchangedSinceRead ? blockSize(text, EditItem) : TextSize{},
                      writtenSize(edited));
@@ -191,6 +259,8 @@ void TQAForm::FormClose(CloseAction &)
 {
     Answer->clear();
     Question->clear();
+    // Written back or dropped: either way nothing of it is to be recovered.
+    Journal->end();
 }
 
 void TQAForm::closeEvent(QCloseEvent *event)

@@ -120,10 +120,10 @@ std::unique_ptr<QMessageBox> QtDialogs::makeErrorBox(const QString &caption, con
 }
 
 std::unique_ptr<QMessageBox> QtDialogs::makeInformationBox(const QString &caption,
-                                                           const QString &text)
+                                                           const QString &text, QWidget *parent)
 {
     auto box = std::make_unique<QMessageBox>(QMessageBox::Information, caption, text,
-                                             QMessageBox::Ok);
+                                             QMessageBox::Ok, parent);
     box->setTextFormat(Qt::PlainText);
     box->setWindowModality(Qt::ApplicationModal);
     return box;
@@ -183,6 +183,11 @@ void QtDialogs::showError(const QString &caption, const QString &text)
 void QtDialogs::showInformation(const QString &caption, const QString &text)
 {
     makeInformationBox(caption, text)->exec();
+}
+
+void QtDialogs::showInformationOver(QWidget *window, const QString &caption, const QString &text)
+{
+    makeInformationBox(caption, text, window)->exec();
 }
 
 std::optional<FileDialogResult> QtDialogs::runFileDialog(const FileDialogRequest &request)

@@ -8,6 +8,7 @@
 
 class QFileDialog;
 class QMessageBox;
+class QWidget;
 
 // The answer to a yes/no question; Cancel when the user escaped or closed the box.
 enum class Reply { Yes, No, Cancel };
@@ -46,6 +47,12 @@ public:
     virtual int askChoice(const QString &caption, const QString &text, const QStringList &buttons) = 0;
     virtual void showError(const QString &caption, const QString &text) = 0;
     virtual void showInformation(const QString &caption, const QString &text) = 0;
+    // An information box over the window it is about, parented to it.
+    virtual void showInformationOver(QWidget *window, const QString &caption, const QString &text)
+    {
+        Q_UNUSED(window);
+        showInformation(caption, text);
+    }
     // The full path confirmed, or nothing when the user cancelled.
     virtual std::optional<FileDialogResult> runFileDialog(const FileDialogRequest &request) = 0;
 
@@ -63,6 +70,7 @@ public:
     int askChoice(const QString &caption, const QString &text, const QStringList &buttons) override;
     void showError(const QString &caption, const QString &text) override;
     void showInformation(const QString &caption, const QString &text) override;
+    void showInformationOver(QWidget *window, const QString &caption, const QString &text) override;
     std::optional<FileDialogResult> runFileDialog(const FileDialogRequest &request) override;
 
     static std::unique_ptr<QMessageBox> makeQuestionBox(const QString &caption,
@@ -72,7 +80,8 @@ public:
     static std::unique_ptr<QMessageBox> makeErrorBox(const QString &caption,
                                                      const QString &text);
     static std::unique_ptr<QMessageBox> makeInformationBox(const QString &caption,
-                                                           const QString &text);
+                                                           const QString &text,
+                                                           QWidget *parent = nullptr);
     static std::unique_ptr<QFileDialog> makeFileDialog(const FileDialogRequest &request);
 };
 

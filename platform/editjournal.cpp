@@ -10,8 +10,10 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -80,11 +82,16 @@ EditJournal::EditJournal(Memo &memo, std::string folder)
     // The text area may outlive the journal or go first, as its child: the recorder it is
     // left with does nothing once the journal is gone, and the journal never reaches back.
     if (m_enabled)
-        m_memo.setEditRecorder([self = std::weak_ptr<EditJournal *>(m_self)](
-                                   std::size_t position, std::size_t removed, std::u16string_view added) {
-            if (const auto journal = self.lock())
-                (*journal)->record(position, removed, added);
-        });
+        m_memo.setEditRecorder(
+            [self = std::weak_ptr<EditJournal *>(m_self)](std::size_t position, std::size_t removed,
+                                                          std::u16string_view added, EditPiece piece) {
+                if (const auto journal = self.lock())
+                    (*journal)->record(position, removed, added, piece);
+            },
+            [self = std::weak_ptr<EditJournal *>(m_self)](Encoding encoding) {
+                if (const auto journal = self.lock())
+                    (*journal)->encodingChanged(encoding);
+            });
 }
 
 EditJournal::~EditJournal() = default;
@@ -96,7 +103,7 @@ JournalHeader EditJournal::header() const
     header.bootId = bootId;
     header.pid = ::getpid();
     header.document = m_document == Untitled ? UntitledDocument : m_document.toStdString();
-    header.encoding = encodingName(m_memo.encoding());
+    header.encoding = encodingName(m_baseEncoding);
     if (m_document != Untitled && m_stamp) {
         header.fileSize = m_stamp->size;
         header.fileModifiedNs = m_stamp->modifiedNs;
@@ -113,6 +120,7 @@ void EditJournal::restart(const QString &documentName)
     m_document = documentName;
     m_stamp = m_memo.fileStamp();
     m_base = m_memo.snapshot();
+    m_baseEncoding = m_memo.encoding();
     m_active = true;
 }
 
@@ -126,6 +134,7 @@ void EditJournal::restartRecovered(const QString &documentName, std::optional<Fi
     m_document = documentName;
     m_stamp = stamp;
     m_base = m_memo.snapshot();
+    m_baseEncoding = m_memo.encoding();
     m_active = true;
     create();
     if (m_writer) {
@@ -175,9 +184,19 @@ void EditJournal::create()
     // text it starts from is on disk.
     if (untitledBase)
         m_writer->flush();
+    // Made UTF-8 before its first edit: the file still reads in its own encoding.
+    if (m_memo.encoding() != m_baseEncoding)
+        encodingChanged(m_memo.encoding());
 }
 
-void EditJournal::record(std::size_t position, std::size_t removed, std::u16string_view added)
+void EditJournal::encodingChanged(Encoding encoding)
+{
+    if (m_active && m_writer && !m_writer->appendEncoding(encodingName(encoding)))
+        disable(m_writer->failure());
+}
+
+void EditJournal::record(std::size_t position, std::size_t removed, std::u16string_view added,
+                          EditPiece piece)
 {
     if (!m_active)
         return;
@@ -186,10 +205,12 @@ void EditJournal::record(std::size_t position, std::size_t removed, std::u16stri
         if (!m_writer)
             return;
     }
-    if (!m_writer->append(std::uint32_t(position), std::uint32_t(removed), added)) {
+    if (!m_writer->append(std::uint32_t(position), std::uint32_t(removed), added, piece)) {
         disable(m_writer->failure());
         return;
     }
+    if (piece == EditPiece::More)
+        return;
     // Replaying stays quick while the edits since the last snapshot take no more room than a
     // few copies of the text would.
     const std::uint64_t text = 2 * std::uint64_t(m_memo.document()->characterCount());
@@ -204,11 +225,8 @@ void EditJournal::disable(const std::string &why)
         return;
     m_enabled = false;
     m_active = false;
-    // What it holds is short of the text from now on, so it would only mislead after a crash.
-    if (m_writer) {
-        m_writer->finish();
-        m_writer.reset();
-    }
+    // What it holds up to here still brings back that much after a crash; it goes when the
+    // text is safe, as it would have.
     m_base.reset();
     std::fprintf(stderr, "nobrex: journal off: %s\n", why.c_str());
     Q_EMIT failed(QString::fromStdString(why));
@@ -219,9 +237,12 @@ std::vector<RecoveryOffer> endedJournals(const std::string &folder)
     std::vector<RecoveryOffer> offers;
     if (folder.empty())
         return offers;
-    JournalScan scan = findEndedJournals(folder, currentBootId());
+    JournalScan scan = findEndedJournals(folder);
+    // Each said once, though the folder is looked at again at every Open.
+    static std::set<std::string> told;
     for (const std::string &skipped : scan.skipped)
-        std::fprintf(stderr, "nobrex: skipped %s\n", skipped.c_str());
+        if (told.insert(skipped).second)
+            std::fprintf(stderr, "nobrex: skipped %s\n", skipped.c_str());
     for (FoundJournal &found : scan.ended) {
         const JournalHeader &header = found.contents.header;
         RecoveryOffer offer;
@@ -229,8 +250,9 @@ std::vector<RecoveryOffer> endedJournals(const std::string &folder)
         offer.document = header.document == UntitledDocument ? Untitled
                                                              : QString::fromStdString(header.document);
         offer.changed = QDateTime::fromMSecsSinceEpoch(found.modifiedNs / 1'000'000);
-        offer.encoding = encodingNamed(header.encoding);
+        offer.encoding = encodingNamed(found.contents.encoding);
         offer.fileChanged = header.fileSize >= 0 && !unchangedFile(header);
+        offer.editItem = int(std::clamp<std::int64_t>(header.editItem, -1, INT_MAX));
         // A journal of no edit and no snapshot holds the text it began from, which is safe.
         const bool snapshot = statOf(found.path.substr(0, found.path.size() - 8) + ".snapshot").has_value();
         if (found.contents.edits.empty() && !snapshot && !offer.fileChanged) {
@@ -241,7 +263,9 @@ std::vector<RecoveryOffer> endedJournals(const std::string &folder)
         offers.push_back(std::move(offer));
     }
     std::stable_sort(offers.begin(), offers.end(), [](const RecoveryOffer &a, const RecoveryOffer &b) {
-        return a.found.modifiedNs < b.found.modifiedNs;
+        const bool aEditor = a.editItem >= 0;
+        const bool bEditor = b.editItem >= 0;
+        return aEditor != bEditor ? bEditor : a.found.modifiedNs < b.found.modifiedNs;
     });
     return offers;
 }
@@ -249,7 +273,7 @@ std::vector<RecoveryOffer> endedJournals(const std::string &folder)
 std::optional<RecoveryOffer> offerFor(const std::string &folder, const QString &path)
 {
     for (RecoveryOffer &offer : endedJournals(folder))
-        if (offer.document == path)
+        if (offer.document == path && offer.editItem < 0)
             return std::move(offer);
     const std::string save = recoveryBaseName(path.toStdString(), {});
     const std::optional<struct stat> saved = statOf(save);
@@ -257,6 +281,14 @@ std::optional<RecoveryOffer> offerFor(const std::string &folder, const QString &
     if (!saved || !S_ISREG(saved->st_mode)
         || (file && nanoseconds(saved->st_mtim) <= nanoseconds(file->st_mtim)))
         return std::nullopt;
+    // Written as a save of the same text completed: nothing in it is not in the file.
+    try {
+        if (file && readFaqFile(save) == readFaqFile(path.toStdString())) {
+            ::unlink(save.c_str());
+            return std::nullopt;
+        }
+    } catch (const std::exception &) {
+    }
     RecoveryOffer offer;
     offer.path = save;
     offer.emergencyFile = true;
@@ -265,21 +297,30 @@ std::optional<RecoveryOffer> offerFor(const std::string &folder, const QString &
     return offer;
 }
 
-QString recoveryQuestion(const RecoveryOffer &offer)
+QString recoveryQuestion(const RecoveryOffer &offer, const QString &firstLine)
 {
     const QString at = QLocale().toString(offer.changed, QLocale::ShortFormat);
     // A journal knows a new document as "Untitled" whatever the language; the user reads their own.
     const QString document = offer.document == Untitled ? QCoreApplication::translate("TFAQForm", "Untitled")
                                                         : offer.document;
+    if (offer.editItem >= 0)
+        return QCoreApplication::translate("EditJournal",
+                                           "An unfinished edit of '%1' in the question and answer editor was "
+                                           "last changed at %2 and not written back before Nobrex ended. "
+                                           "Recover it?")
+            .arg(firstLine, at);
     if (offer.emergencyFile)
         return QCoreApplication::translate("EditJournal",
                                            "%1 holds the text of %2 as it was when Nobrex was ended, at %3, "
                                            "and is newer than the file. Recover that text?")
             .arg(QString::fromStdString(offer.path), document, at);
+    const QString name = offer.document == Untitled && !firstLine.isEmpty()
+                             ? QCoreApplication::translate("EditJournal", "Untitled, beginning '%1',").arg(firstLine)
+                             : document;
     QString question = QCoreApplication::translate("EditJournal",
                                                    "%1 was last changed at %2 and not saved before Nobrex "
                                                    "ended. Recover its text?")
-                           .arg(document, at);
+                           .arg(name, at);
     if (offer.fileChanged)
         question += QCoreApplication::translate("EditJournal",
                                                 "\n\nThe file has changed on disk since then: the recovered "
@@ -300,7 +341,7 @@ RecoveredText recoveredText(const RecoveryOffer &offer)
         const std::optional<std::string> bytes = unchangedFile(header);
         if (!bytes)
             return std::nullopt;
-        const QString text = decoded(*bytes, offer.encoding);
+        const QString text = decoded(*bytes, encodingNamed(header.encoding));
         return std::u16string(reinterpret_cast<const char16_t *>(text.utf16()), std::size_t(text.size()));
     };
     const std::optional<std::u16string> text = recoverJournal(offer.found, base);
@@ -309,6 +350,17 @@ RecoveredText recoveredText(const RecoveryOffer &offer)
     if (text->size() > std::size_t(MemoCapacity))
         throw EInvalidOperation("Text exceeds memo capacity");
     return {QString::fromUtf16(text->data(), qsizetype(text->size())), offer.encoding};
+}
+
+bool fileHolds(const RecoveryOffer &offer, const RecoveredText &text)
+{
+    if (offer.document == Untitled || offer.editItem >= 0)
+        return false;
+    try {
+        return readFaqFile(offer.document.toStdString()) == text.encoding.encodeText(text.text);
+    } catch (const std::exception &) {
+        return false;
+    }
 }
 
 void discardOffer(const RecoveryOffer &offer)

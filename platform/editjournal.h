@@ -50,7 +50,8 @@ Q_SIGNALS:
     void failed(const QString &why);
 
 private:
-    void record(std::size_t position, std::size_t removed, std::u16string_view added);
+    void record(std::size_t position, std::size_t removed, std::u16string_view added, EditPiece piece);
+    void encodingChanged(Encoding encoding);
     void create();
     void disable(const std::string &why);
     JournalHeader header() const;
@@ -63,6 +64,8 @@ private:
     bool m_active = false;
     QString m_document;
     std::optional<FileStamp> m_stamp;
+    // The encoding the file was read or written in, which the journal's base is decoded in.
+    Encoding m_baseEncoding = Encoding::utf8();
     // The text the document started from, until its journal is made.
     std::optional<TextSnapshot> m_base;
     std::unique_ptr<JournalWriter> m_writer;
@@ -81,17 +84,22 @@ struct RecoveryOffer
     // The document's file no longer holds what the journal began from.
     bool fileChanged = false;
     Encoding encoding = Encoding::utf8();
+    // For an edit in the question and answer editor: the block it writes back (0 for a new
+    // one), else -1.
+    int editItem = -1;
     FoundJournal found;
 };
 
-// The journals in folder of programs that ended without saving, oldest first. Files there
-// that are no journal of ours are named on standard error and left alone.
+// The journals in folder of programs that ended without saving, oldest first, the editor's
+// after the texts they may be written into. Files there that are no journal of ours, or not
+// the user's own alone, are named on standard error once and left alone.
 std::vector<RecoveryOffer> endedJournals(const std::string &folder);
 // What waits for the file at path: an ended journal of it, or else a recovery file beside it
-// newer than the file.
+// newer than the file and not the same bytes (such a one goes).
 std::optional<RecoveryOffer> offerFor(const std::string &folder, const QString &path);
-// The question that offers it.
-QString recoveryQuestion(const RecoveryOffer &offer);
+// The question that offers it; firstLine, of the recovered text, names an untitled text or
+// the question of an editor's edit.
+QString recoveryQuestion(const RecoveryOffer &offer, const QString &firstLine);
 struct RecoveredText
 {
     // U+2029 between lines, as the text area holds it.
@@ -104,3 +112,6 @@ struct RecoveredText
 RecoveredText recoveredText(const RecoveryOffer &offer);
 // Removes what the offer is of.
 void discardOffer(const RecoveryOffer &offer);
+// Whether the recovered text is exactly the bytes of the file the offer is of, which then
+// holds all there is to recover.
+bool fileHolds(const RecoveryOffer &offer, const RecoveredText &text);

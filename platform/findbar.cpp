@@ -58,21 +58,26 @@ FindBar::FindBar(Memo *memo, QWidget *parent) : QWidget(parent), m_memo(memo)
     auto *layout = new QGridLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setVerticalSpacing(2);
-    // The notes share the first row, so that the text area does not jump when one shows.
+    // The notes share the find field's row, so that the text area does not jump when one
+    // shows. The options have a row of their own: beside the field they made the bar wider
+    // than a small screen at 200 % and left the field a few characters.
     layout->addWidget(findField, 0, 0);
-    layout->addWidget(matchCase, 0, 1);
-    layout->addWidget(wholeWords, 0, 2);
-    layout->addWidget(regularExpression, 0, 3);
-    layout->addWidget(noteLabel, 0, 4);
-    layout->addWidget(countLabel, 0, 5);
-    layout->addWidget(closeButton, 0, 6);
+    layout->addWidget(noteLabel, 0, 1);
+    layout->addWidget(countLabel, 0, 2);
+    layout->addWidget(closeButton, 0, 3);
     m_replaceRow = new QWidget(this);
     auto *replaceRow = new QHBoxLayout(m_replaceRow);
     replaceRow->setContentsMargins(0, 0, 0, 0);
     replaceRow->addWidget(replaceField, 1);
     replaceRow->addWidget(replaceButton);
     replaceRow->addWidget(replaceAllButton);
-    layout->addWidget(m_replaceRow, 1, 0, 1, 7);
+    layout->addWidget(m_replaceRow, 1, 0, 1, 4);
+    auto *options = new QHBoxLayout;
+    options->addWidget(matchCase);
+    options->addWidget(wholeWords);
+    options->addWidget(regularExpression);
+    options->addStretch(1);
+    layout->addLayout(options, 2, 0, 1, 4);
     layout->setColumnStretch(0, 1);
     setTabOrder(findField, replaceField);
     setTabOrder(replaceField, replaceButton);

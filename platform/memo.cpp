@@ -105,12 +105,16 @@ void Memo::setEncoding(Encoding encoding)
         return;
     m_encoding = encoding;
     m_ledger.forget();
+    if (m_encodingRecorder)
+        m_encodingRecorder(encoding);
 }
 
 void Memo::replaceSilently(const QString &text)
 {
     m_silent = true;
+    m_replacing = &text;
     setPlainText(text);
+    m_replacing = nullptr;
     m_silent = false;
     m_blockCount = document()->blockCount();
 }
@@ -145,11 +149,23 @@ void Memo::clear()
     m_modified = false;
     m_fileStamp.reset();
     setEncoding(Encoding::utf8());
+    m_lacking = Lacking::Ask;
 }
 
-void Memo::setEditRecorder(StoreEdit recorder)
+void Memo::setIgnoredProblems(std::set<std::string> texts)
+{
+    if (texts == m_nearMisses.ignored())
+        return;
+    m_nearMisses.setIgnored(std::move(texts));
+    // One pass over the text's copy rather than a line at a time through the document.
+    m_nearMisses.rebuild(text());
+    viewport()->update();
+}
+
+void Memo::setEditRecorder(StoreEdit recorder, std::function<void(Encoding)> encodingChanged)
 {
     m_recorder = std::move(recorder);
+    m_encodingRecorder = std::move(encodingChanged);
 }
 
 void Memo::recover(const QString &text, Encoding encoding)
@@ -158,10 +174,12 @@ void Memo::recover(const QString &text, Encoding encoding)
     if (bytes.size() > m_capacity || hardLineCount(bytes) > m_lineCapacity)
         throw EInvalidOperation("Text exceeds memo capacity");
     m_encoding = encoding;
+    m_lacking = Lacking::Ask;
     m_ledger.forget();
     setWrapAnywhere(hasUnbreakableRun(bytes));
     replaceSilently(text);
     m_index.rebuild(bytes);
+    m_nearMisses.rebuild(bytes);
     m_fileStamp.reset();
     m_modified = true;
     Q_EMIT changed();
@@ -170,6 +188,8 @@ void Memo::recover(const QString &text, Encoding encoding)
 LoadedPart Memo::load(const std::string &fileName)
 {
     std::string bytes = readFaqFile(fileName, m_capacity);
+    // Opened again, the document asks again about characters its encoding lacks.
+    m_lacking = Lacking::Ask;
     const auto stamp = [&] {
         if (m_recorder)
             m_fileStamp = fileStampOf(fileName, journalChecksum(bytes));
@@ -210,7 +230,19 @@ void Memo::beginLineEdit(QTextCursor &cursor)
     m_stepEdited = m_undoSteps > 0;
 }
 
-Memo::UndoStep::UndoStep(Memo &memo) : m_memo(memo)
+Memo::WholeEdit::WholeEdit(Memo &memo) : m_memo(memo)
+{
+    ++m_memo.m_wholeEdits;
+}
+
+Memo::WholeEdit::~WholeEdit()
+{
+    // Its last record closes it: an empty one, as the last piece was recorded as one of many.
+    if (--m_memo.m_wholeEdits == 0 && std::exchange(m_memo.m_pieceRecorded, false) && m_memo.m_recorder)
+        m_memo.m_recorder(0, 0, {}, EditPiece::Last);
+}
+
+Memo::UndoStep::UndoStep(Memo &memo) : m_memo(memo), m_whole(memo)
 {
     if (m_memo.m_undoSteps++ == 0)
         m_memo.m_stepEdited = false;
@@ -264,7 +296,7 @@ void Memo::onContentsChange(int position, int charsRemoved, int charsAdded)
          block = block.next())
         wrapAnywhereFor(block.text());
     m_index.update(*this, first, removed, added);
-    m_nearMisses.update(*this, first, removed, added);
+    m_nearMisses.update(*this, m_index, first, removed, added);
     m_modified = true;
     Q_EMIT changed();
 }

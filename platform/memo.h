@@ -23,8 +23,10 @@ class QTextCursor;
 // How much of a file a load took: all of it, or only the text before its first NUL byte.
 enum class LoadedPart { Whole, BeforeNul };
 
-// One edit of the text's copy: at position, removed units out, added put in.
-using StoreEdit = std::function<void(std::size_t position, std::size_t removed, std::u16string_view added)>;
+// One edit of the text's copy: at position, removed units out, added put in; More when the
+// same edit of the user's goes on in the next.
+using StoreEdit = std::function<void(std::size_t position, std::size_t removed, std::u16string_view added,
+                                     EditPiece piece)>;
 
 // The word-wrapping text area. Wrapping is only how it shows the text: every line operation
 // works on hard lines, and a line reads whole.
@@ -79,8 +81,9 @@ public:
 
     // Told of every edit of the text's copy the user or a command makes, before control
     // returns to the event loop; a load, a clear or a recovery replaces the whole text and is
-    // not told. From then on, loads and saves also take the file's stamp.
-    void setEditRecorder(StoreEdit recorder);
+    // not told. From then on, loads and saves also take the file's stamp. encodingChanged is
+    // told when the user makes the text UTF-8.
+    void setEditRecorder(StoreEdit recorder, std::function<void(Encoding)> encodingChanged = {});
     // The stamp of the file last loaded or saved; nothing after a clear or a recovery.
     const std::optional<FileStamp> &fileStamp() const { return m_fileStamp; }
 
@@ -93,13 +96,29 @@ public:
 
     // The question index of the text, kept in step with every change.
     const QuestionIndex &questionIndex() const { return m_index; }
-    // The lines that look like a separator or a divider but are none, kept in step likewise.
+    // The structure problems of the text, kept in step likewise.
     const NearMisses &nearMisses() const { return m_nearMisses; }
+    // Lines with one of these texts are no problem from now on.
+    void setIgnoredProblems(std::set<std::string> texts);
 
     // Brings block k into view, found through the index: its separator line at the top as
     // far as the text allows, the caret at the start of the line after it (block 0: line 0).
     // Does nothing when block k does not exist.
     void showBlock(int k);
+
+    // While one lives, every edit of the text is one edit to the journal: recorded whole or
+    // not at all. Undo steps and Replace all are; they may nest.
+    class WholeEdit
+    {
+    public:
+        explicit WholeEdit(Memo &memo);
+        ~WholeEdit();
+        WholeEdit(const WholeEdit &) = delete;
+        WholeEdit &operator=(const WholeEdit &) = delete;
+
+    private:
+        Memo &m_memo;
+    };
 
     // While one lives, the line operations make one step of the undo stack, each of them
     // still raising its own change event. Steps may nest; the outermost one counts.
@@ -113,6 +132,7 @@ public:
 
     private:
         Memo &m_memo;
+        const WholeEdit m_whole;
     };
 
     // Whether text may come in. Where the encoding lacks some of its characters the user is
@@ -122,6 +142,11 @@ public:
     // Makes the text UTF-8 from now on, the characters shown kept; false, with the error box
     // shown, when the text would then pass the capacity.
     bool becomeUtf8();
+    // What becomes of characters the encoding lacks: asked about each time, or "?" without a
+    // word once the user chose so for the document. A load, a recovery or a clear asks again.
+    enum class Lacking { Ask, QuestionMark };
+    Lacking lacking() const { return m_lacking; }
+    void setLacking(Lacking lacking) { m_lacking = lacking; }
 
     // Replaces the selection as typing would; throws EInvalidOperation, changing nothing,
     // when the text would exceed the capacity, and EAbort when the user calls it off.
@@ -138,6 +163,8 @@ Q_SIGNALS:
     void changed();
     // The user chose to make this text UTF-8 rather than lose characters.
     void utf8Chosen();
+    // The user chose "?" for characters the encoding lacks, for the rest of the document.
+    void questionMarksChosen();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -161,6 +188,8 @@ private:
     // Replaces removed characters of the copy at from by the added ones the document now holds
     // there, read through Qt's public API.
     void readInto(std::size_t from, std::size_t removed, std::size_t added);
+    // Tells the recorder of one edit of the copy; last when the edit of the user's ends with it.
+    void recordEdit(std::size_t position, std::size_t removed, std::u16string_view added, bool last);
     // Whether the copy holds as many characters as the document; it always should.
     bool storeInStep() const;
     // Whether the text, encoded, is these bytes.
@@ -195,11 +224,16 @@ private:
     const std::size_t m_capacity;
     const std::size_t m_lineCapacity;
     Encoding m_encoding = Encoding::utf8();
+    Lacking m_lacking = Lacking::Ask;
     // The document's characters, U+2029 between lines, kept in step with every edit: saving
     // reads them here, since Qt offers no public way through its own buffer that is not a
     // copy of the whole text or a search of its trees for every block.
     TextStore m_store;
     StoreEdit m_recorder;
+    std::function<void(Encoding)> m_encodingRecorder;
+    // Open WholeEdits, and whether a piece of the edit they make was recorded.
+    int m_wholeEdits = 0;
+    bool m_pieceRecorded = false;
     std::optional<FileStamp> m_fileStamp;
     // The bytes the text is saved as.
     CapacityLedger m_ledger;
@@ -209,6 +243,9 @@ private:
     int m_blockCount = 1;
     bool m_modified = false;
     bool m_silent = false;
+    // The whole new text while replaceSilently() puts it in, so that the copy is filled from
+    // it rather than read back from the document.
+    const QString *m_replacing = nullptr;
     bool m_composing = false;
     int m_undoSteps = 0;
     bool m_stepEdited = false;

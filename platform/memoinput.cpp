@@ -20,7 +20,7 @@
 bool Memo::confirmCharacters(const QString &text)
 {
     const QString lacking = m_encoding.lacking(text);
-    if (lacking.isEmpty())
+    if (lacking.isEmpty() || m_lacking == Lacking::QuestionMark)
         return true;
     QStringList named;
     for (qsizetype i = 0; i < lacking.size(); ++i) {
@@ -44,6 +44,8 @@ bool Memo::confirmCharacters(const QString &text)
         Q_EMIT utf8Chosen();
         return true;
     case 1:
+        m_lacking = Lacking::QuestionMark;
+        Q_EMIT questionMarksChosen();
         return true;
     default:
         return false;
@@ -319,6 +321,8 @@ int Memo::replaceAll(const TextSearch &search, const QString &with)
     if (m_encoding != before)
         measure();
     requireRoom(removed, added);
+    // One edit to the user, one undo step: a crash inside it brings back all of it or none.
+    const WholeEdit oneEdit(*this);
     replaceRuns(doc, lines);
     return int(found);
 }

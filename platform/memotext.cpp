@@ -10,7 +10,9 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 
 std::string Memo::text() const
 {
@@ -92,8 +94,7 @@ void Memo::save(const std::string &fileName)
         const QString raw = document()->toRawText();
         const std::size_t before = m_store.size();
         m_store.replace(0, before, unitsOf(raw));
-        if (m_recorder)
-            m_recorder(0, before, unitsOf(raw));
+        recordEdit(0, before, unitsOf(raw), true);
         m_ledger.forget();
     }
 }
@@ -157,22 +158,43 @@ void Memo::followEdit(int position, int charsRemoved, int charsAdded)
         m_ledger.forget();
 }
 
-void Memo::readInto(std::size_t from, std::size_t removed, std::size_t added)
+void Memo::recordEdit(std::size_t position, std::size_t removed, std::u16string_view added, bool last)
 {
     // A load or a clear is a new document, whose journal starts afresh.
-    const bool recorded = m_recorder && !m_silent;
+    if (!m_recorder || m_silent)
+        return;
+    const bool whole = last && m_wholeEdits == 0;
+    m_pieceRecorded = !whole;
+    m_recorder(position, removed, added, whole ? EditPiece::Last : EditPiece::More);
+}
+
+void Memo::readInto(std::size_t from, std::size_t removed, std::size_t added)
+{
     if (added == 1) {
         const char16_t c = document()->characterAt(int(from)).unicode();
         m_store.replace(from, removed, std::u16string_view(&c, 1));
-        if (recorded)
-            m_recorder(from, removed, std::u16string_view(&c, 1));
+        recordEdit(from, removed, std::u16string_view(&c, 1), true);
         return;
     }
     m_store.replace(from, removed, {});
-    if (recorded && removed > 0)
-        m_recorder(from, removed, {});
+    if (removed > 0)
+        recordEdit(from, removed, {}, added == 0);
     // A piece at a time, so that a load never holds a second copy of the whole text.
     constexpr std::size_t Piece = 64 * 1024;
+    if (m_replacing && from == 0 && added == std::size_t(m_replacing->size())) {
+        // The document holds the text given, a paragraph separator for each "\n": a load need
+        // not read it back through cursors, a walk of Qt's fragments over the whole text.
+        const QStringView text(*m_replacing);
+        std::u16string piece;
+        for (std::size_t done = 0; done < added; done += Piece) {
+            const std::size_t part = std::min(Piece, added - done);
+            piece.assign(unitsOf(text.mid(qsizetype(done), qsizetype(part))));
+            std::replace(piece.begin(), piece.end(), u'\n', u'\u2029');
+            m_store.replace(done, 0, piece);
+            recordEdit(done, 0, piece, done + part == added);
+        }
+        return;
+    }
     QTextCursor cursor(document());
     for (std::size_t done = 0; done < added; done += Piece) {
         const std::size_t part = std::min(Piece, added - done);
@@ -180,8 +202,7 @@ void Memo::readInto(std::size_t from, std::size_t removed, std::size_t added)
         cursor.setPosition(int(from + done + part), QTextCursor::KeepAnchor);
         const QString piece = cursor.selectedText();
         m_store.replace(from + done, 0, unitsOf(piece));
-        if (recorded)
-            m_recorder(from + done, 0, unitsOf(piece));
+        recordEdit(from + done, 0, unitsOf(piece), done + part == added);
     }
 }
 

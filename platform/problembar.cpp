@@ -6,6 +6,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QToolButton>
@@ -22,6 +23,10 @@ ProblemBar::ProblemBar(Memo *memo, QWidget *parent) : QWidget(parent), m_memo(me
     noteLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     noteLabel->setFocusPolicy(Qt::TabFocus);
     noteLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    ignoreButton = new QPushButton(tr("&Ignore"), this);
+    ignoreButton->setToolTip(tr("Stop flagging this line's text in this document"));
+    ignoreButton->setAutoDefault(false);
+    ignoreButton->hide();
     closeButton = new QToolButton(this);
     closeButton->setText(QStringLiteral("\u00d7"));
     closeButton->setToolTip(tr("Close problem bar"));
@@ -33,9 +38,20 @@ ProblemBar::ProblemBar(Memo *memo, QWidget *parent) : QWidget(parent), m_memo(me
     layout->addWidget(countLabel);
     layout->addWidget(noteLabel, 1);
     layout->addWidget(spellingLabel);
+    layout->addWidget(ignoreButton);
     layout->addWidget(closeButton);
 
     connect(closeButton, &QToolButton::clicked, this, guarded(this, &ProblemBar::close));
+    connect(ignoreButton, &QPushButton::clicked, this, [this]() noexcept {
+        runGuarded([&] {
+            // The caret's line, where F8 left it, unless an edit took it off the problem.
+            const int line = m_memo->textCursor().blockNumber();
+            if (m_memo->nearMisses().contains(line))
+                Q_EMIT ignoreRequested(line);
+            else if (m_current >= 0)
+                Q_EMIT ignoreRequested(m_current);
+        });
+    });
     connect(m_memo, &Memo::changed, this, guarded(this, &ProblemBar::textChanged));
     hide();
 }
@@ -47,6 +63,7 @@ void ProblemBar::startDocument()
     m_count = 0;
     m_current = -1;
     noteLabel->clear();
+    ignoreButton->hide();
     m_memo->setAccessibleDescription({});
     textChanged();
 }
@@ -64,7 +81,7 @@ void ProblemBar::textChanged()
     if (count == 0) {
         // The next problem to appear is news again.
         m_closed = false;
-        m_current = -1;
+        forgetCurrent();
         if (!m_spellingShown)
             hide();
     } else if (m_count == 0 && !m_closed) {
@@ -72,18 +89,22 @@ void ProblemBar::textChanged()
     }
     countLabel->setVisible(count > 0);
     if (count != m_count || countLabel->text().isEmpty()) {
-        countLabel->setText(tr("%n lines look like broken separators or dividers", nullptr, count));
+        countLabel->setText(tr("%n structure problems", nullptr, count));
     }
     m_count = count;
     // The note follows its line only while the line is still a problem.
-    if (m_current >= 0) {
-        const std::vector<int> &lines = m_memo->nearMisses().lines();
-        if (!std::binary_search(lines.begin(), lines.end(), m_current)) {
-            m_current = -1;
-            noteLabel->clear();
-            m_memo->setAccessibleDescription({});
-        }
-    }
+    if (m_current >= 0 && !m_memo->nearMisses().contains(m_current))
+        forgetCurrent();
+}
+
+void ProblemBar::forgetCurrent()
+{
+    if (m_current < 0)
+        return;
+    m_current = -1;
+    noteLabel->clear();
+    ignoreButton->hide();
+    m_memo->setAccessibleDescription({});
 }
 
 void ProblemBar::goToNext()
@@ -125,10 +146,12 @@ void ProblemBar::goTo(int line)
     const QString note = tr("Line %1: %2").arg(line + 1).arg(m_memo->marks().noteOf(block));
     noteLabel->setText(note);
     noteLabel->setToolTip(note);
+    ignoreButton->show();
     // The keyboard goes to the line, to mend it; the text area describes it to a screen
     // reader there.
     m_memo->setAccessibleDescription(note);
     m_memo->setFocus();
+    Q_EMIT lineShown(line);
 }
 
 void ProblemBar::setSpelling(SpellMarks *spelling)
@@ -171,6 +194,7 @@ void ProblemBar::showMisspelt(bool found)
     if (caret.top() < height / 6 || caret.bottom() > height - height / 4)
         m_memo->centerCursor();
     m_current = -1;
+    ignoreButton->hide();
     const QString note = tr("Line %1: \u201c%2\u201d is not in the dictionary")
                              .arg(cursor.blockNumber() + 1)
                              .arg(cursor.selectedText());

@@ -5,12 +5,14 @@
 class Memo;
 class SpellMarks;
 class QLabel;
+class QPushButton;
 class QToolButton;
 
-// The slim bar under the text that says how many lines look like a separator or a divider
-// but are none, and what the current one lacks, as text that the keyboard and a screen
-// reader reach. It shows when a document with such lines opens or an edit makes the first
-// one, and gives its room back when none is left or the user closes it.
+// The slim bar under the text that says how many structure problems the text has (lines that
+// look like a separator or a divider but are none, blocks without a divider), and what is
+// wrong at the current one, as text that the keyboard and a screen reader reach, with a
+// button to ignore it. It shows when a document with problems opens or an edit makes the
+// first one, and gives its room back when none is left or the user closes it.
 class ProblemBar : public QWidget
 {
     Q_OBJECT
@@ -30,12 +32,23 @@ public:
     // Another document: a bar closed for the one before shows again for its problems.
     void startDocument();
     void close();
+    // The problems were found anew without an edit.
+    void recount() { textChanged(); }
 
     QLabel *countLabel;
     QLabel *noteLabel;
     // "N misspelt words", while the bar shows and spelling is checked.
     QLabel *spellingLabel;
+    // Shown while the note is a structure problem's.
+    QPushButton *ignoreButton;
     QToolButton *closeButton;
+
+Q_SIGNALS:
+    // A problem line was selected by goToNext() or goToPrevious().
+    void lineShown(int line);
+    // The user asked that the text of this problem line, the caret's or else the one whose
+    // note shows, be no problem any more.
+    void ignoreRequested(int line);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -46,6 +59,8 @@ private:
     void showMisspelt(bool found);
     void spellingCounted(int count);
     void goTo(int line);
+    // The note of a mended line goes, from the bar and from what the text area says.
+    void forgetCurrent();
 
     Memo *m_memo;
     int m_count = 0;

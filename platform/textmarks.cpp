@@ -46,8 +46,13 @@ bool sameSelections(const QList<QTextEdit::ExtraSelection> &a,
 LineClass classifyBlock(const QTextBlock &block)
 {
     const QString text = block.text();
-    if (text.size() > qsizetype(LongestMarkedLine))
-        return {};
+    if (text.size() > qsizetype(LongestMarkedLine)) {
+        // A rule of hyphens is a problem however long; any other long line ends this at
+        // its first character or soon after.
+        if (std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c != u'-'; }))
+            return {};
+        return classifyLine(std::string(std::size_t(text.size()), '-'));
+    }
     std::string bytes;
     bytes.reserve(std::size_t(text.size()));
     for (QChar c : text) {
@@ -100,21 +105,15 @@ LineMark TextMarks::markOf(const QTextBlock &block) const
     if (m_scope == MarkScope::None)
         return {};
     const LineKind kind = classifyBlock(block).kind;
-    if (m_scope == MarkScope::Separators)
-        return {kind == LineKind::Separator ? LineKind::Separator : LineKind::Ordinary, false};
+    // In the editor only a real separator matters: Ok would start a new block there.
+    if (m_scope == MarkScope::Separators) {
+        const bool separator = kind == LineKind::Separator;
+        return {separator ? LineKind::Separator : LineKind::Ordinary, false, separator};
+    }
     const QTextBlock previous = block.previous();
     const bool heading = kind != LineKind::Separator && block.length() > 1
         && (!previous.isValid() || classifyBlock(previous).kind == LineKind::Separator);
-    return {kind, heading};
-}
-
-bool TextMarks::isProblem(const LineMark &mark) const
-{
-    // In the editor only a real separator matters: Ok would start a new block there.
-    if (m_scope == MarkScope::Separators)
-        return mark.kind == LineKind::Separator;
-    return m_scope == MarkScope::Structure
-           && (mark.kind == LineKind::NearSeparator || mark.kind == LineKind::NearDivider);
+    return {kind, heading, m_edit->nearMisses().contains(block.blockNumber())};
 }
 
 void TextMarks::markLine(const QTextBlock &block, QList<QTextEdit::ExtraSelection> &out) const
@@ -355,8 +354,7 @@ QString TextMarks::noteOf(const QTextBlock &block) const
 {
     if (m_scope == MarkScope::None)
         return {};
-    const LineClass line = classifyBlock(block);
     if (m_scope == MarkScope::Separators)
-        return line.kind == LineKind::Separator ? tr(EditorSeparatorNote) : QString();
-    return QString::fromStdString(line.note);
+        return classifyBlock(block).kind == LineKind::Separator ? tr(EditorSeparatorNote) : QString();
+    return QString::fromStdString(m_edit->nearMisses().noteOf(*m_edit, block.blockNumber()));
 }

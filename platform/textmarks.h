@@ -40,6 +40,8 @@ struct LineMark
     LineKind kind = LineKind::Ordinary;
     // Drawn bold: the title, or the line after a block separator.
     bool heading = false;
+    // Underlined, with a note.
+    bool problem = false;
 
     friend bool operator==(const LineMark &, const LineMark &) = default;
 };
@@ -83,7 +85,7 @@ public:
     // The mark of a line as the text now stands.
     LineMark markOf(const QTextBlock &block) const;
     // Whether a line of this mark is a problem worth a note.
-    bool isProblem(const LineMark &mark) const;
+    bool isProblem(const LineMark &mark) const { return mark.problem; }
     // The marks last shown, from the first line in view on, so that an edit repaints every
     // line whose mark it changed, in view or not.
     int firstMarkedLine() const { return m_firstMarkedLine; }

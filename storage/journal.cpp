@@ -17,6 +17,8 @@ enum class RecordKind : std::uint8_t {
     Units = 4,
     Latin1 = 5,
     SnapshotEnd = 6,
+    EditPart = 7,
+    Encoding = 8,
 };
 
 // A record: its payload's length (4 bytes), its kind (1 byte), the payload, and the checksum
@@ -145,6 +147,38 @@ std::optional<JournalEdit> readEdit(std::string_view payload)
     return edit;
 }
 
+// Reads the records after the header: the edits up to the last one whose every record is
+// there, and the encoding then.
+void readRecords(Reader &in, JournalContents &contents)
+{
+    std::string encoding = contents.header.encoding;
+    contents.encoding = encoding;
+    std::size_t whole = 0;
+    while (!in.atEnd()) {
+        const auto next = in.record();
+        if (next && next->first == RecordKind::Encoding) {
+            encoding = std::string(next->second);
+            if (whole == contents.edits.size())
+                contents.encoding = encoding;
+            continue;
+        }
+        std::optional<JournalEdit> edit;
+        if (next && (next->first == RecordKind::Edit || next->first == RecordKind::EditPart))
+            edit = readEdit(next->second);
+        // Numbers only ever rise; one that does not belongs to no edit of this journal.
+        if (!edit || (!contents.edits.empty() && edit->number <= contents.edits.back().number)) {
+            contents.damaged = true;
+            break;
+        }
+        contents.edits.push_back(std::move(*edit));
+        if (next->first == RecordKind::Edit) {
+            whole = contents.edits.size();
+            contents.encoding = encoding;
+        }
+    }
+    contents.edits.resize(whole);
+}
+
 } // namespace
 
 std::uint64_t journalChecksum(std::string_view bytes)
@@ -213,18 +247,36 @@ std::string journalStart(const JournalHeader &header)
     putNumber(payload, std::uint64_t(header.fileSize), 8);
     putNumber(payload, std::uint64_t(header.fileModifiedNs), 8);
     putNumber(payload, header.fileChecksum, 8);
+    putNumber(payload, std::uint64_t(header.editItem), 8);
+    putString(payload, header.editRead);
     return std::string(JournalMagic) + record(RecordKind::Header, payload);
 }
 
-std::string journalRecord(const JournalEdit &edit)
+std::string journalRecord(const JournalEdit &edit, EditPiece piece)
 {
-    std::string payload;
-    payload.reserve(20 + 2 * edit.added.size());
-    putNumber(payload, edit.number, 8);
-    putNumber(payload, edit.position, 4);
-    putNumber(payload, edit.removed, 4);
-    putUnits(payload, edit.added);
-    return record(RecordKind::Edit, payload);
+    std::string out;
+    appendJournalRecord(out, edit.number, edit.position, edit.removed, edit.added, piece);
+    return out;
+}
+
+void appendJournalRecord(std::string &out, std::uint64_t number, std::uint32_t position,
+                         std::uint32_t removed, std::u16string_view added, EditPiece piece)
+{
+    const std::size_t start = out.size();
+    const std::size_t payload = 8 + 4 + 4 + 4 + 2 * added.size();
+    out.reserve(start + RecordOverhead + payload);
+    putNumber(out, payload, 4);
+    out.push_back(char(piece == EditPiece::Last ? RecordKind::Edit : RecordKind::EditPart));
+    putNumber(out, number, 8);
+    putNumber(out, position, 4);
+    putNumber(out, removed, 4);
+    putUnits(out, added);
+    putNumber(out, journalChecksum(std::string_view(out).substr(start + 4)), 8);
+}
+
+std::string encodingRecord(std::string_view encoding)
+{
+    return record(RecordKind::Encoding, encoding);
 }
 
 std::string snapshotStart(std::uint64_t number)
@@ -278,20 +330,14 @@ std::optional<JournalContents> readJournal(std::string_view bytes)
     h.fileSize = std::int64_t(header.number(8));
     h.fileModifiedNs = std::int64_t(header.number(8));
     h.fileChecksum = header.number(8);
+    // Journals of the main text written before the editor's had none of these.
+    if (!header.atEnd()) {
+        h.editItem = std::int64_t(header.number(8));
+        h.editRead = header.string();
+    }
     if (header.failed() || !header.atEnd())
         return std::nullopt;
-    while (!in.atEnd()) {
-        const auto next = in.record();
-        std::optional<JournalEdit> edit;
-        if (next && next->first == RecordKind::Edit)
-            edit = readEdit(next->second);
-        // Numbers only ever rise; one that does not belongs to no edit of this journal.
-        if (!edit || (!contents.edits.empty() && edit->number <= contents.edits.back().number)) {
-            contents.damaged = true;
-            break;
-        }
-        contents.edits.push_back(std::move(*edit));
-    }
+    readRecords(in, contents);
     return contents;
 }
 

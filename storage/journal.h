@@ -16,7 +16,13 @@
 // area's. Every record carries its own checksum: a record torn by a crash or a power cut ends
 // the journal where it starts, and nothing after it is read.
 
-// What the journal is of. fileSize is -1 for a text that came from no file.
+// What the journal is of. fileSize is -1 for a text that came from no file. encoding is the
+// one the file's bytes are read in to give the text the journal began from; a change of the
+// text's encoding afterwards is a record of its own.
+//
+// The journal of the question and answer editor has an editItem of 0 or more (the block it
+// writes back, 0 for a new one) and the block as it was read, in the document's bytes; its
+// text is the question, U+0000 (which no text area holds), and the answer.
 struct JournalHeader
 {
     std::string bootId;
@@ -26,6 +32,8 @@ struct JournalHeader
     std::int64_t fileSize = -1;
     std::int64_t fileModifiedNs = 0;
     std::uint64_t fileChecksum = 0;
+    std::int64_t editItem = -1;
+    std::string editRead;
 
     friend bool operator==(const JournalHeader &, const JournalHeader &) = default;
 };
@@ -58,6 +66,14 @@ struct JournalSnapshot
     friend bool operator==(const JournalSnapshot &, const JournalSnapshot &) = default;
 };
 
+// Whether more records of the same edit follow this one. An edit that takes several records
+// (a large paste, Replace all, its undo) counts only once its last record is on disk, so
+// that a crash brings back the text as it was before or after the edit, never part of it.
+enum class EditPiece { Last, More };
+
+// Where the question and the answer part in the text of the editor's journal.
+constexpr char16_t EditorTextBreak = u'\0';
+
 // A checksum of bytes, fast enough to run over a whole file as it loads.
 std::uint64_t journalChecksum(std::string_view bytes);
 
@@ -82,7 +98,12 @@ private:
 // The journal file's first bytes: its magic and header.
 std::string journalStart(const JournalHeader &header);
 // One edit's record, to append to the journal file.
-std::string journalRecord(const JournalEdit &edit);
+std::string journalRecord(const JournalEdit &edit, EditPiece piece = EditPiece::Last);
+// The same appended to out, without a copy of added: a keystroke's way.
+void appendJournalRecord(std::string &out, std::uint64_t number, std::uint32_t position,
+                         std::uint32_t removed, std::u16string_view added, EditPiece piece);
+// The record of the text's encoding becoming the named one.
+std::string encodingRecord(std::string_view encoding);
 // A whole snapshot file.
 std::string snapshotFile(const JournalSnapshot &snapshot);
 // A snapshot file written a piece at a time, so that a large text is never copied whole:
@@ -96,7 +117,10 @@ std::string snapshotEnd(std::uint64_t units);
 struct JournalContents
 {
     JournalHeader header;
+    // The whole edits only: the records of one that was cut short are left out.
     std::vector<JournalEdit> edits;
+    // The text's encoding after the last of them.
+    std::string encoding;
     // Whether bytes after the last good record were left out: a torn or damaged record.
     bool damaged = false;
 };

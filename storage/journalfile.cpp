@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -24,6 +26,11 @@ std::string snapshotPath(std::string journal)
 {
     journal.resize(journal.size() - JournalSuffix.size());
     return journal + std::string(SnapshotSuffix);
+}
+
+std::string baseName(const std::string &path)
+{
+    return path.substr(path.rfind('/') + 1);
 }
 
 std::string systemError(const std::string &what)
@@ -56,28 +63,67 @@ bool makeFolder(const std::string &folder)
     }
 }
 
-bool syncFolder(const std::string &folder)
+// Why a file or folder, as opened, may not be trusted with the user's text; empty when it may.
+std::string distrust(const struct stat &info)
 {
-    FileHandle dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    return dir.fd() >= 0 && ::fsync(dir.fd()) == 0;
+    if (info.st_uid != ::geteuid())
+        return "owned by another user";
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return "writable by others";
+    return {};
+}
+
+// The folder, opened without following a link and checked on what was opened; -1, with why
+// set, when it cannot be opened or trusted.
+int openOwnFolder(const std::string &folder, std::string &why)
+{
+    FileHandle dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat info {};
+    if (dir.fd() < 0 || ::fstat(dir.fd(), &info) != 0) {
+        why = errno == ELOOP || errno == ENOTDIR ? folder + ": a symbolic link or no folder"
+                                                 : systemError(folder);
+        return -1;
+    }
+    why = distrust(info);
+    if (!why.empty()) {
+        why = folder + ": " + why;
+        return -1;
+    }
+    return dir.release();
+}
+
+// A file of the folder, opened for reading without following a link, only if it is a plain
+// file of the user's own that nobody else may write; -1, with why set, otherwise.
+int openOwnFile(int dir, const std::string &name, std::string &why, struct stat &info)
+{
+    FileHandle file(::openat(dir, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (file.fd() < 0 || ::fstat(file.fd(), &info) != 0) {
+        why = systemError(name);
+        return -1;
+    }
+    why = S_ISREG(info.st_mode) ? distrust(info) : "not a plain file";
+    if (!why.empty())
+        return -1;
+    return file.release();
 }
 
 // A new, locked file that no other run can have chosen: the process id and a counter, and
 // O_EXCL in case a dead process left the same name behind.
-int createLocked(const std::string &path)
+int createLocked(int dir, const std::string &name)
 {
-    FileHandle file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600));
+    FileHandle file(::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (file.fd() < 0 || ::flock(file.fd(), LOCK_EX | LOCK_NB) != 0)
         return -1;
     return file.release();
 }
 
-std::optional<std::string> readWhole(int fd)
+// The file's bytes, or its first limit bytes.
+std::optional<std::string> readWhole(int fd, std::size_t limit = SIZE_MAX)
 {
     std::string bytes;
     char buffer[1 << 16];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    while (bytes.size() < limit) {
+        const ssize_t got = ::read(fd, buffer, std::min(sizeof buffer, limit - bytes.size()));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
@@ -86,6 +132,7 @@ std::optional<std::string> readWhole(int fd)
             return bytes;
         bytes.append(buffer, std::size_t(got));
     }
+    return bytes;
 }
 
 std::int64_t nanoseconds(const struct timespec &time)
@@ -97,22 +144,31 @@ std::int64_t nanoseconds(const struct timespec &time)
 
 JournalWriter::JournalWriter(const std::string &folder, const JournalHeader &header,
                              std::optional<TextSnapshot> base)
-    : m_folder(folder), m_start(journalStart(header))
+    : m_folder(folder), m_header(header), m_encoding(header.encoding)
 {
     static std::atomic<unsigned> serial = 0;
+    std::string why;
     if (!makeFolder(folder))
-        throw EFCreateError(folder);
+        throw EFCreateError(systemError(folder));
+    m_dir = openOwnFolder(folder, why);
+    if (m_dir < 0)
+        throw EFCreateError(why);
     for (int attempt = 0; m_fd < 0; ++attempt) {
         m_name = std::to_string(::getpid()) + '-' + std::to_string(serial++);
         m_path = folder + '/' + m_name + std::string(JournalSuffix);
-        m_fd = createLocked(m_path);
-        if (m_fd < 0 && (errno != EEXIST || attempt == 100))
-            throw EFCreateError(m_path);
+        m_fd = createLocked(m_dir, m_name + std::string(JournalSuffix));
+        if (m_fd < 0 && (errno != EEXIST || attempt == 100)) {
+            why = systemError(m_path);
+            ::close(m_dir);
+            throw EFCreateError(why);
+        }
     }
-    if (!writeAll(m_fd, m_start)) {
+    if (!writeAll(m_fd, journalStart(m_header))) {
+        why = systemError(m_path);
         ::close(m_fd);
-        ::unlink(m_path.c_str());
-        throw EFCreateError(m_path);
+        ::unlinkat(m_dir, baseName(m_path).c_str(), 0);
+        ::close(m_dir);
+        throw EFCreateError(why);
     }
     // The new name reaches the disk with the first edits.
     m_folderDirty = true;
@@ -132,34 +188,63 @@ JournalWriter::~JournalWriter()
         m_thread.join();
     if (m_fd >= 0)
         ::close(m_fd);
+    if (m_dir >= 0)
+        ::close(m_dir);
 }
 
-bool JournalWriter::append(std::uint32_t position, std::uint32_t removed, std::u16string_view added)
+bool JournalWriter::append(std::uint32_t position, std::uint32_t removed, std::u16string_view added,
+                           EditPiece piece)
+{
+    m_record.clear();
+    appendJournalRecord(m_record, m_number + 1, position, removed, added, piece);
+    if (!appendRecord(m_record, m_number + 1))
+        return false;
+    ++m_number;
+    m_inEdit = piece == EditPiece::More;
+    return true;
+}
+
+bool JournalWriter::appendEncoding(const std::string &encoding)
+{
+    if (!appendRecord(encodingRecord(encoding), 0))
+        return false;
+    m_encoding = encoding;
+    return true;
+}
+
+bool JournalWriter::appendRecord(std::string_view record, std::uint64_t edit)
 {
     if (m_failed)
         return false;
-    std::optional<std::uint64_t> written;
-    {
-        std::lock_guard lock(m_mutex);
-        written = std::exchange(m_snapshotWritten, std::nullopt);
+    // Never inside an edit: the journal that starts over holds all of its records.
+    if (!m_inEdit && m_snapshotReady.load(std::memory_order_acquire)) {
+        std::optional<std::uint64_t> written;
+        {
+            std::lock_guard lock(m_mutex);
+            written = std::exchange(m_snapshotWritten, std::nullopt);
+            m_snapshotReady = false;
+        }
+        if (written)
+            restartAfter(*written);
     }
-    if (written)
-        restartAfter(*written);
-    const std::string record = journalRecord({m_number + 1, position, removed, std::u16string(added)});
     if (!writeAll(m_fd, record)) {
         fail(systemError("Cannot write " + m_path));
         return false;
     }
-    ++m_number;
     m_size += record.size();
     if (m_snapshotNumber)
         m_sinceSnapshot += record;
+    bool idle = false;
     {
         std::lock_guard lock(m_mutex);
+        idle = !m_dirty;
         m_dirty = true;
-        m_appendedUpTo = m_number;
+        if (edit > 0)
+            m_appendedUpTo = edit;
     }
-    m_wake.notify_all();
+    // The thread waits out the delay once woken: later appends need not wake it again.
+    if (idle)
+        m_wake.notify_all();
     return true;
 }
 
@@ -168,6 +253,7 @@ void JournalWriter::snapshot(TextSnapshot text)
     if (m_failed)
         return;
     m_snapshotNumber = m_number;
+    m_snapshotEncoding = m_encoding;
     m_sinceSnapshot.clear();
     {
         std::lock_guard lock(m_mutex);
@@ -187,16 +273,20 @@ void JournalWriter::restartAfter(std::uint64_t number)
     if (number == 0)
         return; // the journal holds only what came after the first snapshot anyway
     // The new journal takes the place of the old in one rename, so a crash leaves one or the
-    // other, and either replays onto the snapshot already on disk.
-    const std::string fresh = m_folder + '/' + m_name + ".new";
-    ::unlink(fresh.c_str());
-    const int fd = createLocked(fresh);
-    if (fd < 0 || !writeAll(fd, m_start) || !writeAll(fd, carried)
-        || ::rename(fresh.c_str(), m_path.c_str()) != 0) {
+    // other, and either replays onto the snapshot already on disk. Its bytes are on disk
+    // before the rename, which some file systems would otherwise put first.
+    JournalHeader header = m_header;
+    header.encoding = m_snapshotEncoding;
+    const std::string fresh = m_name + ".new";
+    ::unlinkat(m_dir, fresh.c_str(), 0);
+    const int fd = createLocked(m_dir, fresh);
+    if (fd < 0 || !writeAll(fd, journalStart(header)) || !writeAll(fd, carried) || ::fdatasync(fd) != 0
+        || ::renameat(m_dir, fresh.c_str(), m_dir, baseName(m_path).c_str()) != 0) {
+        const std::string why = systemError("Cannot start " + m_path + " over");
         if (fd >= 0)
             ::close(fd);
-        ::unlink(fresh.c_str());
-        fail(systemError("Cannot start " + m_path + " over"));
+        ::unlinkat(m_dir, fresh.c_str(), 0);
+        fail(why);
         return;
     }
     {
@@ -221,8 +311,8 @@ void JournalWriter::finish()
     m_wake.notify_all();
     if (m_thread.joinable())
         m_thread.join();
-    ::unlink(snapshotPath(m_path).c_str());
-    ::unlink(m_path.c_str());
+    ::unlinkat(m_dir, baseName(snapshotPath(m_path)).c_str(), 0);
+    ::unlinkat(m_dir, baseName(m_path).c_str(), 0);
     if (m_fd >= 0)
         ::close(std::exchange(m_fd, -1));
     m_failed = true;
@@ -280,7 +370,7 @@ void JournalWriter::run()
         const bool folder = std::exchange(m_folderDirty, false);
         m_dirty = false;
         lock.unlock();
-        const bool synced = fd >= 0 && ::fdatasync(fd) == 0 && (!folder || syncFolder(m_folder));
+        const bool synced = fd >= 0 && ::fdatasync(fd) == 0 && (!folder || ::fsync(m_dir) == 0);
         if (fd >= 0)
             ::close(fd);
         if (!synced)
@@ -294,10 +384,10 @@ void JournalWriter::run()
 
 void JournalWriter::writeSnapshot(std::uint64_t number, const TextSnapshot &text)
 {
-    const std::string path = snapshotPath(m_path);
-    const std::string temporary = path + ".new";
-    ::unlink(temporary.c_str());
-    FileHandle file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+    const std::string name = baseName(snapshotPath(m_path));
+    const std::string temporary = name + ".new";
+    ::unlinkat(m_dir, temporary.c_str(), 0);
+    FileHandle file(::openat(m_dir, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
     // A piece at a time, as the text store holds it, so that no copy of the whole text is made.
     bool written = file.fd() >= 0 && writeAll(file.fd(), snapshotStart(number));
     if (written)
@@ -307,72 +397,133 @@ void JournalWriter::writeSnapshot(std::uint64_t number, const TextSnapshot &text
             return written;
         });
     if (!written || !writeAll(file.fd(), snapshotEnd(text.size())) || ::fdatasync(file.fd()) != 0
-        || ::close(file.release()) != 0 || ::rename(temporary.c_str(), path.c_str()) != 0
-        || !syncFolder(m_folder)) {
-        const std::string why = systemError("Cannot write " + path);
-        ::unlink(temporary.c_str());
+        || ::close(file.release()) != 0 || ::renameat(m_dir, temporary.c_str(), m_dir, name.c_str()) != 0
+        || ::fsync(m_dir) != 0) {
+        const std::string why = systemError("Cannot write " + m_folder + '/' + name);
+        ::unlinkat(m_dir, temporary.c_str(), 0);
         fail(why);
         return;
     }
     std::lock_guard lock(m_mutex);
     m_snapshotWritten = number;
+    m_snapshotReady = true;
 }
 
-JournalScan findEndedJournals(const std::string &folder, const std::string &bootId)
+namespace {
+
+// The journals of the folder, each read whole with whether its writer holds it; a journal a
+// running writer has just replaced by a new one is left out, as its lock is on the new file.
+struct ReadJournal
 {
-    JournalScan scan;
-    DIR *dir = ::opendir(folder.c_str());
-    if (!dir)
-        return scan;
+    std::string path;
+    JournalContents contents;
+    bool live = false;
+    std::int64_t modifiedNs = 0;
+};
+
+std::vector<ReadJournal> readJournals(const std::string &folder, std::vector<std::string> &skipped)
+{
+    std::vector<ReadJournal> journals;
+    std::string why;
+    FileHandle dir(openOwnFolder(folder, why));
+    if (dir.fd() < 0) {
+        if (errno != ENOENT)
+            skipped.push_back(why);
+        return journals;
+    }
+    DIR *list = ::fdopendir(::dup(dir.fd()));
+    if (!list)
+        return journals;
     std::vector<std::string> names;
-    while (const dirent *entry = ::readdir(dir)) {
+    while (const dirent *entry = ::readdir(list)) {
         const std::string_view name = entry->d_name;
         if (name.size() > JournalSuffix.size() && name.ends_with(JournalSuffix))
             names.emplace_back(name);
     }
-    ::closedir(dir);
+    ::closedir(list);
     std::sort(names.begin(), names.end());
     for (const std::string &name : names) {
         const std::string path = folder + '/' + name;
-        FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
         struct stat opened {};
-        if (file.fd() < 0 || ::fstat(file.fd(), &opened) != 0 || !S_ISREG(opened.st_mode)) {
-            scan.skipped.push_back(systemError(path));
+        FileHandle file(openOwnFile(dir.fd(), name, why, opened));
+        if (file.fd() < 0) {
+            skipped.push_back(path + ": " + why);
             continue;
         }
-        const bool locked = ::flock(file.fd(), LOCK_SH | LOCK_NB) != 0;
-        // A running writer that has just put a new journal in this one's place holds the lock
-        // on the new file, not on the one opened here.
+        const bool live = ::flock(file.fd(), LOCK_SH | LOCK_NB) != 0;
         struct stat now {};
-        if (::stat(path.c_str(), &now) != 0 || now.st_ino != opened.st_ino)
+        if (::fstatat(dir.fd(), name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || now.st_ino != opened.st_ino)
             continue;
-        const std::optional<std::string> bytes = readWhole(file.fd());
-        if (!bytes) {
-            scan.skipped.push_back(systemError(path));
-            continue;
+        // Of a running writer's journal only the header counts, and it may be long.
+        std::optional<std::string> bytes = live ? readWhole(file.fd(), 1 << 16) : readWhole(file.fd());
+        std::optional<JournalContents> contents = bytes ? readJournal(*bytes) : std::nullopt;
+        if (live && !contents && bytes && ::lseek(file.fd(), 0, SEEK_SET) == 0) {
+            bytes = readWhole(file.fd());
+            contents = bytes ? readJournal(*bytes) : std::nullopt;
         }
-        std::optional<JournalContents> contents = readJournal(*bytes);
         if (!contents) {
-            scan.skipped.push_back(path + ": not a journal of this program");
+            skipped.push_back(bytes ? path + ": not a journal of this program" : systemError(path));
             continue;
         }
-        if (locked && contents->header.bootId == bootId)
+        journals.push_back({path, std::move(*contents), live, nanoseconds(opened.st_mtim)});
+    }
+    return journals;
+}
+
+// The snapshot beside a journal, read only from a plain file of the user's own alone.
+std::optional<JournalSnapshot> snapshotOf(const std::string &journal)
+{
+    FileHandle file(::open(snapshotPath(journal).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    struct stat info {};
+    if (file.fd() < 0 || ::fstat(file.fd(), &info) != 0 || !S_ISREG(info.st_mode) || !distrust(info).empty())
+        return std::nullopt;
+    const std::optional<std::string> bytes = readWhole(file.fd());
+    return bytes ? readSnapshot(*bytes) : std::nullopt;
+}
+
+// Whether something stands beside the journal as its snapshot that may not be trusted.
+bool foreignSnapshot(const std::string &journal)
+{
+    struct stat info {};
+    return ::lstat(snapshotPath(journal).c_str(), &info) == 0
+           && (!S_ISREG(info.st_mode) || !distrust(info).empty());
+}
+
+} // namespace
+
+JournalScan findEndedJournals(const std::string &folder)
+{
+    JournalScan scan;
+    for (ReadJournal &journal : readJournals(folder, scan.skipped)) {
+        if (journal.live)
             continue; // its program is running
-        scan.ended.push_back({path, std::move(*contents), nanoseconds(opened.st_mtim)});
+        if (foreignSnapshot(journal.path)) {
+            scan.skipped.push_back(snapshotPath(journal.path)
+                                   + ": owned by another user, writable by others or no plain file");
+            continue;
+        }
+        scan.ended.push_back({journal.path, std::move(journal.contents), journal.modifiedNs});
     }
     return scan;
+}
+
+bool documentHeldElsewhere(const std::string &folder, const std::string &document)
+{
+    std::vector<std::string> skipped;
+    for (const ReadJournal &journal : readJournals(folder, skipped)) {
+        const JournalHeader &header = journal.contents.header;
+        if (journal.live && header.document == document && header.editItem < 0
+            && header.pid != ::getpid())
+            return true;
+    }
+    return false;
 }
 
 std::optional<std::u16string> recoverJournal(
     const FoundJournal &journal,
     const std::function<std::optional<std::u16string>()> &base)
 {
-    std::optional<JournalSnapshot> start;
-    std::ifstream in(snapshotPath(journal.path), std::ios::binary);
-    if (in) {
-        const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        start = readSnapshot(bytes);
-    }
+    std::optional<JournalSnapshot> start = snapshotOf(journal.path);
     if (!start && journal.contents.header.fileSize < 0)
         start = JournalSnapshot{};
     if (!start) {
@@ -391,15 +542,21 @@ void removeJournal(const std::string &path)
     ::unlink(path.c_str());
 }
 
-std::string journalFolder()
+std::string stateFolder()
 {
     const char *state = std::getenv("XDG_STATE_HOME");
     if (state && state[0] == '/')
-        return std::string(state) + "/nobrex/journals";
+        return std::string(state) + "/nobrex";
     const char *home = std::getenv("HOME");
     if (!home || home[0] != '/')
         return {};
-    return std::string(home) + "/.local/state/nobrex/journals";
+    return std::string(home) + "/.local/state/nobrex";
+}
+
+std::string journalFolder()
+{
+    const std::string state = stateFolder();
+    return state.empty() ? state : state + "/journals";
 }
 
 std::string currentBootId()

@@ -20,6 +20,9 @@
 // 0600). The journal stays locked (flock) while its writer lives, which is how another run
 // of the program tells a running one's journal from a crashed one's.
 //
+// Whoever can write into the folder could put a text in the user's way, so a folder or a
+// file that another user owns or may write, or a symbolic link, is never used.
+//
 // Appending is a write(2) on the caller's thread: once it returns, a killed process loses
 // nothing. A thread of its own brings the file to the disk at most SyncDelay after the last
 // change, and writes snapshots, so that neither ever waits on the disk in the caller's thread.
@@ -29,8 +32,8 @@ public:
     static constexpr auto SyncDelay = std::chrono::milliseconds(500);
 
     // Creates the journal of a text holding base; throws EFCreateError when the folder or the
-    // file cannot be made, or the header cannot be written. The base's snapshot is written in
-    // the background, unless the text is empty.
+    // file cannot be made, the folder is not the user's own alone, or the header cannot be
+    // written. The base's snapshot is written in the background, unless the text is empty.
     JournalWriter(const std::string &folder, const JournalHeader &header,
                   std::optional<TextSnapshot> base);
     // Stops the thread; the files stay. Call finish() first to remove them.
@@ -38,11 +41,14 @@ public:
     JournalWriter(const JournalWriter &) = delete;
     JournalWriter &operator=(const JournalWriter &) = delete;
 
-    // Records one edit, numbered on from the last. False once the journal has failed: it then
-    // records nothing more, and failure() says why.
-    bool append(std::uint32_t position, std::uint32_t removed, std::u16string_view added);
+    // Records one edit, or a piece of one, numbered on from the last. False once the journal
+    // has failed: it then records nothing more, and failure() says why; what it holds stays.
+    bool append(std::uint32_t position, std::uint32_t removed, std::u16string_view added,
+                EditPiece piece = EditPiece::Last);
+    // Records that the text's encoding is now the named one.
+    bool appendEncoding(const std::string &encoding);
     // Starts writing text, which holds every edit recorded so far, as the new snapshot; once
-    // it is on disk, the journal starts over after it.
+    // it is on disk, the journal starts over after it. Only between whole edits.
     void snapshot(TextSnapshot text);
     // Removes the journal and its snapshot: the text they held is safe elsewhere.
     void finish();
@@ -54,6 +60,8 @@ public:
     std::uint64_t editCount() const { return m_number; }
     // Whether a snapshot was asked for and the journal has not yet started over after it.
     bool snapshotPending() const { return m_snapshotNumber.has_value(); }
+    // Whether the last record appended left an edit unfinished.
+    bool inEdit() const { return m_inEdit; }
     const std::string &path() const { return m_path; }
     // Empty while the journal works; else why it stopped.
     std::string failure() const;
@@ -63,12 +71,25 @@ private:
     void fail(const std::string &why);
     void writeSnapshot(std::uint64_t number, const TextSnapshot &text);
     void restartAfter(std::uint64_t number);
+    // edit: the number of the edit it records, 0 for none.
+    bool appendRecord(std::string_view record, std::uint64_t edit);
 
     std::string m_folder;
     std::string m_name;
     std::string m_path;
-    std::string m_start;
+    JournalHeader m_header;
+    // The folder, opened once and checked: every file is made and renamed relative to it.
+    int m_dir = -1;
     int m_fd = -1;
+    bool m_inEdit = false;
+    // The record being appended, its room kept from one edit to the next.
+    std::string m_record;
+    // Whether m_snapshotWritten holds a number, so that an append looks without the lock.
+    std::atomic<bool> m_snapshotReady = false;
+    // The encoding now, and when the pending snapshot was asked for: the journal that starts
+    // over after it begins in that one.
+    std::string m_encoding;
+    std::string m_snapshotEncoding;
     std::uint64_t m_number = 0;
     std::uint64_t m_size = 0;
     // Records appended since the snapshot being written was asked for, to carry over into
@@ -108,13 +129,21 @@ struct JournalScan
     std::vector<std::string> skipped;
 };
 
-// The place journals are kept: $XDG_STATE_HOME/nobrex/journals, or ~/.local/state/... when
-// that variable is unset or not an absolute path; empty when neither it nor HOME is set.
+// The program's state: $XDG_STATE_HOME/nobrex, or ~/.local/state/nobrex when that variable
+// is unset or not an absolute path; empty when neither it nor HOME is set.
+std::string stateFolder();
+// The place journals are kept: the "journals" folder in the state folder.
 std::string journalFolder();
 
-// The journals in folder whose writer is gone: their lock is free or they come from an
-// earlier boot. A running program's journal is never among them.
-JournalScan findEndedJournals(const std::string &folder, const std::string &bootId);
+// The journals in folder whose writer is gone: their lock is free. A held lock means a live
+// writer whatever boot the journal names (a home shared by two machines, a container), so a
+// running program's journal is never among them. Nothing is read from a folder or a file that
+// is not the user's own alone: each is named in skipped.
+JournalScan findEndedJournals(const std::string &folder);
+
+// Whether a live program holds the journal of the document named (as in its header) with
+// edits in it.
+bool documentHeldElsewhere(const std::string &folder, const std::string &document);
 
 // The text a found journal holds: its snapshot, or else base() (the text of the file it
 // began from, or nothing when that is gone or has changed), with the edits after it applied.

@@ -48,33 +48,30 @@ void TestLineKind::classify_data()
     QTest::newRow("text") << QByteArray("What is it?") << ordinary << QString();
     QTest::newRow("hyphens in text") << QByteArray("-- signed") << ordinary << QString();
     QTest::newRow("one hyphen") << hyphens(1) << ordinary << QString();
-    QTest::newRow("five hyphens") << hyphens(5) << ordinary << QString();
-    QTest::newRow("69 hyphens") << hyphens(69) << ordinary << QString();
-    QTest::newRow("91 hyphens") << hyphens(91) << ordinary << QString();
-    QTest::newRow("70 hyphens") << hyphens(70) << nearS << "70 hyphens" + blocks;
+    // Any rule of hyphens that is not a separator reads as one to someone skimming the file.
+    QTest::newRow("five hyphens") << hyphens(5) << nearS << "5 hyphens" + blocks;
+    QTest::newRow("40 hyphens") << hyphens(40) << nearS << "40 hyphens" + blocks;
     QTest::newRow("79 hyphens") << hyphens(79) << nearS << "79 hyphens" + blocks;
     QTest::newRow("81 hyphens") << hyphens(81) << nearS << "81 hyphens" + blocks;
-    QTest::newRow("90 hyphens") << hyphens(90) << nearS << "90 hyphens" + blocks;
+    QTest::newRow("200 hyphens, past the longest line looked into")
+        << hyphens(200) << nearS << "200 hyphens" + blocks;
+    QTest::newRow("200 characters, hyphens then text") << hyphens(199) + 'x' << ordinary << QString();
     QTest::newRow("81 hyphens, blank after")
         << hyphens(81) + ' ' << nearS << "81 hyphens and a blank after them" + blocks;
-    QTest::newRow("separator, blank before") << ' ' + S << nearS << "80 hyphens with a blank before them" + around;
     QTest::newRow("separator, blank after") << S + ' ' << nearS << "80 hyphens with a blank after them" + around;
-    QTest::newRow("separator, tab before") << '\t' + S << nearS << "80 hyphens with a tab before them" + around;
     QTest::newRow("separator, tab after") << S + '\t' << nearS << "80 hyphens with a tab after them" + around;
-    QTest::newRow("separator, blanks both sides")
-        << "  " + S + "\t" << nearS << "80 hyphens with a blank before and a tab after them" + around;
     QTest::newRow("divider, blank after")
         << QByteArray("--- ") << nearD << QStringLiteral("'--- ' ends with a blank: not an answer divider");
-    QTest::newRow("divider, blank before")
-        << QByteArray(" ---") << nearD << QStringLiteral("' ---' starts with a blank: not an answer divider");
     QTest::newRow("divider, tab after")
         << QByteArray("---\t") << nearD << QStringLiteral("'---<tab>' ends with a tab: not an answer divider");
-    QTest::newRow("divider, blanks both sides")
-        << QByteArray("\t--- ") << nearD
-        << QStringLiteral("'<tab>--- ' starts with a tab and ends with a blank: not an answer divider");
     QTest::newRow("two hyphens") << QByteArray("--") << nearD << "'--' has 2 hyphens" + divides;
     QTest::newRow("four hyphens") << QByteArray("----") << nearD << "'----' has 4 hyphens" + divides;
     QTest::newRow("four hyphens, blank after") << QByteArray("---- ") << nearD << "'---- ' has 4 hyphens" + divides;
+    // An indented line is an example inside an answer, whatever it holds.
+    QTest::newRow("separator, blank before") << ' ' + S << ordinary << QString();
+    QTest::newRow("separator, tab before") << '\t' + S << ordinary << QString();
+    QTest::newRow("divider, blank before") << QByteArray(" ---") << ordinary << QString();
+    QTest::newRow("40 hyphens, tab before and blank after") << '\t' + hyphens(40) + ' ' << ordinary << QString();
     // Hyphens and blanks are the same bytes in UTF-8 and in Windows-1252; dashes that only
     // look like hyphens are other bytes in each, and nothing the program takes for structure.
     QTest::newRow("80 hyphens as UTF-8 bytes") << QString(80, u'-').toUtf8() << LineKind::Separator << QString();

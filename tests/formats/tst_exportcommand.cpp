@@ -23,6 +23,8 @@ private slots:
     void fullStandardOutput();
     void changesOnlyWritesNothingElse();
     void changesAreReproducible();
+    void structureProblemsReported_data();
+    void structureProblemsReported();
 
 private:
     struct Result
@@ -293,6 +295,38 @@ void TestExportCommand::changesAreReproducible()
     QVERIFY(pages[0].contains("Added: <a href=\"#why-not\">Why not?</a>"));
     QVERIFY(pages[0].contains("Last changed <time datetime=\"1970-01-02\">"));
     QVERIFY(pages[0].contains("Last changed <time datetime=\"1970-01-04\">"));
+}
+
+void TestExportCommand::structureProblemsReported_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("written");
+
+    QTest::newRow("warned") << QStringList{} << 0 << true;
+    QTest::newRow("strict") << QStringList{"--strict"} << 1 << false;
+}
+
+// A block whose "---" went and a rule of hyphens go to standard error with their line numbers;
+// --strict then writes nothing and fails.
+void TestExportCommand::structureProblemsReported()
+{
+    QFETCH(QStringList, options);
+    QFETCH(int, code);
+    QFETCH(bool, written);
+
+    write(path("broken.txt"), crlf({"Title", S, "Why?", "Because.", "Really.", S, "How?", D,
+                                    QByteArray(40, '-'), "  " + QByteArray(40, '-')}));
+    const Result result = run(options + QStringList{"broken.txt", "-o", "out.html"});
+    QCOMPARE(result.code, code);
+    QCOMPARE(result.err, QByteArray("broken.txt:3: a block with no '---' line: all 3 of its lines read as its question\n"
+                                    "broken.txt:9: 40 hyphens: not a block separator (exactly 80 start a block)\n"));
+    QCOMPARE(QFile::exists(path("out.html")), written);
+
+    // A sound FAQ passes --strict without a word.
+    const Result sound = run(options + QStringList{"faq.txt", "-o", "out.md"});
+    QCOMPARE(sound.code, 0);
+    QCOMPARE(sound.err, QByteArray());
 }
 
 QTEST_GUILESS_MAIN(TestExportCommand)

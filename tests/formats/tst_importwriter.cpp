@@ -51,10 +51,11 @@ void TestImportWriter::structureEscaped_data()
 
     QTest::newRow("separator") << S;
     QTest::newRow("divider (a code block's YAML)") << D;
-    QTest::newRow("near divider") << QByteArray(" ---");
+    QTest::newRow("near divider") << QByteArray("--- ");
     QTest::newRow("two hyphens") << QByteArray("--");
     QTest::newRow("near separator") << QByteArray(78, '-');
-    QTest::newRow("separator with a tab") << QByteArray("\t") + S;
+    QTest::newRow("rule of hyphens") << QByteArray(20, '-');
+    QTest::newRow("separator with a tab") << S + "\t";
 }
 
 void TestImportWriter::structureEscaped()

@@ -6,6 +6,7 @@
 #include "platform/textsearch.h"
 
 #include <QAction>
+#include <QPushButton>
 #include <QDir>
 #include <QRandomGenerator>
 #include <QTextCursor>
@@ -25,6 +26,17 @@ private Q_SLOTS:
     void initTestCase();
     void replayEqualsTheTextAfterRandomEdits_data();
     void replayEqualsTheTextAfterRandomEdits();
+    void everyCutRecoversAWholeEdit_data();
+    void everyCutRecoversAWholeEdit();
+    void recoveryKeepsTheEncoding_data();
+    void recoveryKeepsTheEncoding();
+    void editorEditComesBack_data();
+    void editorEditComesBack();
+    void textTheFileHoldsEndsWithoutABox_data();
+    void textTheFileHoldsEndsWithoutABox();
+    void recoveringASecondTextOffersCancel();
+    void openSaysAnotherRunHoldsChanges_data();
+    void openSaysAnotherRunHoldsChanges();
     void startUpChoices_data();
     void startUpChoices();
     void fileChangedSinceOpensUntitled();
@@ -106,6 +118,276 @@ void TestCrashRecovery::replayEqualsTheTextAfterRandomEdits()
     QCOMPARE(journals(), 0);
 }
 
+void TestCrashRecovery::everyCutRecoversAWholeEdit_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::newRow("Replace all") << u"replace all"_s;
+    QTest::newRow("undo of Replace all") << u"undo"_s;
+    QTest::newRow("a large paste") << u"paste"_s;
+    QTest::newRow("Ok writing a block back") << u"ok"_s;
+    QTest::newRow("undo of Ok") << u"undo ok"_s;
+}
+
+namespace {
+
+// Where each record of a journal file ends, the header's first.
+std::vector<std::size_t> recordEnds(const std::string &journal)
+{
+    std::vector<std::size_t> ends;
+    for (std::size_t at = std::string_view("NOBREX JOURNAL 1\n").size(); at + 4 <= journal.size();) {
+        const auto byte = [&](std::size_t i) { return std::size_t(std::uint8_t(journal[at + i])); };
+        at += 4 + 1 + (byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24) + 8;
+        ends.push_back(at);
+    }
+    return ends;
+}
+
+std::u16string unitsOf(const Memo &memo)
+{
+    const QString raw = memo.document()->toRawText();
+    return {reinterpret_cast<const char16_t *>(raw.utf16()), std::size_t(raw.size())};
+}
+
+} // namespace
+
+// Edits a text area reports in many pieces, and one made of many line operations: the journal
+// cut after any of its records brings back the text as it was before the edit or after it.
+void TestCrashRecovery::everyCutRecoversAWholeEdit()
+{
+    QFETCH(QString, edit);
+    std::filesystem::remove_all(folder());
+    Strings lines{"Title"};
+    for (int i = 0; i < 12000; ++i)
+        lines.insert(lines.end(), {S, "What is question " + std::to_string(i) + "?", "---", "An answer with a word in it."});
+    openText(lines);
+    Memo &text = *FAQForm->FAQtext;
+    type(u"!"_s);
+    const auto writeBack = [] {
+        FAQForm->FaqList->setSelectedIndex(3);
+        QTest::mouseClick(FAQForm->EditBut, Qt::LeftButton);
+        QTest::keyClicks(QAForm->Answer, u"More."_s);
+        QAForm->EditDone->trigger();
+    };
+    if (edit == u"undo ok")
+        writeBack();
+    else
+        text.replaceAll(TextSearch(u"word"_s, {Qt::CaseSensitive}), u"term"_s);
+    FAQForm->Journal->flush();
+    const std::u16string before = unitsOf(text);
+    const std::string path = FAQForm->Journal->path();
+    const std::size_t start = readFile(QString::fromStdString(path)).size();
+    if (edit == u"replace all") {
+        QCOMPARE(text.replaceAll(TextSearch(u"term"_s, {Qt::CaseSensitive}), u"longer word"_s), 12000);
+    } else if (edit.startsWith(u"undo")) {
+        text.undo();
+    } else if (edit == u"paste") {
+        text.replaceSelection(QString(300000, u'p'));
+    } else {
+        writeBack();
+    }
+    const std::u16string after = unitsOf(text);
+    QVERIFY(after != before);
+    const std::string journal = readFile(QString::fromStdString(path)).toStdString();
+    const std::string snapshotFile = readFile(QString::fromStdString(path.substr(0, path.size() - 8) + ".snapshot")).toStdString();
+    const std::optional<JournalSnapshot> base = readSnapshot(snapshotFile);
+    QVERIFY(base);
+    int records = 0;
+    for (const std::size_t cut : recordEnds(journal)) {
+        if (cut < start)
+            continue;
+        ++records;
+        const std::optional<JournalContents> read = readJournal(std::string_view(journal).substr(0, cut));
+        QVERIFY(read);
+        const std::optional<std::u16string> recovered = replayJournal(*base, read->edits);
+        QVERIFY(recovered);
+        QVERIFY2(*recovered == before || (*recovered == after && cut == journal.size()),
+                 qPrintable(u"cut at %1 of %2"_s.arg(cut).arg(journal.size())));
+    }
+    QVERIFY(records > 1);
+    dialogs.answers.push_back(Reply::No);
+    FAQForm->close();
+}
+
+void TestCrashRecovery::recoveryKeepsTheEncoding_data()
+{
+    QTest::addColumn<bool>("editFirst");
+    QTest::addColumn<bool>("snapshotLost");
+    QTest::newRow("Use UTF-8 after an edit") << true << false;
+    QTest::newRow("Use UTF-8 after an edit, killed before the snapshot") << true << true;
+    QTest::newRow("Use UTF-8 before the first edit") << false << false;
+    QTest::newRow("Use UTF-8 before the first edit, killed before the snapshot") << false << true;
+}
+
+// A Windows-1252 text made UTF-8 by the user comes back UTF-8, with the character that
+// made it so; a journal killed before its snapshot reached the disk reads the file in its own.
+void TestCrashRecovery::recoveryKeepsTheEncoding()
+{
+    QFETCH(bool, editFirst);
+    QFETCH(bool, snapshotLost);
+    std::filesystem::remove_all(folder());
+    const QString name = path(u"faq.txt"_s);
+    writeFile(name, "Caf\xe9 FAQ\r\n");
+    dialogs.files.push_back(name);
+    FAQForm->Open->trigger();
+    QTextCursor end = FAQForm->FAQtext->textCursor();
+    end.movePosition(QTextCursor::End);
+    FAQForm->FAQtext->setTextCursor(end);
+    Memo &text = *FAQForm->FAQtext;
+    if (editFirst)
+        text.replaceSelection(u"\u00e9"_s);
+    dialogs.choices.push_back(0);
+    text.replaceSelection(u"\u0141"_s);
+    type(u"!"_s);
+    QVERIFY(FAQForm->FAQtext->encoding() == Encoding::utf8());
+    const std::string expected = FAQForm->FAQtext->text();
+    const std::string journal = FAQForm->Journal->path();
+    crash();
+    if (snapshotLost)
+        QVERIFY(std::filesystem::remove(journal.substr(0, journal.size() - 8) + ".snapshot"));
+    dialogs.choices.push_back(0);
+    FAQForm->RecoverJournals();
+    QCOMPARE(FAQForm->FAQtext->text(), expected);
+    QVERIFY(FAQForm->FAQtext->encoding() == Encoding::utf8());
+    FAQForm->Save->trigger();
+    QCOMPARE(readFile(name), QByteArray::fromStdString(expected));
+}
+
+void TestCrashRecovery::editorEditComesBack_data()
+{
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QByteArray>("saved");
+    QTest::newRow("an edit of block 2, written back in place")
+        << 2 << QByteArray("T\r\n" + QByteArray::fromStdString(S) + "\r\nQ1\r\n---\r\nA1\r\n"
+                           + QByteArray::fromStdString(S) + "\r\nQ2\r\n---\r\nA2\r\n typed\r\n");
+    QTest::newRow("a new block, added")
+        << 0 << QByteArray("T\r\n" + QByteArray::fromStdString(S) + "\r\nQ1\r\n---\r\nA1\r\n"
+                           + QByteArray::fromStdString(S) + "\r\nQ2\r\n---\r\nA2\r\n"
+                           + QByteArray::fromStdString(S) + "\r\nNew typed\r\n---");
+}
+
+// What the question and answer editor held when the program was killed comes back at the
+// next start, with the document it belongs to, and Ok writes it where it would have gone.
+void TestCrashRecovery::editorEditComesBack()
+{
+    QFETCH(int, entry);
+    QFETCH(QByteArray, saved);
+    std::filesystem::remove_all(folder());
+    openText({"T", S, "Q1", "---", "A1", S, "Q2", "---", "A2"});
+    if (entry > 0) {
+        FAQForm->FaqList->setSelectedIndex(entry);
+        QTest::mouseClick(FAQForm->EditBut, Qt::LeftButton);
+        QTest::keyClicks(QAForm->Answer, u" typed"_s);
+    } else {
+        QTest::mouseClick(FAQForm->Add, Qt::LeftButton);
+        QTest::keyClicks(QAForm->Question, u"New typed"_s);
+    }
+    crash();
+    QVERIFY(!QAForm->isVisible());
+    dialogs.choices.push_back(0);
+    FAQForm->RecoverJournals();
+    QCOMPARE(dialogs.questions.size(), 1);
+    QVERIFY(dialogs.questions[0].contains(entry > 0 ? u"An unfinished edit of 'Q2'"_s : u"An unfinished edit of 'New typed'"_s));
+    QVERIFY(QAForm->isVisible());
+    QCOMPARE(QAForm->EditItem, entry);
+    QCOMPARE(FAQForm->windowTitle(), u"Nobrex - "_s + path(u"faq.txt"_s));
+    // Kept through a second crash before Ok, and gone once Ok wrote it.
+    crash();
+    dialogs.choices.push_back(0);
+    FAQForm->RecoverJournals();
+    QCOMPARE(journals(), 1);
+    QAForm->EditDone->trigger();
+    QCOMPARE(journals(), 1); // the main text's, now changed
+    FAQForm->Save->trigger();
+    QCOMPARE(readFile(path(u"faq.txt"_s)), saved);
+    QCOMPARE(journals(), 0);
+}
+
+void TestCrashRecovery::textTheFileHoldsEndsWithoutABox_data()
+{
+    QTest::addColumn<bool>("emergencyFile");
+    QTest::newRow("a journal left as a save completed") << false;
+    QTest::newRow("a .save with the file's bytes") << true;
+}
+
+// Killed just as a save completed: what is left holds nothing the file does not, so it goes
+// without a question.
+void TestCrashRecovery::textTheFileHoldsEndsWithoutABox()
+{
+    QFETCH(bool, emergencyFile);
+    std::filesystem::remove_all(folder());
+    const QString name = path(u"faq.txt"_s);
+    writeFile(name, "Title\r\n");
+    dialogs.files.push_back(name);
+    FAQForm->Open->trigger();
+    if (emergencyFile) {
+        QTest::qWait(20);
+        writeFile(name + u".save"_s, "Title\r\n");
+        dialogs.files.push_back(name);
+        FAQForm->Open->trigger();
+        QVERIFY(!QFile::exists(name + u".save"_s));
+    } else {
+        type(u"New "_s);
+        FAQForm->Journal->flush();
+        const std::string journal = FAQForm->Journal->path();
+        const std::string snapshot = journal.substr(0, journal.size() - 8) + ".snapshot";
+        for (const std::string &file : {journal, snapshot})
+            std::filesystem::copy_file(file, file + ".kept");
+        FAQForm->Save->trigger();
+        for (const std::string &file : {journal, snapshot})
+            std::filesystem::rename(file + ".kept", file);
+        crash();
+        FAQForm->RecoverJournals();
+        QCOMPARE(journals(), 0);
+    }
+    QVERIFY(dialogs.questions.isEmpty());
+}
+
+// With two texts left, recovering the second asks about the first, just recovered, with a
+// Cancel that keeps both.
+void TestCrashRecovery::recoveringASecondTextOffersCancel()
+{
+    std::filesystem::remove_all(folder());
+    type(u"First draft"_s);
+    crash();
+    type(u"Second draft"_s);
+    crash();
+    dialogs.choices.insert(dialogs.choices.end(), {0, 0, 2});
+    FAQForm->RecoverJournals();
+    QCOMPARE(dialogs.questions.size(), 3);
+    QVERIFY(dialogs.questions[0].contains(u"Untitled, beginning 'First draft', was last changed"_s));
+    QVERIFY(dialogs.questions[1].contains(u"Untitled, beginning 'Second draft',"_s));
+    QCOMPARE(dialogs.questions[2], u"Nobrex|The current file has been changed. Save changes?|&Yes|&No|Cancel"_s);
+    QCOMPARE(QString::fromStdString(FAQForm->FAQtext->text()), u"First draft"_s);
+    QCOMPARE(journals(), 2);
+    dialogs.answers.push_back(Reply::No);
+    FAQForm->close();
+}
+
+void TestCrashRecovery::openSaysAnotherRunHoldsChanges_data()
+{
+    QTest::addColumn<int>("choice");
+    QTest::newRow("Open") << 0;
+    QTest::newRow("Cancel") << 1;
+}
+
+// Another Nobrex, alive, holds unsaved changes of the file: Open says so before it opens.
+void TestCrashRecovery::openSaysAnotherRunHoldsChanges()
+{
+    QFETCH(int, choice);
+    std::filesystem::remove_all(folder());
+    const QString name = path(u"faq.txt"_s);
+    writeFile(name, "Title\r\n");
+    JournalWriter other(folder(), {"boot", 4242, name.toStdString(), "UTF-8", 7, 0, 0, -1, ""}, std::nullopt);
+    other.append(5, 0, u"!");
+    dialogs.files.push_back(name);
+    dialogs.choices.push_back(choice);
+    FAQForm->Open->trigger();
+    QCOMPARE(dialogs.questions.size(), 1);
+    QVERIFY(dialogs.questions[0].contains(u"is open in another Nobrex"_s));
+    QCOMPARE(FAQForm->windowTitle(), choice == 0 ? u"Nobrex - "_s + name : u"Nobrex - Untitled"_s);
+    other.finish();
+}
+
 void TestCrashRecovery::startUpChoices_data()
 {
     QTest::addColumn<int>("choice");
@@ -129,7 +411,7 @@ void TestCrashRecovery::startUpChoices()
     dialogs.choices.push_back(choice);
     FAQForm->RecoverJournals();
     QCOMPARE(dialogs.questions.size(), 1);
-    QVERIFY(dialogs.questions[0].startsWith(u"Nobrex 1.0|Untitled was last changed at "_s));
+    QVERIFY(dialogs.questions[0].startsWith(u"Nobrex 1.0|Untitled, beginning 'Draft', was last changed at "_s));
     QVERIFY(dialogs.questions[0].endsWith(u"|Recover|Discard|Later"_s));
     QCOMPARE(QString::fromStdString(FAQForm->FAQtext->text()), text);
     QCOMPARE(FAQForm->FAQtext->isModified(), choice == 0);

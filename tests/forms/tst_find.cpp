@@ -3,6 +3,7 @@
 #include "platform/findbar.h"
 #include "platform/problembar.h"
 #include "platform/translations.h"
+#include "storage/journalfile.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTextBlock>
 
@@ -27,6 +29,7 @@ private Q_SLOTS:
     void nearMissMendedLosesItsMark();
     void editorFlagsSeparator();
     void problemsYouCanFind();
+    void problemsIgnoredStayIgnored();
     void misspeltWordsWalkedAndCounted();
     void findStepsAndWraps();
     void noMatchChangesNothing();
@@ -38,6 +41,7 @@ private Q_SLOTS:
     void replaceOneAtATime();
     void replaceAllIsOneUndoStep();
     void altLettersAreTheWindowsOwn();
+    void fitsASmallScreenAtTwiceTheScale();
 
 private:
     // Opens a file holding lines, so that the text starts unmodified with no undo step.
@@ -157,50 +161,54 @@ void TestFind::problemsYouCanFind()
     showWindow();
     ProblemBar *problems = FAQForm->ProblemBar1;
     QVERIFY(problems->isVisible());
-    QCOMPARE(problems->countLabel->text(), u"3 lines look like broken separators or dividers"_s);
+    QCOMPARE(problems->countLabel->text(), u"3 structure problems"_s);
     const Strings entries{"T", "q1", "q3"};
     QCOMPARE(FAQForm->FaqList->items(), entries);
     const auto flag = [](int entry) {
         return FAQForm->FaqList->model()->index(entry, 0).data(Qt::ToolTipRole).toString();
     };
     QCOMPARE(flag(0), QString());
-    QCOMPARE(flag(1), u"Holds a line that looks like a broken separator or divider: line 6, 79 hyphens: not a block separator (exactly 80 start a block)"_s);
-    QVERIFY(flag(2).startsWith(u"Holds a line that looks like a broken separator or divider: line 14, 81 hyphens"_s));
+    QCOMPARE(flag(1), u"Has a structure problem: line 6, 79 hyphens: not a block separator (exactly 80 start a block)"_s);
+    QVERIFY(flag(2).startsWith(u"Has a structure problem: line 14, 81 hyphens"_s));
     QVERIFY(!FAQForm->FaqList->model()->index(1, 0).data(Qt::DecorationRole).isNull());
 
     // F8 walks them in order and round; Shift+F8 back.
     Memo &text = *FAQForm->FAQtext;
-    const auto press = [&](Qt::KeyboardModifiers modifiers, int line) {
+    // Each selects its line, and its block's entry in the list as Find does.
+    const auto press = [&](Qt::KeyboardModifiers modifiers, int line, int entry) {
         QTest::keyClick(FAQForm->FaqList, Qt::Key_F8, modifiers);
         QCOMPARE(text.textCursor().selectionStart(), positionOfLine(line));
         QCOMPARE(text.textCursor().selectedText(), QString::fromStdString(lines[std::size_t(line)]));
         QVERIFY(problems->noteLabel->text().startsWith(u"Line %1: "_s.arg(line + 1)));
+        QCOMPARE(text.accessibleDescription(), problems->noteLabel->text());
+        QCOMPARE(FAQForm->FaqList->selectedIndex(), entry);
     };
     FAQForm->FaqList->setFocus();
-    press(Qt::NoModifier, 5);
+    press(Qt::NoModifier, 5, 1);
     QCOMPARE(problems->noteLabel->text(), u"Line 6: 79 hyphens: not a block separator (exactly 80 start a block)"_s);
     QCOMPARE(QAccessible::queryAccessibleInterface(problems->noteLabel)->text(QAccessible::Name),
              problems->noteLabel->text());
-    press(Qt::NoModifier, 7);
-    press(Qt::NoModifier, 13);
-    press(Qt::NoModifier, 5);
-    press(Qt::ShiftModifier, 13);
-    press(Qt::ShiftModifier, 7);
+    press(Qt::NoModifier, 7, 1);
+    press(Qt::NoModifier, 13, 2);
+    press(Qt::NoModifier, 5, 1);
+    press(Qt::ShiftModifier, 13, 2);
+    press(Qt::ShiftModifier, 7, 1);
 
     // Mended by typing, one after the other; the last one gives the room back.
     text.moveCursor(QTextCursor::EndOfBlock);
     QTest::keyClick(&text, Qt::Key_Backspace);
-    QCOMPARE(problems->countLabel->text(), u"2 lines look like broken separators or dividers"_s);
+    QCOMPARE(problems->countLabel->text(), u"2 structure problems"_s);
     QCOMPARE(problems->noteLabel->text(), QString());
     QTest::keyClick(FAQForm->FaqList, Qt::Key_F8, Qt::NoModifier);
     QTest::keyClick(&text, Qt::Key_End);
     QTest::keyClick(&text, Qt::Key_Backspace);
-    QCOMPARE(problems->countLabel->text(), u"1 line looks like a broken separator or divider"_s);
+    QCOMPARE(problems->countLabel->text(), u"1 structure problem"_s);
     QCOMPARE(FAQForm->FaqList->items(), (Strings{"T", "q1", "q3", ""}));
     QTest::keyClick(&text, Qt::Key_F8);
     QTest::keyClick(&text, Qt::Key_End);
     QTest::keyClick(&text, Qt::Key_Minus);
     QVERIFY(!problems->isVisible());
+    QCOMPARE(text.accessibleDescription(), QString());
     QCOMPARE(FAQForm->FaqList->items(), (Strings{"T", "q1", "q2", "q3", ""}));
     for (int entry = 0; entry < 5; ++entry)
         QCOMPARE(flag(entry), QString());
@@ -214,6 +222,67 @@ void TestFind::problemsYouCanFind()
     QVERIFY(!problems->isVisible());
     QTest::keyClick(&text, Qt::Key_F8);
     QVERIFY(problems->isVisible());
+}
+
+// A block whose divider went and a rule of hyphens are flagged; Ignore on one stops flagging
+// its text, in this document only, also when it opens again.
+void TestFind::problemsIgnoredStayIgnored()
+{
+    QTemporaryDir state;
+    const QByteArray stateBefore = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", state.path().toLocal8Bit());
+    const auto restore = qScopeGuard([&] { qputenv("XDG_STATE_HOME", stateBefore); });
+    const std::string rule(40, '-');
+    const Strings lines{"T", S, "Why?", "It is.", "Really.", S, "How?", "---", rule, "   " + rule};
+    openLines(lines);
+    showWindow();
+    ProblemBar *problems = FAQForm->ProblemBar1;
+    Memo &text = *FAQForm->FAQtext;
+    QCOMPARE(problems->countLabel->text(), u"2 structure problems"_s);
+    const auto flag = [](int entry) {
+        return FAQForm->FaqList->model()->index(entry, 0).data(Qt::ToolTipRole).toString();
+    };
+    QCOMPARE(flag(1), u"Has a structure problem: line 3, a block with no '---' line: all 3 of its lines read as its question"_s);
+    QCOMPARE(noteOfLine(text, 2), u"a block with no '---' line: all 3 of its lines read as its question"_s);
+    QCOMPARE(marksOf(text).value(9), QString());
+
+    QTest::keyClick(FAQForm->FaqList, Qt::Key_F8);
+    QCOMPARE(text.textCursor().selectedText(), u"Why?"_s);
+    QCOMPARE(FAQForm->FaqList->selectedIndex(), 1);
+    QVERIFY(problems->ignoreButton->isVisible());
+    QTest::keyClick(&text, Qt::Key_F8);
+    QCOMPARE(text.textCursor().blockNumber(), 8);
+    problems->ignoreButton->click();
+    QCOMPARE(problems->countLabel->text(), u"1 structure problem"_s);
+    QCOMPARE(problems->noteLabel->text(), QString());
+    QCOMPARE(text.accessibleDescription(), QString());
+    QVERIFY(!problems->ignoreButton->isVisible());
+    QCOMPARE(flag(2), QString());
+    QCOMPARE(marksOf(text).value(8), QString());
+    QVERIFY(!text.isModified());
+    // Kept in the state folder, for the user's eyes only, as the journals are.
+    const QDir kept(QString::fromStdString(stateFolder()) + u"/ignored"_s);
+    const QFileInfoList lists = kept.entryInfoList(QDir::Files);
+    QCOMPARE(lists.size(), 1);
+    const auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+    QCOMPARE(QFileInfo(kept.path()).permissions() & (others | QFile::ExeGroup | QFile::ExeOther), QFile::Permissions());
+    for (const QFileInfo &list : lists)
+        QCOMPARE(list.permissions() & others, QFile::Permissions());
+
+    // Typed again elsewhere, the same text is no problem either; the block still is.
+    text.moveCursor(QTextCursor::End);
+    QTest::keyClick(&text, Qt::Key_Return);
+    QTest::keyClicks(&text, QString::fromStdString(rule));
+    QCOMPARE(problems->countLabel->text(), u"1 structure problem"_s);
+
+    // Kept for the document: opened again, the rule stays ignored; another document flags it.
+    dialogs.answers.push_back(Reply::No);
+    openLines(lines);
+    QCOMPARE(text.nearMisses().lines(), std::vector<int>{2});
+    writeFile(path(u"other.txt"_s), QByteArray::fromStdString(joined(lines)));
+    dialogs.files.push_back(path(u"other.txt"_s));
+    FAQForm->OpenClick();
+    QCOMPARE(text.nearMisses().lines(), (std::vector<int>{2, 8}));
 }
 
 void TestFind::misspeltWordsWalkedAndCounted()
@@ -470,6 +539,23 @@ void TestFind::altLettersAreTheWindowsOwn()
     QTest::keyClick(bar()->replaceField, Qt::Key_L, Qt::AltModifier);
     QTRY_COMPARE(FAQForm->FAQtext->text(), joined({"New", S, "New?", "---", "New."}) + "\r\n");
     QVERIFY(!QAForm->isVisible());
+}
+
+// At 200 % a screen of 1,000 pixels is 500 to the window, frame included (8 wide, 46 high with
+// the caption and the menu as designed): the window with both bars open still fits, and at its
+// designed width the find field keeps room for a long term.
+void TestFind::fitsASmallScreenAtTwiceTheScale()
+{
+    openLines({"T", S, "q", "---", "a", std::string(79, '-')});
+    bar()->open(FindMode::Replace);
+    showWindow();
+    QVERIFY(FAQForm->ProblemBar1->isVisible());
+    const QSize least = FAQForm->minimumSizeHint();
+    QVERIFY2(least.width() + 8 <= 500 && least.height() + 46 <= 500,
+             qPrintable(u"%1 x %2"_s.arg(least.width()).arg(least.height())));
+    FAQForm->resize(484, 395);
+    QTRY_COMPARE(FAQForm->width(), 484);
+    QVERIFY2(bar()->findField->width() >= 300, qPrintable(QString::number(bar()->findField->width())));
 }
 
 QTEST_MAIN(TestFind)

@@ -25,6 +25,8 @@ private Q_SLOTS:
     void okPastCapacityChangesNothing();
     void noSilentQuestionMarks_data();
     void noSilentQuestionMarks();
+    void questionMarksAskedOncePerOpening();
+    void useUtf8InEditorReplacesItsBlock();
 };
 
 namespace {
@@ -257,10 +259,10 @@ void TestTextSafety::noSilentQuestionMarks()
     writeFile(name, file);
     dialogs.files = {name};
     FAQForm->Open->trigger();
-    // Typed a key at a time, "Ł" and "ź" are asked about apart while the document stays
-    // Windows-1252.
+    // Typed a key at a time, "Ł" and "ź" are asked about apart after Cancel; after Use ? the
+    // document no longer asks.
     const int asked = choice == Choice::NotAsked ? 0
-                      : input == Input::Typed && choice != Choice::Utf8 ? 2 : 1;
+                      : input == Input::Typed && choice == Choice::Cancel ? 2 : 1;
     for (int i = 0; i < asked; ++i)
         dialogs.choices.push_back(int(choice));
     Memo &text = *FAQForm->FAQtext;
@@ -306,6 +308,61 @@ void TestTextSafety::noSilentQuestionMarks()
     if (text.isModified())
         FAQForm->Save->trigger();
     QCOMPARE(readFile(name), saved);
+}
+
+// After Use ? the box stays away, in the text and in the editor, until the document is
+// opened again.
+void TestTextSafety::questionMarksAskedOncePerOpening()
+{
+    const QString name = path(u"faq.txt"_s);
+    writeFile(name, "Caf\xe9\r\n" + QByteArray(80, '-') + "\r\nWhere?\r\n---\r\nx");
+    dialogs.files = {name};
+    FAQForm->Open->trigger();
+    Memo &text = *FAQForm->FAQtext;
+    const auto type = [](Memo &memo, QChar c) {
+        memo.moveCursor(QTextCursor::End);
+        QTest::sendKeyEvent(QTest::Click, &memo, Qt::Key_A, QString(c), Qt::NoModifier);
+    };
+    dialogs.choices = {int(Choice::QuestionMark)};
+    type(text, u'\u0141');
+    type(text, u'\u017a');
+    QCOMPARE(dialogs.questions.size(), 1);
+    FAQForm->Add->click();
+    type(*QAForm->Answer, u'\u0141');
+    QAForm->EditDone->trigger();
+    QCOMPARE(dialogs.questions.size(), 1);
+    QVERIFY(text.text().ends_with("x??\r\n" + std::string(80, '-') + "\r\n---\r\n?"));
+
+    FAQForm->Save->trigger();
+    dialogs.files = {name};
+    FAQForm->Open->trigger();
+    dialogs.choices = {int(Choice::Cancel)};
+    type(text, u'\u0141');
+    QCOMPARE(dialogs.questions.size(), 2);
+}
+
+// Use UTF-8 chosen in the editor converts the block the editor was opened on too; Ok
+// replaces it rather than adding the edit beside it.
+void TestTextSafety::useUtf8InEditorReplacesItsBlock()
+{
+    const QString name = path(u"faq.txt"_s);
+    writeFile(name, "Caf\xe9\r\n" + QByteArray(80, '-') + "\r\nQu\xe9?\r\n---\r\nx\r\n"
+                        + QByteArray(80, '-') + "\r\nNext\r\n---\r\ny\r\n");
+    dialogs.files = {name};
+    FAQForm->Open->trigger();
+    FAQForm->FaqList->setSelectedIndex(1);
+    FAQForm->EditBut->click();
+    dialogs.choices = {int(Choice::Utf8)};
+    QApplication::clipboard()->setText(u"\u0141\u00f3d\u017a"_s);
+    QAForm->Answer->moveCursor(QTextCursor::End);
+    QAForm->Answer->paste();
+    QCOMPARE(dialogs.questions.size(), 1);
+    QCOMPARE(FAQForm->FAQtext->encoding(), Encoding::utf8());
+    QAForm->EditDone->trigger();
+    QVERIFY(!QAForm->isVisible());
+    FAQForm->Save->trigger();
+    QCOMPARE(readFile(name), "Caf\xc3\xa9\r\n" + QByteArray(80, '-') + "\r\nQu\xc3\xa9?\r\n---\r\nx\r\n"
+                                 "\xc5\x81\xc3\xb3" "d\xc5\xba\r\n" + QByteArray(80, '-') + "\r\nNext\r\n---\r\ny\r\n");
 }
 
 QTEST_MAIN(TestTextSafety)

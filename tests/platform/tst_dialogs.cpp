@@ -103,6 +103,11 @@ void TestDialogs::informationBox()
     QCOMPARE(box->buttons().size(), 1);
     QVERIFY(box->button(QMessageBox::Ok));
     QCOMPARE(box->windowModality(), Qt::ApplicationModal);
+    // A note about a window stands over it, as its child, not apart from it.
+    QWidget window;
+    const auto over = QtDialogs::makeInformationBox(u"Nobrex 1.0"_s, u"Note."_s, &window);
+    QCOMPARE(over->parentWidget(), &window);
+    QVERIFY(over->isWindow());
 }
 
 void TestDialogs::fileDialogs_data()

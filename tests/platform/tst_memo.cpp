@@ -620,7 +620,7 @@ void TestMemo::recoveredTextCountsLikeALoad()
     Memo memo(nullptr, 12, 2);
     setText(memo, "kept");
     int recorded = 0;
-    memo.setEditRecorder([&](std::size_t, std::size_t, std::u16string_view) { ++recorded; });
+    memo.setEditRecorder([&](std::size_t, std::size_t, std::u16string_view, EditPiece) { ++recorded; });
     QSignalSpy changes(&memo, &Memo::changed);
     QVERIFY_THROWS_EXCEPTION(EInvalidOperation, memo.recover(u"1234567890123"_s, Encoding::utf8()));
     QVERIFY_THROWS_EXCEPTION(EInvalidOperation,

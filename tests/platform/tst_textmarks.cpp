@@ -19,16 +19,19 @@ namespace {
 
 const QString S(80, u'-');
 
-// The marks of the lines in view computed from the text alone: what each line is, and bold
-// for line 0 and every non-empty line after a separator that is no separator itself.
+// The marks of the lines in view computed from the text alone: what each line is, bold for
+// line 0 and every non-empty line after a separator that is no separator itself, and the
+// structure problems found in the whole text.
 std::vector<LineMark> marksFromScratch(const Memo &memo, int first, int count)
 {
+    NearMisses problems;
+    problems.rebuild(memo);
     std::vector<LineMark> marks;
     for (int i = first; i < first + count; ++i) {
         const LineKind kind = classifyLine(memo.line(i)).kind;
         const bool afterSeparator = i == 0 || classifyLine(memo.line(i - 1)).kind == LineKind::Separator;
         const bool empty = memo.lineText(i).isEmpty();
-        marks.push_back({kind, kind != LineKind::Separator && !empty && afterSeparator});
+        marks.push_back({kind, kind != LineKind::Separator && !empty && afterSeparator, problems.contains(i)});
     }
     return marks;
 }
@@ -144,7 +147,8 @@ void TestTextMarks::marksFollowRandomEdits()
     // Each piece is typed, pasted or put in by a line operation at a random place; undo and
     // redo come between them. Separators and near misses appear, vanish and move all the
     // time.
-    const QStringList pieces{S, u"-"_s, u"---"_s, u" "_s, u"Why?"_s, u"\n"_s, QString(79, u'-'), u"x\n"_s + S + u"\nq"_s};
+    const QStringList pieces{S, u"-"_s, u"---"_s, u" "_s, u"Why?"_s, u"\n"_s, QString(79, u'-'), u"x\n"_s + S + u"\nq"_s,
+                             u"q\na\nb"_s};
     auto *random = QRandomGenerator::global();
     const quint32 seed = random->generate();
     QRandomGenerator rng(seed);

@@ -6,16 +6,18 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-const JournalHeader Header{"boot-1", 4242, "/home/me/faq.txt", "Windows-1252", 1234, 5678, 99};
-const JournalHeader Untitled{"boot-1", 4242, "", "UTF-8", -1, 0, 0};
+const JournalHeader Header{"boot-1", 4242, "/home/me/faq.txt", "Windows-1252", 1234, 5678, 99, -1, ""};
+const JournalHeader Untitled{"boot-1", 4242, "", "UTF-8", -1, 0, 0, -1, ""};
 
 std::string journalOf(const std::vector<JournalEdit> &edits)
 {
@@ -82,7 +84,10 @@ private Q_SLOTS:
     void snapshotInPieces();
     void writerRecordsEveryEdit();
     void liveJournalIsNotOffered();
-    void oldBootIsOffered();
+    void heldLockMeansLiveWhateverTheBoot();
+    void everyCutRecoversWholeEdits();
+    void untrusted_data();
+    void untrusted();
     void snapshotStartsTheJournalOver();
     void baseFromTheFileWithoutSnapshot();
     void finishLeavesNothing();
@@ -228,7 +233,7 @@ void TestJournal::snapshotInPieces()
     }
     std::string snapshot = readFile(path.substr(0, path.size() - 8) + ".snapshot");
     QCOMPARE(readSnapshot(snapshot), std::optional<JournalSnapshot>({1, text}));
-    const JournalScan scan = findEndedJournals(folder(), "boot-1");
+    const JournalScan scan = findEndedJournals(folder());
     QCOMPARE(scan.ended.size(), 1u);
     QCOMPARE(recoverJournal(scan.ended[0], noBase), std::optional(u"T" + text));
     // A snapshot without its end is no snapshot, even where every record before it is sound.
@@ -254,7 +259,7 @@ void TestJournal::writerRecordsEveryEdit()
         QCOMPARE(dir.st_mode & 0777, 0700u);
         // No flush: what was appended is in the file the moment append returns.
     }
-    const JournalScan scan = findEndedJournals(folder(), "boot-1");
+    const JournalScan scan = findEndedJournals(folder());
     QCOMPARE(scan.ended.size(), 1u);
     QCOMPARE(recoverJournal(scan.ended[0], noBase), std::optional(text));
 }
@@ -263,15 +268,111 @@ void TestJournal::liveJournalIsNotOffered()
 {
     JournalWriter writer(folder(), Header, std::nullopt);
     writer.append(0, 0, u"typed");
-    QVERIFY(findEndedJournals(folder(), "boot-1").ended.empty());
-    QVERIFY(findEndedJournals(folder(), "boot-1").skipped.empty());
+    QVERIFY(findEndedJournals(folder()).ended.empty());
+    QVERIFY(findEndedJournals(folder()).skipped.empty());
 }
 
-void TestJournal::oldBootIsOffered()
+void TestJournal::heldLockMeansLiveWhateverTheBoot()
 {
-    // A journal from before a reboot is a dead program's, whatever holds its lock.
-    JournalWriter writer(folder(), Header, std::nullopt);
-    QCOMPARE(findEndedJournals(folder(), "boot-2").ended.size(), 1u);
+    // A home shared by two machines: the writer's boot is not the reader's, its lock is held.
+    JournalHeader otherBoot = Header;
+    otherBoot.bootId = "another machine";
+    JournalWriter writer(folder(), otherBoot, std::nullopt);
+    writer.append(0, 0, u"typed");
+    QVERIFY(findEndedJournals(folder()).ended.empty());
+    // What a second run asks before it opens the file.
+    QVERIFY(documentHeldElsewhere(folder(), Header.document));
+    QVERIFY(!documentHeldElsewhere(folder(), "/home/me/other.txt"));
+    writer.finish();
+    QVERIFY(!documentHeldElsewhere(folder(), Header.document));
+}
+
+// A journal cut at any record boundary gives the text as it was before or after each edit,
+// never part of one made of several records, and the encoding it had then.
+void TestJournal::everyCutRecoversWholeEdits()
+{
+    const std::u16string base = u"Title\u2029" + std::u16string(300, u'a');
+    std::string bytes = journalStart(Untitled);
+    std::vector<std::size_t> boundaries{bytes.size()};
+    const auto add = [&](const std::string &record) {
+        bytes += record;
+        boundaries.push_back(bytes.size());
+    };
+    add(journalRecord({1, 0, 0, u"T"}));
+    // Replace all as a text area reports it: all out, then back a piece at a time.
+    add(journalRecord({2, 0, 307, u""}, EditPiece::More));
+    add(encodingRecord("Windows-1252"));
+    add(journalRecord({3, 0, 0, u"TTitle\u2029"}, EditPiece::More));
+    add(journalRecord({4, 7, 0, std::u16string(300, u'b')}, EditPiece::More));
+    add(journalRecord({5, 0, 0, u""}));
+    add(encodingRecord("UTF-8"));
+    add(journalRecord({6, 0, 1, u""}));
+    const std::u16string afterFirst = u"T" + base;
+    const std::u16string afterAll = u"TTitle\u2029" + std::u16string(300, u'b');
+    const std::vector<std::pair<std::u16string, std::string>> whole{
+        {base, "UTF-8"}, {afterFirst, "UTF-8"}, {afterAll, "Windows-1252"}, {afterAll, "UTF-8"},
+        {afterAll.substr(1), "UTF-8"}};
+    std::size_t reached = 0;
+    for (const std::size_t cut : boundaries) {
+        const std::optional<JournalContents> read = readJournal(std::string_view(bytes).substr(0, cut));
+        QVERIFY(read);
+        const std::optional<std::u16string> text = replayJournal({0, base}, read->edits);
+        QVERIFY(text);
+        const auto at = std::find(whole.begin(), whole.end(), std::pair{*text, read->encoding});
+        QVERIFY2(at != whole.end(), qPrintable(QString::number(cut)));
+        // Never back to an earlier state as the journal grows.
+        QVERIFY(std::size_t(at - whole.begin()) >= reached);
+        reached = std::size_t(at - whole.begin());
+    }
+    QCOMPARE(reached, whole.size() - 1);
+}
+
+void TestJournal::untrusted_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("a folder anyone may write") << "0777 folder";
+    QTest::newRow("a folder that is a link elsewhere") << "linked folder";
+    QTest::newRow("a journal of another user's") << "foreign journal";
+    QTest::newRow("a journal anyone may write") << "0666 journal";
+    QTest::newRow("a snapshot of another user's") << "foreign snapshot";
+    QTest::newRow("a snapshot that is a link") << "linked snapshot";
+}
+
+// Whoever may write there could put a text in the user's way that names the user's file: such
+// a folder is neither read nor written, such a journal never offered; each is named once.
+void TestJournal::untrusted()
+{
+    QFETCH(QString, change);
+    std::string path;
+    {
+        JournalWriter writer(folder(), Header, held(u"Title"));
+        writer.append(5, 0, u"!");
+        writer.flush();
+        path = writer.path();
+    }
+    const std::string snapshot = path.substr(0, path.size() - 8) + ".snapshot";
+    const std::string elsewhere = m_dir->filePath("elsewhere").toStdString();
+    const bool root = ::geteuid() == 0;
+    if (change == "0777 folder") {
+        QCOMPARE(::chmod(folder().c_str(), 0777), 0);
+    } else if (change == "linked folder") {
+        std::filesystem::rename(folder(), elsewhere);
+        std::filesystem::create_directory_symlink(elsewhere, folder());
+    } else if (change == "0666 journal") {
+        QCOMPARE(::chmod(path.c_str(), 0666), 0);
+    } else if (change == "linked snapshot") {
+        std::filesystem::rename(snapshot, elsewhere);
+        std::filesystem::create_symlink(elsewhere, snapshot);
+    } else if (!root) {
+        QSKIP("giving a file to another user needs root");
+    } else {
+        QCOMPARE(::chown((change == "foreign journal" ? path : snapshot).c_str(), 4321, 4321), 0);
+    }
+    const JournalScan scan = findEndedJournals(folder());
+    QVERIFY(scan.ended.empty());
+    QCOMPARE(scan.skipped.size(), 1u);
+    if (change.endsWith(u"folder"))
+        QVERIFY_THROWS_EXCEPTION(EFCreateError, JournalWriter(folder(), Header, std::nullopt));
 }
 
 void TestJournal::snapshotStartsTheJournalOver()
@@ -299,7 +400,7 @@ void TestJournal::snapshotStartsTheJournalOver()
         path = writer.path();
     }
     QCOMPARE(readJournal(readFile(path))->edits.front().number, 501u);
-    const JournalScan scan = findEndedJournals(folder(), "boot-1");
+    const JournalScan scan = findEndedJournals(folder());
     QCOMPARE(scan.ended.size(), 1u);
     QCOMPARE(recoverJournal(scan.ended[0], noBase), std::optional(text));
 }
@@ -313,7 +414,7 @@ void TestJournal::baseFromTheFileWithoutSnapshot()
         writer.append(5, 0, u"!");
         path = writer.path();
     }
-    const JournalScan scan = findEndedJournals(folder(), "boot-1");
+    const JournalScan scan = findEndedJournals(folder());
     QCOMPARE(scan.ended.size(), 1u);
     QCOMPARE(recoverJournal(scan.ended[0], [] { return std::optional<std::u16string>(u"Title"); }),
              std::optional<std::u16string>(u"Title!"));
@@ -339,7 +440,7 @@ void TestJournal::scanSkipsWhatIsNoJournal()
     std::ofstream(foreign) << "not a journal";
     std::filesystem::create_directory(folder() + "/odd.journal");
     std::ofstream(folder() + "/other.txt") << "ignored";
-    const JournalScan scan = findEndedJournals(folder(), "boot-1");
+    const JournalScan scan = findEndedJournals(folder());
     QVERIFY(scan.ended.empty());
     QCOMPARE(scan.skipped.size(), 2u);
     QVERIFY(std::filesystem::exists(foreign));
@@ -372,7 +473,12 @@ void TestJournal::unwritableFolder()
     SmallMount readOnly(state, MS_RDONLY, "size=1m");
     if (!readOnly.mounted())
         QSKIP("mounting a file system needs root");
-    QVERIFY_THROWS_EXCEPTION(EFCreateError, JournalWriter(folder(), Header, std::nullopt));
+    try {
+        JournalWriter writer(folder(), Header, std::nullopt);
+        QFAIL("a journal was made on a read-only file system");
+    } catch (const EFCreateError &error) {
+        QVERIFY(std::string_view(error.what()).ends_with("Read-only file system"));
+    }
 }
 
 void TestJournal::fullDisk()
@@ -387,8 +493,10 @@ void TestJournal::fullDisk()
     while (writer.append(0, 0, block) && appended < 100)
         ++appended;
     QVERIFY(appended < 100);
-    QVERIFY(!writer.failure().empty());
+    QVERIFY(writer.failure().ends_with("No space left on device"));
     QVERIFY(!writer.append(0, 0, u"more"));
+    // What reached the disk still brings the text back as far as it goes.
+    QCOMPARE(readJournal(readFile(writer.path()))->edits.size(), std::size_t(appended));
 }
 
 QTEST_GUILESS_MAIN(TestJournal)

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "document/blocks.h"
+#include "storage/journalfile.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <string>
+
+class Memo;
+
+// The journal of what the question and answer editor holds, kept as the main text's is: each
+// edit of the question or the answer on disk before control returns to the event loop, whole
+// or not at all. Its text is the question, EditorTextBreak and the answer; its header names
+// the document, the block the editor writes back and the block as it was read. It is made at
+// the first edit after the editor opens, and ends when the editor closes.
+class EditorJournal : public QObject
+{
+    Q_OBJECT
+
+public:
+    // folder: where journals go; empty for the usual place.
+    EditorJournal(Memo &question, Memo &answer, std::string folder = {});
+    ~EditorJournal() override;
+
+    // The editor now holds an edit of document's block editItem (0 for a new one), read as
+    // the bytes of read (empty for none). inherited: the journal this edit was recovered
+    // from, which goes once the new one, made at once, is on disk.
+    void begin(const QString &document, int editItem, const std::string &read,
+               const std::string &inherited = {});
+    // The edit is written back or dropped: its journal goes.
+    void end();
+
+    // The journal file being written, if any; for tests.
+    std::string path() const;
+    void flush();
+
+Q_SIGNALS:
+    // The journal could not be written and is off until the program ends.
+    void failed(const QString &why);
+
+private:
+    void record(std::size_t offset, std::size_t position, std::size_t removed,
+                std::u16string_view added, EditPiece piece);
+    void create();
+    void disable(const std::string &why);
+    std::u16string text() const;
+
+    Memo &m_question;
+    Memo &m_answer;
+    const std::shared_ptr<EditorJournal *> m_self = std::make_shared<EditorJournal *>(this);
+    std::string m_folder;
+    bool m_enabled = true;
+    bool m_active = false;
+    JournalHeader m_header;
+    // The text the edit started from, until its journal is made.
+    std::u16string m_base;
+    std::unique_ptr<JournalWriter> m_writer;
+};
+
+// The lines of a block as the editor's journal keeps the block it read: the question lines,
+// "---", the answer lines, each ending in CR LF; and back.
+std::string blockBytes(const Block &block);
+Block blockOf(const std::string &bytes);

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+#include <set>
+#include <string>
+
+// The texts of the problem lines the user chose to ignore in a document, kept in folder, one
+// file per document named by a hash of its path, so that they stay ignored when it opens
+// again. An empty folder keeps nothing.
+std::set<std::string> readIgnoredProblems(const QString &folder, const QString &document);
+// Throws EFCreateError when the list cannot be written.
+void writeIgnoredProblems(const QString &folder, const QString &document,
+                          const std::set<std::string> &texts);
