@@ -19,6 +19,14 @@ The file has changed on disk since then: the recovered text opens as a new, unti
 
 Die Datei wurde seitdem auf dem Datenträger geändert: Der wiederhergestellte Text öffnet sich als neues, unbenanntes Dokument, und die Datei bleibt unverändert.</translation>
     </message>
+    <message>
+        <source>An unfinished edit of &apos;%1&apos; in the question and answer editor was last changed at %2 and not written back before Nobrex ended. Recover it?</source>
+        <translation>Eine unfertige Bearbeitung von „%1“ im Frage-und-Antwort-Editor wurde zuletzt am %2 geändert und nicht zurückgeschrieben, bevor Nobrex beendet wurde. Wiederherstellen?</translation>
+    </message>
+    <message>
+        <source>Untitled, beginning &apos;%1&apos;,</source>
+        <translation>Unbenannt, beginnend mit „%1“,</translation>
+    </message>
 </context>
 <context>
     <name>Errors</name>
@@ -152,13 +160,6 @@ Use ? puts &quot;?&quot; in their place.</source>
         <source>Close problem bar</source>
         <translation>Problemleiste schließen</translation>
     </message>
-    <message numerus="yes">
-        <source>%n lines look like broken separators or dividers</source>
-        <translation>
-            <numerusform>%n Zeile sieht wie ein beschädigter Trenner aus</numerusform>
-            <numerusform>%n Zeilen sehen wie beschädigte Trenner aus</numerusform>
-        </translation>
-    </message>
     <message>
         <source>Line %1: %2</source>
         <translation>Zeile %1: %2</translation>
@@ -173,6 +174,21 @@ Use ? puts &quot;?&quot; in their place.</source>
     <message>
         <source>Line %1: “%2” is not in the dictionary</source>
         <translation>Zeile %1: „%2“ steht nicht im Wörterbuch</translation>
+    </message>
+    <message>
+        <source>&amp;Ignore</source>
+        <translation>&amp;Ignorieren</translation>
+    </message>
+    <message>
+        <source>Stop flagging this line&apos;s text in this document</source>
+        <translation>Den Text dieser Zeile in diesem Dokument nicht mehr markieren</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n structure problems</source>
+        <translation>
+            <numerusform>%n Strukturproblem</numerusform>
+            <numerusform>%n Strukturprobleme</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -223,10 +239,6 @@ Use ? puts &quot;?&quot; in their place.</source>
 </context>
 <context>
     <name>TFAQForm</name>
-    <message>
-        <source>Nobrex cannot keep a journal of your edits (%1), so a crash would lose the text typed since the last save. Until Nobrex ends, save often.</source>
-        <translation>Nobrex kann kein Protokoll Ihrer Änderungen führen (%1), daher ginge bei einem Absturz der seit dem letzten Speichern eingegebene Text verloren. Speichern Sie bis zum Beenden von Nobrex häufig.</translation>
-    </message>
     <message>
         <source>&amp;File</source>
         <translation>&amp;Datei</translation>
@@ -313,13 +325,37 @@ Use ? puts &quot;?&quot; in their place.</source>
         <translation>Die Datei enthält ein NUL-Byte: Nur der Text davor wurde geladen, und die Datei selbst bleibt unverändert.</translation>
     </message>
     <message>
-        <source>Holds a line that looks like a broken separator or divider: line %1, %2</source>
-        <translation>Enthält eine Zeile, die wie ein beschädigter Trenner aussieht: Zeile %1, %2</translation>
-    </message>
-    <message>
         <source>Manual</source>
         <extracomment>The main window&apos;s caption while it shows the manual.</extracomment>
         <translation>Handbuch</translation>
+    </message>
+    <message>
+        <source>Nobrex cannot keep a journal of your edits (%1), so a crash would lose what you type from now on. What the journal already holds stays until the text is saved. Until Nobrex ends, save often.</source>
+        <translation>Nobrex kann kein Journal Ihrer Änderungen führen (%1); ein Absturz würde daher verlieren, was Sie ab jetzt eingeben. Was das Journal schon enthält, bleibt erhalten, bis der Text gespeichert wird. Speichern Sie bis zum Ende von Nobrex oft.</translation>
+    </message>
+    <message>
+        <source>%1 is open in another Nobrex, with changes not yet saved there. A save here and a save there would each replace the other&apos;s. Open it all the same?</source>
+        <translation>%1 ist in einem anderen Nobrex geöffnet, mit dort noch nicht gespeicherten Änderungen. Ein Speichern hier und eines dort würden einander ersetzen. Trotzdem öffnen?</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Has a structure problem: line %1, %2</source>
+        <translation>Hat ein Strukturproblem: Zeile %1, %2</translation>
+    </message>
+    <message>
+        <source>&amp;Yes</source>
+        <translation>&amp;Ja</translation>
+    </message>
+    <message>
+        <source>&amp;No</source>
+        <translation>&amp;Nein</translation>
     </message>
 </context>
 <context>
@@ -344,6 +380,10 @@ Use ? puts &quot;?&quot; in their place.</source>
     <message>
         <source>Answer</source>
         <translation>Antwort</translation>
+    </message>
+    <message>
+        <source>Nobrex cannot keep a journal of what the editor holds (%1), so a crash would lose what you type here from now on. Ok writes it into the text.</source>
+        <translation>Nobrex kann kein Journal des Editorinhalts führen (%1); ein Absturz würde daher verlieren, was Sie hier ab jetzt eingeben. OK schreibt ihn in den Text.</translation>
     </message>
 </context>
 <context>

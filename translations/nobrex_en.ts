@@ -22,17 +22,17 @@
 <context>
     <name>ProblemBar</name>
     <message numerus="yes">
-        <source>%n lines look like broken separators or dividers</source>
-        <translation>
-            <numerusform>%n line looks like a broken separator or divider</numerusform>
-            <numerusform>%n lines look like broken separators or dividers</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>%n misspelt words</source>
         <translation>
             <numerusform>%n misspelt word</numerusform>
             <numerusform>%n misspelt words</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n structure problems</source>
+        <translation>
+            <numerusform>%n structure problem</numerusform>
+            <numerusform>%n structure problems</numerusform>
         </translation>
     </message>
 </context>

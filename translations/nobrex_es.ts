@@ -19,6 +19,14 @@ The file has changed on disk since then: the recovered text opens as a new, unti
 
 El archivo ha cambiado en el disco desde entonces: el texto recuperado se abre como un documento nuevo sin título y el archivo queda como está.</translation>
     </message>
+    <message>
+        <source>An unfinished edit of &apos;%1&apos; in the question and answer editor was last changed at %2 and not written back before Nobrex ended. Recover it?</source>
+        <translation>Una edición sin terminar de «%1» en el editor de preguntas y respuestas se cambió por última vez el %2 y no se escribió antes de que Nobrex terminara. ¿Recuperarla?</translation>
+    </message>
+    <message>
+        <source>Untitled, beginning &apos;%1&apos;,</source>
+        <translation>Sin título, que empieza por «%1»,</translation>
+    </message>
 </context>
 <context>
     <name>Errors</name>
@@ -152,13 +160,6 @@ Use ? puts &quot;?&quot; in their place.</source>
         <source>Close problem bar</source>
         <translation>Cerrar la barra de problemas</translation>
     </message>
-    <message numerus="yes">
-        <source>%n lines look like broken separators or dividers</source>
-        <translation>
-            <numerusform>%n línea parece un separador roto</numerusform>
-            <numerusform>%n líneas parecen separadores rotos</numerusform>
-        </translation>
-    </message>
     <message>
         <source>Line %1: %2</source>
         <translation>Línea %1: %2</translation>
@@ -173,6 +174,21 @@ Use ? puts &quot;?&quot; in their place.</source>
     <message>
         <source>Line %1: “%2” is not in the dictionary</source>
         <translation>Línea %1: «%2» no está en el diccionario</translation>
+    </message>
+    <message>
+        <source>&amp;Ignore</source>
+        <translation>&amp;Ignorar</translation>
+    </message>
+    <message>
+        <source>Stop flagging this line&apos;s text in this document</source>
+        <translation>Dejar de marcar el texto de esta línea en este documento</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n structure problems</source>
+        <translation>
+            <numerusform>%n problema de estructura</numerusform>
+            <numerusform>%n problemas de estructura</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -223,10 +239,6 @@ Use ? puts &quot;?&quot; in their place.</source>
 </context>
 <context>
     <name>TFAQForm</name>
-    <message>
-        <source>Nobrex cannot keep a journal of your edits (%1), so a crash would lose the text typed since the last save. Until Nobrex ends, save often.</source>
-        <translation>Nobrex no puede llevar un registro de sus cambios (%1), así que un fallo perdería el texto escrito desde el último guardado. Hasta cerrar Nobrex, guarde a menudo.</translation>
-    </message>
     <message>
         <source>&amp;File</source>
         <translation>&amp;Archivo</translation>
@@ -313,13 +325,37 @@ Use ? puts &quot;?&quot; in their place.</source>
         <translation>El archivo contiene un byte NUL: solo se cargó el texto anterior a él y el propio archivo queda como estaba.</translation>
     </message>
     <message>
-        <source>Holds a line that looks like a broken separator or divider: line %1, %2</source>
-        <translation>Contiene una línea que parece un separador roto: línea %1, %2</translation>
-    </message>
-    <message>
         <source>Manual</source>
         <extracomment>The main window&apos;s caption while it shows the manual.</extracomment>
         <translation>Manual</translation>
+    </message>
+    <message>
+        <source>Nobrex cannot keep a journal of your edits (%1), so a crash would lose what you type from now on. What the journal already holds stays until the text is saved. Until Nobrex ends, save often.</source>
+        <translation>Nobrex no puede llevar un diario de sus cambios (%1), así que un fallo perdería lo que escriba a partir de ahora. Lo que el diario ya contiene se conserva hasta que se guarde el texto. Hasta que Nobrex termine, guarde a menudo.</translation>
+    </message>
+    <message>
+        <source>%1 is open in another Nobrex, with changes not yet saved there. A save here and a save there would each replace the other&apos;s. Open it all the same?</source>
+        <translation>%1 está abierto en otro Nobrex, con cambios aún no guardados allí. Guardar aquí y guardar allí reemplazaría cada uno lo del otro. ¿Abrirlo de todos modos?</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Abrir</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Has a structure problem: line %1, %2</source>
+        <translation>Tiene un problema de estructura: línea %1, %2</translation>
+    </message>
+    <message>
+        <source>&amp;Yes</source>
+        <translation>&amp;Sí</translation>
+    </message>
+    <message>
+        <source>&amp;No</source>
+        <translation>&amp;No</translation>
     </message>
 </context>
 <context>
@@ -344,6 +380,10 @@ Use ? puts &quot;?&quot; in their place.</source>
     <message>
         <source>Answer</source>
         <translation>Respuesta</translation>
+    </message>
+    <message>
+        <source>Nobrex cannot keep a journal of what the editor holds (%1), so a crash would lose what you type here from now on. Ok writes it into the text.</source>
+        <translation>Nobrex no puede llevar un diario de lo que contiene el editor (%1), así que un fallo perdería lo que escriba aquí a partir de ahora. Aceptar lo escribe en el texto.</translation>
     </message>
 </context>
 <context>

@@ -19,6 +19,14 @@ The file has changed on disk since then: the recovered text opens as a new, unti
 
 Le fichier a changé sur le disque depuis : le texte récupéré s’ouvre comme un nouveau document sans titre, et le fichier reste tel quel.</translation>
     </message>
+    <message>
+        <source>An unfinished edit of &apos;%1&apos; in the question and answer editor was last changed at %2 and not written back before Nobrex ended. Recover it?</source>
+        <translation>Une modification inachevée de « %1 » dans l’éditeur de questions et réponses a été changée pour la dernière fois le %2 et n’a pas été réécrite avant la fin de Nobrex. La récupérer ?</translation>
+    </message>
+    <message>
+        <source>Untitled, beginning &apos;%1&apos;,</source>
+        <translation>Sans titre, commençant par « %1 »,</translation>
+    </message>
 </context>
 <context>
     <name>Errors</name>
@@ -152,13 +160,6 @@ Use ? puts &quot;?&quot; in their place.</source>
         <source>Close problem bar</source>
         <translation>Fermer la barre des problèmes</translation>
     </message>
-    <message numerus="yes">
-        <source>%n lines look like broken separators or dividers</source>
-        <translation>
-            <numerusform>%n ligne ressemble à un séparateur abîmé</numerusform>
-            <numerusform>%n lignes ressemblent à des séparateurs abîmés</numerusform>
-        </translation>
-    </message>
     <message>
         <source>Line %1: %2</source>
         <translation>Ligne %1 : %2</translation>
@@ -173,6 +174,21 @@ Use ? puts &quot;?&quot; in their place.</source>
     <message>
         <source>Line %1: “%2” is not in the dictionary</source>
         <translation>Ligne %1 : « %2 » n’est pas dans le dictionnaire</translation>
+    </message>
+    <message>
+        <source>&amp;Ignore</source>
+        <translation>&amp;Ignorer</translation>
+    </message>
+    <message>
+        <source>Stop flagging this line&apos;s text in this document</source>
+        <translation>Ne plus signaler le texte de cette ligne dans ce document</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n structure problems</source>
+        <translation>
+            <numerusform>%n problème de structure</numerusform>
+            <numerusform>%n problèmes de structure</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -223,10 +239,6 @@ Use ? puts &quot;?&quot; in their place.</source>
 </context>
 <context>
     <name>TFAQForm</name>
-    <message>
-        <source>Nobrex cannot keep a journal of your edits (%1), so a crash would lose the text typed since the last save. Until Nobrex ends, save often.</source>
-        <translation>Nobrex ne peut pas tenir de journal de vos modifications (%1) : un plantage perdrait le texte saisi depuis le dernier enregistrement. Jusqu’à la fermeture de Nobrex, enregistrez souvent.</translation>
-    </message>
     <message>
         <source>&amp;File</source>
         <translation>&amp;Fichier</translation>
@@ -313,13 +325,37 @@ Use ? puts &quot;?&quot; in their place.</source>
         <translation>Le fichier contient un octet NUL : seul le texte qui le précède a été chargé, et le fichier lui-même reste tel quel.</translation>
     </message>
     <message>
-        <source>Holds a line that looks like a broken separator or divider: line %1, %2</source>
-        <translation>Contient une ligne qui ressemble à un séparateur abîmé : ligne %1, %2</translation>
-    </message>
-    <message>
         <source>Manual</source>
         <extracomment>The main window&apos;s caption while it shows the manual.</extracomment>
         <translation>Manuel</translation>
+    </message>
+    <message>
+        <source>Nobrex cannot keep a journal of your edits (%1), so a crash would lose what you type from now on. What the journal already holds stays until the text is saved. Until Nobrex ends, save often.</source>
+        <translation>Nobrex ne peut pas tenir de journal de vos modifications (%1) : un plantage perdrait ce que vous tapez à partir de maintenant. Ce que le journal contient déjà est conservé jusqu’à l’enregistrement du texte. Jusqu’à la fin de Nobrex, enregistrez souvent.</translation>
+    </message>
+    <message>
+        <source>%1 is open in another Nobrex, with changes not yet saved there. A save here and a save there would each replace the other&apos;s. Open it all the same?</source>
+        <translation>%1 est ouvert dans un autre Nobrex, avec des modifications qui n’y sont pas encore enregistrées. Un enregistrement ici et un autre là-bas remplaceraient chacun l’autre. L’ouvrir quand même ?</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Ouvrir</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Has a structure problem: line %1, %2</source>
+        <translation>Présente un problème de structure : ligne %1, %2</translation>
+    </message>
+    <message>
+        <source>&amp;Yes</source>
+        <translation>&amp;Oui</translation>
+    </message>
+    <message>
+        <source>&amp;No</source>
+        <translation>&amp;Non</translation>
     </message>
 </context>
 <context>
@@ -344,6 +380,10 @@ Use ? puts &quot;?&quot; in their place.</source>
     <message>
         <source>Answer</source>
         <translation>Réponse</translation>
+    </message>
+    <message>
+        <source>Nobrex cannot keep a journal of what the editor holds (%1), so a crash would lose what you type here from now on. Ok writes it into the text.</source>
+        <translation>Nobrex ne peut pas tenir de journal du contenu de l’éditeur (%1) : un plantage perdrait ce que vous tapez ici à partir de maintenant. OK l’écrit dans le texte.</translation>
     </message>
 </context>
 <context>
