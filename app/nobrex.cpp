@@ -4,6 +4,7 @@
 #include "forms/FAQmain.h"
 #include "forms/QAmenu.h"
 #include "platform/guard.h"
+#include "platform/translations.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -37,6 +38,7 @@ void destroyForms()
 
 int runNobrex(const std::function<void()> &makeForms)
 {
+    installTranslations();
     setApplicationTitle(QStringLiteral("Nobrex " NOBREX_VERSION));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/nobrex.png")));
     // The main window's close ends the program itself, whatever else is open.

@@ -40,6 +40,7 @@ add_custom_target(package_files ALL DEPENDS ${NOBREX_MAN_PAGES} ${NOBREX_CHANGEL
 
 install(TARGETS nobrex nobrex-export nobrex-import RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES resources/Manual.txt DESTINATION ${NOBREX_MANUAL_DIR})
+install(FILES ${NOBREX_QM_FILES} DESTINATION ${NOBREX_TRANSLATIONS_DIR})
 install(DIRECTORY ${NOBREX_ICON_THEME} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 install(FILES resources/nobrex.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${NOBREX_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
@@ -98,6 +99,8 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION editors)
 # The Qt libraries, the C++ runtime and the rest come from what the program links.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt's own translations: the buttons of the dialogs and message boxes in the user's language.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-translations-l10n)
 # Spelling is off, and says why, without a dictionary.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hunspell-en-us | hunspell-dictionary")
 include(CPack)

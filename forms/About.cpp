@@ -49,7 +49,7 @@ TAboutForm::TAboutForm()
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Image1->setPixmap(QPixmap(QStringLiteral(":/nobrex.png")));
 
-    Label1 = makeLabel(QStringLiteral("Nobrex version " NOBREX_VERSION), 72, 24, this);
+    Label1 = makeLabel(tr("Nobrex version %1").arg(QStringLiteral(NOBREX_VERSION)), 72, 24, this);
     QFont titleFont = formFont();
     titleFont.setPointSize(12);
     titleFont.setBold(true);

@@ -9,6 +9,7 @@
 #include "platform/editorjournal.h"
 #include "platform/externalend.h"
 #include "platform/findbar.h"
+#include "platform/form.h"
 #include "platform/guard.h"
 #include "platform/ignoredproblems.h"
 #include "platform/listbox.h"
@@ -27,6 +28,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -99,6 +101,7 @@ void TFAQForm::createMenus()
     MainMenu1 = menuBar();
     File = MainMenu1->addMenu(tr("&File"));
     New = File->addAction(tr("&New"), this, guarded(this, &TFAQForm::NewClick));
+    //: The command: open a file.
     Open = File->addAction(tr("&Open"), this, guarded(this, &TFAQForm::OpenClick));
     Save = File->addAction(tr("&Save"), this, guarded(this, &TFAQForm::SaveClick));
     SaveAs = File->addAction(tr("Save &As"), this, guarded(this, &TFAQForm::SaveAsClick));
@@ -119,17 +122,24 @@ void TFAQForm::createControls()
     Panel1 = new QFrame(client);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel1->setFixedHeight(25);
-    // The buttons stand 56 pixels apart and are 57 wide: neighbours overlap by one pixel.
-    const auto makeButton = [this](const QString &caption, int left, void (TFAQForm::*handler)()) {
+    // The buttons are 57 wide, or wider where a translated caption needs it, and neighbours
+    // overlap by one pixel.
+    int left = 0;
+    const auto makeButton = [this, &left](const QString &caption, void (TFAQForm::*handler)()) {
         auto *button = new QPushButton(caption, Panel1);
-        button->setGeometry(left, 0, 57, 25);
+        const int width = std::max(57, captionWidth(*button));
+        button->setGeometry(left, 0, width, 25);
+        left += width - 1;
         button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, this, guarded(this, handler));
         return button;
     };
-    Add = makeButton(tr("&Add"), 0, &TFAQForm::AddClick);
-    Remove = makeButton(tr("&Remove"), 56, &TFAQForm::RemoveClick);
-    EditBut = makeButton(tr("&Edit"), 112, &TFAQForm::EditButClick);
+    //: The button: add a question and its answer.
+    Add = makeButton(tr("&Add"), &TFAQForm::AddClick);
+    //: The button: remove the selected question and its answer.
+    Remove = makeButton(tr("&Remove"), &TFAQForm::RemoveClick);
+    //: The button: edit the selected question and its answer.
+    EditBut = makeButton(tr("&Edit"), &TFAQForm::EditButClick);
 
     FaqList = new ListBox(client);
     FaqList->setFixedHeight(120);
@@ -222,7 +232,9 @@ void TFAQForm::createCommands()
 
 void TFAQForm::applyCaption()
 {
-    setCaption(*this, CaptionPrefix + SaveDialog.FileName());
+    // "Untitled" is also the name the dialogs and journals know a new document by.
+    const QString name = SaveDialog.FileName();
+    setCaption(*this, CaptionPrefix + (name == Untitled ? tr("Untitled") : name));
 }
 
 void TFAQForm::showMatchBlock(int line)
@@ -436,7 +448,8 @@ void TFAQForm::ManualClick()
     documentReplaced();
     // The manual counts as untitled, so no Save can write it over the document shown before.
     SaveDialog.setFileName(Untitled);
-    setCaption(*this, QStringLiteral("Manual"));
+    //: The main window's caption while it shows the manual.
+    setCaption(*this, tr("Manual"));
     showIgnoredProblems();
     Journal->restart(Untitled);
 }

@@ -61,7 +61,9 @@ TFAQForm::Offered TFAQForm::offerRecovery(const RecoveryOffer &offer, bool askTo
         return Offered::Later;
     const QString question = recoveryQuestion(offer, recovered ? firstLineOf(recovered->text) : QString());
     const int choice = Dialogs::current().askChoice(applicationTitle(), question,
-                                                    {tr("Recover"), tr("Discard"), tr("Later")});
+                                                    {tr("Recover"),
+                                                     //: Throws the recovered text away.
+                                                     tr("Discard"), tr("Later")});
     if (choice == 1) {
         discardOffer(offer);
         return Offered::Discarded;

@@ -35,13 +35,15 @@ std::vector<std::string> seenLines(const Memo &memo, Encoding into)
 TQAForm::TQAForm()
 {
     QAForm = this;
-    setWindowTitle(QStringLiteral("FAQ Editor"));
+    setWindowTitle(tr("FAQ Editor"));
     setFont(formFont());
     // Closing the editor must never end the program, nor its being open keep it running.
     setAttribute(Qt::WA_QuitOnClose, false);
 
     MainMenu1 = menuBar();
-    EditDone = MainMenu1->addAction(tr("&Ok"), this, guarded(this, &TQAForm::EditDoneClick));
+    EditDone = MainMenu1->addAction(
+        //: Accepts the edited question and answer.
+        tr("&Ok"), this, guarded(this, &TQAForm::EditDoneClick));
     CancelBut = MainMenu1->addAction(tr("&Cancel"), this, guarded(this, &TQAForm::CancelButClick));
 
     auto *client = new QWidget(this);

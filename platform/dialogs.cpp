@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -199,7 +200,10 @@ std::optional<FileDialogResult> QtDialogs::runFileDialog(const FileDialogRequest
 }
 
 FileDialog::FileDialog(FileDialogKind kind, QString defaultExt)
-    : m_kind(kind), m_defaultExt(std::move(defaultExt))
+    : m_kind(kind), m_defaultExt(std::move(defaultExt)),
+      // The patterns stay as written whatever the language: "(*.*)" means every file.
+      m_filter{QCoreApplication::translate("FileDialog", "Text Files (*.txt)"),
+               QCoreApplication::translate("FileDialog", "All Files (*.*)")}
 {
 }
 

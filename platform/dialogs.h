@@ -104,6 +104,6 @@ private:
     FileDialogKind m_kind;
     QString m_defaultExt;
     QString m_fileName = Untitled;
-    QStringList m_filter{QStringLiteral("Text Files (*.txt)"), QStringLiteral("All Files (*.*)")};
+    QStringList m_filter;
     int m_filterIndex = 0;
 };

@@ -6,6 +6,7 @@
 #include "storage/recovery.h"
 #include "memo.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 
 #include <algorithm>
@@ -299,24 +300,32 @@ std::optional<RecoveryOffer> offerFor(const std::string &folder, const QString &
 QString recoveryQuestion(const RecoveryOffer &offer, const QString &firstLine)
 {
     const QString at = QLocale().toString(offer.changed, QLocale::ShortFormat);
+    // A journal knows a new document as "Untitled" whatever the language; the user reads their own.
+    const QString document = offer.document == Untitled ? QCoreApplication::translate("TFAQForm", "Untitled")
+                                                        : offer.document;
     if (offer.editItem >= 0)
-        return QObject::tr("An unfinished edit of '%1' in the question and answer editor was "
-                           "last changed at %2 and not written back before Nobrex ended. "
-                           "Recover it?")
+        return QCoreApplication::translate("EditJournal",
+                                           "An unfinished edit of '%1' in the question and answer editor was "
+                                           "last changed at %2 and not written back before Nobrex ended. "
+                                           "Recover it?")
             .arg(firstLine, at);
     if (offer.emergencyFile)
-        return QObject::tr("%1 holds the text of %2 as it was when Nobrex was ended, at %3, and "
-                           "is newer than the file. Recover that text?")
-            .arg(QString::fromStdString(offer.path), offer.document, at);
+        return QCoreApplication::translate("EditJournal",
+                                           "%1 holds the text of %2 as it was when Nobrex was ended, at %3, "
+                                           "and is newer than the file. Recover that text?")
+            .arg(QString::fromStdString(offer.path), document, at);
     const QString name = offer.document == Untitled && !firstLine.isEmpty()
-                             ? QObject::tr("Untitled, beginning '%1',").arg(firstLine)
-                             : offer.document;
-    QString question = QObject::tr("%1 was last changed at %2 and not saved before Nobrex "
-                                   "ended. Recover its text?")
+                             ? QCoreApplication::translate("EditJournal", "Untitled, beginning '%1',").arg(firstLine)
+                             : document;
+    QString question = QCoreApplication::translate("EditJournal",
+                                                   "%1 was last changed at %2 and not saved before Nobrex "
+                                                   "ended. Recover its text?")
                            .arg(name, at);
     if (offer.fileChanged)
-        question += QObject::tr("\n\nThe file has changed on disk since then: the recovered text "
-                                "opens as a new, untitled document, and the file stays as it is.");
+        question += QCoreApplication::translate("EditJournal",
+                                                "\n\nThe file has changed on disk since then: the recovered "
+                                                "text opens as a new, untitled document, and the file stays as "
+                                                "it is.");
     return question;
 }
 

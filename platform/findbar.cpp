@@ -48,7 +48,9 @@ FindBar::FindBar(Memo *memo, QWidget *parent) : QWidget(parent), m_memo(memo)
     replaceField->setPlaceholderText(tr("Replace with"));
     replaceField->setAccessibleName(tr("Replace with"));
     replaceField->installEventFilter(this);
-    replaceButton = new QPushButton(tr("Re&place"), this);
+    replaceButton = new QPushButton(
+        //: The command: replace the selected match.
+        tr("Re&place"), this);
     replaceAllButton = new QPushButton(tr("Replace a&ll"), this);
     replaceButton->setAutoDefault(false);
     replaceAllButton->setAutoDefault(false);
@@ -414,9 +416,10 @@ void FindBar::showCount()
         count = tr("No match");
     } else if (const std::optional<TextMatch> selected = selectedMatch()) {
         const auto rank = std::upper_bound(m_matches.begin(), m_matches.end(), selected->at) - m_matches.begin();
+        //: The selected match's rank among all matches: "3 of 12".
         count = tr("%1 of %2").arg(rank).arg(m_matches.size());
     } else {
-        count = m_matches.size() == 1 ? tr("1 match") : tr("%1 matches").arg(m_matches.size());
+        count = tr("%n matches", nullptr, int(m_matches.size()));
     }
     // A screen reader hears the label's new name; the same count again is no news.
     if (count != countLabel->text())
@@ -519,7 +522,8 @@ void FindBar::replaceAll()
         return;
     searchWithin([this] {
         const int replaced = m_memo->replaceAll(m_search, replaceField->text());
-        setNote(replaced == 1 ? tr("1 replaced") : tr("%1 replaced").arg(replaced));
+        //: How many matches Replace all replaced.
+        setNote(tr("%n replaced", nullptr, replaced));
     });
 }
 

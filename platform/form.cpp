@@ -5,7 +5,10 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPushButton>
 #include <QRect>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QWidget>
 
 #include <algorithm>
@@ -87,4 +90,15 @@ void popUpContextMenu(QMenu *menu, const QWidget &area, const QPoint &globalPos,
             }
         }
     }
+}
+
+int captionWidth(const QPushButton &button)
+{
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    // Without a text, so that the style leaves out its minimum width for captioned buttons.
+    QSize contents = button.fontMetrics().size(Qt::TextShowMnemonic, button.text());
+    if (!button.icon().isNull())
+        contents.rwidth() += button.iconSize().width() + 4;
+    return button.style()->sizeFromContents(QStyle::CT_PushButton, &option, contents, &button).width();
 }

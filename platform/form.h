@@ -7,6 +7,7 @@ class QContextMenuEvent;
 class QKeyEvent;
 class QMenu;
 class QPoint;
+class QPushButton;
 class QRect;
 class QString;
 class QWidget;
@@ -25,6 +26,9 @@ double contrastRatio(const QColor &a, const QColor &b);
 // Where a window's frame goes to lie wholly on the available area: moved as little as it
 // takes, and shrunk only where it cannot fit.
 QRect fitWithin(const QRect &frame, const QRect &available);
+
+// The width a push button needs to show its caption whole, without the style's minimum.
+int captionWidth(const QPushButton &button);
 
 // Sets a window's caption to show exactly this text. Qt reads "[*]" in a title as the place of
 // its modified mark and drops it; doubled, it shows as written.

@@ -2,10 +2,16 @@
 
 #include "dialogs.h"
 
+#include <QCoreApplication>
 #include <QWidget>
 
 namespace {
 QString title;
+
+// The fixed messages of the errors a user meets, for the translations to hold.
+[[maybe_unused]] const char *const FixedMessages[] = {
+    QT_TRANSLATE_NOOP("Errors", "Text exceeds memo capacity"),
+};
 }
 
 void setApplicationTitle(const QString &newTitle)
@@ -23,6 +29,7 @@ void showException(const std::exception &error)
     // A button or list held by the mouse must let go, or it stays pressed under the box.
     if (QWidget *grabber = QWidget::mouseGrabber())
         grabber->releaseMouse();
+    // Messages without a varying part are in the translations; the others stay English.
     Dialogs::current().showError(applicationTitle(),
-                                 QString::fromUtf8(error.what()) + QLatin1Char('.'));
+                                 QCoreApplication::translate("Errors", error.what()) + QLatin1Char('.'));
 }

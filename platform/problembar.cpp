@@ -89,7 +89,7 @@ void ProblemBar::textChanged()
     }
     countLabel->setVisible(count > 0);
     if (count != m_count || countLabel->text().isEmpty()) {
-        countLabel->setText(count == 1 ? tr("1 structure problem") : tr("%1 structure problems").arg(count));
+        countLabel->setText(tr("%n structure problems", nullptr, count));
     }
     m_count = count;
     // The note follows its line only while the line is still a problem.
@@ -166,7 +166,7 @@ void ProblemBar::setSpelling(SpellMarks *spelling)
 void ProblemBar::spellingCounted(int count)
 {
     spellingLabel->setVisible(count >= 0);
-    spellingLabel->setText(count == 1 ? tr("1 misspelt word") : tr("%1 misspelt words").arg(count));
+    spellingLabel->setText(tr("%n misspelt words", nullptr, count));
 }
 
 void ProblemBar::goToNextMisspelt()

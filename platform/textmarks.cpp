@@ -16,8 +16,8 @@
 
 namespace {
 
-const char EditorSeparatorNote[] =
-    "80 hyphens: a block separator, so Ok would start a new block at this line";
+const char *const EditorSeparatorNote = QT_TRANSLATE_NOOP(
+    "TextMarks", "80 hyphens: a block separator, so Ok would start a new block at this line");
 
 QTextEdit::ExtraSelection selectionOver(const QTextBlock &block, int from, int length,
                                         const QTextCharFormat &format)

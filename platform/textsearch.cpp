@@ -1,5 +1,7 @@
 #include "textsearch.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 enum Preparation { Raw, Folded, LinesApart };
@@ -118,7 +120,8 @@ TextSearch::TextSearch(const QString &term, SearchOptions options)
         const QRegularExpression typed(term, flags);
         m_valid = typed.isValid();
         if (!m_valid) {
-            m_error = QStringLiteral("%1 at character %2")
+            //: %1 is what is wrong with the regular expression, %2 where.
+            m_error = QCoreApplication::translate("TextSearch", "%1 at character %2")
                           .arg(typed.errorString())
                           .arg(typed.patternErrorOffset() + 1);
             return;

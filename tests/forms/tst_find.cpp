@@ -2,6 +2,7 @@
 
 #include "platform/findbar.h"
 #include "platform/problembar.h"
+#include "platform/translations.h"
 #include "storage/journalfile.h"
 
 #include <QAccessible>
@@ -22,6 +23,8 @@ class TestFind : public FormsFixture
     Q_OBJECT
 
 private Q_SLOTS:
+    // The counts' English plural forms come with the translations, as in the program.
+    void initTestCase() { installTranslations(); }
     void marksChangeNothing();
     void nearMissMendedLosesItsMark();
     void editorFlagsSeparator();
