@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // nobrex-export: publishes a FAQ document as a web page or as CommonMark.
 #include "commandline.h"
 #include "formats/anchors.h"

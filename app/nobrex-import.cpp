@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // nobrex-import: brings a FAQ kept as Markdown, HTML, plain text or CSV into the FAQ format.
 #include "commandline.h"
 #include "document/faqformat.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // nobrex-import beside cmark: 6 MB of Markdown imported, from the program's start to its
 // exit, against cmark rendering the same file to HTML in the same run; and the importer's
 // peak memory beside the size of its input.

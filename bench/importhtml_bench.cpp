@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "importhtml_bench.h"
 
 #include "formats/importhtml.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's costs on generated FAQ documents, each beside a floor measured in the same
 // run. Run with no arguments for the medians of five repetitions and the closing table;
 // any --benchmark_* flag overrides those defaults.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installing, and the Debian package built from the same rules. Help Manual reads
 # Manual.txt from the current folder, so the desktop entry starts the program in the
 # folder where the manual is installed.

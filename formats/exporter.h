@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Publishing a FAQ document: its outline read as the editor reads it, then written as a web

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's side of recovery: what a run that ended without saving left, offered back
 // one text at a time, into the window or into the question and answer editor.
 

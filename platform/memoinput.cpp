@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What comes into the text area from the user: keys, an input method, the clipboard, a drop,
 // Replace and Replace all, each cleaned for the encoding and checked against the capacity.
 

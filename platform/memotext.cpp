@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text area's own copy of its text: fed by every edit of the document, read by a save,
 // the whole text and a load's comparison, and counted against the capacity.
 

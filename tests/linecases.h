@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The line model's edge cases as one QTest table, so that every implementation of Lines

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Makes a pseudo-translation of a .ts file: every text accented, about 40 % longer and
 bracketed in ⟦ ⟧, with its accelerator, placeholders (%1, %n, %L1) and line breaks kept."""
 import re

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // FAQ texts for the document tests, written as lists of lines the way the cases are told:

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Removing a block chosen with the keyboard, editing a block's answer in the editor window,
 # and Edit and Ok on a UTF-8 block, each saved and compared byte for byte.
 # Usage: block_commands.sh <path of the built nobrex>

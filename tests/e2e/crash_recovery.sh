@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Nothing typed is lost to kill -9: the next start offers the text back in a box named after
 # the program, with Recover, Discard and Later. Recover brings back a named document under its
 # name and an untitled one untitled, each saved byte for byte; Later asks again at the next

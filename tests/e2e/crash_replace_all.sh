@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # kill -9 at a random moment around a Replace all over a 3 MB FAQ: each next start recovers
 # the text and saves it, and the file must then hold the text as it was before the Replace
 # all or after it, never part of it. Trials run one after another on the same file.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # kill -9 at a random moment while keys go to a large FAQ at about 20 a second: each next
 # start recovers the text and saves it, and the file must then hold the file before plus a
 # beginning of what was typed, no shorter than the keys the X server had taken when the kill

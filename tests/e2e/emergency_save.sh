@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program ended from outside keeps what was typed: a named document killed with
 # SIGTERM while the unsaved-changes question is up leaves "<path>.save" and the document untouched; an
 # untitled text whose X server goes away leaves "Untitled.save" in the home folder, and the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A FAQ typed and saved through Save As, a file opened through the Open dialog, and a
 # changed document closed with Alt+F4 and its changes discarded.
 # Usage: file_commands.sh <path of the built nobrex>

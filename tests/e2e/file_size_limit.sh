@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Under a file-size limit smaller than the text, Save fails like a full disk: the error box
 # shows, the program keeps running with its text, the old file is intact and nothing is
 # left beside it. Without SIGXFSZ ignored the write would kill the program.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Replacing a word everywhere with the find bar, then saving and comparing byte for byte.
 # Usage: find_replace.sh <path of the built nobrex>
 # shellcheck source=session.sh

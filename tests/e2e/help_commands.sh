@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Help Manual and Help About through their mnemonics.
 # Usage: help_commands.sh <path of the built nobrex>
 # shellcheck source=session.sh

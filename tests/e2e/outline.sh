@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The question list as the way around the text: a block moved with Ctrl+Down, and a Remove
 # taken back with one Ctrl+Z in the text area, each saved and compared byte for byte.
 # Usage: outline.sh <path of the built nobrex>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A separator one hyphen short: F8 goes to it, typing mends it, the save gives the intact
 # file's bytes, and the problem bar is gone. A block whose divider went: F8 goes to it, and
 # Ignore keeps its line unflagged in the state folder.

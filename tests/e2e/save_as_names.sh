@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Save As proposes the document's own name: a file named notes.text, opened and saved again
 # with Enter, is written under that name, and notes.txt beside it stays untouched. The
 # program is started with Qt's own options on its command line, which change nothing.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # shellcheck shell=bash
 # Sourced by the end-to-end scripts: a private X display with a window manager, the real
 # program started in a fresh home and working folder, and bounded waits for what a person

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks what nobrex-export publishes with the tools that readers' software would use, on the
 # FAQ files in fixtures/ and on generated hostile ones:
 #   - every page passes the Nu HTML checker with no error and no warning;

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes FAQ files made to break an exporter: every control character, markup of HTML and
 of Markdown at every place in a line, odd structures, both encodings. The same seed always
 gives the same files.

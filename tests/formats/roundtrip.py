@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Reads each exported Markdown file back with cmark and compares, question by question, the
 text a CommonMark reader gets with the FAQ file it came from, read here on its own terms.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // nobrex-export run as a user runs it: its options, its messages, its exit codes, and files
 // left whole or untouched when it fails.
 #include "document/texts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Markdown and CSV readers: which parts of a document become questions and sections,
 // and what each answer starts with.
 #include "formats/importcsv.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The importer's writer: the FAQ it writes reads back, with the editor's own reader, as
 // exactly the entries it was given, whatever lines their text holds.
 #include "../document/texts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text area and the in-memory buffer against a plain model of the line rules: hard lines
 // in a vector, a move as a splice of whole blocks, Replace all on the bytes. Most lost lines
 // were found at the end of a text without a final break, so the cases and the random steps

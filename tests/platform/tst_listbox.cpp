@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "document/questionindex.h"
 #include "platform/listbox.h"
 #include "platform/memo.h"

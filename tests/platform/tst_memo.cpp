@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/files.h"
 #include "tests/linecases.h"
 #include "tests/plainencoder.h"

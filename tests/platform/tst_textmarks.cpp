@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "document/linekind.h"
 #include "platform/form.h"
 #include "platform/memo.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "document/exceptions.h"
 #include "storage/recovery.h"
 #include "tests/files.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "document/exceptions.h"
 #include "storage/safesave.h"
 #include "storage/faqfile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opens each exported page in headless Chromium, once: axe-core finds no WCAG 2.2 A or AA
 // violation in the light and the dark scheme, on a desktop and on a phone's width; every
 // contents link brings its question into view; folded questions are listed once; every
