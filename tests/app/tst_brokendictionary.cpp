@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "failedallocation.h"
 #include "tests/forms/fakedialogs.h"
 
 #include "app/nobrex.h"
@@ -38,6 +39,7 @@ private:
 
 void TestBrokenDictionary::startsAndRecovers()
 {
+    SKIP_UNDER_SANITIZERS();
     Dialogs::install(&m_dialogs);
     std::filesystem::remove_all(journalFolder());
     // A run that dies with a text typed.

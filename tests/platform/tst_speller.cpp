@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "failedallocation.h"
 #include "document/exceptions.h"
 #include "platform/speller.h"
 
@@ -178,6 +179,7 @@ void TestSpeller::brokenDictionary_data()
 
 void TestSpeller::brokenDictionary()
 {
+    SKIP_UNDER_SANITIZERS();
     // The user's own en_US comes before the system's, and it cannot be loaded.
     QFETCH(QByteArray, aff);
     const QString folder = m_dir.filePath("broken");

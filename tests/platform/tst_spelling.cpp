@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "failedallocation.h"
 #include "document/spellwords.h"
 #include "platform/memo.h"
 #include "platform/spelling.h"
@@ -319,6 +320,7 @@ void TestSpelling::choicesKeptAcrossRuns()
 
 void TestSpelling::brokenDictionaryTurnsSpellingOff()
 {
+    SKIP_UNDER_SANITIZERS();
     // The user's own en_US, before the system's, makes Hunspell throw std::bad_alloc.
     const QString folder = path(u"broken"_s);
     QVERIFY(QDir().mkpath(folder));
