@@ -429,14 +429,16 @@ void TestSpelling::countOffThread()
     QCOMPARE(counted.count(), 1);
     QCOMPARE(m_marks->count(), std::optional<int>(2000));
     // An edit counts again after a pause; a count overtaken by an edit is dropped.
+    // A count may load a dictionary of its own, which takes seconds under the sanitizers.
+    constexpr int CountTimeout = 60'000;
     QTextCursor cursor(m_memo->document());
     cursor.insertText(u"gardn "_s);
-    QTRY_COMPARE(m_marks->count(), std::optional<int>(2001));
+    QTRY_COMPARE_WITH_TIMEOUT(m_marks->count(), std::optional<int>(2001), CountTimeout);
     // The count's own speller learns an ignored word too.
     m_spelling->ignore(u"mispelt"_s);
-    QTRY_COMPARE(m_marks->count(), std::optional<int>(1));
+    QTRY_COMPARE_WITH_TIMEOUT(m_marks->count(), std::optional<int>(1), CountTimeout);
     m_spelling->setEnabled(false);
-    QTRY_COMPARE(m_marks->count(), std::nullopt);
+    QTRY_COMPARE_WITH_TIMEOUT(m_marks->count(), std::nullopt, CountTimeout);
     QCOMPARE(counted.last().first().toInt(), -1);
     m_spelling->setEnabled(true);
     m_marks->setCounting(false);
