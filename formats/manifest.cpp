@@ -144,7 +144,10 @@ bool isDate(std::string_view date)
 std::string formatManifest(const std::vector<AnchorRecord> &records)
 {
     std::string text(ManifestHeader);
-    const auto dateOrDash = [](const std::string &date) -> std::string_view { return date.empty() ? "-" : date; };
+    // Both sides views: a conditional of "-" and a string would make a temporary string.
+    const auto dateOrDash = [](const std::string &date) {
+        return date.empty() ? std::string_view("-") : std::string_view(date);
+    };
     for (const AnchorRecord &record : records) {
         text += record.removed ? "removed\t" : "question\t";
         appendHex(text, record.answerHash);
