@@ -5,6 +5,7 @@
 #include "storage/faqfile.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -97,4 +98,29 @@ void report(std::string_view program, std::string_view what, std::string_view wh
 {
     std::fprintf(stderr, "%.*s: %.*s: %.*s\n", int(program.size()), program.data(), int(what.size()), what.data(),
                  int(why.size()), why.data());
+}
+
+int runCommand(std::string_view program, std::string_view input, int argc, char *argv[],
+               int (*command)(const std::vector<std::string_view> &args))
+{
+    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    // Past a file size limit a write should fail and be reported, not end the program with
+    // the output half written.
+    std::signal(SIGXFSZ, SIG_IGN);
+    try {
+        return command(args);
+    } catch (const UsageError &e) {
+        report(program, e.what, e.why);
+        std::fprintf(stderr, "Try '%.*s --help' for more information.\n", int(program.size()), program.data());
+        return 2;
+    } catch (const FileError &e) {
+        report(program, e.what, e.why);
+        return 1;
+    } catch (const std::bad_alloc &) {
+        report(program, args.empty() ? input : args.back(), "not enough memory");
+        return 1;
+    } catch (const std::exception &e) {
+        report(program, "error", e.what());
+        return 1;
+    }
 }

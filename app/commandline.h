@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // What the command-line programs share: their two kinds of failure, reading a file, and
 // writing their output whole or not at all.
@@ -38,3 +39,9 @@ void writeStandardOutput(const TextPieces &text);
 void report(std::string_view program, std::string_view what, std::string_view why);
 
 std::string reasonOf(int error);
+
+// A command-line program's whole run: its arguments to command, every failure reported on
+// standard error as program's and mapped to its exit status (2 usage, 1 files or memory).
+// input: what the program calls the file it reads, for a failure to allocate.
+int runCommand(std::string_view program, std::string_view input, int argc, char *argv[],
+               int (*command)(const std::vector<std::string_view> &args));

@@ -225,24 +225,5 @@ int run(const std::vector<std::string_view> &args)
 
 int main(int argc, char *argv[])
 {
-    const std::vector<std::string_view> args(argv + 1, argv + argc);
-    // Past a file size limit a write should fail and be reported, not end the program with
-    // the output half written.
-    std::signal(SIGXFSZ, SIG_IGN);
-    try {
-        return run(args);
-    } catch (const UsageError &e) {
-        report(Program, e.what, e.why);
-        std::fprintf(stderr, "Try '%s --help' for more information.\n", Program.data());
-        return 2;
-    } catch (const FileError &e) {
-        report(Program, e.what, e.why);
-        return 1;
-    } catch (const std::bad_alloc &) {
-        report(Program, args.empty() ? "INPUT" : args.back(), "not enough memory");
-        return 1;
-    } catch (const std::exception &e) {
-        report(Program, "error", e.what());
-        return 1;
-    }
+    return runCommand(Program, "INPUT", argc, argv, run);
 }
