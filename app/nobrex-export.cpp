@@ -371,7 +371,8 @@ void printChanges(const Command &command, const Anchors &anchors)
 {
     const std::string notes =
         changeNotes(latestChanges(anchors.manifest),
-                    command.options.format == ExportFormat::Markdown ? NotesFormat::Markdown : NotesFormat::Text);
+                    command.options.format == ExportFormat::Markdown ? NotesFormat::Markdown : NotesFormat::Text,
+                    pageWords(command.options.language));
     const TextPieces text = [&](const TextSink &sink) { sink(notes); };
     if (command.output)
         writeFile(*command.output, text);

@@ -19,17 +19,17 @@ bool isListed(const AnchorRecord &record)
     return record.change != Change::None && record.change != Change::Removed;
 }
 
-std::string_view labelOf(Change kind)
+// What a reader is shown for a question that shows nothing.
+std::string_view shownTitle(const QuestionChange &change, const PageWords &words)
 {
-    static constexpr std::array<std::string_view, 6> Labels = {
-        "Changed", "Added", "Reworded", "Answer changed", "Reworded, answer changed", "Removed"};
-    return Labels[std::size_t(kind)];
+    return change.title.empty() ? words.untitled : change.title;
 }
 
-// What a reader is shown for a question that shows nothing.
-std::string_view shownTitle(const QuestionChange &change)
+// "Added: ", the start of an entry.
+void appendLabel(std::string &out, Change kind, const PageWords &words)
 {
-    return change.title.empty() ? std::string_view("(a question without text)") : change.title;
+    out += words.changes[std::size_t(kind)];
+    out += words.labelEnd;
 }
 
 void appendTime(std::string &out, std::string_view date)
@@ -73,54 +73,60 @@ std::string dayOf(std::int64_t seconds)
     return text.data();
 }
 
-void appendWhatsNewHtml(std::string &out, const std::vector<QuestionChange> &changes)
+void appendWhatsNewHtml(std::string &out, const std::vector<QuestionChange> &changes, const PageWords &words)
 {
     out += "<section aria-labelledby=\"";
     out += WhatsNewId;
     out += "\">\n<h2 id=\"";
     out += WhatsNewId;
-    out += "\">What's new</h2>\n";
+    out += "\">";
+    out += words.whatsNew;
+    out += "</h2>\n<p>";
     if (changes.empty()) {
-        out += "<p>No question has changed since the first publish.</p>\n</section>\n";
+        out += words.noChanges;
+        out += "</p>\n</section>\n";
         return;
     }
-    out += "<p>Changed on ";
+    out += words.changedOn;
     appendTime(out, changes.front().date);
-    out += ":</p>\n<ul>\n";
+    out += words.changedOnEnd;
+    out += "</p>\n<ul>\n";
     for (const QuestionChange &change : changes) {
         out += "<li>";
-        out += labelOf(change.kind);
-        out += ": ";
+        appendLabel(out, change.kind, words);
         if (!change.anchor.empty()) {
             out += "<a href=\"#";
             appendHtmlText(out, change.anchor);
             out += "\">";
         }
-        appendHtmlText(out, shownTitle(change));
+        appendHtmlText(out, shownTitle(change, words));
         out += change.anchor.empty() ? "</li>\n" : "</a></li>\n";
     }
     out += "</ul>\n</section>\n";
 }
 
-void appendWhatsNewMarkdown(std::string &out, const std::vector<QuestionChange> &changes)
+void appendWhatsNewMarkdown(std::string &out, const std::vector<QuestionChange> &changes, const PageWords &words)
 {
     out += "<a id=\"";
     out += WhatsNewId;
-    out += "\"></a>\n\n## What's new\n\n";
+    out += "\"></a>\n\n## ";
+    out += words.whatsNew;
+    out += "\n\n";
     if (changes.empty()) {
-        out += "No question has changed since the first publish.\n\n";
+        out += words.noChanges;
+        out += "\n\n";
         return;
     }
-    out += "Changed on ";
+    out += words.changedOn;
     out += changes.front().date;
-    out += ":\n\n";
+    out += words.changedOnEnd;
+    out += "\n\n";
     for (const QuestionChange &change : changes) {
         out += "- ";
-        out += labelOf(change.kind);
-        out += ": ";
+        appendLabel(out, change.kind, words);
         if (!change.anchor.empty())
             out += '[';
-        appendMarkdownText(out, shownTitle(change), MarkdownPlace::Paragraph);
+        appendMarkdownText(out, shownTitle(change, words), MarkdownPlace::Paragraph);
         if (!change.anchor.empty()) {
             out += "](#";
             out += change.anchor;
@@ -131,41 +137,43 @@ void appendWhatsNewMarkdown(std::string &out, const std::vector<QuestionChange> 
     out += '\n';
 }
 
-void appendLastChangedHtml(std::string &out, std::string_view date)
+void appendLastChangedHtml(std::string &out, std::string_view date, const PageWords &words)
 {
     if (date.empty())
         return;
-    out += "<p class=\"changed\">Last changed ";
+    out += "<p class=\"changed\">";
+    out += words.lastChanged;
     appendTime(out, date);
     out += "</p>\n";
 }
 
-void appendLastChangedMarkdown(std::string &out, std::string_view date)
+void appendLastChangedMarkdown(std::string &out, std::string_view date, const PageWords &words)
 {
     if (date.empty())
         return;
-    out += "*Last changed ";
+    out += '*';
+    out += words.lastChanged;
     out += date;
     out += "*\n\n";
 }
 
-std::string changeNotes(const std::vector<QuestionChange> &changes, NotesFormat format)
+std::string changeNotes(const std::vector<QuestionChange> &changes, NotesFormat format, const PageWords &words)
 {
     const bool markdown = format == NotesFormat::Markdown;
-    std::string notes;
     if (changes.empty())
-        return "No question has changed since the first publish.\n";
-    notes += markdown ? "## What's new (" : "What's new (";
+        return std::string(words.noChanges) + '\n';
+    std::string notes = markdown ? "## " : "";
+    notes += words.whatsNew;
+    notes += " (";
     notes += changes.front().date;
     notes += markdown ? ")\n\n" : ")\n";
     for (const QuestionChange &change : changes) {
         notes += markdown ? "- " : "  ";
-        notes += labelOf(change.kind);
-        notes += ": ";
+        appendLabel(notes, change.kind, words);
         if (markdown)
-            appendMarkdownText(notes, shownTitle(change), MarkdownPlace::Paragraph);
+            appendMarkdownText(notes, shownTitle(change, words), MarkdownPlace::Paragraph);
         else
-            notes += shownTitle(change);
+            notes += shownTitle(change, words);
         notes += '\n';
     }
     return notes;

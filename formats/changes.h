@@ -2,6 +2,7 @@
 #pragma once
 
 #include "anchors.h"
+#include "pagewords.h"
 
 #include <cstdint>
 #include <string>
@@ -36,12 +37,15 @@ std::string dayOf(std::int64_t seconds);
 inline constexpr std::string_view WhatsNewId = "latest-changes";
 
 // The "What's new" section of a page: a heading with its id and a list, every text escaped.
-void appendWhatsNewHtml(std::string &out, const std::vector<QuestionChange> &changes);
-void appendWhatsNewMarkdown(std::string &out, const std::vector<QuestionChange> &changes);
+void appendWhatsNewHtml(std::string &out, const std::vector<QuestionChange> &changes,
+                        const PageWords &words = EnglishWords);
+void appendWhatsNewMarkdown(std::string &out, const std::vector<QuestionChange> &changes,
+                            const PageWords &words = EnglishWords);
 // A question's "Last changed" line, for the place under its heading; nothing for "".
-void appendLastChangedHtml(std::string &out, std::string_view date);
-void appendLastChangedMarkdown(std::string &out, std::string_view date);
+void appendLastChangedHtml(std::string &out, std::string_view date, const PageWords &words = EnglishWords);
+void appendLastChangedMarkdown(std::string &out, std::string_view date, const PageWords &words = EnglishWords);
 
 // The list for release notes, in plain text or in Markdown.
 enum class NotesFormat { Text, Markdown };
-std::string changeNotes(const std::vector<QuestionChange> &changes, NotesFormat format);
+std::string changeNotes(const std::vector<QuestionChange> &changes, NotesFormat format,
+                        const PageWords &words = EnglishWords);

@@ -2,6 +2,7 @@
 #include "exporter.h"
 
 #include "pagewriter.h"
+#include "pagewords.h"
 
 #include <algorithm>
 
@@ -17,9 +18,10 @@ std::string contentsText(const FaqOutline &faq, std::size_t k, const ExportOptio
     std::string text = block.section ? std::string(faq.sectionName(block)) : faq.questionText(block);
     if (!block.section && options.markup == Markup::Markdown)
         text = commonMarkPlainText(text);
-    if (showsNothing(text))
-        text = (block.section ? "Section " : "Question ") + std::to_string(k + 1);
-    return text;
+    if (!showsNothing(text))
+        return text;
+    const PageWords &words = pageWords(options.language);
+    return std::string(block.section ? words.sectionNumbered : words.questionNumbered) + ' ' + std::to_string(k + 1);
 }
 
 bool questionsCarryNumbers(const FaqOutline &faq)

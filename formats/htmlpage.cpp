@@ -6,6 +6,7 @@
 #include "commonmark.h"
 #include "htmltext.h"
 #include "pageassets.h"
+#include "pagewords.h"
 
 #include <algorithm>
 #include <string>
@@ -13,13 +14,12 @@
 
 namespace {
 
-constexpr std::string_view BackLink = "<p class=\"back\"><a href=\"#contents\">Back to contents</a></p>\n";
-
 class HtmlPage
 {
 public:
     HtmlPage(const FaqOutline &faq, const Anchors &anchors, const ExportOptions &options, Output &out)
-        : m_faq(faq), m_lines(faq.lines()), m_anchors(anchors), m_options(options), m_out(out)
+        : m_faq(faq), m_lines(faq.lines()), m_anchors(anchors), m_options(options), m_words(pageWords(options.language)),
+          m_out(out)
     {
     }
 
@@ -32,6 +32,8 @@ private:
     void answer(std::size_t k, int headingLevel);
     void headingStart(std::size_t k, char level);
     void permalink(std::size_t k, std::string_view text);
+    void hiddenPermalink(std::size_t k, std::string_view text);
+    void backLink();
     void question(std::size_t k, char level);
     void part(std::size_t k);
     void questions();
@@ -44,6 +46,7 @@ private:
     const std::vector<std::string_view> &m_lines;
     const Anchors &m_anchors;
     const ExportOptions &m_options;
+    const PageWords &m_words;
     Output &m_out;
     // Answers in CommonMark already rendered for the FAQPage data, kept for the page.
     std::vector<std::string> m_rendered;
@@ -100,6 +103,20 @@ void HtmlPage::permalink(std::size_t k, std::string_view text)
     out += "</a>";
 }
 
+// A permalink that shows as "#" and reads as its text.
+void HtmlPage::hiddenPermalink(std::size_t k, std::string_view text)
+{
+    permalink(k, "<span aria-hidden=\"true\">#</span><span class=\"hidden\">" + std::string(text) + "</span>");
+}
+
+void HtmlPage::backLink()
+{
+    std::string &out = m_out.buffer();
+    out += "<p class=\"back\"><a href=\"#contents\">";
+    out += m_words.backToContents;
+    out += "</a></p>\n";
+}
+
 void HtmlPage::questionText(std::size_t k)
 {
     const FaqOutline::Block &block = m_faq.blocks()[k];
@@ -132,15 +149,15 @@ void HtmlPage::question(std::size_t k, char level)
         out += closing + "</summary>\n";
         answer(k, level - '0');
         out += "<p>";
-        permalink(k, "Link to this question");
+        permalink(k, m_words.linkToQuestion);
         out += "</p>\n";
-        out += BackLink;
+        backLink();
         out += "</details>\n</section>\n";
     } else {
-        permalink(k, "<span aria-hidden=\"true\">#</span><span class=\"hidden\">Link to this question</span>");
+        hiddenPermalink(k, m_words.linkToQuestion);
         out += closing + "\n";
         answer(k, level - '0');
-        out += BackLink;
+        backLink();
         out += "</section>\n";
     }
     m_out.flushIfFull();
@@ -153,7 +170,7 @@ void HtmlPage::part(std::size_t k)
     out += "<section class=\"part\">\n";
     headingStart(k, '2');
     appendHtmlText(out, contentsText(m_faq, k, m_options));
-    permalink(k, "<span aria-hidden=\"true\">#</span><span class=\"hidden\">Link to this section</span>");
+    hiddenPermalink(k, m_words.linkToSection);
     out += "</h2>\n";
 }
 
@@ -199,7 +216,7 @@ void HtmlPage::answer(std::size_t k, int headingLevel)
 {
     const FaqOutline::Block &block = m_faq.blocks()[k];
     if (m_options.dates == ChangeDates::Shown && k < m_anchors.manifest.size())
-        appendLastChangedHtml(m_out.buffer(), m_anchors.manifest[k].lastChanged);
+        appendLastChangedHtml(m_out.buffer(), m_anchors.manifest[k].lastChanged, m_words);
     if (k < m_rendered.size() && !m_rendered[k].empty()) {
         m_out.buffer() += m_rendered[k];
         std::string().swap(m_rendered[k]);
@@ -280,7 +297,8 @@ void HtmlPage::contents()
     out += ContentsId;
     out += "\">";
     removedAnchors();
-    out += "Contents</h2>\n";
+    out += m_words.contents;
+    out += "</h2>\n";
     // Questions that carry their own numbers would be numbered twice.
     const std::string_view list = questionsCarryNumbers(m_faq) ? "<ol class=\"plain\">\n" : "<ol>\n";
     if (!m_faq.blocks().empty())
@@ -333,24 +351,26 @@ void HtmlPage::write()
     out += "</h1>\n";
     pieces(std::min<std::size_t>(1, m_faq.introductionEnd()), m_faq.introductionEnd(), 1);
     if (m_options.changes == ChangeList::Shown)
-        appendWhatsNewHtml(out, latestChanges(m_anchors.manifest));
+        appendWhatsNewHtml(out, latestChanges(m_anchors.manifest), m_words);
     if (m_options.filter == FilterBox::Shown)
-        appendFilterBox(out);
+        appendFilterBox(out, m_words);
     if (m_options.answers == AnswerDisplay::Collapsed) {
         // The folded questions are the contents: a list of them above would list each twice.
         out += "<h2 id=\"";
         out += ContentsId;
         out += "\">";
         removedAnchors();
-        out += "Questions</h2>\n";
+        out += m_words.questions;
+        out += "</h2>\n";
         questions();
     } else {
         contents();
         questions();
     }
     out += "</main>\n";
+    const std::string filter = m_options.filter == FilterBox::Shown ? filterScript(m_words) : std::string();
     for (const auto &[wanted, script] : {std::pair(m_options.answers == AnswerDisplay::Collapsed, CollapsedScript),
-                                         std::pair(m_options.filter == FilterBox::Shown, FilterScript)}) {
+                                         std::pair(!filter.empty(), std::string_view(filter))}) {
         if (wanted) {
             out += "<script>";
             out += script;

@@ -5,6 +5,7 @@
 
 #include "htmltext.h"
 #include "markdowntext.h"
+#include "pagewords.h"
 
 #include <algorithm>
 #include <string>
@@ -16,7 +17,8 @@ class MarkdownPage
 {
 public:
     MarkdownPage(const FaqOutline &faq, const Anchors &anchors, const ExportOptions &options, Output &out)
-        : m_faq(faq), m_lines(faq.lines()), m_anchors(anchors), m_options(options), m_out(out)
+        : m_faq(faq), m_lines(faq.lines()), m_anchors(anchors), m_options(options), m_words(pageWords(options.language)),
+          m_out(out)
     {
     }
 
@@ -33,6 +35,7 @@ private:
     const std::vector<std::string_view> &m_lines;
     const Anchors &m_anchors;
     const ExportOptions &m_options;
+    const PageWords &m_words;
     Output &m_out;
 };
 
@@ -152,7 +155,7 @@ void MarkdownPage::questions()
         questionText(block);
         out += "\n\n";
         if (m_options.dates == ChangeDates::Shown && k < m_anchors.manifest.size())
-            appendLastChangedMarkdown(out, m_anchors.manifest[k].lastChanged);
+            appendLastChangedMarkdown(out, m_anchors.manifest[k].lastChanged, m_words);
         pieces(block.answerFirst, block.answerEnd, inPart ? 3 : 2);
         m_out.flushIfFull();
     }
@@ -166,7 +169,7 @@ void MarkdownPage::write()
     out += "\n\n";
     pieces(std::min<std::size_t>(1, m_faq.introductionEnd()), m_faq.introductionEnd(), 1);
     if (m_options.changes == ChangeList::Shown)
-        appendWhatsNewMarkdown(out, latestChanges(m_anchors.manifest));
+        appendWhatsNewMarkdown(out, latestChanges(m_anchors.manifest), m_words);
     if (!m_anchors.removed.empty()) {
         anchor(ContentsId);
         for (const std::string &id : m_anchors.removed)

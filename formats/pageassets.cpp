@@ -53,7 +53,7 @@ const std::string_view CollapsedScriptText =
 
 // Folds text for a match that ignores case and accents; the box hides every question, and
 // every section, whose text lacks what was typed, and says how many are left.
-const std::string_view FilterScriptText =
+constexpr std::string_view FilterScriptStart =
     "(function(){"
     "var box=document.getElementById('filter_box'),input=document.getElementById('filter_input'),"
     "count=document.getElementById('filter_count');"
@@ -67,7 +67,9 @@ const std::string_view FilterScriptText =
     "function update(){var q=fold(input.value.trim()),shown=0;"
     "questions.forEach(function(x){var on=!q||x.t.indexOf(q)>=0;show(x,on);if(on)shown++;});"
     "parts.forEach(function(x){show(x,!q||x.s.querySelector('section:not([hidden])')!==null);});"
-    "count.textContent=q?shown+' of '+questions.length+(questions.length===1?' question':' questions')+' match':'';}"
+    "count.textContent=q?";
+constexpr std::string_view FilterScriptEnd =
+    ":'';}"
     "input.addEventListener('input',update);"
     "input.addEventListener('keydown',function(e){if(e.key==='Escape'){input.value='';update();}});"
     "box.hidden=false;})();";
@@ -94,6 +96,21 @@ void appendStyleText(std::string &out, std::string_view css)
     appendHtmlStandIns(out, css);
 }
 
+// A text as a script's string in quotes; nothing in it may close the <script> around it.
+void appendScriptString(std::string &out, std::string_view text)
+{
+    out += '\'';
+    for (const char c : text) {
+        if (c == '\'' || c == '\\')
+            out += '\\';
+        if (c == '<')
+            out += "\\x3c";
+        else
+            out += c;
+    }
+    out += '\'';
+}
+
 // A sentence's end: its mark, then a blank or the end of the text.
 std::size_t firstSentenceEnd(std::string_view text)
 {
@@ -108,7 +125,6 @@ std::size_t firstSentenceEnd(std::string_view text)
 } // namespace
 
 const std::string_view CollapsedScript = CollapsedScriptText;
-const std::string_view FilterScript = FilterScriptText;
 
 std::string pageDescription(const FaqOutline &faq, const ExportOptions &options)
 {
@@ -169,12 +185,35 @@ void appendPageHead(std::string &out, const FaqOutline &faq, const ExportOptions
     }
 }
 
-void appendFilterBox(std::string &out)
+void appendFilterBox(std::string &out, const PageWords &words)
 {
     out += "<div id=\"";
     out += FilterBoxId;
-    out += "\" class=\"filter\" role=\"search\" hidden>\n"
-           "<label for=\"filter_input\">Filter the questions</label>"
+    out += "\" class=\"filter\" role=\"search\" hidden>\n<label for=\"filter_input\">";
+    out += words.filterLabel;
+    out += "</label>"
            "<input id=\"filter_input\" type=\"search\" autocomplete=\"off\">\n"
            "<p id=\"filter_count\" aria-live=\"polite\"></p>\n</div>\n";
+}
+
+std::string filterScript(const PageWords &words)
+{
+    std::string script(FilterScriptStart);
+    if (!words.countBefore.empty()) {
+        appendScriptString(script, words.countBefore);
+        script += '+';
+    }
+    script += "shown+";
+    appendScriptString(script, words.countOf);
+    script += "+questions.length+(questions.length===1?";
+    appendScriptString(script, words.countOne);
+    script += ':';
+    appendScriptString(script, words.countMany);
+    script += ')';
+    if (!words.countAfter.empty()) {
+        script += '+';
+        appendScriptString(script, words.countAfter);
+    }
+    script += FilterScriptEnd;
+    return script;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "exporter.h"
+#include "pagewords.h"
 
 #include <string>
 #include <string_view>
@@ -19,7 +20,8 @@ std::string pageDescription(const FaqOutline &faq, const ExportOptions &options)
 inline constexpr std::string_view FilterBoxId = "filter_box";
 
 // The filter box above the contents, shown by its script: a page without script stays whole.
-void appendFilterBox(std::string &out);
+void appendFilterBox(std::string &out, const PageWords &words);
 
 extern const std::string_view CollapsedScript;
-extern const std::string_view FilterScript;
+// The filter box's script, which counts the questions left in the page's words.
+std::string filterScript(const PageWords &words);
