@@ -13,7 +13,9 @@
 #     --changes-only prints the list and leaves the anchors file alone;
 #   - pages with every option (folded answers, FAQPage data, a filter box, an address, a
 #     style sheet, a description, answers in CommonMark) pass the same checks, and typing
-#     into the filter box leaves the questions that hold what was typed.
+#     into the filter box leaves the questions that hold what was typed;
+#   - pages in German, French and Spanish pass the same checks, their filter box counting in
+#     their language.
 #   check-export.sh EXPORTER WORK_FOLDER
 set -euo pipefail
 
@@ -66,6 +68,11 @@ for faq in "$pages"/*.txt; do
     "$exporter" --markup markdown --schema --filter --css "$here/web/publisher.css" --inline-css "$faq" |
         cmp -s - "$name-commonmark.html" || fail "$faq: two CommonMark exports differ"
 done
+
+# The page's own words in French and Spanish, the filter box's count among them.
+"$exporter" --lang fr --filter "$pages/sections-faq.txt" -o "$pages/sections-faq-fr.html"
+"$exporter" --lang es-MX --filter --collapsed --schema "$pages/cafe-faq-cp1252.txt" -o "$pages/cafe-faq-cp1252-es.html"
+html+=("$pages/sections-faq-fr.html" "$pages/cafe-faq-cp1252-es.html")
 
 # One FAQ edited version after version, published each time with its manifest.
 python3 - "$pages" <<'EOF'
@@ -126,6 +133,13 @@ for n in 1 2 3; do
 done
 grep -q "Added: <a href=\"#does-it-run-on-phones\">" "$pages/changes-2.html" ||
     fail "changes-2.html does not list the question added"
+# Publishing again on the same day keeps the list: here in French.
+cp "$changes" "$changes.fr"
+SOURCE_DATE_EPOCH=$((1767225600 + 3 * 86400)) "$exporter" --lang fr --changes --dates --anchors "$changes.fr" \
+    "$pages/versions-3.faq" -o "$pages/changes-3-fr.html"
+html+=("$pages/changes-3-fr.html")
+grep -q $'Ajout\xc3\xa9e\xc2\xa0: <a href="#how-do-i-remove-it">' "$pages/changes-3-fr.html" ||
+    fail "changes-3-fr.html does not list the question added in French"
 before=$(sha256sum "$changes")
 notes=$(SOURCE_DATE_EPOCH=1767571200 "$exporter" --changes-only --anchors "$changes" "$pages/versions-3.faq")
 [ "$(sha256sum "$changes")" = "$before" ] || fail "--changes-only changed the anchors file"

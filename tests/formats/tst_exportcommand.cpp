@@ -24,6 +24,8 @@ private slots:
     void fullStandardOutput();
     void changesOnlyWritesNothingElse();
     void changesAreReproducible();
+    void notesInPageLanguage_data();
+    void notesInPageLanguage();
     void structureProblemsReported_data();
     void structureProblemsReported();
 
@@ -296,6 +298,37 @@ void TestExportCommand::changesAreReproducible()
     QVERIFY(pages[0].contains("Added: <a href=\"#why-not\">Why not?</a>"));
     QVERIFY(pages[0].contains("Last changed <time datetime=\"1970-01-02\">"));
     QVERIFY(pages[0].contains("Last changed <time datetime=\"1970-01-04\">"));
+}
+
+void TestExportCommand::notesInPageLanguage_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("notes");
+
+    QTest::newRow("es") << QStringList{"--lang", "es"} << QByteArray("Novedades (1970-01-03)\n  A\u00f1adida: Why not?\n");
+    QTest::newRow("fr-CA in Markdown") << QStringList{"--lang=fr-CA", "-f", "markdown"}
+                                       << QByteArray("## Nouveaut\u00e9s (1970-01-03)\n\n- Ajout\u00e9e\u00a0: Why not?\n");
+    QTest::newRow("a language without words") << QStringList{"--lang", "xx"}
+                                              << QByteArray("What's new (1970-01-03)\n  Added: Why not?\n");
+}
+
+// The list for release notes is written in the page's words; what the program itself says
+// stays English.
+void TestExportCommand::notesInPageLanguage()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, notes);
+
+    QCOMPARE(run({"faq.txt", "--anchors", "anchors.txt", "-o", "out.html"}, {}, QString::number(Day)).code, 0);
+    write(path("faq.txt"), Edited);
+    const QStringList changesOnly = options + QStringList{"--changes-only", "faq.txt", "--anchors", "anchors.txt"};
+    const Result result = run(changesOnly, {}, QString::number(2 * Day));
+    QCOMPARE(result.code, 0);
+    QCOMPARE(result.out, notes);
+
+    const Result refused = run(changesOnly + QStringList{"--bogus"});
+    QCOMPARE(refused.code, 2);
+    QVERIFY2(refused.err.startsWith("nobrex-export: --bogus: unknown option\n"), refused.err.constData());
 }
 
 void TestExportCommand::structureProblemsReported_data()

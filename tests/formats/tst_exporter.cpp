@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "document/blocks.h"
 #include "document/codepage.h"
+#include "formats/changes.h"
 #include "formats/exporter.h"
+#include "formats/manifest.h"
 #include "document/linebuffer.h"
 #include "document/questionindex.h"
 #include "document/texts.h"
@@ -34,6 +36,10 @@ private slots:
     void pageFaults_data();
     void pageFaults();
     void sinkStops();
+    void pageLanguages_data();
+    void pageLanguages();
+    void englishFallback_data();
+    void englishFallback();
 };
 
 namespace {
@@ -56,6 +62,54 @@ std::string exported(const std::string &bytes, const ExportOptions &options)
         return true;
     });
     return out;
+}
+
+// The page of after, published the day after before, with its change list and dates.
+std::string exportedAfterEdit(const Text &before, const Text &after, ExportOptions options)
+{
+    options.changes = ChangeList::Shown;
+    options.dates = ChangeDates::Shown;
+    const std::vector<std::string> reserved{std::string(ContentsId), std::string(WhatsNewId)};
+    const FaqOutline first(crlf(before).toStdString());
+    const Anchors published = assignAnchors(first.anchorQuestions(), {}, reserved, "2026-01-01");
+    const FaqOutline faq(crlf(after).toStdString());
+    const Anchors anchors =
+        assignAnchors(faq.anchorQuestions(), parseManifest(formatManifest(published.manifest)), reserved, "2026-01-02");
+    std::string out;
+    exportFaq(faq, anchors, options, [&](std::string_view piece) {
+        out += piece;
+        return true;
+    });
+    return out;
+}
+
+// A section, a question without text that becomes "Question 2", one question added and one
+// removed: every word the page writes around the FAQ's own.
+const Text Before{"T", S, "# Part", S, " ", D, "b", S, "Old?", D, "a"};
+const Text After{"T", S, "# Part", S, " ", D, "b", S, "New?", D, "c"};
+
+// The page in each of its forms: shown answers with a filter box, folded answers, Markdown.
+struct PageForms
+{
+    QByteArray shown;
+    QByteArray collapsed;
+    QByteArray markdown;
+};
+
+PageForms pageForms(const std::string &language)
+{
+    ExportOptions options;
+    options.language = language;
+    options.filter = FilterBox::Shown;
+    PageForms forms;
+    forms.shown = QByteArray::fromStdString(exportedAfterEdit(Before, After, options));
+    options.filter = FilterBox::None;
+    options.answers = AnswerDisplay::Collapsed;
+    forms.collapsed = QByteArray::fromStdString(exportedAfterEdit(Before, After, options));
+    options.answers = AnswerDisplay::Shown;
+    options.format = ExportFormat::Markdown;
+    forms.markdown = QByteArray::fromStdString(exportedAfterEdit(Before, After, options));
+    return forms;
 }
 
 } // namespace
@@ -481,6 +535,103 @@ void TestExporter::sinkStops()
     int pieces = 0;
     exportFaq(outline, anchors, {}, [&](std::string_view) { return ++pieces < 2; });
     QCOMPARE(pieces, 2);
+}
+
+void TestExporter::pageLanguages_data()
+{
+    QTest::addColumn<QByteArray>("language");
+    QTest::addColumn<QByteArrayList>("shown");
+    QTest::addColumn<QByteArrayList>("collapsed");
+    QTest::addColumn<QByteArrayList>("markdown");
+
+    const QByteArrayList germanShown{
+        "Inhalt</h2>\n<ol>", ">Frage 2</a></li>", "<span class=\"hidden\">Link zu diesem Abschnitt</span>",
+        "<span class=\"hidden\">Link zu dieser Frage</span>", "<p class=\"back\"><a href=\"#contents\">Zur\u00fcck zum Inhalt</a></p>",
+        "<label for=\"filter_input\">Fragen filtern</label>",
+        "count.textContent=q?'Treffer: '+shown+' von '+questions.length+(questions.length===1?' Frage':' Fragen'):'';",
+        "<h2 id=\"latest-changes\">Neuerungen</h2>\n<p>\u00c4nderungen vom <time datetime=\"2026-01-02\">2026-01-02</time>:</p>",
+        "<li>Neu: <a href=\"#new\">New?</a></li>\n<li>Entfernt: Old?</li>",
+        "<p class=\"changed\">Zuletzt ge\u00e4ndert am <time datetime=\"2026-01-02\">"};
+    const QByteArrayList germanCollapsed{"Fragen</h2>\n<section class=\"part\">",
+                                         "<p> <a class=\"permalink\" href=\"#new\">Link zu dieser Frage</a></p>"};
+    const QByteArrayList germanMarkdown{"[Frage 2](#",
+                                        "## Neuerungen\n\n\u00c4nderungen vom 2026-01-02:\n\n- Neu: [New?](#new)\n- Entfernt: Old?\n",
+                                        "*Zuletzt ge\u00e4ndert am 2026-01-02*"};
+    const QByteArrayList spanishShown{
+        "\u00cdndice</h2>\n<ol>", ">Pregunta 2</a></li>", "<span class=\"hidden\">Enlace a esta secci\u00f3n</span>",
+        "<span class=\"hidden\">Enlace a esta pregunta</span>", "<a href=\"#contents\">Volver al \u00edndice</a>",
+        "<label for=\"filter_input\">Filtrar las preguntas</label>",
+        "q?'Resultados: '+shown+' de '+questions.length+(questions.length===1?' pregunta':' preguntas'):'';",
+        "<h2 id=\"latest-changes\">Novedades</h2>\n<p>Cambios del <time datetime=\"2026-01-02\">2026-01-02</time>:</p>",
+        "<li>A\u00f1adida: <a href=\"#new\">New?</a></li>\n<li>Eliminada: Old?</li>",
+        "<p class=\"changed\">\u00daltima modificaci\u00f3n: <time datetime=\"2026-01-02\">"};
+    const QByteArrayList spanishCollapsed{"Preguntas</h2>\n<section class=\"part\">", ">Enlace a esta pregunta</a></p>"};
+    const QByteArrayList spanishMarkdown{"[Pregunta 2](#", "## Novedades\n\nCambios del 2026-01-02:\n\n- A\u00f1adida: [New?](#new)\n",
+                                         "*\u00daltima modificaci\u00f3n: 2026-01-02*"};
+
+    QTest::newRow("de") << QByteArray("de") << germanShown << germanCollapsed << germanMarkdown;
+    QTest::newRow("de-AT: a region reads as its language") << QByteArray("de-AT") << germanShown << germanCollapsed
+                                                          << germanMarkdown;
+    // French sets a no-break space before a colon.
+    QTest::newRow("fr")
+        << QByteArray("fr")
+        << QByteArrayList{"Sommaire</h2>\n<ol>", ">Question 2</a></li>", "<span class=\"hidden\">Lien vers cette section</span>",
+                          "<span class=\"hidden\">Lien vers cette question</span>", "<a href=\"#contents\">Retour au sommaire</a>",
+                          "<label for=\"filter_input\">Filtrer les questions</label>",
+                          "q?'R\u00e9sultats\u00a0: '+shown+' sur '+questions.length+(questions.length===1?' question':' questions'):'';",
+                          "<h2 id=\"latest-changes\">Nouveaut\u00e9s</h2>\n<p>Modifications du <time datetime=\"2026-01-02\">2026-01-02</time>\u00a0:</p>",
+                          "<li>Ajout\u00e9e\u00a0: <a href=\"#new\">New?</a></li>\n<li>Supprim\u00e9e\u00a0: Old?</li>",
+                          "<p class=\"changed\">Derni\u00e8re modification le <time datetime=\"2026-01-02\">"}
+        << QByteArrayList{"Questions</h2>\n<section class=\"part\">", ">Lien vers cette question</a></p>"}
+        << QByteArrayList{"[Question 2](#", "## Nouveaut\u00e9s\n\nModifications du 2026-01-02\u00a0:\n\n- Ajout\u00e9e\u00a0: [New?](#new)\n",
+                          "*Derni\u00e8re modification le 2026-01-02*"};
+    QTest::newRow("es") << QByteArray("es") << spanishShown << spanishCollapsed << spanishMarkdown;
+    QTest::newRow("ES-mx: in any case") << QByteArray("ES-mx") << spanishShown << spanishCollapsed << spanishMarkdown;
+}
+
+// The words around the FAQ's text follow the page's language, none of them left in English.
+void TestExporter::pageLanguages()
+{
+    QFETCH(QByteArray, language);
+    QFETCH(QByteArrayList, shown);
+    QFETCH(QByteArrayList, collapsed);
+    QFETCH(QByteArrayList, markdown);
+
+    const QByteArrayList english{"Contents", "Back to contents", "Link to this", "Filter the questions", "' of '",
+                                 "' match'", "What's new", "Changed on", "Added", "Removed", "Last changed"};
+    const PageForms forms = pageForms(language.toStdString());
+    QVERIFY(forms.shown.startsWith("<!DOCTYPE html>\n<html lang=\"" + language + "\">"));
+    for (const auto &[page, present] : {std::pair(forms.shown, shown), std::pair(forms.collapsed, collapsed),
+                                        std::pair(forms.markdown, markdown)}) {
+        for (const QByteArray &fragment : present)
+            QVERIFY2(page.contains(fragment), (fragment + "\nmissing from\n" + page).constData());
+        for (const QByteArray &word : english)
+            QVERIFY2(!page.contains(word), (word + "\nfound in\n" + page).constData());
+    }
+}
+
+void TestExporter::englishFallback_data()
+{
+    QTest::addColumn<QByteArray>("language");
+
+    QTest::newRow("a language without words") << QByteArray("xx");
+    QTest::newRow("a region of one") << QByteArray("pt-BR");
+    QTest::newRow("a longer language that starts as one with words") << QByteArray("des");
+    QTest::newRow("English of a region") << QByteArray("en-GB");
+}
+
+// English words, byte for byte as for "en": only the page's lang attribute tells them apart.
+void TestExporter::englishFallback()
+{
+    QFETCH(QByteArray, language);
+
+    const PageForms english = pageForms("en");
+    const PageForms forms = pageForms(language.toStdString());
+    const QByteArray lang = "<html lang=\"" + language + "\">";
+    QCOMPARE(forms.shown, QByteArray(english.shown).replace("<html lang=\"en\">", lang));
+    QCOMPARE(forms.collapsed, QByteArray(english.collapsed).replace("<html lang=\"en\">", lang));
+    QCOMPARE(forms.markdown, english.markdown);
+    QVERIFY(english.shown.contains("<li>Added: <a href=\"#new\">New?</a></li>"));
 }
 
 QTEST_APPLESS_MAIN(TestExporter)

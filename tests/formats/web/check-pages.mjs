@@ -43,10 +43,18 @@ const filterCases = {
     'sections-faq': [['Mirror', 1, 'download', ['using-it', 'an-empty-section']]],
 };
 
+// What the filter box says, in the page's language, when count of total questions stay.
+const countTexts = {
+    en: (count, total) => `${count} of ${total} ${total === 1 ? 'question' : 'questions'} match`,
+    de: (count, total) => `Treffer: ${count} von ${total} ${total === 1 ? 'Frage' : 'Fragen'}`,
+    fr: (count, total) => `R\u00e9sultats\u00a0: ${count} sur ${total} ${total === 1 ? 'question' : 'questions'}`,
+    es: (count, total) => `Resultados: ${count} de ${total} ${total === 1 ? 'pregunta' : 'preguntas'}`,
+};
+
 // Types into the filter box as a reader would, then checks what stays, what the count says
 // and that Escape brings every question back.
 async function checkFilter(page, url) {
-    const name = page.replace(/^.*\//, '').replace(/-(collapsed|commonmark)\.html$/, '');
+    const name = page.replace(/^.*\//, '').replace(/-(collapsed|commonmark|fr|es)\.html$/, '');
     await tab.setJavaScriptEnabled(false);
     await tab.goto(url, { waitUntil: 'load' });
     const whole = await tab.evaluate(() => getComputedStyle(document.getElementById('filter_box')).display === 'none'
@@ -69,9 +77,10 @@ async function checkFilter(page, url) {
                 parts: [...document.querySelectorAll('section.part')].filter((p) => p.hidden).map((p) => p.querySelector('h2').id),
                 count: document.getElementById('filter_count').textContent,
                 live: document.getElementById('filter_count').getAttribute('aria-live'),
+                language: document.documentElement.lang.split('-')[0].toLowerCase(),
             };
         });
-        const expected = `${count} of ${state.total} ${state.total === 1 ? 'question' : 'questions'} match`;
+        const expected = (countTexts[state.language] || countTexts.en)(count, state.total);
         if (state.shown.length !== count || !state.shown.every((q) => q.includes(text)))
             fail(page, `filter "${word}" leaves ${JSON.stringify(state.shown)}`);
         if (state.count !== expected || state.live !== 'polite')
