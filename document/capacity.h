@@ -14,6 +14,9 @@ struct TextSize
     std::size_t bytes = 0;
     std::size_t lines = 0;
 
+    // All of a text, however large: what a whole new text takes the place of.
+    static constexpr TextSize everything() { return {std::size_t(-1), std::size_t(-1)}; }
+
     friend bool operator==(const TextSize &, const TextSize &) = default;
 };
 

@@ -292,12 +292,7 @@ void FindBar::select(const TextMatch &match)
     cursor.setPosition(int(match.at));
     cursor.setPosition(int(match.at + match.length), QTextCursor::KeepAnchor);
     m_memo->setTextCursor(cursor);
-    // Towards the middle of the view, so that the lines after the match show too; a match
-    // well inside the view stays where it is.
-    const QRect caret = m_memo->cursorRect();
-    const int height = m_memo->viewport()->height();
-    if (caret.top() < height / 6 || caret.bottom() > height - height / 4)
-        m_memo->centerCursor();
+    m_memo->centreCaretNearEdge();
     Q_EMIT matchSelected(cursor.block().blockNumber());
 }
 

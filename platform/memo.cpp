@@ -2,10 +2,12 @@
 #include "memo.h"
 
 #include "document/exceptions.h"
-#include "storage/journalfile.h"
 #include "document/longline.h"
+#include "storage/faqfile.h"
 #include "dialogs.h"
 #include "guard.h"
+#include "replaceall.h"
+#include "textcopy.h"
 
 #include <QScrollBar>
 #include <QPainter>
@@ -15,7 +17,7 @@
 #include <QTextDocument>
 
 Memo::Memo(QWidget *parent, std::size_t capacity, std::size_t lineCapacity)
-    : QPlainTextEdit(parent), m_capacity(capacity), m_lineCapacity(lineCapacity)
+    : QPlainTextEdit(parent), m_copy(std::make_unique<TextCopy>(*document(), capacity, lineCapacity))
 {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -28,6 +30,8 @@ Memo::Memo(QWidget *parent, std::size_t capacity, std::size_t lineCapacity)
             });
 }
 
+Memo::~Memo() = default;
+
 int Memo::count() const
 {
     const QTextDocument *doc = document();
@@ -39,7 +43,7 @@ std::string Memo::line(int i) const
 {
     if (i < 0 || i >= count())
         return {};
-    return m_encoding.encodeLine(document()->findBlockByNumber(i).text());
+    return encoding().encodeLine(document()->findBlockByNumber(i).text());
 }
 
 QString Memo::lineText(int i) const
@@ -60,7 +64,7 @@ void Memo::insert(int i, std::string_view s)
     if (i < blocks) {
         cursor.setPosition(doc->findBlockByNumber(i).position());
         beginLineEdit(cursor);
-        cursor.insertText(m_encoding.decodeLine(s));
+        cursor.insertText(encoding().decodeLine(s));
         cursor.insertBlock();
         cursor.endEditBlock();
     } else {
@@ -70,7 +74,7 @@ void Memo::insert(int i, std::string_view s)
         cursor.movePosition(QTextCursor::End);
         beginLineEdit(cursor);
         cursor.insertBlock();
-        cursor.insertText(m_encoding.decodeLine(s));
+        cursor.insertText(encoding().decodeLine(s));
         cursor.endEditBlock();
     }
     setTextCursor(cursor);
@@ -100,22 +104,63 @@ void Memo::remove(int i)
     ensureCursorVisible();
 }
 
+Encoding Memo::encoding() const
+{
+    return m_copy->encoding();
+}
+
 void Memo::setEncoding(Encoding encoding)
 {
-    if (encoding == m_encoding)
-        return;
-    m_encoding = encoding;
-    m_ledger.forget();
-    if (m_encodingRecorder)
-        m_encodingRecorder(encoding);
+    m_copy->setEncoding(encoding);
+}
+
+std::string Memo::text() const
+{
+    return m_copy->text();
+}
+
+void Memo::save(const std::string &fileName)
+{
+    m_copy->save(fileName);
+}
+
+bool Memo::holdsFile(const std::string &fileName) const
+{
+    return m_copy->holdsFile(fileName);
+}
+
+TextSnapshot Memo::snapshot() const
+{
+    return m_copy->snapshot();
+}
+
+const std::optional<FileStamp> &Memo::fileStamp() const
+{
+    return m_copy->fileStamp();
+}
+
+void Memo::requireRoom(TextSize removed, TextSize added)
+{
+    m_copy->requireRoom(removed, added);
+}
+
+std::size_t Memo::bytesOf(QStringView text) const
+{
+    return m_copy->bytesOf(text);
+}
+
+int Memo::replaceAll(const TextSearch &search, const QString &with)
+{
+    return ::replaceAll(*this, search, with);
 }
 
 void Memo::replaceSilently(const QString &text)
 {
     m_silent = true;
-    m_replacing = &text;
-    setPlainText(text);
-    m_replacing = nullptr;
+    {
+        const TextCopy::Replacing replacing(*m_copy, text);
+        setPlainText(text);
+    }
     m_silent = false;
     m_blockCount = document()->blockCount();
 }
@@ -138,7 +183,7 @@ void Memo::wrapAnywhereFor(std::string_view bytes)
 void Memo::wrapAnywhereFor(const QString &text)
 {
     if (!m_wrapAnywhere && std::size_t(text.size()) > LongestWrappedRun)
-        wrapAnywhereFor(m_encoding.encodeText(text));
+        wrapAnywhereFor(encoding().encodeText(text));
 }
 
 void Memo::clear()
@@ -148,7 +193,7 @@ void Memo::clear()
     m_index.rebuild(std::string_view());
     m_nearMisses.rebuild(std::string_view());
     m_modified = false;
-    m_fileStamp.reset();
+    m_copy->forgetFile();
     setEncoding(Encoding::utf8());
     m_lacking = Lacking::Ask;
 }
@@ -165,39 +210,32 @@ void Memo::setIgnoredProblems(std::set<std::string> texts)
 
 void Memo::setEditRecorder(StoreEdit recorder, std::function<void(Encoding)> encodingChanged)
 {
-    m_recorder = std::move(recorder);
-    m_encodingRecorder = std::move(encodingChanged);
+    m_copy->setRecorder(std::move(recorder), std::move(encodingChanged));
 }
 
 void Memo::recover(const QString &text, Encoding encoding)
 {
     const std::string bytes = encoding.encodeText(text);
-    if (bytes.size() > m_capacity || hardLineCount(bytes) > m_lineCapacity)
-        throw EInvalidOperation("Text exceeds memo capacity");
-    m_encoding = encoding;
+    requireRoom(TextSize::everything(), {bytes.size(), hardLineCount(bytes)});
+    m_copy->takeEncoding(encoding);
     m_lacking = Lacking::Ask;
-    m_ledger.forget();
     setWrapAnywhere(hasUnbreakableRun(bytes));
     replaceSilently(text);
     m_index.rebuild(bytes);
     m_nearMisses.rebuild(bytes);
-    m_fileStamp.reset();
+    m_copy->forgetFile();
     m_modified = true;
     Q_EMIT changed();
 }
 
 LoadedPart Memo::load(const std::string &fileName)
 {
-    std::string bytes = readFaqFile(fileName, m_capacity);
+    std::string bytes = readFaqFile(fileName, m_copy->capacity());
     // Opened again, the document asks again about characters its encoding lacks.
     m_lacking = Lacking::Ask;
-    const auto stamp = [&] {
-        if (m_recorder)
-            m_fileStamp = fileStampOf(fileName, journalChecksum(bytes));
-    };
     // A file with a NUL never equals the text, which holds none, so it always loads.
-    if (holds(bytes)) {
-        stamp();
+    if (m_copy->holds(bytes)) {
+        m_copy->stampLoaded(fileName, bytes);
         // Another document all the same: no undo may reach into the one before. A text that
         // is replaced loses its undo steps with it.
         document()->clearUndoRedoStacks();
@@ -205,12 +243,11 @@ LoadedPart Memo::load(const std::string &fileName)
     }
     const std::size_t whole = bytes.size();
     bytes.resize(beforeFirstNul(bytes).size());
-    if (bytes.size() > m_capacity || hardLineCount(bytes) > m_lineCapacity)
-        throw EInvalidOperation("Text exceeds memo capacity");
-    stamp();
-    m_encoding = Encoding::detect(bytes);
+    requireRoom(TextSize::everything(), {bytes.size(), hardLineCount(bytes)});
+    m_copy->stampLoaded(fileName, bytes);
+    m_copy->takeEncoding(Encoding::detect(bytes));
     setWrapAnywhere(hasUnbreakableRun(bytes));
-    replaceSilently(m_encoding.decodeText(bytes));
+    replaceSilently(encoding().decodeText(bytes));
     m_index.rebuild(bytes);
     m_nearMisses.rebuild(bytes);
     m_modified = false;
@@ -233,14 +270,12 @@ void Memo::beginLineEdit(QTextCursor &cursor)
 
 Memo::WholeEdit::WholeEdit(Memo &memo) : m_memo(memo)
 {
-    ++m_memo.m_wholeEdits;
+    m_memo.m_copy->openWhole();
 }
 
 Memo::WholeEdit::~WholeEdit()
 {
-    // Its last record closes it: an empty one, as the last piece was recorded as one of many.
-    if (--m_memo.m_wholeEdits == 0 && std::exchange(m_memo.m_pieceRecorded, false) && m_memo.m_recorder)
-        m_memo.m_recorder(0, 0, {}, EditPiece::Last);
+    m_memo.m_copy->closeWhole();
 }
 
 Memo::UndoStep::UndoStep(Memo &memo) : m_memo(memo), m_whole(memo)
@@ -275,10 +310,44 @@ void Memo::showBlock(int k)
     setTextCursor(cursor);
 }
 
+int Memo::firstLineInView() const
+{
+    return firstVisibleBlock().blockNumber();
+}
+
+QRectF Memo::lineBox(const QTextBlock &block) const
+{
+    return blockBoundingGeometry(block).translated(contentOffset());
+}
+
+void Memo::forEachLineInView(const QRect &area,
+                             const std::function<bool(const QTextBlock &block, const QRectF &box)> &fn) const
+{
+    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+        const QRectF box = lineBox(block);
+        if (box.top() > area.bottom())
+            return;
+        if (box.bottom() >= area.top() && !fn(block, box))
+            return;
+    }
+}
+
+void Memo::centreCaretNearEdge()
+{
+    const QRect caret = cursorRect();
+    if (nearViewEdge(caret.top(), caret.bottom(), viewport()->height()))
+        centerCursor();
+}
+
+bool nearViewEdge(int top, int bottom, int height)
+{
+    return top < height / 6 || bottom > height - height / 4;
+}
+
 void Memo::onContentsChange(int position, int charsRemoved, int charsAdded)
 {
     // Before anything else: a handler of the change may save or read the text.
-    followEdit(position, charsRemoved, charsAdded);
+    m_copy->followEdit(position, charsRemoved);
     if (m_silent || m_composing)
         return;
     const QTextDocument *doc = document();

@@ -2,32 +2,32 @@
 #pragma once
 
 #include "document/capacity.h"
-#include "document/capacityledger.h"
-#include "storage/faqfile.h"
-#include "storage/journal.h"
 #include "document/lines.h"
 #include "document/nearmisses.h"
 #include "document/questionindex.h"
-#include "document/textstore.h"
 #include "encoding.h"
+#include "storeedit.h"
 #include "textmarks.h"
 #include "textsearch.h"
 
 #include <QPlainTextEdit>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 class QTextCursor;
+class TextCopy;
+class TextSnapshot;
+struct FileStamp;
 
 // How much of a file a load took: all of it, or only the text before its first NUL byte.
 enum class LoadedPart { Whole, BeforeNul };
 
-// One edit of the text's copy: at position, removed units out, added put in; More when the
-// same edit of the user's goes on in the next.
-using StoreEdit = std::function<void(std::size_t position, std::size_t removed, std::u16string_view added,
-                                     EditPiece piece)>;
+// Whether a caret from top to bottom in a view height high lies close enough to an edge that a
+// jump there should bring it towards the middle.
+bool nearViewEdge(int top, int bottom, int height);
 
 // The word-wrapping text area. Wrapping is only how it shows the text: every line operation
 // works on hard lines, and a line reads whole.
@@ -37,8 +37,9 @@ using StoreEdit = std::function<void(std::size_t position, std::size_t removed, 
 // load of an equal text. The modified flag is ours, not the document's, because undoing
 // back to a saved state still counts as a change.
 //
-// memo.cpp holds the line model, the load and the change event; memotext.cpp the text's own
-// copy, the save and the capacity; memoinput.cpp what comes in from the user.
+// memo.cpp holds the line model, the load and the change event; memoinput.cpp what comes in
+// from the user. The text's own copy, its bytes and its count against the capacity are a
+// TextCopy's.
 class Memo : public QPlainTextEdit, public Lines
 {
     Q_OBJECT
@@ -47,6 +48,7 @@ public:
     // capacity: the most bytes and hard lines the text may hold.
     explicit Memo(QWidget *parent = nullptr, std::size_t capacity = MemoCapacity,
                   std::size_t lineCapacity = MemoLineCapacity);
+    ~Memo() override;
 
     int count() const override;
     std::string line(int i) const override;
@@ -58,7 +60,7 @@ public:
     QString lineText(int i) const;
 
     // The encoding in which the lines, the whole text and the file are bytes.
-    Encoding encoding() const { return m_encoding; }
+    Encoding encoding() const;
     // The characters shown stay as they are; their bytes are read in the new encoding.
     void setEncoding(Encoding encoding);
 
@@ -75,7 +77,7 @@ public:
     // Whether the file's bytes are the text's; false when it cannot be read.
     bool holdsFile(const std::string &fileName) const;
     // The text as it is now, for another thread to read while editing goes on.
-    TextSnapshot snapshot() const { return m_store.snapshot(); }
+    TextSnapshot snapshot() const;
     // Replaces the text with one rebuilt after a crash, held in encoding, as a change that
     // leaves the text modified; throws EInvalidOperation, changing nothing, past the capacity.
     void recover(const QString &text, Encoding encoding);
@@ -86,11 +88,16 @@ public:
     // told when the user makes the text UTF-8.
     void setEditRecorder(StoreEdit recorder, std::function<void(Encoding)> encodingChanged = {});
     // The stamp of the file last loaded or saved; nothing after a clear or a recovery.
-    const std::optional<FileStamp> &fileStamp() const { return m_fileStamp; }
+    const std::optional<FileStamp> &fileStamp() const;
 
     // Throws EInvalidOperation "Text exceeds memo capacity" unless the text, with removed
     // taken out and added put in, stays within capacity.
     void requireRoom(TextSize removed, TextSize added);
+    // The bytes text is saved as, by the one rule the whole text is counted by.
+    std::size_t bytesOf(QStringView text) const;
+    // Wraps anywhere from now on when text about to go in has a long run without a blank;
+    // only a load or a clear goes back to word boundaries.
+    void wrapAnywhereFor(const QString &text);
 
     bool isModified() const { return m_modified; }
     void setModified(bool modified) { m_modified = modified; }
@@ -160,6 +167,18 @@ public:
     // The structure marks and find tints drawn over the lines in view.
     TextMarks &marks() { return *m_marks; }
 
+    // The line at the top of the view.
+    int firstLineInView() const;
+    // The box a line takes in the viewport.
+    QRectF lineBox(const QTextBlock &block) const;
+    // Calls fn with each line that meets area of the viewport and its box, top down, until fn
+    // returns false: what painting the area costs is what is in view.
+    void forEachLineInView(const QRect &area,
+                           const std::function<bool(const QTextBlock &block, const QRectF &box)> &fn) const;
+    // Centres the caret when it lies near the top or bottom edge, so that the lines after a
+    // jump's target show too; a caret well inside the view stays where it is.
+    void centreCaretNearEdge();
+
 Q_SIGNALS:
     void changed();
     // The user chose to make this text UTF-8 rather than lose characters.
@@ -176,25 +195,7 @@ protected:
     QMimeData *createMimeDataFromSelection() const override;
 
 private:
-    // The marks read which lines are in view and where.
-    friend class TextMarks;
-    friend class SpellMarks;
-    // Lets a test put the text's copy out of step, as a fault would.
-    friend struct MemoTestSeam;
-
     void onContentsChange(int position, int charsRemoved, int charsAdded);
-    // Keeps the text's copy, and its count against the capacity, in step with an edit of the
-    // document.
-    void followEdit(int position, int charsRemoved, int charsAdded);
-    // Replaces removed characters of the copy at from by the added ones the document now holds
-    // there, read through Qt's public API.
-    void readInto(std::size_t from, std::size_t removed, std::size_t added);
-    // Tells the recorder of one edit of the copy; last when the edit of the user's ends with it.
-    void recordEdit(std::size_t position, std::size_t removed, std::u16string_view added, bool last);
-    // Whether the copy holds as many characters as the document; it always should.
-    bool storeInStep() const;
-    // Whether the text, encoded, is these bytes.
-    bool holds(std::string_view bytes) const;
     // Whether replacing the selection by text keeps the text within capacity.
     bool fits(const QString &text);
     // The one way in for text from the keyboard, an input method, the clipboard, a drop or
@@ -203,50 +204,21 @@ private:
     std::optional<QString> admit(QStringView text);
     // The same without the question about characters the encoding lacks.
     std::optional<QString> cleaned(QStringView text);
-    // The bytes text is saved as, by the one rule the whole text is counted by.
-    std::size_t bytesOf(QStringView text) const;
-    std::size_t byteSize();
-    // Whether the text, with removed bytes taken out and added put in, stays within capacity.
-    bool roomFor(std::size_t removed, std::size_t added);
-    std::size_t lineSize() const;
     void replaceSilently(const QString &text);
-    // Hands the text's bytes, CR LF between lines, to sink a piece at a time: from the
-    // text's copy, or from the document itself when the copy is out of step.
-    void writeText(const TextSink &sink) const;
     // Opens the edit block of one line operation: a step's first one begins the undo step,
     // the later ones join it.
     void beginLineEdit(QTextCursor &cursor);
-    // Wraps anywhere from now on when the text about to go in has a long run without a
-    // blank; only a load or a clear goes back to word boundaries.
     void wrapAnywhereFor(std::string_view bytes);
-    void wrapAnywhereFor(const QString &text);
     void setWrapAnywhere(bool anywhere);
 
-    const std::size_t m_capacity;
-    const std::size_t m_lineCapacity;
-    Encoding m_encoding = Encoding::utf8();
+    const std::unique_ptr<TextCopy> m_copy;
     Lacking m_lacking = Lacking::Ask;
-    // The document's characters, U+2029 between lines, kept in step with every edit: saving
-    // reads them here, since Qt offers no public way through its own buffer that is not a
-    // copy of the whole text or a search of its trees for every block.
-    TextStore m_store;
-    StoreEdit m_recorder;
-    std::function<void(Encoding)> m_encodingRecorder;
-    // Open WholeEdits, and whether a piece of the edit they make was recorded.
-    int m_wholeEdits = 0;
-    bool m_pieceRecorded = false;
-    std::optional<FileStamp> m_fileStamp;
-    // The bytes the text is saved as.
-    CapacityLedger m_ledger;
     TextMarks *m_marks = new TextMarks(this, MarkScope::None);
     QuestionIndex m_index;
     NearMisses m_nearMisses;
     int m_blockCount = 1;
     bool m_modified = false;
     bool m_silent = false;
-    // The whole new text while replaceSilently() puts it in, so that the copy is filled from
-    // it rather than read back from the document.
-    const QString *m_replacing = nullptr;
     bool m_composing = false;
     int m_undoSteps = 0;
     bool m_stepEdited = false;

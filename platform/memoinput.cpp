@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What comes into the text area from the user: keys, an input method, the clipboard, a drop,
-// Replace and Replace all, each cleaned for the encoding and checked against the capacity.
+// Replace, each cleaned for the encoding and checked against the capacity.
 
 #include "memo.h"
 
@@ -16,11 +16,10 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include <vector>
 
 bool Memo::confirmCharacters(const QString &text)
 {
-    const QString lacking = m_encoding.lacking(text);
+    const QString lacking = encoding().lacking(text);
     if (lacking.isEmpty() || m_lacking == Lacking::QuestionMark)
         return true;
     QStringList named;
@@ -55,13 +54,16 @@ bool Memo::confirmCharacters(const QString &text)
 
 bool Memo::becomeUtf8()
 {
-    const Encoding before = m_encoding;
+    const Encoding before = encoding();
     setEncoding(Encoding::utf8());
-    if (byteSize() <= m_capacity)
+    try {
+        requireRoom({}, {});
         return true;
-    setEncoding(before);
-    showException(EInvalidOperation("Text exceeds memo capacity"));
-    return false;
+    } catch (const EInvalidOperation &error) {
+        setEncoding(before);
+        showException(error);
+        return false;
+    }
 }
 
 std::optional<QString> Memo::admit(QStringView text)
@@ -73,7 +75,7 @@ std::optional<QString> Memo::admit(QStringView text)
 
 std::optional<QString> Memo::cleaned(QStringView text)
 {
-    const QString insertable = m_encoding.toInsertable(text);
+    const QString insertable = encoding().toInsertable(text);
     if (!fits(insertable))
         return std::nullopt;
     wrapAnywhereFor(insertable);
@@ -202,128 +204,16 @@ void Memo::replaceSelection(const QString &text)
     ensureCursorVisible();
 }
 
-namespace {
-
-// The matches of one line and what each becomes: a pattern's captures make each replacement
-// its own.
-struct LineReplacements
+bool Memo::fits(const QString &text)
 {
-    const TextSearch &search;
-    const QString &with;
-    const Encoding &encoding;
-    std::vector<TextMatch> matches;
-    std::vector<QString> replacements;
-
-    void match(const QString &line)
-    {
-        search.replacements(search.prepared(line), with, matches, replacements);
-        for (QString &replacement : replacements)
-            replacement = encoding.toInsertable(replacement);
-    }
-
-    // Appends the line as its replacements leave it.
-    void appendReplaced(const QString &line, QString &run) const
-    {
-        qsizetype from = 0;
-        for (std::size_t i = 0; i < matches.size(); ++i) {
-            run += QStringView(line).sliced(from, matches[i].at - from);
-            run += replacements[i];
-            from = matches[i].at + matches[i].length;
-        }
-        run += QStringView(line).sliced(from);
-    }
-};
-
-// One edit for each run of changed lines, a run no longer than a few hundred kilobytes so
-// that what is built beside the document stays small; one edit per match made a long line
-// cost its length at every match. One edit block: one undo step and one change event.
-void replaceRuns(QTextDocument *doc, LineReplacements &lines)
-{
-    constexpr qsizetype RunUnits = 256 * 1024;
-    QTextCursor cursor(doc);
-    cursor.beginEditBlock();
-    QString run;
-    int runStart = -1;
-    int runEnd = -1;
-    const auto replaceRun = [&] {
-        cursor.setPosition(runStart);
-        cursor.setPosition(runEnd, QTextCursor::KeepAnchor);
-        cursor.insertText(run);
-        run.clear();
-        runStart = -1;
+    const QString replaced = textCursor().selectedText();
+    const auto sizeOf = [this](const QString &s) {
+        return TextSize{bytesOf(s), std::size_t(s.count(QChar::ParagraphSeparator) + s.count(QChar(u'\n')))};
     };
-    for (QTextBlock block = doc->begin(); block.isValid();) {
-        const QString line = block.text();
-        lines.match(line);
-        if (lines.matches.empty()) {
-            if (runStart >= 0) {
-                replaceRun();
-                block = cursor.block();
-            }
-            block = block.next();
-            continue;
-        }
-        if (runStart < 0)
-            runStart = block.position();
-        else
-            run += u'\n';
-        lines.appendReplaced(line, run);
-        runEnd = block.position() + block.length() - 1;
-        if (run.size() < RunUnits) {
-            block = block.next();
-            continue;
-        }
-        // The edit may add blocks: the next line is found after it.
-        replaceRun();
-        block = cursor.block().next();
+    try {
+        requireRoom(sizeOf(replaced), sizeOf(text));
+        return true;
+    } catch (const EInvalidOperation &) {
+        return false;
     }
-    if (runStart >= 0)
-        replaceRun();
-    cursor.endEditBlock();
-}
-
-} // namespace
-
-int Memo::replaceAll(const TextSearch &search, const QString &with)
-{
-    if (search.isEmpty() || !search.isValid())
-        return 0;
-    QTextDocument *doc = document();
-    LineReplacements lines{search, with, m_encoding, {}, {}};
-
-    // First the room: the matches found line by line, without a copy of the text.
-    std::size_t found = 0;
-    TextSize removed;
-    TextSize added;
-    const auto measure = [&] {
-        found = 0;
-        removed = {};
-        added = {};
-        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-            const QString line = block.text();
-            lines.match(line);
-            for (std::size_t i = 0; i < lines.matches.size(); ++i) {
-                ++found;
-                const TextMatch &match = lines.matches[i];
-                removed.bytes += bytesOf(QStringView(line).sliced(match.at, match.length));
-                added.bytes += bytesOf(lines.replacements[i]);
-                added.lines += std::size_t(lines.replacements[i].count(u'\n'));
-                wrapAnywhereFor(lines.replacements[i]);
-            }
-        }
-    };
-    measure();
-    if (found == 0)
-        return 0;
-    // Asked once there is something to replace; the text may be UTF-8 afterwards.
-    const Encoding before = m_encoding;
-    if (!confirmCharacters(with))
-        throw EAbort();
-    if (m_encoding != before)
-        measure();
-    requireRoom(removed, added);
-    // One edit to the user, one undo step: a crash inside it brings back all of it or none.
-    const WholeEdit oneEdit(*this);
-    replaceRuns(doc, lines);
-    return int(found);
 }

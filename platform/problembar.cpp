@@ -137,10 +137,7 @@ void ProblemBar::goTo(int line)
     QTextCursor cursor(block);
     cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
     m_memo->setTextCursor(cursor);
-    const QRect caret = m_memo->cursorRect();
-    const int height = m_memo->viewport()->height();
-    if (caret.top() < height / 6 || caret.bottom() > height - height / 4)
-        m_memo->centerCursor();
+    m_memo->centreCaretNearEdge();
     m_current = line;
     m_closed = false;
     show();
@@ -190,10 +187,7 @@ void ProblemBar::showMisspelt(bool found)
     if (!found)
         return;
     const QTextCursor cursor = m_memo->textCursor();
-    const QRect caret = m_memo->cursorRect();
-    const int height = m_memo->viewport()->height();
-    if (caret.top() < height / 6 || caret.bottom() > height - height / 4)
-        m_memo->centerCursor();
+    m_memo->centreCaretNearEdge();
     m_current = -1;
     ignoreButton->hide();
     const QString note = tr("Line %1: \u201c%2\u201d is not in the dictionary")

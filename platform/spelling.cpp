@@ -2,6 +2,7 @@
 #include "spelling.h"
 
 #include "document/spellwords.h"
+#include "document/textstore.h"
 #include "form.h"
 #include "guard.h"
 #include "memo.h"
@@ -11,7 +12,6 @@
 #include <QCoreApplication>
 #include <QMenu>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -82,18 +82,6 @@ QString wordText(const QTextBlock &block, int start, int length)
     return cursor.selectedText();
 }
 
-// A wavy line from x to right, lower and thinner than a problem line's.
-void drawWave(QPainter &painter, qreal x, qreal right, qreal y, qreal amplitude)
-{
-    QPainterPath wave(QPointF(x, y));
-    bool up = true;
-    for (qreal at = x + amplitude; at < right + amplitude; at += amplitude) {
-        wave.lineTo(std::min(at, right), up ? y - amplitude / 2 : y + amplitude / 2);
-        up = !up;
-    }
-    painter.drawPath(wave);
-}
-
 struct UnitsHash
 {
     using is_transparent = void;
@@ -143,17 +131,13 @@ QList<SpellMarks::Miss> SpellMarks::misses(const QRect &area) const
     QList<Miss> found;
     if (!m_spelling.isChecking())
         return found;
-    const QPointF offset = m_memo->contentOffset();
-    for (QTextBlock block = m_memo->firstVisibleBlock(); block.isValid(); block = block.next()) {
-        const QRectF box = m_memo->blockBoundingGeometry(block).translated(offset);
-        if (box.top() > area.bottom())
-            break;
-        if (box.bottom() < area.top() || block.length() <= 1)
-            continue;
+    m_memo->forEachLineInView(area, [&](const QTextBlock &block, const QRectF &box) {
+        if (block.length() <= 1)
+            return true;
         const QTextLayout *layout = block.layout();
         const std::optional<std::pair<int, int>> lines = displayLinesIn(*layout, box.top(), area);
         if (!lines)
-            continue;
+            return true;
         const auto [first, last] = *lines;
         const auto lineEnd = [&](int i) {
             const QTextLine line = layout->lineAt(i);
@@ -183,7 +167,8 @@ QList<SpellMarks::Miss> SpellMarks::misses(const QRect &area) const
             }
             found.append(miss);
         }
-    }
+        return true;
+    });
     return found;
 }
 
@@ -198,7 +183,9 @@ void SpellMarks::paint(QPainter &painter, const QRect &exposed) const
     painter.setPen(QPen(misspeltColour(m_memo->palette()), 1.2));
     for (const Miss &miss : found)
         for (const QRectF &box : miss.boxes)
-            drawWave(painter, box.left(), box.right(), box.bottom() - amplitude / 2 - 0.5, amplitude);
+            // Lower and thinner than a problem line's.
+            painter.drawPath(wavyLine(box.left(), box.right(), box.bottom() - amplitude / 2 - 0.5, amplitude,
+                                      WaveEnd::AtRight));
     painter.restore();
 }
 

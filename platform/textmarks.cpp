@@ -96,11 +96,6 @@ void TextMarks::setFindTerm(const TextSearch &search)
     m_edit->viewport()->update();
 }
 
-QRectF TextMarks::boxOf(const QTextBlock &block) const
-{
-    return m_edit->blockBoundingGeometry(block).translated(m_edit->contentOffset());
-}
-
 LineMark TextMarks::markOf(const QTextBlock &block) const
 {
     if (m_scope == MarkScope::None)
@@ -158,16 +153,11 @@ QList<TextMarks::Tint> TextMarks::tints(const QRect &area) const
     // whole word's neighbours be (a joiner and a letter beyond it); a pattern's matches are
     // taken from a long line's lines in view and this much around them.
     const int reach = m_search.options().regularExpression ? 256 : int(m_search.term().size()) + 3;
-    for (QTextBlock block = m_edit->firstVisibleBlock(); block.isValid(); block = block.next()) {
-        const QRectF box = boxOf(block);
-        if (box.top() > area.bottom())
-            break;
-        if (box.bottom() < area.top())
-            continue;
+    m_edit->forEachLineInView(area, [&](const QTextBlock &block, const QRectF &box) {
         const QTextLayout *layout = block.layout();
         const std::optional<std::pair<int, int>> lines = displayLinesIn(*layout, box.top(), area);
         if (!lines)
-            continue;
+            return true;
         const auto [first, last] = *lines;
         const auto lineEnd = [&](int i) {
             const QTextLine line = layout->lineAt(i);
@@ -185,8 +175,8 @@ QList<TextMarks::Tint> TextMarks::tints(const QRect &area) const
         try {
             m_search.collect(range, matches);
         } catch (const EPatternTooComplex &) {
-            // The find bar says so; the painting goes on without tints.
-            return found;
+            // The find bar says so; the painting goes on without more tints.
+            return false;
         }
         int line = first;
         for (const TextMatch &match : matches) {
@@ -208,7 +198,8 @@ QList<TextMarks::Tint> TextMarks::tints(const QRect &area) const
                 found.append({block.blockNumber(), pieceStart, pieceEnd - pieceStart, rect});
             }
         }
-    }
+        return true;
+    });
     return found;
 }
 
@@ -240,13 +231,9 @@ void TextMarks::refresh()
     m_refreshing = true;
     QList<QTextEdit::ExtraSelection> marks;
     std::vector<LineMark> shown;
-    const QTextBlock first = m_edit->firstVisibleBlock();
-    const int firstLine = first.blockNumber();
-    const int height = m_edit->viewport()->height();
-    for (QTextBlock block = first; block.isValid(); block = block.next()) {
-        const QRectF box = boxOf(block);
-        if (box.top() > height)
-            break;
+    const int firstLine = m_edit->firstLineInView();
+    const QRect view(QPoint(0, 0), QPoint(m_edit->viewport()->width(), m_edit->viewport()->height()));
+    m_edit->forEachLineInView(view, [&](const QTextBlock &block, const QRectF &box) {
         const LineMark mark = markOf(block);
         // Qt repaints what an edit changed, not the line after it, whose mark may depend on it.
         const int i = block.blockNumber() - m_firstMarkedLine;
@@ -254,7 +241,8 @@ void TextMarks::refresh()
             m_edit->viewport()->update(box.toAlignedRect());
         shown.push_back(mark);
         markLine(block, marks);
-    }
+        return true;
+    });
     m_firstMarkedLine = firstLine;
     m_shown = std::move(shown);
     // Setting the same selections again would ask for a repaint, which asks for this again.
@@ -265,22 +253,26 @@ void TextMarks::refresh()
     m_refreshing = false;
 }
 
-namespace {
-
-// A wavy line under the characters from x to right, thick and tall enough to be seen under
-// three of them.
-void drawWave(QPainter &painter, qreal x, qreal right, qreal y, qreal amplitude)
+QPainterPath wavyLine(qreal x, qreal right, qreal y, qreal amplitude, WaveEnd end)
 {
     QPainterPath wave(QPointF(x, y));
     bool up = true;
     for (qreal at = x + amplitude; at < right + amplitude; at += amplitude) {
-        wave.lineTo(at, up ? y - amplitude / 2 : y + amplitude / 2);
+        wave.lineTo(end == WaveEnd::AtRight ? std::min(at, right) : at, up ? y - amplitude / 2 : y + amplitude / 2);
         up = !up;
     }
-    painter.drawPath(wave);
+    return wave;
 }
 
-} // namespace
+// What painting the marks of the lines in view needs, worked out once a paint.
+struct TextMarks::Pens
+{
+    QColor rule;
+    QColor problem;
+    qreal waveSize;
+    int width;
+    QTextCursor cursor;
+};
 
 void TextMarks::paint(QPainter &painter, const QRect &exposed) const
 {
@@ -288,56 +280,58 @@ void TextMarks::paint(QPainter &painter, const QRect &exposed) const
         m_overlay(painter, exposed);
     if (m_scope == MarkScope::None)
         return;
-    const QPalette palette = m_edit->palette();
-    QColor rule = palette.color(QPalette::Text);
+    QColor rule = m_edit->palette().color(QPalette::Text);
     rule.setAlpha(110);
-    const QColor problem = problemColour(palette);
-    const qreal waveSize = qMax(3.0, m_edit->fontMetrics().height() / 5.0);
-    const int width = m_edit->viewport()->width();
-    const QTextCursor cursor = m_edit->textCursor();
+    const Pens pens{rule, problemColour(m_edit->palette()), qMax(3.0, m_edit->fontMetrics().height() / 5.0),
+                    m_edit->viewport()->width(), m_edit->textCursor()};
     painter.setRenderHint(QPainter::Antialiasing, false);
-    for (QTextBlock block = m_edit->firstVisibleBlock(); block.isValid(); block = block.next()) {
-        const QRectF box = boxOf(block);
-        if (box.top() > exposed.bottom())
-            break;
-        if (box.bottom() < exposed.top())
-            continue;
-        QTextLayout *text = block.layout();
-        const LineMark mark = markOf(block);
-        if (isProblem(mark)) {
-            painter.setPen(QPen(problem, qMax(2.0, waveSize / 2), Qt::SolidLine, Qt::RoundCap));
-            for (int i = 0; i < text->lineCount(); ++i) {
-                const QTextLine line = text->lineAt(i);
-                const qreal y = box.top() + line.y() + line.ascent() + line.descent() - waveSize / 2;
-                // At least a few characters wide, so that a short "--" does not shrink it to dots.
-                const qreal x = box.left() + line.x();
-                drawWave(painter, x, x + qMax(line.naturalTextWidth(), 3 * waveSize), y, waveSize);
-            }
+    m_edit->forEachLineInView(exposed, [&](const QTextBlock &block, const QRectF &box) {
+        paintLine(painter, exposed, pens, block, box);
+        return true;
+    });
+}
+
+void TextMarks::paintLine(QPainter &painter, const QRect &exposed, const Pens &pens, const QTextBlock &block,
+                          const QRectF &box) const
+{
+    QTextLayout *text = block.layout();
+    const LineMark mark = markOf(block);
+    if (isProblem(mark)) {
+        // Thick and tall enough to be seen under three characters.
+        painter.setPen(QPen(pens.problem, qMax(2.0, pens.waveSize / 2), Qt::SolidLine, Qt::RoundCap));
+        for (int i = 0; i < text->lineCount(); ++i) {
+            const QTextLine line = text->lineAt(i);
+            const qreal y = box.top() + line.y() + line.ascent() + line.descent() - pens.waveSize / 2;
+            // At least a few characters wide, so that a short "--" does not shrink it to dots.
+            const qreal x = box.left() + line.x();
+            painter.drawPath(wavyLine(x, x + qMax(line.naturalTextWidth(), 3 * pens.waveSize), y, pens.waveSize,
+                                      WaveEnd::PastRight));
         }
-        if (m_scope != MarkScope::Structure)
-            continue;
-        if (mark.kind == LineKind::Separator) {
-            painter.setPen(QPen(rule, 2));
-            for (int i = 0; i < text->lineCount(); ++i) {
-                const qreal y = box.top() + text->lineAt(i).rect().center().y();
-                painter.drawLine(QPointF(0, y), QPointF(width, y));
-            }
-        } else if (mark.heading) {
-            // Drawn once more a pixel to the right: a bold font would be wider and wrap
-            // the line elsewhere than the caret and every line operation expect.
-            QList<QTextLayout::FormatRange> selected;
-            const int start = cursor.selectionStart() - block.position();
-            const int end = cursor.selectionEnd() - block.position();
-            if (end > 0 && start < block.length() && cursor.hasSelection()) {
-                QTextLayout::FormatRange range;
-                range.start = qMax(0, start);
-                range.length = qMin(end, block.length()) - range.start;
-                range.format.setForeground(palette.color(QPalette::HighlightedText));
-                selected.append(range);
-            }
-            painter.setPen(palette.color(QPalette::Text));
-            text->draw(&painter, box.topLeft() + QPointF(1, 0), selected, exposed);
+    }
+    if (m_scope != MarkScope::Structure)
+        return;
+    if (mark.kind == LineKind::Separator) {
+        painter.setPen(QPen(pens.rule, 2));
+        for (int i = 0; i < text->lineCount(); ++i) {
+            const qreal y = box.top() + text->lineAt(i).rect().center().y();
+            painter.drawLine(QPointF(0, y), QPointF(pens.width, y));
         }
+    } else if (mark.heading) {
+        // Drawn once more a pixel to the right: a bold font would be wider and wrap
+        // the line elsewhere than the caret and every line operation expect.
+        const QPalette palette = m_edit->palette();
+        QList<QTextLayout::FormatRange> selected;
+        const int start = pens.cursor.selectionStart() - block.position();
+        const int end = pens.cursor.selectionEnd() - block.position();
+        if (end > 0 && start < block.length() && pens.cursor.hasSelection()) {
+            QTextLayout::FormatRange range;
+            range.start = qMax(0, start);
+            range.length = qMin(end, block.length()) - range.start;
+            range.format.setForeground(palette.color(QPalette::HighlightedText));
+            selected.append(range);
+        }
+        painter.setPen(palette.color(QPalette::Text));
+        text->draw(&painter, box.topLeft() + QPointF(1, 0), selected, exposed);
     }
 }
 
@@ -346,7 +340,7 @@ QString TextMarks::noteAt(const QPoint &viewportPos) const
     if (m_scope == MarkScope::None)
         return {};
     const QTextBlock block = m_edit->cursorForPosition(viewportPos).block();
-    if (!boxOf(block).contains(viewportPos))
+    if (!m_edit->lineBox(block).contains(viewportPos))
         return {};
     return noteOf(block);
 }

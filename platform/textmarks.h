@@ -5,6 +5,7 @@
 #include "textsearch.h"
 
 #include <QObject>
+#include <QPainterPath>
 #include <QString>
 #include <QTextEdit>
 
@@ -54,7 +55,6 @@ class TextMarks : public QObject
 public:
     TextMarks(Memo *edit, MarkScope scope);
 
-    MarkScope scope() const { return m_scope; }
     void setScope(MarkScope scope);
 
     // Matches in view are tinted; an empty search tints nothing.
@@ -106,8 +106,9 @@ private:
     void scheduleRefresh();
     void refresh();
     void markLine(const QTextBlock &block, QList<QTextEdit::ExtraSelection> &out) const;
-
-    QRectF boxOf(const QTextBlock &block) const;
+    struct Pens;
+    void paintLine(QPainter &painter, const QRect &exposed, const Pens &pens, const QTextBlock &block,
+                   const QRectF &box) const;
 
     Memo *m_edit;
     MarkScope m_scope;
@@ -119,6 +120,11 @@ private:
     bool m_refreshing = false;
     bool m_refreshPending = false;
 };
+
+// Where a wavy line stops: a step past its right end, or at it.
+enum class WaveEnd { PastRight, AtRight };
+// A wavy line along y from x to right, rising and falling by amplitude every amplitude.
+QPainterPath wavyLine(qreal x, qreal right, qreal y, qreal amplitude, WaveEnd end);
 
 // The underline of a problem: a red that stands out from the palette's base at 3:1 at least.
 QColor problemColour(const QPalette &palette);

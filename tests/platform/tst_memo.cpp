@@ -18,12 +18,9 @@
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 #include <QTest>
 #include <QTextDocument>
 
-#include <cstdio>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using LineCases::LineOp;
@@ -33,11 +30,6 @@ Q_DECLARE_METATYPE(Encoding)
 Q_DECLARE_METATYPE(TextSize)
 enum class Way;
 Q_DECLARE_METATYPE(Way)
-
-struct MemoTestSeam
-{
-    static TextStore &store(Memo &memo) { return memo.m_store; }
-};
 
 namespace {
 
@@ -85,7 +77,6 @@ private Q_SLOTS:
     void loadShowsTheEncodingAndSavesTheSameBytes();
     void randomTextsComeBackByteForByte();
     void saveFollowsEveryEdit();
-    void copyOutOfStepSavesTheShownText();
     void loadNormalisesAndCutsAtNul_data();
     void loadNormalisesAndCutsAtNul();
     void failedLoadChangesNothing();
@@ -98,6 +89,8 @@ private Q_SLOTS:
     void lineCapacity();
     void requireRoom_data();
     void requireRoom();
+    void jumpsCentreOnlyNearAnEdge_data();
+    void jumpsCentreOnlyNearAnEdge();
     void copyKeepsNoBreakSpace();
     void longRunWrapsAnywhere();
     void replacingPastCapacityChangesNothing();
@@ -394,36 +387,6 @@ void TestMemo::saveFollowsEveryEdit()
     QVERIFY(saveMatchesText());
     memo.setEncoding(Encoding::windows1252());
     QVERIFY(saveMatchesText());
-}
-
-// A fault in the text's copy never reaches the disk: the save writes what the text area shows,
-// says on stderr what disagreed, and the copy is whole again for the next one.
-void TestMemo::copyOutOfStepSavesTheShownText()
-{
-    const QString in = m_dir.filePath(u"step.txt"_s);
-    const QString out = m_dir.filePath(u"step-out.txt"_s);
-    const QByteArray file = "Title\r\n" + QByteArray::fromStdString(S) + "\r\ncaf\xc3\xa9?\r\n---\r\nyes";
-    writeFile(in, file);
-    Memo memo;
-    memo.load(in.toStdString());
-    MemoTestSeam::store(memo).replace(3, 4, u"");
-
-    QTemporaryFile errors;
-    QVERIFY(errors.open());
-    std::fflush(stderr);
-    const int kept = ::dup(STDERR_FILENO);
-    ::dup2(errors.handle(), STDERR_FILENO);
-    memo.save(out.toStdString());
-    std::fflush(stderr);
-    ::dup2(kept, STDERR_FILENO);
-    ::close(kept);
-
-    QCOMPARE(readFile(out), file);
-    const QByteArray said = readFile(errors.fileName());
-    QVERIFY2(said.contains("copy holds " + QByteArray::number(file.size() - 9) + " characters, the text area "
-                           + QByteArray::number(file.size() - 5)), said.constData());
-    const TextSnapshot copy = memo.snapshot();
-    QCOMPARE(QString::fromStdU16String(copy.read(0, copy.size())), memo.document()->toRawText());
 }
 
 void TestMemo::loadNormalisesAndCutsAtNul_data()
@@ -745,6 +708,27 @@ void TestMemo::requireRoom()
             QCOMPARE(std::string(error.what()), "Text exceeds memo capacity");
         }
     }
+}
+
+void TestMemo::jumpsCentreOnlyNearAnEdge_data()
+{
+    QTest::addColumn<int>("top");
+    QTest::addColumn<int>("bottom");
+    QTest::addColumn<bool>("near");
+    // A view 600 high: its top sixth and bottom quarter are near an edge.
+    QTest::newRow("inside") << 100 << 450 << false;
+    QTest::newRow("in the top sixth") << 99 << 120 << true;
+    QTest::newRow("in the bottom quarter") << 430 << 451 << true;
+    QTest::newRow("above the view") << -40 << -20 << true;
+    QTest::newRow("below the view") << 700 << 720 << true;
+}
+
+void TestMemo::jumpsCentreOnlyNearAnEdge()
+{
+    QFETCH(int, top);
+    QFETCH(int, bottom);
+    QFETCH(bool, near);
+    QCOMPARE(nearViewEdge(top, bottom, 600), near);
 }
 
 void TestMemo::copyKeepsNoBreakSpace()

@@ -6,6 +6,7 @@
 
 #include <QPaintEvent>
 #include <QRandomGenerator>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -55,6 +56,8 @@ protected:
 
 } // namespace
 
+Q_DECLARE_METATYPE(WaveEnd)
+
 class TestTextMarks : public QObject
 {
     Q_OBJECT
@@ -67,6 +70,9 @@ private Q_SLOTS:
     void marksFollowRandomEdits();
     void problemColourReadsOnLightAndDark_data();
     void problemColourReadsOnLightAndDark();
+    void linesInViewAreThoseTheAreaMeets();
+    void wavyLineAlternatesToItsEnd_data();
+    void wavyLineAlternatesToItsEnd();
 
 private:
     void settle();
@@ -216,6 +222,68 @@ void TestTextMarks::problemColourReadsOnLightAndDark()
     QPalette palette;
     palette.setColor(QPalette::Base, base);
     QVERIFY(contrastRatio(problemColour(palette), base) >= 3.0);
+}
+
+// The helper every painter walks the view with reports the lines whose boxes meet the area, top
+// down, and no others, and stops when told to.
+void TestTextMarks::linesInViewAreThoseTheAreaMeets()
+{
+    std::string text;
+    for (int i = 0; i < 200; ++i)
+        text += "line " + std::to_string(i) + (i % 7 == 0 ? std::string(120, 'w') : std::string()) + "\r\n";
+    memo->setPlainText(memo->encoding().decodeText(text));
+    memo->verticalScrollBar()->setValue(memo->verticalScrollBar()->maximum() / 2);
+    settle();
+    const int height = memo->viewport()->height();
+    for (const QRect area : {QRect(0, 0, 500, height), QRect(0, height / 3, 500, 5), QRect(0, height - 1, 500, 1)}) {
+        std::vector<int> expected;
+        // From the line at the top of the view: the one above may end where the view begins.
+        for (QTextBlock block = memo->document()->findBlockByNumber(memo->firstLineInView()); block.isValid();
+             block = block.next()) {
+            const QRectF box = memo->lineBox(block);
+            if (box.bottom() >= area.top() && box.top() <= area.bottom())
+                expected.push_back(block.blockNumber());
+        }
+        QVERIFY(!expected.empty());
+        std::vector<int> reported;
+        memo->forEachLineInView(area, [&](const QTextBlock &block, const QRectF &box) {
+            reported.push_back(block.blockNumber());
+            return box == memo->lineBox(block);
+        });
+        QCOMPARE(reported, expected);
+    }
+    std::vector<int> first;
+    memo->forEachLineInView(memo->viewport()->rect(), [&](const QTextBlock &block, const QRectF &) {
+        first.push_back(block.blockNumber());
+        return false;
+    });
+    QCOMPARE(first, std::vector<int>{memo->firstLineInView()});
+}
+
+void TestTextMarks::wavyLineAlternatesToItsEnd_data()
+{
+    QTest::addColumn<qreal>("right");
+    QTest::addColumn<WaveEnd>("end");
+    QTest::addColumn<QList<qreal>>("xs");
+    // From x 10, a step of 4.
+    QTest::newRow("past the right end") << qreal(20) << WaveEnd::PastRight << QList<qreal>{10, 14, 18, 22};
+    QTest::newRow("at the right end") << qreal(20) << WaveEnd::AtRight << QList<qreal>{10, 14, 18, 20};
+    QTest::newRow("shorter than a step, past") << qreal(11) << WaveEnd::PastRight << QList<qreal>{10, 14};
+    QTest::newRow("shorter than a step, at") << qreal(11) << WaveEnd::AtRight << QList<qreal>{10, 11};
+}
+
+void TestTextMarks::wavyLineAlternatesToItsEnd()
+{
+    QFETCH(qreal, right);
+    QFETCH(WaveEnd, end);
+    QFETCH(QList<qreal>, xs);
+    const QPainterPath wave = wavyLine(10, right, 50, 4, end);
+    QCOMPARE(wave.elementCount(), xs.size());
+    for (int i = 0; i < wave.elementCount(); ++i) {
+        QCOMPARE(wave.elementAt(i).x, xs[i]);
+        // Level at the start, then up and down by half the amplitude in turn.
+        QCOMPARE(wave.elementAt(i).y, i == 0 ? 50.0 : i % 2 == 1 ? 48.0 : 52.0);
+    }
 }
 
 QTEST_MAIN(TestTextMarks)

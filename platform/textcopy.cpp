@@ -1,29 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The text area's own copy of its text: fed by every edit of the document, read by a save,
-// the whole text and a load's comparison, and counted against the capacity.
-
-#include "memo.h"
+#include "textcopy.h"
 
 #include "document/exceptions.h"
+#include "storage/faqfile.h"
 #include "storage/journalfile.h"
-#include "dialogs.h"
 
 #include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
 #include <cstdio>
-#include <string>
-
-std::string Memo::text() const
-{
-    std::string bytes;
-    writeText([&bytes](std::string_view piece) {
-        bytes += piece;
-        return true;
-    });
-    return bytes;
-}
 
 namespace {
 
@@ -39,12 +25,52 @@ std::u16string_view unitsOf(QStringView text)
 
 } // namespace
 
-std::size_t Memo::bytesOf(QStringView text) const
+TextCopy::TextCopy(QTextDocument &document, std::size_t capacity, std::size_t lineCapacity)
+    : m_document(document), m_capacity(capacity), m_lineCapacity(lineCapacity)
+{
+}
+
+TextCopy::Replacing::Replacing(TextCopy &copy, const QString &text) : m_copy(copy)
+{
+    m_copy.m_replacing = &text;
+}
+
+TextCopy::Replacing::~Replacing()
+{
+    m_copy.m_replacing = nullptr;
+}
+
+void TextCopy::setEncoding(Encoding encoding)
+{
+    if (encoding == m_encoding)
+        return;
+    takeEncoding(encoding);
+    if (m_encodingRecorder)
+        m_encodingRecorder(encoding);
+}
+
+void TextCopy::takeEncoding(Encoding encoding)
+{
+    m_encoding = encoding;
+    m_ledger.forget();
+}
+
+std::string TextCopy::text() const
+{
+    std::string bytes;
+    writeText([&bytes](std::string_view piece) {
+        bytes += piece;
+        return true;
+    });
+    return bytes;
+}
+
+std::size_t TextCopy::bytesOf(QStringView text) const
 {
     return savedBytes(unitsOf(text), byteRule(m_encoding));
 }
 
-std::size_t Memo::byteSize()
+std::size_t TextCopy::byteSize()
 {
     // Counted when first asked for, then kept in step with every edit, so that a keystroke in a
     // large text never counts it all again.
@@ -53,30 +79,22 @@ std::size_t Memo::byteSize()
     return m_ledger.bytes();
 }
 
-std::size_t Memo::lineSize() const
+void TextCopy::requireRoom(TextSize removed, TextSize added)
 {
-    return std::size_t(document()->blockCount());
-}
-
-bool Memo::roomFor(std::size_t removed, std::size_t added)
-{
+    const std::size_t lines = std::size_t(m_document.blockCount());
+    if (lines - std::min(lines, removed.lines) + added.lines > m_lineCapacity)
+        throw EInvalidOperation("Text exceeds memo capacity");
     // No character takes more than three bytes (in Windows-1252 one) and a line break two: while
     // that fits, the text need not be counted.
-    const std::size_t most = (m_encoding == Encoding::utf8() ? 3 : 2) * std::size_t(document()->characterCount() - 1);
-    if (most - std::min(most, removed) + added <= m_capacity)
-        return true;
+    const std::size_t most = (m_encoding == Encoding::utf8() ? 3 : 2) * std::size_t(m_document.characterCount() - 1);
+    if (most - std::min(most, removed.bytes) + added.bytes <= m_capacity)
+        return;
     const std::size_t now = byteSize();
-    return now - std::min(now, removed) + added <= m_capacity;
-}
-
-void Memo::requireRoom(TextSize removed, TextSize added)
-{
-    const std::size_t lines = lineSize();
-    if (!roomFor(removed.bytes, added.bytes) || lines - std::min(lines, removed.lines) + added.lines > m_lineCapacity)
+    if (now - std::min(now, removed.bytes) + added.bytes > m_capacity)
         throw EInvalidOperation("Text exceeds memo capacity");
 }
 
-void Memo::save(const std::string &fileName)
+void TextCopy::save(const std::string &fileName)
 {
     JournalChecksum saved;
     saveFaqFile(fileName, [this, &saved](const TextSink &sink) {
@@ -90,9 +108,9 @@ void Memo::save(const std::string &fileName)
     });
     if (m_recorder)
         m_fileStamp = fileStampOf(fileName, saved.value());
-    if (!storeInStep()) {
+    if (!inStep()) {
         // Whole again from here on, so that later edits and saves find it right.
-        const QString raw = document()->toRawText();
+        const QString raw = m_document.toRawText();
         const std::size_t before = m_store.size();
         m_store.replace(0, before, unitsOf(raw));
         recordEdit(0, before, unitsOf(raw), true);
@@ -100,7 +118,13 @@ void Memo::save(const std::string &fileName)
     }
 }
 
-bool Memo::holdsFile(const std::string &fileName) const
+void TextCopy::stampLoaded(const std::string &fileName, std::string_view bytes)
+{
+    if (m_recorder)
+        m_fileStamp = fileStampOf(fileName, journalChecksum(bytes));
+}
+
+bool TextCopy::holdsFile(const std::string &fileName) const
 {
     try {
         return holds(readFaqFile(fileName, m_capacity));
@@ -109,15 +133,15 @@ bool Memo::holdsFile(const std::string &fileName) const
     }
 }
 
-bool Memo::storeInStep() const
+bool TextCopy::inStep() const
 {
-    return m_store.size() == std::size_t(document()->characterCount() - 1);
+    return m_store.size() == std::size_t(m_document.characterCount() - 1);
 }
 
-void Memo::writeText(const TextSink &sink) const
+void TextCopy::writeText(const TextSink &sink) const
 {
     Encoder encoder(m_encoding, sink);
-    if (storeInStep()) {
+    if (inStep()) {
         const auto encode = [&encoder](const textstore::HeldPiece &piece) {
             return piece.units.empty() ? encoder.addLatin1(piece.latin1) : encoder.add(QStringView(piece.units));
         };
@@ -128,15 +152,15 @@ void Memo::writeText(const TextSink &sink) const
     // Never happens while the copy follows every edit; if it ever does, the disk still gets the
     // text the user sees.
     std::fprintf(stderr, "nobrex: the text's copy holds %zu characters, the text area %d; writing the text area's own\n",
-                 m_store.size(), document()->characterCount() - 1);
-    if (encoder.add(document()->toRawText()))
+                 m_store.size(), m_document.characterCount() - 1);
+    if (encoder.add(m_document.toRawText()))
         encoder.finish();
 }
 
-void Memo::followEdit(int position, int charsRemoved, int charsAdded)
+void TextCopy::followEdit(int position, int charsRemoved)
 {
     const std::size_t before = m_store.size();
-    const std::size_t now = std::size_t(document()->characterCount() - 1);
+    const std::size_t now = std::size_t(m_document.characterCount() - 1);
     std::size_t from = std::min(std::size_t(std::max(position, 0)), before);
     // A whole new text (setPlainText, clear) is reported with the document's last paragraph
     // separator counted in, which is no part of the text: what the edit kept after it, and the
@@ -148,7 +172,6 @@ void Memo::followEdit(int position, int charsRemoved, int charsAdded)
     }
     const std::size_t removed = before - from - kept;
     const std::size_t added = now - from - kept;
-    Q_UNUSED(charsAdded);
     // A whole new text is counted when the capacity is next asked about, if ever.
     const bool counted = m_ledger.known() && (from > 0 || kept > 0);
     const std::size_t out = counted ? m_ledger.around(m_store, from, removed) : 0;
@@ -159,20 +182,33 @@ void Memo::followEdit(int position, int charsRemoved, int charsAdded)
         m_ledger.forget();
 }
 
-void Memo::recordEdit(std::size_t position, std::size_t removed, std::u16string_view added, bool last)
+void TextCopy::setRecorder(StoreEdit recorder, std::function<void(Encoding)> encodingChanged)
+{
+    m_recorder = std::move(recorder);
+    m_encodingRecorder = std::move(encodingChanged);
+}
+
+void TextCopy::closeWhole()
+{
+    // Its last record closes it: an empty one, as the last piece was recorded as one of many.
+    if (--m_wholeEdits == 0 && std::exchange(m_pieceRecorded, false) && m_recorder)
+        m_recorder(0, 0, {}, EditPiece::Last);
+}
+
+void TextCopy::recordEdit(std::size_t position, std::size_t removed, std::u16string_view added, bool last)
 {
     // A load or a clear is a new document, whose journal starts afresh.
-    if (!m_recorder || m_silent)
+    if (!m_recorder || m_replacing)
         return;
     const bool whole = last && m_wholeEdits == 0;
     m_pieceRecorded = !whole;
     m_recorder(position, removed, added, whole ? EditPiece::Last : EditPiece::More);
 }
 
-void Memo::readInto(std::size_t from, std::size_t removed, std::size_t added)
+void TextCopy::readInto(std::size_t from, std::size_t removed, std::size_t added)
 {
     if (added == 1) {
-        const char16_t c = document()->characterAt(int(from)).unicode();
+        const char16_t c = m_document.characterAt(int(from)).unicode();
         m_store.replace(from, removed, std::u16string_view(&c, 1));
         recordEdit(from, removed, std::u16string_view(&c, 1), true);
         return;
@@ -196,7 +232,7 @@ void Memo::readInto(std::size_t from, std::size_t removed, std::size_t added)
         }
         return;
     }
-    QTextCursor cursor(document());
+    QTextCursor cursor(&m_document);
     for (std::size_t done = 0; done < added; done += Piece) {
         const std::size_t part = std::min(Piece, added - done);
         cursor.setPosition(int(from + done));
@@ -207,13 +243,12 @@ void Memo::readInto(std::size_t from, std::size_t removed, std::size_t added)
     }
 }
 
-bool Memo::holds(std::string_view bytes) const
+bool TextCopy::holds(std::string_view bytes) const
 {
     // The size rules most texts out without encoding anything: at least one byte per
     // character and two per line break, at most three per character in UTF-8.
-    const QTextDocument *doc = document();
-    const std::size_t least = std::size_t(doc->characterCount() - 1) + std::size_t(doc->blockCount() - 1);
-    const std::size_t most = m_encoding == Encoding::utf8() ? 3 * std::size_t(doc->characterCount() - 1) : least;
+    const std::size_t least = std::size_t(m_document.characterCount() - 1) + std::size_t(m_document.blockCount() - 1);
+    const std::size_t most = m_encoding == Encoding::utf8() ? 3 * std::size_t(m_document.characterCount() - 1) : least;
     if (bytes.size() < least || bytes.size() > most)
         return false;
     // Piece by piece, stopping at the first difference, without the text's bytes whole.
@@ -225,15 +260,4 @@ bool Memo::holds(std::string_view bytes) const
         return same;
     });
     return same && at == bytes.size();
-}
-
-bool Memo::fits(const QString &text)
-{
-    const QString replacedText = textCursor().selectedText();
-    const auto breaks = [](const QString &s) {
-        return std::size_t(s.count(QChar::ParagraphSeparator) + s.count(QChar(u'\n')));
-    };
-    if (lineSize() - breaks(replacedText) + breaks(text) > m_lineCapacity)
-        return false;
-    return roomFor(bytesOf(replacedText), bytesOf(text));
 }
