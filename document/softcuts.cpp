@@ -22,16 +22,17 @@ std::size_t nextCut(std::u16string_view text, std::size_t start, const CutAllowe
     const std::size_t target = start + limits.piece;
     const std::size_t lowest = start + std::max<std::size_t>(limits.piece / 2, 1);
     for (std::size_t i = target; i >= lowest; --i) {
-        if (isBlank(text[i - 1]) && allowed(i))
+        if (isBlank(text[i - 1]) && allowed(start, i))
             return i;
     }
     for (std::size_t i = target; i > start; --i) {
-        if (allowed(i))
+        if (allowed(start, i))
             return i;
     }
-    // A cluster longer than a piece: cut after it, or nowhere.
-    for (std::size_t i = target + 1; i < text.size(); ++i) {
-        if (allowed(i))
+    // A cluster longer than a piece: cut after it. One longer than the longest piece leaves the
+    // rest of the line whole rather than have every piece searched to its end.
+    for (std::size_t i = target + 1; i <= start + limits.longest; ++i) {
+        if (allowed(start, i))
             return i;
     }
     return std::u16string_view::npos;
@@ -73,7 +74,7 @@ std::vector<std::size_t> plannedCutsOfLines(std::u16string_view text, const CutA
         while (end < text.size() && !isLineBreak(text[end]))
             ++end;
         if (end - start > limits.longest) {
-            const auto inLine = [&](std::size_t i) { return allowed(start + i); };
+            const auto inLine = [&](std::size_t from, std::size_t i) { return allowed(start + from, start + i); };
             for (const std::size_t cut : plannedCuts(text.substr(start, end - start), inLine, limits))
                 cuts.push_back(start + cut);
         }

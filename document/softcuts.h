@@ -19,12 +19,14 @@ struct PieceLimits
 };
 
 // Whether a cut may fall between units i - 1 and i of the text planned (0 < i < size): the
-// caller knows the grapheme clusters.
-using CutAllowed = std::function<bool(std::size_t i)>;
+// caller knows the grapheme clusters. A cluster surely starts at from, the start of the piece
+// that the cut would end: the line's start or the cut before.
+using CutAllowed = std::function<bool(std::size_t from, std::size_t i)>;
 
 // Where to cut text, one hard line or a piece of one, so that no piece is longer than
 // limits.longest: offsets in text, ascending, each inside it. A cut comes after a blank where
-// one lies in the second half of a piece; where a cluster runs past a piece it is kept whole.
+// one lies in the second half of a piece; a cluster that runs past a piece is kept whole, and
+// from one longer than limits.longest on the line is left uncut.
 std::vector<std::size_t> plannedCuts(std::u16string_view text, const CutAllowed &allowed, PieceLimits limits = {});
 
 // The same for a whole text, its lines broken by LF or U+2029: offsets in text.

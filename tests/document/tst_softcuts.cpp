@@ -55,7 +55,7 @@ QString cutText(const QString &text, PieceLimits limits)
 {
     const std::u16string u = units(text);
     // '+' stands for a mark that belongs to the character before it.
-    const auto allowed = [&u](std::size_t i) { return outsideSurrogatePair(u, i) && u[i] != u'+'; };
+    const auto allowed = [&u](std::size_t, std::size_t i) { return outsideSurrogatePair(u, i) && u[i] != u'+'; };
     return shown(text, plannedCuts(u, allowed, limits));
 }
 
@@ -89,7 +89,10 @@ void TestSoftCuts::planned_data()
     QTest::newRow("a surrogate pair kept whole") << QString::fromUtf8("abc\U0001F600defgh")
                                                  << QString::fromUtf8("abc|\U0001F600defgh");
     QTest::newRow("marks kept with their character") << "abcd+++++efgh" << "abc|d+++++|efgh";
+    QTest::newRow("a cluster past a piece") << "a++++++bcdefgh" << "a++++++|bcdefgh";
     QTest::newRow("a cluster longer than any piece") << "a+++++++++++" << "a+++++++++++";
+    QTest::newRow("a cluster longer than any piece ends the cuts")
+        << "ab+++++++++cdefghijkl" << "a|b+++++++++cdefghijkl";
     QTest::newRow("a blank before a mark is no place") << "abc +++efghi" << "abc| +++|efghi";
 }
 
@@ -102,16 +105,28 @@ void TestSoftCuts::planned()
 
 void TestSoftCuts::plannedPerLine()
 {
-    const QString text = QStringLiteral("short\nabcdefghi") + QChar(0x2029) + "xy\nabcdefghijk";
+    const QString text = QStringLiteral("short\nabcdefghi") + QChar(0x2029) + "xy\nabcdefghijklmnopq";
     const std::u16string u = units(text);
-    const auto allowed = [&u](std::size_t i) { return outsideSurrogatePair(u, i); };
+    const auto allowed = [&u](std::size_t, std::size_t i) { return outsideSurrogatePair(u, i); };
     QCOMPARE(shown(text, plannedCutsOfLines(u, allowed, {8, 4})),
-             QStringLiteral("short\nabcd|efghi") + QChar(0x2029) + "xy\nabcd|efghijk");
+             QStringLiteral("short\nabcd|efghi") + QChar(0x2029) + "xy\nabcd|efgh|ijkl|mnopq");
+    // Each place is asked about with the start of its piece, where a cluster surely starts.
+    std::vector<std::size_t> starts{0, 6, 16, 19};
+    std::vector<std::size_t> asked;
+    const auto recording = [&](std::size_t from, std::size_t i) {
+        asked.push_back(from);
+        return outsideSurrogatePair(u, i);
+    };
+    for (const std::size_t cut : plannedCutsOfLines(u, recording, {8, 4}))
+        starts.push_back(cut);
+    QVERIFY(std::find(asked.begin(), asked.end(), 27) != asked.end());
+    for (const std::size_t from : asked)
+        QVERIFY(std::find(starts.begin(), starts.end(), from) != starts.end());
     // Today's limits: a line as long as a few paragraphs of prose stays whole.
     const std::u16string prose(4096, u'a');
-    QVERIFY(plannedCutsOfLines(prose, [](std::size_t) { return true; }).empty());
+    QVERIFY(plannedCutsOfLines(prose, [](std::size_t, std::size_t) { return true; }).empty());
     const std::u16string longer(10'000, u'a');
-    QCOMPARE(plannedCutsOfLines(longer, [](std::size_t) { return true; }), (std::vector<std::size_t>{2048, 4096, 6144}));
+    QCOMPARE(plannedCutsOfLines(longer, [](std::size_t, std::size_t) { return true; }), (std::vector<std::size_t>{2048, 4096, 6144}));
 }
 
 void TestSoftCuts::mapping_data()
@@ -181,7 +196,7 @@ void TestSoftCuts::fromText()
             text += QChar(random.bounded(8) == 0 ? (random.bounded(2) ? u'\n' : u'\u2029') : u'a');
         const std::u16string u = units(text);
         const std::vector<std::size_t> textCuts =
-            plannedCutsOfLines(u, [](std::size_t) { return true; }, {3, 2});
+            plannedCutsOfLines(u, [](std::size_t, std::size_t) { return true; }, {3, 2});
         SoftCuts cuts;
         cuts.resetFromText(u, textCuts);
         QString display = shown(text, textCuts);
