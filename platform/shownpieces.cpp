@@ -1,0 +1,195 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shownpieces.h"
+
+#include "cutplaces.h"
+
+#include <QTextBlock>
+#include <QTextBoundaryFinder>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int CutBefore = QTextFormat::UserProperty + 0x6c6c;
+
+QTextBlockFormat cutFormat()
+{
+    QTextBlockFormat format;
+    format.setProperty(CutBefore, true);
+    return format;
+}
+
+} // namespace
+
+ShownPieces::ShownPieces(QTextDocument &document, PieceLimits limits) : m_document(document), m_limits(limits)
+{
+}
+
+bool ShownPieces::startsAfterCut(const QTextBlock &block)
+{
+    return block.blockFormat().boolProperty(CutBefore);
+}
+
+void ShownPieces::show(const QString &text)
+{
+    const std::u16string_view units(reinterpret_cast<const char16_t *>(text.utf16()), std::size_t(text.size()));
+    std::vector<std::size_t> textCuts;
+    qsizetype start = 0;
+    while (start <= text.size()) {
+        qsizetype end = text.indexOf(u'\n', start);
+        if (end < 0)
+            end = text.size();
+        if (std::size_t(end - start) > m_limits.longest) {
+            for (const std::size_t cut : cutPlaces(QStringView(text).sliced(start, end - start), m_limits))
+                textCuts.push_back(std::size_t(start) + cut);
+        }
+        start = end + 1;
+    }
+    QString display = text;
+    for (auto cut = textCuts.rbegin(); cut != textCuts.rend(); ++cut)
+        display.insert(qsizetype(*cut), u'\n');
+    m_showing = true;
+    m_document.setPlainText(display);
+    m_cuts.resetFromText(units, textCuts);
+    // Formats set without undo: the text is a new one, which starts with no undo steps.
+    m_document.setUndoRedoEnabled(false);
+    for (std::size_t j = 0; j < m_cuts.size(); ++j)
+        QTextCursor(m_document.findBlockByNumber(m_cuts.cut(j).block)).setBlockFormat(cutFormat());
+    m_document.setUndoRedoEnabled(true);
+    m_showing = false;
+    m_displaySize = std::size_t(m_document.characterCount() - 1);
+    m_blockCount = m_document.blockCount();
+}
+
+ShownPieces::Change ShownPieces::follow(int position, int removed, int added)
+{
+    if (m_showing)
+        return {};
+    const std::size_t before = m_displaySize;
+    const std::size_t now = std::size_t(m_document.characterCount() - 1);
+    std::size_t from = std::min(std::size_t(std::max(position, 0)), before);
+    std::size_t kept = before - from - std::min(std::size_t(std::max(removed, 0)), before - from);
+    if (now < from + kept) {
+        from = 0;
+        kept = 0;
+    }
+    SoftCuts::DisplayEdit edit{from, before - from - kept, now - from - kept, m_document.blockCount() - m_blockCount, {}};
+    m_displaySize = now;
+    m_blockCount = m_document.blockCount();
+    Q_UNUSED(added);
+    const int end = int(edit.at + edit.added);
+    for (QTextBlock block = m_document.findBlock(int(edit.at)).next(); block.isValid() && block.position() <= end;
+         block = block.next()) {
+        if (startsAfterCut(block))
+            edit.newCuts.push_back({std::size_t(block.position() - 1), block.blockNumber()});
+    }
+    const SoftCuts::TextEdit text = m_cuts.follow(edit);
+    return {text.at, text.removed, textBetween(int(edit.at), end)};
+}
+
+QString ShownPieces::textBetween(int from, int to) const
+{
+    QString text;
+    for (QTextBlock block = m_document.findBlock(from); block.isValid() && block.position() <= to;
+         block = block.next()) {
+        if (block.position() > from)
+            text += startsAfterCut(block) ? QString() : QStringLiteral("\n");
+        const int start = std::max(from, block.position());
+        const int stop = std::min(to, block.position() + block.length() - 1);
+        text += block.text().sliced(start - block.position(), std::max(0, stop - start));
+    }
+    return text;
+}
+
+void ShownPieces::insertText(QTextCursor &cursor, const QString &text)
+{
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype end = text.indexOf(u'\n', start);
+        cursor.insertText(text.sliced(start, (end < 0 ? text.size() : end) - start));
+        if (end < 0)
+            return;
+        cursor.insertBlock(QTextBlockFormat());
+        start = end + 1;
+    }
+}
+
+bool ShownPieces::cutMustGo(const QTextBlock &block) const
+{
+    const QTextBlock previous = block.previous();
+    if (block.length() <= 1 || previous.length() <= 1)
+        return true;
+    // From the previous piece's start, where a cluster surely starts, to a little past the cut.
+    const QString window = previous.text() + block.text().first(std::min(block.length() - 1, 16));
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, window);
+    clusters.setPosition(previous.length() - 1);
+    return !clusters.isAtBoundary();
+}
+
+void ShownPieces::cutPiece(QTextCursor &cursor, const QTextBlock &block)
+{
+    const std::vector<std::size_t> cuts = cutPlaces(block.text(), m_limits);
+    const int start = block.position();
+    for (auto cut = cuts.rbegin(); cut != cuts.rend(); ++cut) {
+        cursor.setPosition(start + int(*cut));
+        cursor.insertBlock(cutFormat());
+    }
+}
+
+void ShownPieces::recut(QTextCursor &cursor, int first, int last)
+{
+    // Whole lines: a cut that goes joins a piece to the one before it.
+    QTextBlock block = m_document.findBlockByNumber(std::max(first, 0));
+    while (block.isValid() && startsAfterCut(block) && block.previous().isValid())
+        block = block.previous();
+    QTextBlock end = m_document.findBlockByNumber(std::max(last, first));
+    while (end.isValid() && end.next().isValid() && startsAfterCut(end.next()))
+        end = end.next();
+    // Blocks left to look at, this one included.
+    int remaining = (end.isValid() ? end.blockNumber() : m_document.blockCount() - 1) - block.blockNumber() + 1;
+    while (block.isValid() && remaining > 0) {
+        if (startsAfterCut(block) && !block.previous().isValid()) {
+            cursor.setPosition(block.position());
+            cursor.setBlockFormat(QTextBlockFormat());
+        } else if (startsAfterCut(block) && cutMustGo(block)) {
+            // Qt drops an empty paragraph whole, and the break before it stays with the format of
+            // the paragraph after it: the joined piece starts as the one before did.
+            const QTextBlockFormat joined = block.previous().blockFormat();
+            cursor.setPosition(block.position());
+            cursor.deletePreviousChar();
+            if (cursor.blockFormat() != joined)
+                cursor.setBlockFormat(joined);
+            // The joined piece is looked at again.
+            block = cursor.block();
+            continue;
+        }
+        if (block.length() - 1 > int(m_limits.longest)) {
+            const int before = m_document.blockCount();
+            cutPiece(cursor, block);
+            block = m_document.findBlockByNumber(block.blockNumber() + m_document.blockCount() - before);
+        }
+        block = block.next();
+        --remaining;
+    }
+}
+
+void ShownPieces::replaceSelection(QTextCursor &cursor, const QString &text)
+{
+    cursor.beginEditBlock();
+    const int start = cursor.selectionStart();
+    const QTextBlock first = m_document.findBlock(start);
+    // The paragraph the edit starts in starts as it did; Qt would give it the format of the
+    // paragraph after the selection when the selection takes all of it.
+    const QTextBlockFormat kept = first.blockFormat();
+    const int firstNumber = first.blockNumber();
+    cursor.removeSelectedText();
+    insertText(cursor, text);
+    QTextCursor at(&m_document);
+    at.setPosition(start);
+    if (at.blockFormat() != kept)
+        at.setBlockFormat(kept);
+    recut(cursor, firstNumber, cursor.blockNumber());
+    cursor.endEditBlock();
+}

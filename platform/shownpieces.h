@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "document/softcuts.h"
+
+#include <QString>
+
+class QTextBlock;
+class QTextCursor;
+class QTextDocument;
+
+// A text document that shows each long line of a text as several paragraphs, and the cuts
+// between them: the text itself has no break there. A paragraph that starts after a cut says
+// so in its block format, which Qt's undo and redo bring back with the paragraph; Qt copies a
+// paragraph's format to one split off it, so a break of the text's own goes in through
+// insertText() here.
+class ShownPieces
+{
+public:
+    explicit ShownPieces(QTextDocument &document, PieceLimits limits = {});
+
+    // Shows text, its lines broken by LF, with its long lines cut; the document's undo steps go.
+    void show(const QString &text);
+    // A change of the text: at `at`, `removed` units replaced by `added`.
+    struct Change
+    {
+        std::size_t at = 0;
+        std::size_t removed = 0;
+        QString added;
+    };
+    // Follows a change of the document as contentsChange reports it; returns the change of the
+    // text, nothing while show() is at work. A change that replaced the whole document may
+    // report its last paragraph separator, which is no part of the text, in either count.
+    Change follow(int position, int removed, int added);
+
+    const SoftCuts &cuts() const { return m_cuts; }
+    static bool startsAfterCut(const QTextBlock &block);
+    // The text shown between two display positions, LF between lines, without the cuts.
+    QString textBetween(int from, int to) const;
+    // Inserts text, its lines broken by LF, at cursor.
+    static void insertText(QTextCursor &cursor, const QString &text);
+    // Replaces cursor's selection by text, its lines broken by LF, and cuts the lines it touched
+    // anew, as one edit block.
+    void replaceSelection(QTextCursor &cursor, const QString &text);
+    // Cuts each line shown in display blocks first to last anew where a piece outgrew the
+    // longest, a piece emptied or a cut no longer falls between clusters; within the caller's
+    // edit block, so that the cuts change in the same undo step as the edit that moved them.
+    void recut(QTextCursor &cursor, int first, int last);
+
+private:
+    // Whether the cut before block must go: a piece on either side of it is empty, or it falls
+    // inside a cluster.
+    bool cutMustGo(const QTextBlock &block) const;
+    void cutPiece(QTextCursor &cursor, const QTextBlock &block);
+
+    QTextDocument &m_document;
+    const PieceLimits m_limits;
+    SoftCuts m_cuts;
+    std::size_t m_displaySize = 0;
+    int m_blockCount = 1;
+    bool m_showing = false;
+};
