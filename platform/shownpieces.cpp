@@ -140,15 +140,12 @@ void ShownPieces::cutPiece(QTextCursor &cursor, const QTextBlock &block)
 
 void ShownPieces::recut(QTextCursor &cursor, int first, int last)
 {
-    // Whole lines: a cut that goes joins a piece to the one before it.
-    QTextBlock block = m_document.findBlockByNumber(std::max(first, 0));
-    while (block.isValid() && startsAfterCut(block) && block.previous().isValid())
-        block = block.previous();
-    QTextBlock end = m_document.findBlockByNumber(std::max(last, first));
-    while (end.isValid() && end.next().isValid() && startsAfterCut(end.next()))
-        end = end.next();
+    // The cut after the last block edited goes if that block emptied; the pieces further on,
+    // untouched, may stay as they are however long their line.
+    QTextBlock block = m_document.findBlockByNumber(std::clamp(first, 0, m_document.blockCount() - 1));
+    const int end = std::min(std::max(last, first) + 1, m_document.blockCount() - 1);
     // Blocks left to look at, this one included.
-    int remaining = (end.isValid() ? end.blockNumber() : m_document.blockCount() - 1) - block.blockNumber() + 1;
+    int remaining = end - block.blockNumber() + 1;
     while (block.isValid() && remaining > 0) {
         if (startsAfterCut(block) && !block.previous().isValid()) {
             cursor.setPosition(block.position());

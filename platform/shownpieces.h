@@ -42,9 +42,9 @@ public:
     // Replaces cursor's selection by text, its lines broken by LF, and cuts the lines it touched
     // anew, as one edit block.
     void replaceSelection(QTextCursor &cursor, const QString &text);
-    // Cuts each line shown in display blocks first to last anew where a piece outgrew the
-    // longest, a piece emptied or a cut no longer falls between clusters; within the caller's
-    // edit block, so that the cuts change in the same undo step as the edit that moved them.
+    // Cuts the pieces in display blocks first to last anew where one outgrew the longest or
+    // emptied, or a cut no longer falls between clusters; within the caller's edit block, so
+    // that the cuts change in the same undo step as the edit that moved them.
     void recut(QTextCursor &cursor, int first, int last);
 
 private:
