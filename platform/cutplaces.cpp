@@ -16,6 +16,9 @@ std::vector<std::size_t> cutPlaces(QStringView text, PieceLimits limits)
     QString window;
     QTextBoundaryFinder clusters;
     const auto allowed = [&](std::size_t from, std::size_t i) {
+        // Two ASCII characters in a line are always two clusters.
+        if (text[qsizetype(i) - 1].unicode() < 0x80 && text[qsizetype(i)].unicode() < 0x80)
+            return true;
         if (from != windowFrom) {
             windowFrom = from;
             const qsizetype length = std::min(text.size() - qsizetype(from), qsizetype(limits.longest) + Ahead);

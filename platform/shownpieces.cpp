@@ -47,16 +47,28 @@ void ShownPieces::show(const QString &text)
         }
         start = end + 1;
     }
-    QString display = text;
-    for (auto cut = textCuts.rbegin(); cut != textCuts.rend(); ++cut)
-        display.insert(qsizetype(*cut), u'\n');
+    QString display;
+    display.reserve(text.size() + qsizetype(textCuts.size()));
+    std::size_t from = 0;
+    for (const std::size_t cut : textCuts) {
+        display += QStringView(text).sliced(qsizetype(from), qsizetype(cut - from));
+        display += u'\n';
+        from = cut;
+    }
+    display += QStringView(text).sliced(qsizetype(from));
     m_showing = true;
     m_document.setPlainText(display);
     m_cuts.resetFromText(units, textCuts);
-    // Formats set without undo: the text is a new one, which starts with no undo steps.
+    // Formats set without undo: the text is a new one, which starts with no undo steps. One
+    // edit block, so that the text area lays the text out once rather than at every cut.
     m_document.setUndoRedoEnabled(false);
-    for (std::size_t j = 0; j < m_cuts.size(); ++j)
-        QTextCursor(m_document.findBlockByNumber(m_cuts.cut(j).block)).setBlockFormat(cutFormat());
+    QTextCursor cursor(&m_document);
+    cursor.beginEditBlock();
+    for (std::size_t j = 0; j < m_cuts.size(); ++j) {
+        cursor.setPosition(int(m_cuts.cut(j).at + 1));
+        cursor.setBlockFormat(cutFormat());
+    }
+    cursor.endEditBlock();
     m_document.setUndoRedoEnabled(true);
     m_showing = false;
     m_displaySize = std::size_t(m_document.characterCount() - 1);
