@@ -150,8 +150,9 @@ void ShownPieces::cutPiece(QTextCursor &cursor, const QTextBlock &block)
     }
 }
 
-void ShownPieces::recut(QTextCursor &cursor, int first, int last)
+void ShownPieces::recut(int first, int last)
 {
+    QTextCursor cursor(&m_document);
     // The cut after the last block edited goes if that block emptied; the pieces further on,
     // untouched, may stay as they are however long their line.
     QTextBlock block = m_document.findBlockByNumber(std::clamp(first, 0, m_document.blockCount() - 1));
@@ -199,6 +200,86 @@ void ShownPieces::replaceSelection(QTextCursor &cursor, const QString &text)
     at.setPosition(start);
     if (at.blockFormat() != kept)
         at.setBlockFormat(kept);
-    recut(cursor, firstNumber, cursor.blockNumber());
+    recut(firstNumber, cursor.blockNumber());
     cursor.endEditBlock();
+}
+
+namespace {
+
+// Whether the selection of cursor crosses a paragraph break, where Qt may hand the paragraph
+// the format of the one after the selection.
+bool selectionCrossesBreak(const QTextCursor &cursor)
+{
+    if (!cursor.hasSelection())
+        return false;
+    const QTextDocument *document = cursor.document();
+    return document->findBlock(cursor.selectionStart()) != document->findBlock(cursor.selectionEnd());
+}
+
+} // namespace
+
+bool ShownPieces::needsCare(const QTextCursor &cursor, QStringView text) const
+{
+    const QTextBlock block = m_document.findBlock(cursor.selectionStart());
+    const int start = cursor.selectionStart() - block.position();
+    const int end = cursor.selectionEnd() - block.position();
+    if (!m_cuts.empty()) {
+        if (selectionCrossesBreak(cursor) || text.contains(u'\n'))
+            return true;
+        // Next to a cut, anything but ASCII between ASCII may join a cluster across it: a mark,
+        // a joiner, a second regional indicator.
+        const auto ascii = [](QStringView units) {
+            return std::all_of(units.begin(), units.end(), [](QChar c) { return c.unicode() < 0x80; });
+        };
+        const QTextBlock next = block.next();
+        if (start == 0 && startsAfterCut(block)
+            && !(ascii(text) && ascii(block.previous().text().right(1)) && ascii(block.text().left(1))))
+            return true;
+        if (end == block.length() - 1 && startsAfterCut(next)
+            && !(ascii(text) && ascii(next.text().left(1)) && ascii(block.text().right(1))))
+            return true;
+    }
+    return qsizetype(block.length() - 1 - (end - start)) + text.size() > qsizetype(m_limits.longest);
+}
+
+bool ShownPieces::backspace(QTextCursor &cursor)
+{
+    if (selectionCrossesBreak(cursor)) {
+        replaceSelection(cursor, QString());
+        return true;
+    }
+    const QTextBlock block = cursor.block();
+    if (cursor.hasSelection() || !cursor.atBlockStart() || !startsAfterCut(block))
+        return false;
+    cursor.beginEditBlock();
+    cursor.setPosition(block.position() - 1);
+    cursor.deletePreviousChar();
+    recut(cursor.blockNumber(), cursor.blockNumber() + 1);
+    cursor.endEditBlock();
+    return true;
+}
+
+bool ShownPieces::deleteForward(QTextCursor &cursor)
+{
+    if (selectionCrossesBreak(cursor)) {
+        replaceSelection(cursor, QString());
+        return true;
+    }
+    const QTextBlock next = cursor.block().next();
+    if (cursor.hasSelection() || !cursor.atBlockEnd() || !next.isValid() || !startsAfterCut(next))
+        return false;
+    cursor.beginEditBlock();
+    cursor.setPosition(next.position());
+    cursor.deleteChar();
+    recut(cursor.blockNumber() - 1, cursor.blockNumber());
+    cursor.endEditBlock();
+    return true;
+}
+
+void ShownPieces::move(QTextCursor &cursor, QTextCursor::MoveOperation op, QTextCursor::MoveMode mode) const
+{
+    const std::size_t before = m_cuts.textPosition(std::size_t(cursor.position()));
+    cursor.movePosition(op, mode);
+    if (m_cuts.textPosition(std::size_t(cursor.position())) == before)
+        cursor.movePosition(op, mode);
 }

@@ -4,9 +4,10 @@
 #include "document/softcuts.h"
 
 #include <QString>
+#include <QStringView>
+#include <QTextCursor>
 
 class QTextBlock;
-class QTextCursor;
 class QTextDocument;
 
 // A text document that shows each long line of a text as several paragraphs, and the cuts
@@ -42,10 +43,22 @@ public:
     // Replaces cursor's selection by text, its lines broken by LF, and cuts the lines it touched
     // anew, as one edit block.
     void replaceSelection(QTextCursor &cursor, const QString &text);
+    // Backspace and Delete where the cuts would make Qt's own differ: next to a cut, or with a
+    // selection across a paragraph break. False, changing nothing, elsewhere. The cursor ends
+    // where it would in a line that is not cut.
+    bool backspace(QTextCursor &cursor);
+    bool deleteForward(QTextCursor &cursor);
+    // Moves cursor as op does, once more where the move only crossed a cut, so that an arrow
+    // key moves over a character there as anywhere else.
+    void move(QTextCursor &cursor, QTextCursor::MoveOperation op, QTextCursor::MoveMode mode) const;
+    // Whether putting text in at cursor must go through replaceSelection() rather than Qt's own
+    // typing: it may have to move a cut, or the selection it replaces spans a paragraph break.
+    bool needsCare(const QTextCursor &cursor, QStringView text) const;
+
     // Cuts the pieces in display blocks first to last anew where one outgrew the longest or
     // emptied, or a cut no longer falls between clusters; within the caller's edit block, so
     // that the cuts change in the same undo step as the edit that moved them.
-    void recut(QTextCursor &cursor, int first, int last);
+    void recut(int first, int last);
 
 private:
     // Whether the cut before block must go: a piece on either side of it is empty, or it falls
