@@ -18,10 +18,11 @@ constexpr PieceLimits Small{16, 8};
 struct Shown
 {
     QTextDocument document;
-    ShownPieces pieces{document, Small};
+    const PieceLimits limits;
+    ShownPieces pieces{document, limits};
     QString text;
 
-    Shown()
+    explicit Shown(PieceLimits pieceLimits = Small) : limits(pieceLimits)
     {
         // As in the text area; without a layout a document reports no change.
         document.setDocumentLayout(new QPlainTextDocumentLayout(&document));
@@ -70,7 +71,7 @@ struct Shown
         QCOMPARE(pieces.textBetween(0, document.characterCount() - 1), expected);
         std::size_t j = 0;
         for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-            QVERIFY2(block.length() - 1 <= int(Small.longest), qPrintable(block.text()));
+            QVERIFY2(block.length() - 1 <= int(limits.longest), qPrintable(block.text()));
             if (!ShownPieces::startsAfterCut(block))
                 continue;
             QVERIFY(block.length() > 1 && block.previous().length() > 1);
@@ -96,6 +97,7 @@ class TestShownPieces : public QObject
 private Q_SLOTS:
     void shown();
     void editsAndUndo();
+    void editsInAMegabyteLine();
 };
 
 void TestShownPieces::shown()
@@ -163,6 +165,65 @@ void TestShownPieces::editsAndUndo()
         shown.verify(history[now]);
         if (QTest::currentTestFailed())
             return;
+    }
+}
+
+// Random keys and replacements in a 1 MB line as the text area makes them: after each the text
+// kept beside reads as the text shown around the edit, and every few hundred edits all of it
+// does, the cuts where the document says.
+void TestShownPieces::editsInAMegabyteLine()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr int Edits = 2'000;
+#else
+    constexpr int Edits = 10'000;
+#endif
+    Shown shown(PieceLimits{});
+    QString line = QStringLiteral("lorem ipsum dolor sit amet ").repeated(18'519).left(500'000);
+    for (int i = 0; line.size() < 1'000'000; ++i)
+        line += QChar(u'a' + i % 26);
+    shown.show(line);
+    QRandomGenerator random(20261213);
+    const QStringList typed{QStringLiteral("x"), QStringLiteral(" "), QString::fromUtf8("\u0301"),
+                            QString::fromUtf8("\U0001F600"), QStringLiteral("\n")};
+    for (int edit = 1; edit <= Edits; ++edit) {
+        QTextCursor cursor(&shown.document);
+        const int size = shown.document.characterCount() - 1;
+        cursor.setPosition(int(random.bounded(size + 1)));
+        // The text area's cursor never stops inside a pair.
+        if (cursor.position() < size && shown.document.characterAt(cursor.position()).isLowSurrogate())
+            cursor.movePosition(QTextCursor::PreviousCharacter);
+        switch (random.bounded(4)) {
+        case 0:
+            if (!shown.pieces.backspace(cursor))
+                cursor.deletePreviousChar();
+            break;
+        case 1:
+            if (!shown.pieces.deleteForward(cursor))
+                cursor.deleteChar();
+            break;
+        case 2: {
+            const QString text = typed[random.bounded(int(typed.size()))];
+            if (shown.pieces.needsCare(cursor, text))
+                shown.pieces.replaceSelection(cursor, text);
+            else
+                cursor.insertText(text);
+            break;
+        }
+        default:
+            cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor, int(random.bounded(5'000)));
+            shown.pieces.replaceSelection(cursor, QString(int(random.bounded(200)), u'y'));
+        }
+        const int at = int(shown.pieces.cuts().textPosition(std::size_t(cursor.position())));
+        const int from = std::max(0, at - 50);
+        const int to = std::min(int(shown.text.size()), at + 50);
+        QCOMPARE(shown.pieces.textBetween(shown.displayPosition(from), shown.displayPosition(to)),
+                 shown.text.sliced(from, to - from));
+        if (edit % 500 == 0) {
+            shown.verify(shown.text);
+            if (QTest::currentTestFailed())
+                return;
+        }
     }
 }
 
