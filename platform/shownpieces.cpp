@@ -7,6 +7,7 @@
 #include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -276,8 +277,48 @@ bool ShownPieces::deleteForward(QTextCursor &cursor)
     return true;
 }
 
+int ShownPieces::wordTarget(int display, QTextCursor::MoveOperation op) const
+{
+    // The line's pieces around display, joined as far as a word move in prose could want, and
+    // further while the word runs on past them: a move lands where it would in the whole line.
+    const bool forward = op == QTextCursor::NextWord || op == QTextCursor::WordRight;
+    const QTextBlock block = m_document.findBlock(display);
+    for (int reach = 16 * 1024;; reach *= 4) {
+        QTextBlock first = block;
+        for (int joined = 0; startsAfterCut(first) && joined < reach; joined += first.length() - 1)
+            first = first.previous();
+        QTextBlock last = block;
+        for (int joined = 0; startsAfterCut(last.next()) && joined < reach; joined += last.length() - 1)
+            last = last.next();
+        const int from = first.position();
+        const QString text = textBetween(from, last.position() + last.length() - 1);
+        const int fromText = int(m_cuts.textPosition(std::size_t(from)));
+        const int at = int(m_cuts.textPosition(std::size_t(display))) - fromText;
+        QTextLayout layout(text);
+        const int target = forward ? layout.nextCursorPosition(at, QTextLayout::SkipWords)
+                                   : layout.previousCursorPosition(at, QTextLayout::SkipWords);
+        const bool cutShort = forward ? target == text.size() && startsAfterCut(last.next())
+                                      : target == 0 && startsAfterCut(first);
+        if (!cutShort)
+            return int(m_cuts.displayPosition(std::size_t(fromText + target),
+                                              forward ? SoftCuts::Side::Before : SoftCuts::Side::After));
+    }
+}
+
 void ShownPieces::move(QTextCursor &cursor, QTextCursor::MoveOperation op, QTextCursor::MoveMode mode) const
 {
+    const bool word = op == QTextCursor::NextWord || op == QTextCursor::WordRight || op == QTextCursor::PreviousWord
+                      || op == QTextCursor::WordLeft;
+    // Word moves look at the words of the line, not of the piece; at a line's end they go on
+    // to the next line as Qt's do.
+    const bool forward = op == QTextCursor::NextWord || op == QTextCursor::WordRight;
+    const QTextBlock block = cursor.block();
+    const bool lineEnd = cursor.atBlockEnd() && !startsAfterCut(block.next());
+    const bool lineStart = cursor.atBlockStart() && !startsAfterCut(block);
+    if (word && !m_cuts.empty() && !(forward ? lineEnd : lineStart)) {
+        cursor.setPosition(wordTarget(cursor.position(), op), mode);
+        return;
+    }
     const std::size_t before = m_cuts.textPosition(std::size_t(cursor.position()));
     cursor.movePosition(op, mode);
     if (m_cuts.textPosition(std::size_t(cursor.position())) == before)

@@ -49,7 +49,8 @@ public:
     bool backspace(QTextCursor &cursor);
     bool deleteForward(QTextCursor &cursor);
     // Moves cursor as op does, once more where the move only crossed a cut, so that an arrow
-    // key moves over a character there as anywhere else.
+    // key moves over a character there as anywhere else; a word move goes by the words of the
+    // line rather than of the piece.
     void move(QTextCursor &cursor, QTextCursor::MoveOperation op, QTextCursor::MoveMode mode) const;
     // Whether putting text in at cursor must go through replaceSelection() rather than Qt's own
     // typing: it may have to move a cut, or the selection it replaces spans a paragraph break.
@@ -65,6 +66,8 @@ private:
     // inside a cluster.
     bool cutMustGo(const QTextBlock &block) const;
     void cutPiece(QTextCursor &cursor, const QTextBlock &block);
+    // Where a word move from display goes.
+    int wordTarget(int display, QTextCursor::MoveOperation op) const;
 
     QTextDocument &m_document;
     const PieceLimits m_limits;

@@ -51,10 +51,21 @@ protected:
             setTextCursor(cursor);
             event->accept();
         };
-        const bool select = event->modifiers() & Qt::ShiftModifier;
+        const QTextCursor::MoveMode mode = event->modifiers() & Qt::ShiftModifier ? QTextCursor::KeepAnchor
+                                                                                   : QTextCursor::MoveAnchor;
         if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) {
-            m_pieces.move(cursor, event->key() == Qt::Key_Left ? QTextCursor::PreviousCharacter : QTextCursor::NextCharacter,
-                          select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+            const bool left = event->key() == Qt::Key_Left;
+            const bool word = event->modifiers() & Qt::ControlModifier;
+            const QTextCursor::MoveOperation op = word ? (left ? QTextCursor::WordLeft : QTextCursor::WordRight)
+                                                       : (left ? QTextCursor::PreviousCharacter : QTextCursor::NextCharacter);
+            m_pieces.move(cursor, op, mode);
+            return done();
+        }
+        if (event->matches(QKeySequence::DeleteStartOfWord) || event->matches(QKeySequence::DeleteEndOfWord)) {
+            if (!cursor.hasSelection())
+                m_pieces.move(cursor, event->matches(QKeySequence::DeleteStartOfWord) ? QTextCursor::WordLeft : QTextCursor::WordRight,
+                              QTextCursor::KeepAnchor);
+            m_pieces.replaceSelection(cursor, QString());
             return done();
         }
         if (event->key() == Qt::Key_Backspace && m_pieces.backspace(cursor))
@@ -258,6 +269,25 @@ void TestPiecedEditing::sameAsUncut_data()
             d.key(Qt::Key_Left, Qt::ShiftModifier);
         d.type("s");
     });
+    both("Ctrl+Right across a cut", [](Driver &d) {
+        d.place(d.at - 8);
+        for (int i = 0; i < 3; ++i)
+            d.key(Qt::Key_Right, Qt::ControlModifier);
+        d.type("w");
+    });
+    both("Ctrl+Left across a cut", [](Driver &d) {
+        d.place(d.at + 8);
+        for (int i = 0; i < 3; ++i)
+            d.key(Qt::Key_Left, Qt::ControlModifier);
+        d.type("w");
+    });
+    both("Ctrl+Shift+Right across a cut", [](Driver &d) {
+        d.place(d.at - 2);
+        d.key(Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+        d.key(Qt::Key_C, Qt::ControlModifier);
+    });
+    both("Ctrl+Backspace after a cut", [](Driver &d) { d.place(d.at + 2); d.key(Qt::Key_Backspace, Qt::ControlModifier); });
+    both("Ctrl+Delete before a cut", [](Driver &d) { d.place(d.at - 2); d.key(Qt::Key_Delete, Qt::ControlModifier); });
     both("copy across a cut", [](Driver &d) { d.select(d.at - 7, d.at + 7); d.key(Qt::Key_C, Qt::ControlModifier); });
     both("cut across a cut", [](Driver &d) { d.select(d.at - 7, d.at + 7); d.key(Qt::Key_X, Qt::ControlModifier); });
     both("a mark after a cut", [](Driver &d) { d.place(d.at, SoftCuts::Side::After); d.type(QString(QChar(0x0301))); });
