@@ -10,7 +10,7 @@
 // paragraphs: the text area holds a paragraph break at each cut, the text itself does not.
 // Qt lays out a whole paragraph after each change, about 0.3 s of CPU per megabyte; a key in a
 // 1 MB line cut into pieces of 2,000 characters took 3 ms (median) on the shared two-core
-// machine (8 ms in a 10 MB line), pieces of 4,000 took 9 ms, pieces of 500 no less than 2 ms.
+// machine (8 ms in a 10 MB line), pieces of 4,000 took 9 ms, pieces of 500 still about 2 ms.
 // So a line is cut once it passes `longest` units, into pieces of about `piece`.
 struct PieceLimits
 {
