@@ -176,10 +176,9 @@ QString describe(const State &state, int around)
 }
 
 // Both states where they differ.
-char *differences(const State &pieced, const State &whole, int around)
+QString differences(const State &pieced, const State &whole, int around)
 {
-    return qstrdup(qPrintable(QStringLiteral("shown in pieces: %1\nshown whole: %2")
-                                  .arg(describe(pieced, around), describe(whole, around))));
+    return QStringLiteral("shown in pieces: %1\nshown whole: %2").arg(describe(pieced, around), describe(whole, around));
 }
 
 } // namespace
@@ -317,7 +316,8 @@ void TestPiecedEditing::sameAsUncut()
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     script(whole);
     const State wholeAfter = stateOf(*m_whole);
-    QVERIFY2(piecedAfter == wholeAfter, differences(piecedAfter, wholeAfter, at));
+    if (piecedAfter != wholeAfter)
+        QFAIL(qPrintable(differences(piecedAfter, wholeAfter, at)));
     QVERIFY2(piecedAfter.text != m_line || piecedAfter.clipboard != QStringLiteral("before")
                  || piecedAfter.position != at,
              "the case changed nothing");
