@@ -19,6 +19,7 @@ void TestCutPlaces::clusters_data()
     QTest::addColumn<QString>("expected");
     // Each cluster but the last is cut off, as pieces of one unit aimed at ask for.
     QTest::newRow("letters") << "abc" << "a|b|c";
+    QTest::newRow("letters beyond ASCII") << QString::fromUtf8("абв") << QString::fromUtf8("а|б|в");
     QTest::newRow("a letter and its mark") << QString::fromUtf8("e\u0301x") << QString::fromUtf8("e\u0301|x");
     QTest::newRow("a surrogate pair") << QString::fromUtf8("a\U0001F600b") << QString::fromUtf8("a|\U0001F600|b");
     QTest::newRow("an emoji sequence") << QString::fromUtf8("a\U0001F469\u200D\U0001F467b")
@@ -52,12 +53,16 @@ void TestCutPlaces::longLines()
     // second half of a flag as one of its own.
     const QString flags = QString::fromUtf8("\U0001F1E9\U0001F1EA").repeated(3'000);
     const QString accented = QString::fromUtf8("e\u0301").repeated(5'000);
-    for (const QString &line : {flags, accented}) {
+    // A joiner with a mark before it: a look back that stopped at the mark would miss the
+    // pictograph the sequence starts with.
+    const QString families = QString::fromUtf8("ж\U0001F469\u0301\u200D\U0001F467").repeated(2'000);
+    for (const QString &line : {flags, accented, families}) {
         const std::vector<std::size_t> cuts = cutPlaces(line);
         QVERIFY(cuts.size() > 1);
-        const std::size_t cluster = line == flags ? 4 : 2;
+        // Where clusters start: every flag, every accented letter; the letter and the family.
+        const std::size_t cluster = line == flags ? 4 : line == accented ? 2 : 7;
         for (const std::size_t cut : cuts)
-            QVERIFY2(cut % cluster == 0, qPrintable(QString::number(cut)));
+            QVERIFY2(cut % cluster == 0 || (line == families && cut % cluster == 1), qPrintable(QString::number(cut)));
     }
 
     const QString words = QStringLiteral("lorem ipsum ").repeated(1'000);
