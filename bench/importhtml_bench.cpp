@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "importhtml_bench.h"
+#include "areas.h"
 
 #include "formats/importhtml.h"
 
@@ -59,13 +59,15 @@ void BM_GumboTwice(benchmark::State &state)
     }
 }
 
+const Case ImportPage{"ImportHtml/Page", BM_ImportHtml};
+const Case GumboTwice{"ImportHtml/GumboTwice", BM_GumboTwice};
+
+// The argument names the size, in megabytes.
+constexpr Document Page{5, std::nullopt, false};
+
 } // namespace
 
-std::vector<Comparison> registerImportHtmlBenchmarks()
+std::vector<Row> importHtmlRows()
 {
-    // The argument names the size, in megabytes.
-    benchmark::RegisterBenchmark("ImportHtml/Page", BM_ImportHtml)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark("ImportHtml/GumboTwice", BM_GumboTwice)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
-    return {{"import 5 MB of HTML", "ImportHtml/Page/5", "ImportHtml/GumboTwice/5", "time",
-             TargetKind::MillisecondsMoreAtMost, 1000}};
+    return {{Place::ImportHtml, "import 5 MB of HTML", &ImportPage, &GumboTwice, {Page}, millisecondsBeyondFloor(1000)}};
 }
