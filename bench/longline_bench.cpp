@@ -32,19 +32,12 @@ void BM_LongLineKey(benchmark::State &state)
     window.memo->setTextCursor(cursor);
     settle();
     const std::string before = window.memo->text();
-    bool typed = false;
+    TypeAndErase keys(window.memo);
     for (auto _ : state) {
-        if (typed)
-            pressKey(window.memo, Qt::Key_Backspace, QString());
-        else
-            pressKey(window.memo, Qt::Key_X, QStringLiteral("x"));
-        typed = !typed;
+        keys.nextKey();
         settle();
     }
-    if (typed) {
-        pressKey(window.memo, Qt::Key_Backspace, QString());
-        settle();
-    }
+    keys.finish();
     if (window.memo->text() != before)
         state.SkipWithError("the text went astray");
 }

@@ -60,24 +60,17 @@ void BM_KeystrokeDuringCount(benchmark::State &state)
     cursor.movePosition(QTextCursor::EndOfBlock);
     memo->setTextCursor(cursor);
     settle();
-    bool typed = false;
+    TypeAndErase keys(memo);
     for (auto _ : state) {
         state.PauseTiming();
         window.spelling->setCounting(false);
         window.spelling->setCounting(true);
         state.ResumeTiming();
-        if (typed)
-            pressKey(memo, Qt::Key_Backspace, QString());
-        else
-            pressKey(memo, Qt::Key_X, QStringLiteral("x"));
-        typed = !typed;
+        keys.nextKey();
         settle();
     }
     window.spelling->setCounting(false);
-    if (typed) {
-        pressKey(memo, Qt::Key_Backspace, QString());
-        settle();
-    }
+    keys.finish();
     if (memo->text() != loadedText())
         state.SkipWithError("the text went astray");
 }

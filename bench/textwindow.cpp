@@ -146,3 +146,21 @@ void sendKey(QWidget *widget, Qt::Key key, Qt::KeyboardModifiers modifiers)
     QKeyEvent release(QEvent::KeyRelease, key, modifiers);
     QCoreApplication::sendEvent(widget, &release);
 }
+
+void TypeAndErase::nextKey()
+{
+    if (m_typed)
+        pressKey(m_widget, Qt::Key_Backspace, QString());
+    else
+        pressKey(m_widget, Qt::Key_X, QStringLiteral("x"));
+    m_typed = !m_typed;
+}
+
+void TypeAndErase::finish()
+{
+    if (m_typed) {
+        pressKey(m_widget, Qt::Key_Backspace, QString());
+        settle();
+        m_typed = false;
+    }
+}

@@ -85,3 +85,18 @@ protected:
 // A key pressed and released: with its text, or with modifiers.
 void pressKey(QWidget *widget, Qt::Key key, const QString &text);
 void sendKey(QWidget *widget, Qt::Key key, Qt::KeyboardModifiers modifiers);
+
+// "x" typed and taken away again with Backspace, in turn, so that the text stays the same
+// size however many keys a benchmark sends.
+class TypeAndErase
+{
+public:
+    explicit TypeAndErase(QWidget *widget) : m_widget(widget) {}
+    void nextKey();
+    // Takes the last "x" away, settled, if it is still there.
+    void finish();
+
+private:
+    QWidget *m_widget;
+    bool m_typed = false;
+};

@@ -102,19 +102,12 @@ void typeInMiddleHeading(benchmark::State &state)
     settle();
 
     PaintCounter counter(memo->viewport());
-    bool typed = false;
+    TypeAndErase keys(memo);
     for (auto _ : state) {
-        if (typed)
-            pressKey(memo, Qt::Key_Backspace, QString());
-        else
-            pressKey(memo, Qt::Key_X, QStringLiteral("x"));
-        typed = !typed;
+        keys.nextKey();
         settle();
     }
-    if (typed) {
-        pressKey(memo, Qt::Key_Backspace, QString());
-        settle();
-    }
+    keys.finish();
     if (counter.paints == 0)
         state.SkipWithError("the keystrokes were never painted");
     else if (memo->text() != loadedText() || !listFollowsText(window))
