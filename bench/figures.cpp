@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <set>
+#include <stdexcept>
 #include <tuple>
 
 namespace {
@@ -69,6 +70,9 @@ std::vector<CaseOn> casesInSteps(const std::vector<RowOn> &rows)
     std::set<std::string> named;
     for (const RowOn &on : rows) {
         for (const Case *measured : {on.row->figure, on.row->floor}) {
+            // Without a step it would run before the document's other cases.
+            if (groupOf(on.row->place) == 0 && measured->step == Step::Unordered)
+                throw std::logic_error(std::string(measured->name) + " runs on a generated document but has no step");
             if (named.insert(measured->name + argumentsOf(on.document)).second)
                 cases.push_back({measured, on.document, on.row->place});
         }
