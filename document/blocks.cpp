@@ -113,6 +113,26 @@ std::optional<Block> ReadBlock(const Lines &lines, int k)
     return block;
 }
 
+std::vector<std::string> blockLines(const Block &block)
+{
+    std::vector<std::string> lines{std::string(BlockSeparator)};
+    lines.reserve(block.question.size() + block.answer.size() + 2);
+    lines.insert(lines.end(), block.question.begin(), block.question.end());
+    lines.emplace_back(AnswerDivider);
+    lines.insert(lines.end(), block.answer.begin(), block.answer.end());
+    return lines;
+}
+
+std::string blockBytes(const Block &block)
+{
+    std::string bytes;
+    for (const std::string &line : blockLines(block)) {
+        bytes += line;
+        bytes += LineBreak;
+    }
+    return bytes;
+}
+
 bool WriteBlock(Lines &lines, int k, const Block &block)
 {
     const std::optional<int> start = EraseBlock(lines, k);
@@ -120,12 +140,8 @@ bool WriteBlock(Lines &lines, int k, const Block &block)
         return false;
     // Each line goes in at the same index, in front of the ones inserted before it, so the
     // block is inserted back to front.
-    for (const std::string &line : std::views::reverse(block.answer))
+    for (const std::string &line : std::views::reverse(blockLines(block)))
         lines.insert(*start, line);
-    lines.insert(*start, AnswerDivider);
-    for (const std::string &line : std::views::reverse(block.question))
-        lines.insert(*start, line);
-    lines.insert(*start, BlockSeparator);
     return true;
 }
 
@@ -133,9 +149,5 @@ void AddBlock(Lines &lines, const Block &block)
 {
     if (lines.count() == 0)
         lines.append("");
-    std::vector<std::string> added{std::string(BlockSeparator)};
-    added.insert(added.end(), block.question.begin(), block.question.end());
-    added.emplace_back(AnswerDivider);
-    added.insert(added.end(), block.answer.begin(), block.answer.end());
-    appendLines(lines, added);
+    appendLines(lines, blockLines(block));
 }

@@ -33,6 +33,12 @@ std::optional<int> MoveBlock(Lines &lines, int k, int j);
 // (after that divider, when there is one).
 std::optional<Block> ReadBlock(const Lines &lines, int k);
 
+// The block's lines as the text holds them: its separator, the question lines, the divider and
+// the answer lines.
+std::vector<std::string> blockLines(const Block &block);
+// Those lines as a file holds them, each ending in a line break.
+std::string blockBytes(const Block &block);
+
 // Replaces block k by separator, question, divider and answer, inserted line by line where
 // it began. Returns whether block k was found; when it was not, nothing changes.
 bool WriteBlock(Lines &lines, int k, const Block &block);

@@ -79,6 +79,20 @@ std::size_t utf8SequenceAt(const unsigned char *p, std::size_t left, char32_t &c
     return length;
 }
 
+std::size_t firstNonUtf8(std::string_view text)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(text.data());
+    const std::size_t size = text.size();
+    for (std::size_t i = asciiBytes(p, size); i < size; i += asciiBytes(p + i, size - i)) {
+        char32_t code = 0;
+        const std::size_t length = utf8SequenceAt(p + i, size - i, code);
+        if (length == 0)
+            return i;
+        i += length;
+    }
+    return std::string_view::npos;
+}
+
 bool readsAsUtf8(std::string_view text)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(text.data());

@@ -18,6 +18,10 @@ bool isReservedCharacter(char32_t c);
 // none (an overlong form, a surrogate, a code point past U+10FFFF, or too few bytes left).
 std::size_t utf8SequenceAt(const unsigned char *p, std::size_t left, char32_t &code);
 
+// Where text's first byte that begins no strict UTF-8 sequence is; npos when it is all UTF-8,
+// reserved characters included.
+std::size_t firstNonUtf8(std::string_view text);
+
 // Whether text reads as UTF-8 (see above) rather than as Windows-1252.
 bool readsAsUtf8(std::string_view text);
 

@@ -15,6 +15,21 @@ inline constexpr std::string_view BlockSeparator =
 inline constexpr std::string_view AnswerDivider = "---";
 // Every line break the program writes.
 inline constexpr std::string_view LineBreak = "\r\n";
+
+// Calls take with each line of text, without its line break; a final line break ends the last
+// line instead of beginning an empty one, so "" has no lines and "a\r\n" one.
+template <class Take>
+void forEachLine(std::string_view text, Take take)
+{
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find(LineBreak, start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        take(text.substr(start, end - start));
+        start = end + LineBreak.size();
+    }
+}
+
 // The title: line 0, listed first in the question index whatever it holds.
 inline constexpr int TitleLine = 0;
 

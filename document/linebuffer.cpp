@@ -1,16 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "linebuffer.h"
 
+#include "faqformat.h"
+
 LineBuffer::LineBuffer(std::string_view text)
 {
     m_hardLines.clear();
-    for (;;) {
-        const std::size_t end = text.find("\r\n");
-        m_hardLines.emplace_back(text.substr(0, end));
-        if (end == std::string_view::npos)
-            break;
-        text.remove_prefix(end + 2);
-    }
+    forEachLine(text, [this](std::string_view line) { m_hardLines.emplace_back(line); });
+    // The hard lines keep the empty one after a final line break, which count() leaves out.
+    if (text.empty() || text.ends_with(LineBreak))
+        m_hardLines.emplace_back();
 }
 
 int LineBuffer::count() const
@@ -69,7 +68,7 @@ std::string LineBuffer::text() const
     text.reserve(size);
     for (const std::string &line : m_hardLines) {
         if (&line != &m_hardLines.front())
-            text += "\r\n";
+            text += LineBreak;
         text += line;
     }
     return text;

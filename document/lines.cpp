@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "lines.h"
 
-#include "questionindex.h"
+#include "faqformat.h"
 
 std::vector<std::string> allLines(const Lines &lines)
 {

@@ -4,6 +4,7 @@
 #include "faqformat.h"
 #include "linebuffer.h"
 #include "linekind.h"
+#include "sortedmarks.h"
 
 #include <algorithm>
 #include <iterator>
@@ -18,20 +19,6 @@ bool isBlankLine(std::string_view line)
 // The first line after a block's separator that runs over three lines or more (to its last
 // line that is not blank) and has no divider: its question swallows its answer.
 constexpr int QuestionLinesFlagged = 3;
-
-// Lines [first, first + removed) became [first, first + added): marks on the removed lines
-// go, those after them move.
-void shift(std::vector<int> &marks, int first, int removed, int added, std::vector<int> found)
-{
-    const auto begin = std::lower_bound(marks.begin(), marks.end(), first);
-    const auto end = std::lower_bound(begin, marks.end(), first + removed);
-    if (added != removed) {
-        for (auto it = end; it != marks.end(); ++it)
-            *it += added - removed;
-    }
-    const auto at = marks.erase(begin, end);
-    marks.insert(at, found.begin(), found.end());
-}
 
 bool holds(const std::vector<int> &marks, int line)
 {
@@ -119,13 +106,7 @@ void NearMisses::rebuild(std::string_view text)
 {
     Scan scan(*this);
     int i = 0;
-    for (std::size_t start = 0; start < text.size(); ++i) {
-        std::size_t end = text.find("\r\n", start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        scan.take(i, text.substr(start, end - start));
-        start = end + 2;
-    }
+    forEachLine(text, [&](std::string_view line) { scan.take(i++, line); });
     scan.finish();
 }
 
@@ -160,9 +141,9 @@ void NearMisses::update(const Lines &lines, const QuestionIndex &index, int firs
         else if (isNearMiss(line))
             nearMisses.push_back(i);
     }
-    shift(m_nearMisses, first, removed, added, std::move(nearMisses));
-    shift(m_dividers, first, removed, added, std::move(dividers));
-    shift(m_undivided, first, removed, added, {});
+    followEdit(m_nearMisses, first, removed, added, nearMisses);
+    followEdit(m_dividers, first, removed, added, dividers);
+    followEdit(m_undivided, first, removed, added, {});
 
     // Only the blocks around the change can have gained or lost their divider or lines: from
     // the one holding the line before it to the one holding the line after it. The flag of a

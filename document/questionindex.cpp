@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "questionindex.h"
 
+#include "sortedmarks.h"
+
 #include <algorithm>
 
 std::vector<std::string> questionEntries(const Lines &lines)
@@ -34,14 +36,11 @@ void QuestionIndex::rebuild(std::string_view text)
     const int oldCount = entryCount();
     m_separators.clear();
     int i = 0;
-    for (std::size_t start = 0; start < text.size(); ++i) {
-        std::size_t end = text.find("\r\n", start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        if (isBlockSeparator(text.substr(start, end - start)))
+    forEachLine(text, [&](std::string_view line) {
+        if (isBlockSeparator(line))
             m_separators.push_back(i);
-        start = end + 2;
-    }
+        ++i;
+    });
     m_lastChange = {0, oldCount, entryCount()};
     ++m_revision;
 }
@@ -74,12 +73,7 @@ EntryChange QuestionIndex::update(const Lines &lines, int first, int removed, in
         if (isBlockSeparator(lines.line(i)))
             found.push_back(i);
     }
-    if (added != removed) {
-        for (auto it = m_separators.begin() + after; it != m_separators.end(); ++it)
-            *it += added - removed;
-    }
-    m_separators.erase(m_separators.begin() + replacedFrom, m_separators.begin() + after);
-    m_separators.insert(m_separators.begin() + replacedFrom, found.begin(), found.end());
+    followEdit(m_separators, first, removed, added, found);
 
     // Entry k + 1 belongs to separator k. Entry 0 is line 0, changed only when the change
     // begins there, in which case touched is 0 and the rows run on from it.

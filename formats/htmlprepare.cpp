@@ -37,19 +37,7 @@ std::size_t findNoCase(std::string_view text, std::string_view needle, std::size
 
 bool isValidUtf8(std::string_view text)
 {
-    const auto *p = reinterpret_cast<const unsigned char *>(text.data());
-    for (std::size_t i = 0; i < text.size();) {
-        if (p[i] < 0x80) {
-            ++i;
-            continue;
-        }
-        char32_t code = 0;
-        const std::size_t length = utf8SequenceAt(p + i, text.size() - i, code);
-        if (length == 0)
-            return false;
-        i += length;
-    }
-    return true;
+    return firstNonUtf8(text) == std::string_view::npos;
 }
 
 std::string utf16ToUtf8(std::string_view bytes, bool bigEndian)

@@ -166,17 +166,5 @@ bool looksBinary(std::string_view bytes)
 
 std::string textAsUtf8(std::string_view bytes)
 {
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
-    for (std::size_t i = 0; i < bytes.size();) {
-        if (p[i] < 0x80) {
-            ++i;
-            continue;
-        }
-        char32_t code = 0;
-        const std::size_t length = utf8SequenceAt(p + i, bytes.size() - i, code);
-        if (length == 0)
-            return windows1252ToUtf8(bytes);
-        i += length;
-    }
-    return std::string(bytes);
+    return firstNonUtf8(bytes) == std::string_view::npos ? std::string(bytes) : windows1252ToUtf8(bytes);
 }

@@ -108,7 +108,7 @@ private:
 
 // The lines of text, '\n', CR LF or CR ending each, without the empty ones at either end.
 template<typename Visit>
-void forEachLine(std::string_view text, Visit visit)
+void forEachImportedLine(std::string_view text, Visit visit)
 {
     const std::size_t first = text.find_first_not_of("\r\n");
     if (first == std::string_view::npos)
@@ -141,7 +141,7 @@ void writeQuestion(Writer &writer, const ImportedEntry &entry)
         return;
     }
     bool written = false;
-    forEachLine(entry.question, [&](std::string_view line) {
+    forEachImportedLine(entry.question, [&](std::string_view line) {
         writer.text(line);
         written = true;
     });
@@ -161,7 +161,7 @@ WrittenFaq writeImportedFaq(const ImportedFaq &faq, std::string_view title)
     out.bytes.reserve(size + size / 8);
     Writer writer(out);
     writer.text(firstLine(title.empty() ? std::string_view(faq.title) : title));
-    forEachLine(faq.introduction, [&](std::string_view line) { writer.text(line); });
+    forEachImportedLine(faq.introduction, [&](std::string_view line) { writer.text(line); });
     for (const ImportedEntry &entry : faq.entries) {
         writer.setSourceLine(entry.sourceLine);
         writer.raw(BlockSeparator);
@@ -174,7 +174,7 @@ WrittenFaq writeImportedFaq(const ImportedFaq &faq, std::string_view title)
         }
         writeQuestion(writer, entry);
         writer.raw(AnswerDivider);
-        forEachLine(entry.answer, [&](std::string_view line) { writer.text(line); });
+        forEachImportedLine(entry.answer, [&](std::string_view line) { writer.text(line); });
         ++out.questions;
     }
     return out;

@@ -23,13 +23,7 @@ FaqOutline::FaqOutline(std::string bytes)
     // Hard lines, less the empty one after a final line break: the editor's line count.
     const std::string_view text = m_text;
     m_lines.reserve(std::size_t(std::count(text.begin(), text.end(), '\n')) + 1);
-    for (std::size_t start = 0; start < text.size();) {
-        std::size_t end = text.find("\r\n", start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        m_lines.push_back(text.substr(start, end - start));
-        start = end + 2;
-    }
+    forEachLine(text, [this](std::string_view line) { m_lines.push_back(line); });
 
     std::vector<std::size_t> separators;
     for (std::size_t i = 0; i < m_lines.size(); ++i) {

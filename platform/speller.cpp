@@ -28,18 +28,8 @@ QString notText(std::string_view bytes)
 {
     if (bytes.find('\0') != std::string_view::npos)
         return QStringLiteral("it holds a NUL byte");
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
-    for (std::size_t i = 0; i < bytes.size();) {
-        if (p[i] < 0x80) {
-            ++i;
-            continue;
-        }
-        char32_t code = 0;
-        const std::size_t length = utf8SequenceAt(p + i, bytes.size() - i, code);
-        if (length == 0)
-            return QStringLiteral("byte %1 is not UTF-8").arg(i);
-        i += length;
-    }
+    if (const std::size_t wrong = firstNonUtf8(bytes); wrong != std::string_view::npos)
+        return QStringLiteral("byte %1 is not UTF-8").arg(wrong);
     return {};
 }
 

@@ -2,6 +2,7 @@
 #include "faqfile.h"
 
 #include "document/exceptions.h"
+#include "document/faqformat.h"
 #include "filehandle.h"
 
 #include <algorithm>
@@ -23,7 +24,7 @@ std::string normaliseLineBreaks(std::string_view bytes)
         if (*p != '\r' && *p != '\n')
             continue;
         text.append(run, p);
-        text += "\r\n";
+        text += LineBreak;
         if (*p == '\r' && p + 1 != end && p[1] == '\n')
             ++p;
         run = p + 1;

@@ -211,6 +211,10 @@ void TestBlocks::add()
     AddBlock(lines, block);
     QCOMPARE(bytesOf(lines), after);
     QCOMPARE(lines.changes(), lines.count() - countBefore);
+    // A copy of the block kept outside the text (the editor's emergency copy) is the bytes Ok
+    // would have added.
+    if (before.endsWith("\r\n"))
+        QCOMPARE(QByteArray::fromStdString(blockBytes(block)), after.mid(before.size()));
 }
 
 void TestBlocks::move_data()

@@ -16,6 +16,8 @@ private slots:
     void classify();
     void sectionHeading_data();
     void sectionHeading();
+    void splitLines_data();
+    void splitLines();
 };
 
 Q_DECLARE_METATYPE(LineKind)
@@ -132,6 +134,30 @@ void TestLineKind::sectionHeading()
     const auto named = std::find_if(views.begin(), views.end(), isSectionLine);
     QCOMPARE(QString::fromStdString(std::string(named == views.end() ? std::string_view{} : sectionName(*named))),
              name);
+}
+
+void TestLineKind::splitLines_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<Text>("lines");
+
+    QTest::newRow("empty") << QByteArray() << Text{};
+    QTest::newRow("no final break") << QByteArray("T\r\nq") << Text{"T", "q"};
+    QTest::newRow("final break ends the last line") << QByteArray("T\r\nq\r\n") << Text{"T", "q"};
+    QTest::newRow("empty lines kept") << QByteArray("\r\n\r\nq\r\n\r\n") << Text{"", "", "q", ""};
+    QTest::newRow("lone CR and LF stay in the line") << QByteArray("a\rb\nc\r\n\n") << Text{"a\rb\nc", "\n"};
+    QTest::newRow("CR at the very end") << QByteArray("a\r") << Text{"a\r"};
+}
+
+void TestLineKind::splitLines()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(Text, lines);
+
+    Text found;
+    forEachLine(std::string_view(text.constData(), std::size_t(text.size())),
+                [&](std::string_view line) { found.append(QByteArray(line.data(), qsizetype(line.size()))); });
+    QCOMPARE(found, lines);
 }
 
 QTEST_APPLESS_MAIN(TestLineKind)
