@@ -16,54 +16,11 @@
 #include <cstdlib>
 #include <set>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 const std::string UntitledDocument = "untitled";
-
-std::string encodingName(Encoding encoding)
-{
-    return encoding == Encoding::utf8() ? "UTF-8" : "Windows-1252";
-}
-
-Encoding encodingNamed(const std::string &name)
-{
-    return name == "Windows-1252" ? Encoding::windows1252() : Encoding::utf8();
-}
-
-std::optional<struct stat> statOf(const std::string &path)
-{
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
-        return std::nullopt;
-    return info;
-}
-
-std::int64_t nanoseconds(const struct timespec &time)
-{
-    return std::int64_t(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
-}
-
-// The file's bytes, if it still holds what the journal began from.
-std::optional<std::string> unchangedFile(const JournalHeader &header)
-{
-    if (header.fileSize < 0)
-        return std::nullopt;
-    const std::optional<struct stat> info = statOf(header.document);
-    if (!info || info->st_size != header.fileSize
-        || nanoseconds(info->st_mtim) != header.fileModifiedNs)
-        return std::nullopt;
-    try {
-        std::string bytes = readFaqFile(header.document, std::size_t(header.fileSize));
-        if (journalChecksum(bytes) != header.fileChecksum)
-            return std::nullopt;
-        return bytes;
-    } catch (const std::exception &) {
-        return std::nullopt;
-    }
-}
 
 // Bytes of a file as the text area's characters, U+2029 between lines.
 QString decoded(const std::string &bytes, Encoding encoding)
@@ -76,10 +33,8 @@ QString decoded(const std::string &bytes, Encoding encoding)
 } // namespace
 
 EditJournal::EditJournal(Memo &memo, std::string folder)
-    : QObject(&memo), m_memo(memo), m_folder(folder.empty() ? journalFolder() : std::move(folder))
+    : JournalKeeper(&memo, std::move(folder), "journal"), m_memo(memo)
 {
-    const char *off = std::getenv("NOBREX_NO_JOURNAL");
-    m_enabled = !(off && *off) && !m_folder.empty();
     // The text area may outlive the journal or go first, as its child: the recorder it is
     // left with does nothing once the journal is gone, and the journal never reaches back.
     if (m_enabled)
@@ -99,12 +54,8 @@ EditJournal::~EditJournal() = default;
 
 JournalHeader EditJournal::header() const
 {
-    static const std::string bootId = currentBootId();
-    JournalHeader header;
-    header.bootId = bootId;
-    header.pid = ::getpid();
+    JournalHeader header = headerIn(m_baseEncoding);
     header.document = m_document == Untitled ? UntitledDocument : m_document.toStdString();
-    header.encoding = encodingName(m_baseEncoding);
     if (m_document != Untitled && m_stamp) {
         header.fileSize = m_stamp->size;
         header.fileModifiedNs = m_stamp->modifiedNs;
@@ -150,25 +101,10 @@ void EditJournal::restartRecovered(const QString &documentName, std::optional<Fi
 
 void EditJournal::end()
 {
-    if (m_writer) {
-        m_writer->finish();
-        m_writer.reset();
-    }
+    finish();
     if (!m_inherited.empty())
         removeJournal(std::exchange(m_inherited, {}));
     m_base.reset();
-    m_active = false;
-}
-
-std::string EditJournal::path() const
-{
-    return m_writer ? m_writer->path() : std::string();
-}
-
-void EditJournal::flush()
-{
-    if (m_writer)
-        m_writer->flush();
 }
 
 void EditJournal::create()
@@ -199,18 +135,7 @@ void EditJournal::encodingChanged(Encoding encoding)
 void EditJournal::record(std::size_t position, std::size_t removed, std::u16string_view added,
                           EditPiece piece)
 {
-    if (!m_active)
-        return;
-    if (!m_writer) {
-        create();
-        if (!m_writer)
-            return;
-    }
-    if (!m_writer->append(std::uint32_t(position), std::uint32_t(removed), added, piece)) {
-        disable(m_writer->failure());
-        return;
-    }
-    if (piece == EditPiece::More)
+    if (!append(position, removed, added, piece) || piece == EditPiece::More)
         return;
     // Replaying stays quick while the edits since the last snapshot take no more room than a
     // few copies of the text would.
@@ -222,15 +147,10 @@ void EditJournal::record(std::size_t position, std::size_t removed, std::u16stri
 
 void EditJournal::disable(const std::string &why)
 {
-    if (!m_enabled)
-        return;
-    m_enabled = false;
-    m_active = false;
     // What it holds up to here still brings back that much after a crash; it goes when the
     // text is safe, as it would have.
     m_base.reset();
-    std::fprintf(stderr, "nobrex: journal off: %s\n", why.c_str());
-    Q_EMIT failed(QString::fromStdString(why));
+    JournalKeeper::disable(why);
 }
 
 std::vector<RecoveryOffer> endedJournals(const std::string &folder)
@@ -255,8 +175,7 @@ std::vector<RecoveryOffer> endedJournals(const std::string &folder)
         offer.fileChanged = header.fileSize >= 0 && !unchangedFile(header);
         offer.editItem = int(std::clamp<std::int64_t>(header.editItem, -1, INT_MAX));
         // A journal of no edit and no snapshot holds the text it began from, which is safe.
-        const bool snapshot = statOf(found.path.substr(0, found.path.size() - 8) + ".snapshot").has_value();
-        if (found.contents.edits.empty() && !snapshot && !offer.fileChanged) {
+        if (found.contents.edits.empty() && !hasSnapshot(found.path) && !offer.fileChanged) {
             removeJournal(found.path);
             continue;
         }
@@ -276,25 +195,14 @@ std::optional<RecoveryOffer> offerFor(const std::string &folder, const QString &
     for (RecoveryOffer &offer : endedJournals(folder))
         if (offer.document == path && offer.editItem < 0)
             return std::move(offer);
-    const std::string save = recoveryBaseName(path.toStdString(), {});
-    const std::optional<struct stat> saved = statOf(save);
-    const std::optional<struct stat> file = statOf(path.toStdString());
-    if (!saved || !S_ISREG(saved->st_mode)
-        || (file && nanoseconds(saved->st_mtim) <= nanoseconds(file->st_mtim)))
+    const std::optional<LeftRecoveryFile> left = leftRecoveryFile(path.toStdString());
+    if (!left)
         return std::nullopt;
-    // Written as a save of the same text completed: nothing in it is not in the file.
-    try {
-        if (file && readFaqFile(save) == readFaqFile(path.toStdString())) {
-            ::unlink(save.c_str());
-            return std::nullopt;
-        }
-    } catch (const std::exception &) {
-    }
     RecoveryOffer offer;
-    offer.path = save;
+    offer.path = left->path;
     offer.emergencyFile = true;
     offer.document = path;
-    offer.changed = QDateTime::fromMSecsSinceEpoch(nanoseconds(saved->st_mtim) / 1'000'000);
+    offer.changed = QDateTime::fromMSecsSinceEpoch(left->modifiedNs / 1'000'000);
     return offer;
 }
 

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "storage/journalfile.h"
-#include "encoding.h"
+#include "journalkeeper.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -19,7 +18,7 @@ class Memo;
 // is made, so that a crash, a kill or a power cut loses nothing typed. It is made at the
 // document's first edit, ended when the text is safe elsewhere, and turned off for the whole
 // run by NOBREX_NO_JOURNAL, or by the first failure to write it (failed() tells once).
-class EditJournal : public QObject
+class EditJournal : public JournalKeeper
 {
     Q_OBJECT
 
@@ -27,9 +26,6 @@ public:
     // folder: where journals go; empty for the usual place.
     explicit EditJournal(Memo &memo, std::string folder = {});
     ~EditJournal() override;
-
-    bool enabled() const { return m_enabled; }
-    const std::string &folder() const { return m_folder; }
 
     // The text area now shows a document of this name (Untitled or a full path) as loaded or
     // saved: the journal of the one before ends, and the next begins at the first edit.
@@ -41,35 +37,21 @@ public:
     // The text is safe or dropped: the journal goes, and nothing is recorded until restart.
     void end();
 
-    // The journal file being written, if any; for tests.
-    std::string path() const;
-    // Waits until every edit recorded is on disk; for tests and benchmarks.
-    void flush();
-
-Q_SIGNALS:
-    // The journal could not be written and is off until the program ends.
-    void failed(const QString &why);
-
 private:
     void record(std::size_t position, std::size_t removed, std::u16string_view added, EditPiece piece);
     void encodingChanged(Encoding encoding);
-    void create();
-    void disable(const std::string &why);
+    void create() override;
+    void disable(const std::string &why) override;
     JournalHeader header() const;
 
     Memo &m_memo;
     const std::shared_ptr<EditJournal *> m_self = std::make_shared<EditJournal *>(this);
-    std::string m_folder;
-    bool m_enabled = true;
-    // Whether edits are recorded: not between end() and restart().
-    bool m_active = false;
     QString m_document;
     std::optional<FileStamp> m_stamp;
     // The encoding the file was read or written in, which the journal's base is decoded in.
     Encoding m_baseEncoding = Encoding::utf8();
     // The text the document started from, until its journal is made.
     std::optional<TextSnapshot> m_base;
-    std::unique_ptr<JournalWriter> m_writer;
     std::string m_inherited;
 };
 

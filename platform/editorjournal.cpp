@@ -4,11 +4,6 @@
 #include "document/faqformat.h"
 #include "memo.h"
 
-#include <cstdio>
-#include <cstdlib>
-
-#include <unistd.h>
-
 namespace {
 
 std::u16string unitsOf(const QString &text)
@@ -19,11 +14,9 @@ std::u16string unitsOf(const QString &text)
 } // namespace
 
 EditorJournal::EditorJournal(Memo &question, Memo &answer, std::string folder)
-    : QObject(&question), m_question(question), m_answer(answer),
-      m_folder(folder.empty() ? journalFolder() : std::move(folder))
+    : JournalKeeper(&question, std::move(folder), "the editor's journal"), m_question(question),
+      m_answer(answer)
 {
-    const char *off = std::getenv("NOBREX_NO_JOURNAL");
-    m_enabled = !(off && *off) && !m_folder.empty();
     if (!m_enabled)
         return;
     // As the main text's journal: the recorders left behind do nothing once this is gone.
@@ -56,12 +49,8 @@ void EditorJournal::begin(const QString &document, int editItem, const std::stri
     end();
     if (!m_enabled)
         return;
-    static const std::string bootId = currentBootId();
-    m_header = {};
-    m_header.bootId = bootId;
-    m_header.pid = ::getpid();
+    m_header = headerIn(m_question.encoding());
     m_header.document = document.toStdString();
-    m_header.encoding = m_question.encoding() == Encoding::utf8() ? "UTF-8" : "Windows-1252";
     m_header.editItem = editItem;
     m_header.editRead = read;
     m_base = text();
@@ -71,26 +60,6 @@ void EditorJournal::begin(const QString &document, int editItem, const std::stri
     create();
     if (m_writer && m_writer->failure().empty())
         removeJournal(inherited);
-}
-
-void EditorJournal::end()
-{
-    if (m_writer) {
-        m_writer->finish();
-        m_writer.reset();
-    }
-    m_active = false;
-}
-
-std::string EditorJournal::path() const
-{
-    return m_writer ? m_writer->path() : std::string();
-}
-
-void EditorJournal::flush()
-{
-    if (m_writer)
-        m_writer->flush();
 }
 
 void EditorJournal::create()
@@ -110,17 +79,8 @@ void EditorJournal::create()
 void EditorJournal::record(std::size_t offset, std::size_t position, std::size_t removed,
                            std::u16string_view added, EditPiece piece)
 {
-    if (!m_active)
+    if (!append(offset + position, removed, added, piece))
         return;
-    if (!m_writer) {
-        create();
-        if (!m_writer)
-            return;
-    }
-    if (!m_writer->append(std::uint32_t(offset + position), std::uint32_t(removed), added, piece)) {
-        disable(m_writer->failure());
-        return;
-    }
     // A block is small: its journal starts over from the whole text now and then.
     constexpr std::uint64_t Bound = 4 << 20;
     if (piece == EditPiece::Last && m_writer->size() > Bound && !m_writer->snapshotPending()) {
@@ -130,39 +90,20 @@ void EditorJournal::record(std::size_t offset, std::size_t position, std::size_t
     }
 }
 
-void EditorJournal::disable(const std::string &why)
+std::string readBlockBytes(const Block &block)
 {
-    if (!m_enabled)
-        return;
-    m_enabled = false;
-    m_active = false;
-    std::fprintf(stderr, "nobrex: the editor's journal off: %s\n", why.c_str());
-    Q_EMIT failed(QString::fromStdString(why));
-}
-
-std::string blockBytes(const Block &block)
-{
-    std::string bytes;
-    for (const std::string &line : block.question)
-        bytes += line + "\r\n";
-    bytes += std::string(AnswerDivider) + "\r\n";
-    for (const std::string &line : block.answer)
-        bytes += line + "\r\n";
-    return bytes;
+    return blockBytes(block).substr(BlockSeparator.size() + LineBreak.size());
 }
 
 Block blockOf(const std::string &bytes)
 {
     Block block;
     bool inAnswer = false;
-    for (std::size_t at = 0; at < bytes.size();) {
-        const std::size_t end = std::min(bytes.find("\r\n", at), bytes.size());
-        const std::string line = bytes.substr(at, end - at);
-        at = end + 2;
-        if (!inAnswer && line == AnswerDivider)
+    forEachLine(bytes, [&](std::string_view line) {
+        if (!inAnswer && isAnswerDivider(line))
             inAnswer = true;
         else
-            (inAnswer ? block.answer : block.question).push_back(line);
-    }
+            (inAnswer ? block.answer : block.question).emplace_back(line);
+    });
     return block;
 }

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "document/blocks.h"
-#include "storage/journalfile.h"
+#include "journalkeeper.h"
 
 #include <QObject>
 #include <QString>
@@ -17,7 +17,7 @@ class Memo;
 // or not at all. Its text is the question, EditorTextBreak and the answer; its header names
 // the document, the block the editor writes back and the block as it was read. It is made at
 // the first edit after the editor opens, and ends when the editor closes.
-class EditorJournal : public QObject
+class EditorJournal : public JournalKeeper
 {
     Q_OBJECT
 
@@ -32,36 +32,23 @@ public:
     void begin(const QString &document, int editItem, const std::string &read,
                const std::string &inherited = {});
     // The edit is written back or dropped: its journal goes.
-    void end();
-
-    // The journal file being written, if any; for tests.
-    std::string path() const;
-    void flush();
-
-Q_SIGNALS:
-    // The journal could not be written and is off until the program ends.
-    void failed(const QString &why);
+    void end() { finish(); }
 
 private:
     void record(std::size_t offset, std::size_t position, std::size_t removed,
                 std::u16string_view added, EditPiece piece);
-    void create();
-    void disable(const std::string &why);
+    void create() override;
     std::u16string text() const;
 
     Memo &m_question;
     Memo &m_answer;
     const std::shared_ptr<EditorJournal *> m_self = std::make_shared<EditorJournal *>(this);
-    std::string m_folder;
-    bool m_enabled = true;
-    bool m_active = false;
     JournalHeader m_header;
     // The text the edit started from, until its journal is made.
     std::u16string m_base;
-    std::unique_ptr<JournalWriter> m_writer;
 };
 
-// The lines of a block as the editor's journal keeps the block it read: the question lines,
-// "---", the answer lines, each ending in CR LF; and back.
-std::string blockBytes(const Block &block);
+// The lines of a block as the editor's journal keeps the block it read: its bytes without the
+// separator; and back.
+std::string readBlockBytes(const Block &block);
 Block blockOf(const std::string &bytes);

@@ -322,12 +322,14 @@ void JournalWriter::finish()
 void JournalWriter::flush()
 {
     std::unique_lock lock(m_mutex);
+    ++m_flushing;
     m_wake.notify_all();
     m_synced.wait(lock, [this] {
         return !m_failure.empty() || m_stopping
             || (m_syncedUpTo >= m_appendedUpTo && !m_dirty && m_snapshots.empty()
                 && !m_writingSnapshot);
     });
+    --m_flushing;
 }
 
 std::string JournalWriter::failure() const
@@ -365,7 +367,7 @@ void JournalWriter::run()
             continue;
         }
         // Edits that come close together share one trip to the disk.
-        m_wake.wait_for(lock, SyncDelay, [this] { return m_stopping; });
+        m_wake.wait_for(lock, SyncDelay, [this] { return m_stopping || m_flushing > 0; });
         const int fd = ::dup(m_fd);
         const std::uint64_t upTo = m_appendedUpTo;
         const bool folder = std::exchange(m_folderDirty, false);
@@ -541,6 +543,12 @@ void removeJournal(const std::string &path)
     if (path.ends_with(JournalSuffix))
         ::unlink(snapshotPath(path).c_str());
     ::unlink(path.c_str());
+}
+
+bool hasSnapshot(const std::string &journal)
+{
+    struct stat info {};
+    return journal.ends_with(JournalSuffix) && ::stat(snapshotPath(journal).c_str(), &info) == 0;
 }
 
 std::string stateFolder()

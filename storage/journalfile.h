@@ -75,18 +75,18 @@ private:
     // edit: the number of the edit it records, 0 for none.
     bool appendRecord(std::string_view record, std::uint64_t edit);
 
+    // Set by the constructor, then only read, by both threads.
     std::string m_folder;
     std::string m_name;
     std::string m_path;
     JournalHeader m_header;
     // The folder, opened once and checked: every file is made and renamed relative to it.
     int m_dir = -1;
-    int m_fd = -1;
+
+    // The caller's thread only.
     bool m_inEdit = false;
     // The record being appended, its room kept from one edit to the next.
     std::string m_record;
-    // Whether m_snapshotWritten holds a number, so that an append looks without the lock.
-    std::atomic<bool> m_snapshotReady = false;
     // The encoding now, and when the pending snapshot was asked for: the journal that starts
     // over after it begins in that one.
     std::string m_encoding;
@@ -97,20 +97,31 @@ private:
     // the journal that starts after it.
     std::string m_sinceSnapshot;
     std::optional<std::uint64_t> m_snapshotNumber;
+
+    // Either thread, without the lock.
+    // Whether m_snapshotWritten holds a number, so that an append looks without the lock.
+    std::atomic<bool> m_snapshotReady = false;
     std::atomic<bool> m_failed = false;
 
+    // Under m_mutex. The journal's descriptor is the exception: only the caller's thread
+    // replaces it, under the mutex, so that thread alone also reads it without.
     mutable std::mutex m_mutex;
+    int m_fd = -1;
     std::condition_variable m_wake;
     std::string m_failure;
     bool m_dirty = false;
     bool m_folderDirty = false;
     bool m_stopping = false;
+    // Callers waiting in flush(): the sync thread goes to the disk at once, not after the delay.
+    int m_flushing = 0;
     std::uint64_t m_syncedUpTo = 0;
     std::uint64_t m_appendedUpTo = 0;
     std::condition_variable m_synced;
     std::deque<std::pair<std::uint64_t, TextSnapshot>> m_snapshots;
     std::optional<std::uint64_t> m_snapshotWritten;
     bool m_writingSnapshot = false;
+
+    // Started and joined by the caller's thread; last, so it is gone before anything it uses.
     std::thread m_thread;
 };
 
@@ -154,6 +165,8 @@ std::optional<std::u16string> recoverJournal(
 
 // Removes a journal and its snapshot.
 void removeJournal(const std::string &path);
+// Whether anything stands beside the journal as its snapshot.
+bool hasSnapshot(const std::string &journal);
 
 // The size and modification time of a file as it is now, with the checksum of its bytes;
 // nothing when it cannot be looked at.

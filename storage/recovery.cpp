@@ -2,12 +2,14 @@
 #include "recovery.h"
 
 #include "faqfile.h"
+#include "journalfile.h"
 
 #include <cerrno>
 #include <cstring>
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -59,18 +61,61 @@ std::optional<std::string> freeRecoveryName(const std::string &base)
     return std::nullopt;
 }
 
+std::optional<LeftRecoveryFile> leftRecoveryFile(const std::string &document)
+{
+    const std::string save = recoveryBaseName(document, {});
+    struct stat saved {};
+    struct stat file {};
+    if (::stat(save.c_str(), &saved) != 0 || !S_ISREG(saved.st_mode))
+        return std::nullopt;
+    const bool fileThere = ::stat(document.c_str(), &file) == 0;
+    const auto nanoseconds = [](const struct timespec &time) {
+        return std::int64_t(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+    };
+    if (fileThere && nanoseconds(saved.st_mtim) <= nanoseconds(file.st_mtim))
+        return std::nullopt;
+    try {
+        if (fileThere && readFaqFile(save) == readFaqFile(document)) {
+            ::unlink(save.c_str());
+            return std::nullopt;
+        }
+    } catch (const std::exception &) {
+    }
+    return LeftRecoveryFile{save, nanoseconds(saved.st_mtim)};
+}
+
+std::optional<std::string> unchangedFile(const JournalHeader &header)
+{
+    if (header.fileSize < 0)
+        return std::nullopt;
+    const std::optional<FileStamp> now = fileStampOf(header.document, 0);
+    if (!now || now->size != header.fileSize || now->modifiedNs != header.fileModifiedNs)
+        return std::nullopt;
+    try {
+        std::string bytes = readFaqFile(header.document, std::size_t(header.fileSize));
+        if (journalChecksum(bytes) != header.fileChecksum)
+            return std::nullopt;
+        return bytes;
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
 std::string saveRecoveryFile(std::string_view text, const RecoveryPlaces &places, RecoveryKind kind)
 {
     std::vector<std::string> bases;
     if (places.document)
         bases.push_back(recoveryBaseName(places.document, {}, kind));
     bases.push_back(recoveryBaseName(std::nullopt, places.home, kind));
-    bases.push_back(recoveryBaseName(std::nullopt, places.state, kind));
+    // Without a state folder the name would be relative, into whatever folder the program
+    // runs in.
+    if (!places.state.empty())
+        bases.push_back(recoveryBaseName(std::nullopt, places.state, kind));
 
     std::string tried;
     for (const std::string &base : bases) {
         try {
-            if (&base == &bases.back())
+            if (!places.state.empty() && &base == &bases.back())
                 makeFolder(places.state);
             // Taken just before the write, so a file created in between would be replaced: the
             // safe save offers no exclusive create, and the window is a few microseconds.

@@ -2,7 +2,9 @@
 #pragma once
 
 #include "document/exceptions.h"
+#include "journal.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +16,7 @@ struct RecoveryPlaces
 {
     std::optional<std::string> document;
     std::string home;
+    // Empty when the session names none.
     std::string state;
 };
 
@@ -36,6 +39,23 @@ std::string recoveryBaseName(const std::optional<std::string> &documentName,
 // The first of base, base.1, base.2, ... that names nothing yet, not even a dangling link.
 // Nothing when every candidate is taken or the folder cannot be looked into.
 std::optional<std::string> freeRecoveryName(const std::string &base);
+
+// A recovery file an emergency save left beside a document.
+struct LeftRecoveryFile
+{
+    std::string path;
+    // When it was written, in nanoseconds since the epoch.
+    std::int64_t modifiedNs = 0;
+};
+
+// The recovery file beside document, when it is a plain file newer than the document (or the
+// document is gone). One that holds the document's very bytes was written as a save of the
+// same text completed: it holds nothing the file lacks, and goes.
+std::optional<LeftRecoveryFile> leftRecoveryFile(const std::string &document);
+
+// The bytes of the file a journal began from (header.document), if it still holds them: the
+// same size, modification time and checksum as the header records.
+std::optional<std::string> unchangedFile(const JournalHeader &header);
 
 // Writes text to a free recovery name in the first place that takes it, never over an
 // existing file and never over the document itself. Returns the name written. Throws

@@ -3,6 +3,7 @@
 #include "storage/recovery.h"
 #include "tests/files.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +20,8 @@ private Q_SLOTS:
     void save_data();
     void save();
     void nowhereToGo();
+    void leftFile_data();
+    void leftFile();
 };
 
 namespace {
@@ -123,6 +126,57 @@ void TestRecovery::nowhereToGo()
             QVERIFY2(message.contains(dir.filePath(QString::fromUtf8(place))), qPrintable(message));
     }
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("target"))));
+}
+
+// What an emergency save left beside a document is offered only when it may hold more than the
+// file: newer than it, or the file gone, and not its very bytes.
+void TestRecovery::leftFile_data()
+{
+    QTest::addColumn<QByteArray>("file"); // null: no file
+    QTest::addColumn<QByteArray>("save"); // null: no recovery file
+    QTest::addColumn<int>("saveAge");     // seconds after the file's modification
+    QTest::addColumn<bool>("offered");
+    QTest::addColumn<bool>("kept");
+
+    QTest::newRow("none") << Old << QByteArray() << 0 << false << false;
+    QTest::newRow("newer, other bytes") << Old << Text << 10 << true << true;
+    QTest::newRow("older than the file") << Old << Text << -10 << false << true;
+    QTest::newRow("as old as the file") << Old << Text << 0 << false << true;
+    QTest::newRow("newer, the file's bytes") << Old << Old << 10 << false << false;
+    QTest::newRow("the file gone") << QByteArray() << Text << 0 << true << true;
+}
+
+void TestRecovery::leftFile()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, save);
+    QFETCH(int, saveAge);
+    QFETCH(bool, offered);
+    QFETCH(bool, kept);
+
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString document = root.filePath(QStringLiteral("faq.txt"));
+    const QString saved = document + QStringLiteral(".save");
+    const QDateTime then = QDateTime::currentDateTime().addDays(-1);
+    const auto writeAt = [](const QString &name, const QByteArray &bytes, const QDateTime &time) {
+        writeFile(name, bytes);
+        QFile written(name);
+        QVERIFY(written.open(QIODevice::ReadWrite));
+        QVERIFY(written.setFileTime(time, QFileDevice::FileModificationTime));
+    };
+    if (!file.isNull())
+        writeAt(document, file, then);
+    if (!save.isNull())
+        writeAt(saved, save, then.addSecs(saveAge));
+
+    const std::optional<LeftRecoveryFile> left = leftRecoveryFile(document.toStdString());
+    QCOMPARE(left.has_value(), offered);
+    if (left) {
+        QCOMPARE(QString::fromStdString(left->path), saved);
+        QCOMPARE(left->modifiedNs / 1'000'000'000, then.addSecs(saveAge).toSecsSinceEpoch());
+    }
+    QCOMPARE(QFile::exists(saved), kept);
 }
 
 QTEST_GUILESS_MAIN(TestRecovery)
