@@ -6,6 +6,7 @@
 #include "form.h"
 #include "guard.h"
 #include "memo.h"
+#include "spellcount.h"
 
 #include <QActionGroup>
 #include <QContextMenuEvent>
@@ -17,13 +18,11 @@
 #include <QTextLayout>
 #include <QTimer>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <string>
 #include <thread>
-#include <unordered_map>
 
 namespace {
 
@@ -82,15 +81,6 @@ QString wordText(const QTextBlock &block, int start, int length)
     return cursor.selectedText();
 }
 
-struct UnitsHash
-{
-    using is_transparent = void;
-    std::size_t operator()(std::u16string_view units) const
-    {
-        return std::hash<std::u16string_view>{}(units);
-    }
-};
-
 } // namespace
 
 QColor misspeltColour(const QPalette &palette)
@@ -102,10 +92,8 @@ QColor misspeltColour(const QPalette &palette)
 }
 
 SpellMarks::SpellMarks(Memo *memo, Spelling &spelling)
-    : QObject(memo), m_memo(memo), m_spelling(spelling), m_countTimer(new QTimer(this)),
-      m_channel(std::make_shared<Channel>())
+    : QObject(memo), m_memo(memo), m_spelling(spelling), m_countTimer(new QTimer(this))
 {
-    m_channel->target = this;
     m_countTimer->setSingleShot(true);
     m_countTimer->setInterval(CountDelayMs);
     connect(m_countTimer, &QTimer::timeout, this, guarded(this, &SpellMarks::startCount));
@@ -121,9 +109,9 @@ SpellMarks::SpellMarks(Memo *memo, Spelling &spelling)
 
 SpellMarks::~SpellMarks()
 {
+    // Before anything the count's thread reaches goes: it posts its end to this object.
     stopCount();
-    const std::lock_guard lock(m_channel->mutex);
-    m_channel->target = nullptr;
+    m_countThread.reset();
 }
 
 QList<SpellMarks::Miss> SpellMarks::misses(const QRect &area) const
@@ -348,14 +336,20 @@ void SpellMarks::scheduleCount()
 
 void SpellMarks::stopCount()
 {
-    m_stop.request_stop();
+    if (m_countThread)
+        m_countThread->stop();
     m_restart = false;
     ++m_generation;
 }
 
-void SpellMarks::threadEnded()
+void SpellMarks::countEnded(int generation, std::optional<std::size_t> count)
 {
-    m_running = false;
+    // The thread has posted this as its last act; joining it waits for nothing more.
+    m_countThread.reset();
+    if (count && generation == m_generation) {
+        m_count = int(*count);
+        Q_EMIT counted(int(*count));
+    }
     if (m_restart)
         startCount();
 }
@@ -368,74 +362,27 @@ void SpellMarks::startCount()
         Q_EMIT counted(-1);
         return;
     }
-    if (m_running) {
+    // One count's thread at a time: while one is still ending, the next waits for it, and the
+    // GUI thread never waits for a count, not even one it called off.
+    if (m_countThread) {
         m_restart = true;
         return;
     }
-    m_running = true;
     const int generation = m_generation;
-    m_stop = std::stop_source();
-    std::thread([channel = m_channel, stop = m_stop.get_token(), generation,
-                 spare = m_spelling.spare(), version = m_spelling.version(),
-                 text = m_memo->snapshot(), setup = m_spelling.setup()] {
-        // The processors' spare time first: a key typed meanwhile should not wait for them.
-        setpriority(PRIO_PROCESS, 0, 19);
-        const auto ended = [&](std::optional<std::size_t> count) {
-            const std::lock_guard lock(channel->mutex);
-            SpellMarks *target = channel->target;
-            if (!target)
-                return;
-            QMetaObject::invokeMethod(target, [target, generation, count]() noexcept {
-                if (count && generation == target->m_generation) {
-                    target->m_count = int(*count);
-                    Q_EMIT target->counted(int(*count));
-                }
-                runGuarded([&] { target->threadEnded(); });
+    m_countThread = std::make_unique<SpellCount>(
+        m_spelling, m_memo->snapshot(), [this, generation](std::optional<std::size_t> count) {
+            QMetaObject::invokeMethod(this, [this, generation, count]() noexcept {
+                runGuarded([&] { countEnded(generation, count); });
             }, Qt::QueuedConnection);
-        };
-        // A count called off before it began loads no dictionary.
-        if (stop.stop_requested())
-            return ended(std::nullopt);
-        std::unique_ptr<Speller> own;
-        {
-            const std::lock_guard lock(spare->mutex);
-            if (spare->version == version)
-                own = std::move(spare->speller);
-        }
-        // The personal words are the GUI's own list, shared, never read again here.
-        if (!own) {
-            try {
-                own = std::make_unique<Speller>(setup);
-            } catch (...) {
-                return ended(std::nullopt);
-            }
-        }
-        std::unordered_map<std::u16string, bool, UnitsHash, std::equal_to<>> known;
-        const auto isCorrect = [&](std::u16string_view word) {
-            const auto found = known.find(word);
-            if (found != known.end())
-                return found->second;
-            const bool correct = own->isCorrect(QString::fromUtf16(word.data(), qsizetype(word.size())));
-            known.emplace(word, correct);
-            return correct;
-        };
-        const std::optional<std::size_t> count = countMisspelt(
-            [&](const auto &visit) { return text.walk(visit); }, isCorrect,
-            [&] { return stop.stop_requested(); });
-        {
-            const std::lock_guard lock(spare->mutex);
-            if (version >= spare->version) {
-                spare->version = version;
-                spare->speller = std::move(own);
-            }
-        }
-        ended(count);
-    }).detach();
+        });
 }
 
-void SpellMarks::waitForCount()
+void SpellMarks::waitForCount(std::chrono::milliseconds deadline)
 {
-    while (m_running) {
+    const auto until = std::chrono::steady_clock::now() + deadline;
+    while (m_countThread) {
+        if (std::chrono::steady_clock::now() > until)
+            qFatal("The spelling count did not end within %lld ms", static_cast<long long>(deadline.count()));
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     }

@@ -10,10 +10,11 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <mutex>
-#include <stop_token>
 #include <thread>
 
 class Memo;
@@ -24,6 +25,7 @@ class QPoint;
 class QRect;
 class QTextBlock;
 class QTimer;
+class SpellCount;
 
 // The program's one speller and the user's choices about it: whether to check at all and
 // in which language, both kept across runs in $XDG_CONFIG_HOME/nobrex/nobrex.conf. The
@@ -157,8 +159,9 @@ public:
     void setCounting(bool counting);
     // The last count, or empty while none is known.
     std::optional<int> count() const { return m_count; }
-    // Waits for the count under way and takes its result, for tests and benchmarks.
-    void waitForCount();
+    // Waits for the count under way and takes its result, for tests and benchmarks; ends the
+    // program, saying so, when the count takes longer than the deadline.
+    void waitForCount(std::chrono::milliseconds deadline = std::chrono::seconds(60));
 
 Q_SIGNALS:
     // A count of the whole text is ready, or became unknown (-1).
@@ -187,19 +190,10 @@ private:
     bool m_counting = false;
     std::optional<int> m_count;
     QTimer *m_countTimer;
-    // How a count's thread reaches this object, which may go before the thread ends: the
-    // GUI thread never waits for a count, not even one it called off.
-    struct Channel
-    {
-        std::mutex mutex;
-        SpellMarks *target = nullptr;
-    };
-    std::shared_ptr<Channel> m_channel;
-    std::stop_source m_stop;
-    // One count's thread at a time: while one is still ending, the next count waits for it.
-    bool m_running = false;
+    void countEnded(int generation, std::optional<std::size_t> count);
+    // The count under way or ending, if any; a count asked for meanwhile starts after it.
+    std::unique_ptr<SpellCount> m_countThread;
     bool m_restart = false;
-    void threadEnded();
     // Bumped by each count started, so that an older one's result is dropped.
     int m_generation = 0;
 };

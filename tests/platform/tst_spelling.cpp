@@ -56,6 +56,7 @@ private Q_SLOTS:
     void technicalTextFlagsOnlyMisspellings();
     void walkOrder();
     void countOffThread();
+    void countGoesWithItsTextArea();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -443,6 +444,24 @@ void TestSpelling::countOffThread()
     m_spelling->setEnabled(true);
     m_marks->setCounting(false);
     QCOMPARE(m_marks->count(), std::nullopt);
+}
+
+// A count under way stops and its thread ends when its text area goes: nothing of it runs on
+// against a window that is gone.
+void TestSpelling::countGoesWithItsTextArea()
+{
+    QString text;
+    for (int i = 0; i < 20000; ++i)
+        text += u"A line with a mispelt word and http://exmaple.org in it.\n"_s;
+    setText(text);
+    const auto threads = [] {
+        return QDir(u"/proc/self/task"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+    };
+    const qsizetype before = threads();
+    m_marks->setCounting(true);
+    m_memo.reset();
+    m_marks = nullptr;
+    QCOMPARE(threads(), before);
 }
 
 QTEST_MAIN(TestSpelling)
