@@ -59,9 +59,6 @@ TFAQForm::TFAQForm()
     resize(484, 395 + MainMenu1->sizeHint().height());
     fitOnScreen();
 
-    SaveDialog.setFileName(Untitled);
-    applyCaption();
-
     Journal = new EditJournal(*FAQtext);
     // Told after the edit that found it, never inside it.
     connect(Journal, &EditJournal::failed, this, [this](const QString &why) noexcept {
@@ -74,7 +71,7 @@ TFAQForm::TFAQForm()
                     .arg(why));
         });
     }, Qt::QueuedConnection);
-    Journal->restart(Untitled);
+    setCurrentFile(Untitled, Became::Loaded);
 
     auto *outside = new ExternalEnd(this);
     connect(outside, &ExternalEnd::ending, this, [this, outside]() noexcept {
@@ -119,28 +116,7 @@ void TFAQForm::createControls()
     auto *layout = new QVBoxLayout(client);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-
-    Panel1 = new QFrame(client);
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Panel1->setFixedHeight(25);
-    // The buttons are 57 wide, or wider where a translated caption needs it, and neighbours
-    // overlap by one pixel.
-    int left = 0;
-    const auto makeButton = [this, &left](const QString &caption, void (TFAQForm::*handler)()) {
-        auto *button = new QPushButton(caption, Panel1);
-        const int width = std::max(57, captionWidth(*button));
-        button->setGeometry(left, 0, width, 25);
-        left += width - 1;
-        button->setAutoDefault(false);
-        connect(button, &QPushButton::clicked, this, guarded(this, handler));
-        return button;
-    };
-    //: The button: add a question and its answer.
-    Add = makeButton(tr("&Add"), &TFAQForm::AddClick);
-    //: The button: remove the selected question and its answer.
-    Remove = makeButton(tr("&Remove"), &TFAQForm::RemoveClick);
-    //: The button: edit the selected question and its answer.
-    EditBut = makeButton(tr("&Edit"), &TFAQForm::EditButClick);
+    createButtons(client);
 
     FaqList = new ListBox(client);
     FaqList->setFixedHeight(120);
@@ -183,6 +159,31 @@ void TFAQForm::createControls()
     setTabOrder(EditBut, FaqList);
     setTabOrder(FaqList, FAQtext);
     createCommands();
+}
+
+void TFAQForm::createButtons(QWidget *client)
+{
+    Panel1 = new QFrame(client);
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel1->setFixedHeight(25);
+    // The buttons are 57 wide, or wider where a translated caption needs it, and neighbours
+    // overlap by one pixel.
+    int left = 0;
+    const auto makeButton = [this, &left](const QString &caption, void (TFAQForm::*handler)()) {
+        auto *button = new QPushButton(caption, Panel1);
+        const int width = std::max(57, captionWidth(*button));
+        button->setGeometry(left, 0, width, 25);
+        left += width - 1;
+        button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, this, guarded(this, handler));
+        return button;
+    };
+    //: The button: add a question and its answer.
+    Add = makeButton(tr("&Add"), &TFAQForm::AddClick);
+    //: The button: remove the selected question and its answer.
+    Remove = makeButton(tr("&Remove"), &TFAQForm::RemoveClick);
+    //: The button: edit the selected question and its answer.
+    EditBut = makeButton(tr("&Edit"), &TFAQForm::EditButClick);
 }
 
 void TFAQForm::createCommands()
@@ -238,6 +239,41 @@ void TFAQForm::applyCaption()
     setCaption(*this, CaptionPrefix + (name == Untitled ? tr("Untitled") : name));
 }
 
+void TFAQForm::setCurrentFile(const QString &name, Became how,
+                              const std::optional<RecoveredJournal> &recovered)
+{
+    SaveDialog.setFileName(name);
+    if (how == Became::Manual)
+        //: The main window's caption while it shows the manual.
+        setCaption(*this, tr("Manual"));
+    else if (how != Became::Saved)
+        applyCaption();
+    if (how == Became::Loaded || how == Became::Manual)
+        showIgnoredProblems();
+    // The lines ignored go with the text to its new name.
+    if (how == Became::SavedAs && !FAQtext->nearMisses().ignored().empty())
+        writeIgnoredProblems(stateFolderName(), name, FAQtext->nearMisses().ignored());
+    if (recovered)
+        Journal->restartRecovered(name, recovered->stamp, recovered->inherited);
+    else
+        Journal->restart(name);
+}
+
+void TFAQForm::showLoaded(const QString &fileName, LoadedPart part)
+{
+    documentReplaced();
+    if (part == LoadedPart::Whole) {
+        setCurrentFile(fileName, Became::Loaded);
+        return;
+    }
+    // A Save under the file's own name would replace it by the shortened text.
+    setCurrentFile(Untitled, Became::Loaded);
+    Dialogs::current().showInformation(
+        applicationTitle(),
+        tr("The file holds a NUL byte: only the text before it was loaded, and the file "
+           "itself is left as it was."));
+}
+
 void TFAQForm::showMatchBlock(int line)
 {
     // Quietly: a selection the user makes brings the block into view, which would take the
@@ -289,29 +325,7 @@ void TFAQForm::OpenClick()
     if (const std::optional<RecoveryOffer> offer = offerFor(Journal->folder(), OpenDialog.FileName()))
         if (offerRecovery(*offer, false) == Offered::Recovered)
             return;
-    const LoadedPart loaded = FAQtext->load(OpenDialog.FileName().toStdString());
-    documentReplaced();
-    if (loaded == LoadedPart::BeforeNul) {
-        keepCutFile();
-        showIgnoredProblems();
-        Journal->restart(Untitled);
-        return;
-    }
-    SaveDialog.setFileName(OpenDialog.FileName());
-    applyCaption();
-    showIgnoredProblems();
-    Journal->restart(SaveDialog.FileName());
-}
-
-void TFAQForm::keepCutFile()
-{
-    // A Save under the file's own name would replace it by the shortened text.
-    SaveDialog.setFileName(Untitled);
-    applyCaption();
-    Dialogs::current().showInformation(
-        applicationTitle(),
-        tr("The file holds a NUL byte: only the text before it was loaded, and the file "
-           "itself is left as it was."));
+    showLoaded(OpenDialog.FileName(), FAQtext->load(OpenDialog.FileName().toStdString()));
 }
 
 void TFAQForm::SaveAsClick()
@@ -320,11 +334,7 @@ void TFAQForm::SaveAsClick()
         return;
     FAQtext->save(SaveDialog.FileName().toStdString());
     FAQtext->setModified(false);
-    applyCaption();
-    Journal->restart(SaveDialog.FileName());
-    // The lines ignored go with the text to its new name.
-    if (!FAQtext->nearMisses().ignored().empty())
-        writeIgnoredProblems(stateFolderName(), SaveDialog.FileName(), FAQtext->nearMisses().ignored());
+    setCurrentFile(SaveDialog.FileName(), Became::SavedAs);
 }
 
 void TFAQForm::AddClick()
@@ -404,7 +414,7 @@ void TFAQForm::SaveClick()
         throw EAbort();
     FAQtext->save(SaveDialog.FileName().toStdString());
     FAQtext->setModified(false);
-    Journal->restart(SaveDialog.FileName());
+    setCurrentFile(SaveDialog.FileName(), Became::Saved);
 }
 
 void TFAQForm::NewClick()
@@ -414,10 +424,7 @@ void TFAQForm::NewClick()
     FaqList->clear();
     flagProblemEntries();
     documentReplaced();
-    SaveDialog.setFileName(Untitled);
-    applyCaption();
-    showIgnoredProblems();
-    Journal->restart(Untitled);
+    setCurrentFile(Untitled, Became::Loaded);
 }
 
 void TFAQForm::RemoveClick()
@@ -448,11 +455,7 @@ void TFAQForm::ManualClick()
     FAQtext->load(ManualFile);
     documentReplaced();
     // The manual counts as untitled, so no Save can write it over the document shown before.
-    SaveDialog.setFileName(Untitled);
-    //: The main window's caption while it shows the manual.
-    setCaption(*this, tr("Manual"));
-    showIgnoredProblems();
-    Journal->restart(Untitled);
+    setCurrentFile(Untitled, Became::Manual);
 }
 
 void TFAQForm::FormClose(CloseAction &)
@@ -480,11 +483,7 @@ void TFAQForm::EmergencySave()
     if (SaveDialog.FileName() != Untitled)
         places.document = SaveDialog.FileName().toStdString();
     places.home = QDir::homePath().toStdString();
-    // Where the session keeps a program's state; only an absolute path counts.
-    const QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    places.state = (QDir::isAbsolutePath(state) ? state : QDir::homePath() + u"/.local/state"_s)
-                       .toStdString()
-                   + "/nobrex";
+    places.state = stateFolder();
 
     std::string lost;
     const auto keep = [&](std::string_view text, RecoveryKind kind) {

@@ -3,8 +3,12 @@
 
 #include "platform/dialogs.h"
 #include "platform/form.h"
+#include "storage/journal.h"
 
 #include <QMainWindow>
+
+#include <optional>
+#include <string>
 
 class EditJournal;
 class FindBar;
@@ -17,6 +21,7 @@ class QMenu;
 class QPushButton;
 struct RecoveryOffer;
 struct RecoveredText;
+enum class LoadedPart;
 
 // The main window: the FAQ text, its question index, the block buttons and the File and
 // Help menus. The document has no object of its own: its text and modified flag live in
@@ -90,15 +95,32 @@ private:
     void fitOnScreen();
     void createMenus();
     void createControls();
+    // The block buttons' panel, the buttons as wide as their captions need.
+    void createButtons(QWidget *client);
     // The list's context menu and the window's keys, beside the menus, which show none.
     void createCommands();
     // Asks whether to save a modified text; Yes saves, and cancelling either the question
     // or the save dialog calls the whole command off (EAbort).
     void promptToSave();
     void applyCaption();
-    // After a load that stopped at a NUL byte: the document becomes untitled, and the user
-    // is told why.
-    void keepCutFile();
+    // How the text shown became the document, which decides what setCurrentFile renews.
+    enum class Became { Loaded, Manual, SavedAs, Saved };
+    // A recovered text's journal, made at once; inherited, the journal it came from, goes
+    // once the new one is on disk.
+    struct RecoveredJournal
+    {
+        std::optional<FileStamp> stamp;
+        std::string inherited;
+    };
+    // This is now the document, Untitled or a full path: the name Save writes to and its
+    // dialog proposes, the caption (Save keeps it, even when its dialog named an untitled
+    // text), the problems ignored in it, and its journal begun anew, in that order: each
+    // step after the first reads the name.
+    void setCurrentFile(const QString &name, Became how,
+                        const std::optional<RecoveredJournal> &recovered = std::nullopt);
+    // After a file was loaded into the text area: it is the document, unless the load stopped
+    // at a NUL byte, when the document becomes untitled and the user is told why.
+    void showLoaded(const QString &fileName, LoadedPart part);
     // Selects the list entry of the block holding a line (a match, a problem), leaving the
     // caret on the line.
     void showMatchBlock(int line);

@@ -83,15 +83,13 @@ TFAQForm::Offered TFAQForm::offerRecovery(const RecoveryOffer &offer, bool askTo
     documentReplaced();
     // A file changed since keeps its own text; the recovered one gets a name of its own.
     const bool named = offer.document != Untitled && !offer.fileChanged;
-    SaveDialog.setFileName(named ? offer.document : Untitled);
-    applyCaption();
-    showIgnoredProblems();
-    std::optional<FileStamp> stamp;
+    RecoveredJournal journal;
     const JournalHeader &header = offer.found.contents.header;
     if (named && !offer.emergencyFile)
-        stamp = FileStamp{header.fileSize, header.fileModifiedNs, header.fileChecksum};
-    Journal->restartRecovered(SaveDialog.FileName(), stamp,
-                              offer.emergencyFile ? std::string() : offer.path);
+        journal.stamp = FileStamp{header.fileSize, header.fileModifiedNs, header.fileChecksum};
+    if (!offer.emergencyFile)
+        journal.inherited = offer.path;
+    setCurrentFile(named ? offer.document : Untitled, Became::Loaded, journal);
     return Offered::Recovered;
 }
 
@@ -106,17 +104,7 @@ void TFAQForm::recoverEdit(const RecoveryOffer &offer, const RecoveredText &reco
     // in place only there, and only while that still holds the block as it was read.
     if (offer.document != Untitled && offer.document != SaveDialog.FileName() && !FAQtext->isModified()) {
         try {
-            const LoadedPart loaded = FAQtext->load(offer.document.toStdString());
-            documentReplaced();
-            if (loaded == LoadedPart::BeforeNul) {
-                keepCutFile();
-                Journal->restart(Untitled);
-            } else {
-                SaveDialog.setFileName(offer.document);
-                applyCaption();
-                showIgnoredProblems();
-                Journal->restart(offer.document);
-            }
+            showLoaded(offer.document, FAQtext->load(offer.document.toStdString()));
         } catch (const std::exception &) {
             // Gone or unreadable: the edit still comes back, to be added as a new block.
         }

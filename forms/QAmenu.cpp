@@ -47,40 +47,8 @@ TQAForm::TQAForm()
         tr("&Ok"), this, guarded(this, &TQAForm::EditDoneClick));
     CancelBut = MainMenu1->addAction(tr("&Cancel"), this, guarded(this, &TQAForm::CancelButClick));
 
-    auto *client = new QWidget(this);
-    auto *layout = new QVBoxLayout(client);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    Question = new Memo(client);
-    Question->marks().setScope(MarkScope::Separators);
-    Question->setFixedHeight(113);
-    Answer = new Memo(client);
-    Question->setPlaceholderText(tr("Question"));
-    Question->setAccessibleName(tr("Question"));
-    Answer->setPlaceholderText(tr("Answer"));
-    Answer->setAccessibleName(tr("Answer"));
-    Answer->marks().setScope(MarkScope::Separators);
-    layout->addWidget(Question);
-    layout->addWidget(Answer, 1);
-    setCentralWidget(client);
-    setTabOrder(Question, Answer);
-
-    // F7 walks the misspelt words of the area the keyboard is in.
-    auto *questionSpelling = new SpellMarks(Question, Spelling::shared());
-    auto *answerSpelling = new SpellMarks(Answer, Spelling::shared());
-    const auto walk = [=, this](QKeySequence keys, bool forward) {
-        auto *shortcut = new QShortcut(keys, this);
-        connect(shortcut, &QShortcut::activated, this, [=, this]() noexcept {
-            runGuarded([&] {
-                const bool inAnswer = Answer->hasFocus();
-                SpellMarks *spelling = inAnswer ? answerSpelling : questionSpelling;
-                if (forward ? spelling->goToNext() : spelling->goToPrevious())
-                    (inAnswer ? Answer : Question)->setFocus();
-            });
-        });
-    };
-    walk(QKeySequence(Qt::Key_F7), true);
-    walk(QKeySequence(Qt::SHIFT | Qt::Key_F7), false);
+    createMemos();
+    createSpellingKeys();
 
     Journal = new EditorJournal(*Question, *Answer);
     // Told after the edit that found it, never inside it.
@@ -108,6 +76,47 @@ TQAForm::TQAForm()
     resize(495, 289 + MainMenu1->sizeHint().height());
 }
 
+void TQAForm::createMemos()
+{
+    auto *client = new QWidget(this);
+    auto *layout = new QVBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    Question = new Memo(client);
+    Question->marks().setScope(MarkScope::Separators);
+    Question->setFixedHeight(113);
+    Answer = new Memo(client);
+    Question->setPlaceholderText(tr("Question"));
+    Question->setAccessibleName(tr("Question"));
+    Answer->setPlaceholderText(tr("Answer"));
+    Answer->setAccessibleName(tr("Answer"));
+    Answer->marks().setScope(MarkScope::Separators);
+    layout->addWidget(Question);
+    layout->addWidget(Answer, 1);
+    setCentralWidget(client);
+    setTabOrder(Question, Answer);
+}
+
+void TQAForm::createSpellingKeys()
+{
+    // F7 walks the misspelt words of the area the keyboard is in.
+    auto *questionSpelling = new SpellMarks(Question, Spelling::shared());
+    auto *answerSpelling = new SpellMarks(Answer, Spelling::shared());
+    const auto walk = [=, this](QKeySequence keys, bool forward) {
+        auto *shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, [=, this]() noexcept {
+            runGuarded([&] {
+                const bool inAnswer = Answer->hasFocus();
+                SpellMarks *spelling = inAnswer ? answerSpelling : questionSpelling;
+                if (forward ? spelling->goToNext() : spelling->goToPrevious())
+                    (inAnswer ? Answer : Question)->setFocus();
+            });
+        });
+    };
+    walk(QKeySequence(Qt::Key_F7), true);
+    walk(QKeySequence(Qt::SHIFT | Qt::Key_F7), false);
+}
+
 void TQAForm::showEditor()
 {
     show();
@@ -125,7 +134,7 @@ void TQAForm::showEditor()
 
 void TQAForm::journalEdit(const QString &document, const std::string &inherited)
 {
-    Journal->begin(document, EditItem, m_read ? blockBytes(*m_read) : std::string(), inherited);
+    Journal->begin(document, EditItem, m_read ? readBlockBytes(*m_read) : std::string(), inherited);
 }
 
 void TQAForm::beginAdd(Memo &text, const QString &document)
@@ -215,13 +224,7 @@ std::optional<std::string> TQAForm::unwrittenBlock() const
     const std::optional<Block> read = readInTextEncoding();
     if (read && held == *read && m_readDocumentShown && ReadBlock(text, EditItem) == read)
         return std::nullopt;
-    std::string bytes = std::string(BlockSeparator) + "\r\n";
-    for (const std::string &line : held.question)
-        bytes += line + "\r\n";
-    bytes += std::string(AnswerDivider) + "\r\n";
-    for (const std::string &line : held.answer)
-        bytes += line + "\r\n";
-    return bytes;
+    return blockBytes(held);
 }
 
 void TQAForm::EditDoneClick()

@@ -72,6 +72,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void createMemos();
+    // F7 and Shift+F7 walk the misspelt words of the area the keyboard is in.
+    void createSpellingKeys();
     void showEditor();
     // What the memos do with characters the encoding lacks: as the text they write into.
     void takeLacking(const Memo &text);

@@ -98,8 +98,6 @@ public:
 
     QString FileName() const { return m_fileName; }
     void setFileName(const QString &fileName) { m_fileName = fileName; }
-    QStringList Filter() const { return m_filter; }
-    QString DefaultExt() const { return m_defaultExt; }
 
 private:
     FileDialogKind m_kind;

@@ -135,7 +135,11 @@ qsizetype asciiRun(QStringView text, qsizetype i, char *&out)
     return i;
 }
 
-char *encodeUtf8(QStringView text, char *out)
+// The loop both encodings share: runs of ASCII copied as they are, U+2029 written as the line
+// break, and every other character handed to encode(c, i, out), which may take the next unit
+// too (a surrogate pair) by moving i on.
+template <typename Encode>
+char *encodeWith(QStringView text, char *out, Encode encode)
 {
     const qsizetype size = text.size();
     for (qsizetype i = asciiRun(text, 0, out); i < size; i = asciiRun(text, i + 1, out)) {
@@ -145,49 +149,48 @@ char *encodeUtf8(QStringView text, char *out)
         } else if (c == QChar::ParagraphSeparator) {
             *out++ = '\r';
             *out++ = '\n';
-        } else if (c < 0x800) {
-            *out++ = char(0xC0 | (c >> 6));
-            *out++ = char(0x80 | (c & 0x3F));
-        } else if (QChar::isHighSurrogate(c) && i + 1 < size
-                   && QChar::isLowSurrogate(text[i + 1].unicode())) {
-            const char32_t code = QChar::surrogateToUcs4(c, text[i + 1].unicode());
-            ++i;
-            *out++ = char(0xF0 | (code >> 18));
-            *out++ = char(0x80 | ((code >> 12) & 0x3F));
-            *out++ = char(0x80 | ((code >> 6) & 0x3F));
-            *out++ = char(0x80 | (code & 0x3F));
-        } else if (isEscape(c)) {
-            *out++ = char(c - EscapeBase);
-        } else if (QChar::isSurrogate(c)) {
-            *out++ = '?';
         } else {
-            *out++ = char(0xE0 | (c >> 12));
-            *out++ = char(0x80 | ((c >> 6) & 0x3F));
-            *out++ = char(0x80 | (c & 0x3F));
+            encode(c, i, out);
         }
     }
     return out;
 }
 
+char *encodeUtf8(QStringView text, char *out)
+{
+    return encodeWith(text, out, [text](char16_t c, qsizetype &i, char *&o) {
+        if (c < 0x800) {
+            *o++ = char(0xC0 | (c >> 6));
+            *o++ = char(0x80 | (c & 0x3F));
+        } else if (QChar::isHighSurrogate(c) && i + 1 < text.size()
+                   && QChar::isLowSurrogate(text[i + 1].unicode())) {
+            const char32_t code = QChar::surrogateToUcs4(c, text[i + 1].unicode());
+            ++i;
+            *o++ = char(0xF0 | (code >> 18));
+            *o++ = char(0x80 | ((code >> 12) & 0x3F));
+            *o++ = char(0x80 | ((code >> 6) & 0x3F));
+            *o++ = char(0x80 | (code & 0x3F));
+        } else if (isEscape(c)) {
+            *o++ = char(c - EscapeBase);
+        } else if (QChar::isSurrogate(c)) {
+            *o++ = '?';
+        } else {
+            *o++ = char(0xE0 | (c >> 12));
+            *o++ = char(0x80 | ((c >> 6) & 0x3F));
+            *o++ = char(0x80 | (c & 0x3F));
+        }
+    });
+}
+
 char *encodeCp1252(QStringView text, char *out)
 {
-    const qsizetype size = text.size();
-    for (qsizetype i = asciiRun(text, 0, out); i < size; i = asciiRun(text, i + 1, out)) {
-        const char16_t code = text[i].unicode();
-        if (code < 0x80) {
-            *out++ = char(code);
-        } else if (code == QChar::ParagraphSeparator) {
-            *out++ = '\r';
-            *out++ = '\n';
-        } else {
-            const int byte = windows1252Byte(code);
-            *out++ = byte < 0 ? '?' : char(byte);
-            // A character outside the basic plane is one "?", not one for each half.
-            if (QChar::isHighSurrogate(code) && i + 1 < size && text[i + 1].isLowSurrogate())
-                ++i;
-        }
-    }
-    return out;
+    return encodeWith(text, out, [text](char16_t c, qsizetype &i, char *&o) {
+        const int byte = windows1252Byte(c);
+        *o++ = byte < 0 ? '?' : char(byte);
+        // A character outside the basic plane is one "?", not one for each half.
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+    });
 }
 
 } // namespace
@@ -380,29 +383,6 @@ std::string Encoding::encodeText(QStringView text) const
     bytes.reserve(std::size_t(text.size()));
     appendEncoded(text, bytes);
     return bytes;
-}
-
-std::size_t Encoding::surplusBytes(QStringView text) const
-{
-    if (m_kind != Kind::Utf8)
-        return 0;
-    std::size_t surplus = 0;
-    const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < 0x80)
-            continue;
-        if (c < 0x800) {
-            surplus += 1;
-        } else if (QChar::isHighSurrogate(c) && i + 1 < size
-                   && QChar::isLowSurrogate(text[i + 1].unicode())) {
-            surplus += 2; // four bytes for the pair
-            ++i;
-        } else if (!QChar::isSurrogate(c)) {
-            surplus += 2;
-        }
-    }
-    return surplus;
 }
 
 QString Encoding::lacking(QStringView text) const

@@ -45,8 +45,6 @@ public:
     std::string encodeLine(QStringView text) const;
     std::string encodeText(QStringView text) const;
     void appendEncoded(QStringView text, std::string &bytes) const;
-    // The bytes text takes beyond one per UTF-16 code unit.
-    std::size_t surplusBytes(QStringView text) const;
 
     // What may enter a text area of ours from the keyboard, the clipboard or a drop: every
     // line break (CR LF, CR, LF, U+2028, U+2029) becomes "\n", a NUL ends the text, and any

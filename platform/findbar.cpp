@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "findbar.h"
 
+#include "document/sortedmarks.h"
 #include "guard.h"
 #include "memo.h"
 
@@ -29,6 +30,23 @@ constexpr int SliceMilliseconds = 10;
 
 FindBar::FindBar(Memo *memo, QWidget *parent) : QWidget(parent), m_memo(memo)
 {
+    createFields();
+    layOut();
+    connectCommands();
+
+    m_sweepTimer = new QTimer(this);
+    m_sweepTimer->setSingleShot(true);
+    connect(m_sweepTimer, &QTimer::timeout, this, guarded(this, &FindBar::stepSweep));
+
+    connect(m_memo->document(), &QTextDocument::contentsChange, this,
+            [this](int position, int removed, int added) noexcept {
+                runGuarded([&] { textChanged(position, removed, added); });
+            });
+    hide();
+}
+
+void FindBar::createFields()
+{
     findField = new QLineEdit(this);
     findField->setPlaceholderText(tr("Find"));
     findField->setAccessibleName(tr("Find"));
@@ -55,7 +73,10 @@ FindBar::FindBar(Memo *memo, QWidget *parent) : QWidget(parent), m_memo(memo)
     replaceAllButton = new QPushButton(tr("Replace a&ll"), this);
     replaceButton->setAutoDefault(false);
     replaceAllButton->setAutoDefault(false);
+}
 
+void FindBar::layOut()
+{
     auto *layout = new QGridLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setVerticalSpacing(2);
@@ -87,7 +108,10 @@ FindBar::FindBar(Memo *memo, QWidget *parent) : QWidget(parent), m_memo(memo)
     setTabOrder(matchCase, wholeWords);
     setTabOrder(wholeWords, regularExpression);
     setTabOrder(regularExpression, closeButton);
+}
 
+void FindBar::connectCommands()
+{
     connect(findField, &QLineEdit::textEdited, this, guarded(this, &FindBar::termEdited));
     for (QCheckBox *option : {matchCase, wholeWords, regularExpression})
         connect(option, &QCheckBox::toggled, this, guarded(this, &FindBar::termEdited));
@@ -109,16 +133,6 @@ FindBar::FindBar(Memo *memo, QWidget *parent) : QWidget(parent), m_memo(memo)
     m_escapeInText->setContext(Qt::WidgetShortcut);
     m_escapeInText->setEnabled(false);
     connect(m_escapeInText, &QShortcut::activated, this, guarded(this, &FindBar::close));
-
-    m_sweepTimer = new QTimer(this);
-    m_sweepTimer->setSingleShot(true);
-    connect(m_sweepTimer, &QTimer::timeout, this, guarded(this, &FindBar::stepSweep));
-
-    connect(m_memo->document(), &QTextDocument::contentsChange, this,
-            [this](int position, int removed, int added) noexcept {
-                runGuarded([&] { textChanged(position, removed, added); });
-            });
-    hide();
 }
 
 void FindBar::open(FindMode mode)
@@ -449,10 +463,6 @@ void FindBar::textChanged(int position, int removed, int added)
     const qsizetype from = first.position();
     const qsizetype newEnd = last.position() + last.length() - 1;
     const qsizetype oldEnd = newEnd - added + removed;
-    const auto begin = std::lower_bound(m_matches.begin(), m_matches.end(), from);
-    const auto end = std::upper_bound(begin, m_matches.end(), oldEnd);
-    for (auto it = end; it != m_matches.end(); ++it)
-        *it += added - removed;
     std::vector<qsizetype> found;
     bool searched = false;
     searchWithin([&] {
@@ -465,8 +475,8 @@ void FindBar::textChanged(int position, int removed, int added)
     });
     if (!searched)
         return;
-    const auto at = m_matches.erase(begin, end);
-    m_matches.insert(at, found.begin(), found.end());
+    // The touched lines run to their last character, the line break after it excluded.
+    followEdit(m_matches, from, oldEnd + 1 - from, newEnd + 1 - from, found);
     showCount();
 }
 

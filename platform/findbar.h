@@ -66,6 +66,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void createFields();
+    void layOut();
+    // The fields' and buttons' commands, and the bar's keys.
+    void connectCommands();
     enum class Direction
     {
         Forward,

@@ -142,7 +142,6 @@ void TestEncoding::everyLineComesBackAsItsBytes()
         const std::string bytes = line.toStdString();
         const QString shown = encoding.decodeLine(bytes);
         QCOMPARE(QByteArray::fromStdString(encoding.encodeLine(shown)), line);
-        QCOMPARE(std::size_t(shown.size()) + encoding.surplusBytes(shown), bytes.size());
         // Nothing QTextDocument would turn into a paragraph break.
         QVERIFY(!shown.contains(QChar::ParagraphSeparator) && !shown.contains(QChar(0xFDD0)));
     }
