@@ -34,6 +34,36 @@ std::string unreadableReason(const std::string &name)
 
 } // namespace
 
+std::vector<std::string> parseArguments(const std::vector<std::string_view> &args,
+                                        const std::function<void(Option &)> &setOption)
+{
+    std::vector<std::string> files;
+    bool optionsEnd = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (optionsEnd || arg == "-" || arg.empty() || arg.front() != '-') {
+            files.emplace_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnd = true;
+            continue;
+        }
+        Option option{std::string(arg), std::nullopt, args, i};
+        if (arg.starts_with("--")) {
+            if (const auto eq = arg.find('='); eq != std::string_view::npos) {
+                option.name = arg.substr(0, eq);
+                option.value = std::string(arg.substr(eq + 1));
+            }
+        } else if (arg.size() > 2) {
+            option.name = arg.substr(0, 2);
+            option.value = std::string(arg.substr(2));
+        }
+        setOption(option);
+    }
+    return files;
+}
+
 bool endsWithCaseless(std::string_view text, std::string_view suffix)
 {
     if (text.size() < suffix.size())

@@ -3,6 +3,8 @@
 
 #include "storage/safesave.h"
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +25,35 @@ struct FileError
     std::string what;
     std::string why;
 };
+
+// An option of the command line, and its value when it came as --name=value or -xvalue.
+struct Option
+{
+    std::string name;
+    std::optional<std::string> value;
+    const std::vector<std::string_view> &args;
+    std::size_t &next;
+
+    // The value, joined to the option or else the next argument, which it then uses up.
+    std::string take()
+    {
+        if (value)
+            return *value;
+        if (next + 1 >= args.size())
+            throw UsageError{name, "needs a value"};
+        return std::string(args[++next]);
+    }
+    void none() const
+    {
+        if (value)
+            throw UsageError{name, "takes no value"};
+    }
+};
+
+// Hands each option of args, in order, to setOption and returns the other arguments: "-",
+// any not starting with '-', and every one after "--".
+std::vector<std::string> parseArguments(const std::vector<std::string_view> &args,
+                                        const std::function<void(Option &)> &setOption);
 
 bool endsWithCaseless(std::string_view text, std::string_view suffix);
 

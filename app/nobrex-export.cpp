@@ -123,29 +123,6 @@ bool isLanguageTag(std::string_view tag)
     }
 }
 
-// An option of the command line, and its value when it came as --name=value or -xvalue.
-struct Option
-{
-    std::string name;
-    std::optional<std::string> value;
-    const std::vector<std::string_view> &args;
-    std::size_t &next;
-
-    std::string take()
-    {
-        if (value)
-            return *value;
-        if (next + 1 >= args.size())
-            throw UsageError{name, "needs a value"};
-        return std::string(args[++next]);
-    }
-    void none() const
-    {
-        if (value)
-            throw UsageError{name, "takes no value"};
-    }
-};
-
 // Sets the page option named, if it is one.
 bool setPageOption(ExportOptions &options, Option &option)
 {
@@ -277,30 +254,8 @@ void refuseMismatches(const Command &command)
 Command parse(const std::vector<std::string_view> &args)
 {
     Command command;
-    std::vector<std::string> files;
-    bool optionsEnd = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
-        if (optionsEnd || arg == "-" || arg.empty() || arg.front() != '-') {
-            files.emplace_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            optionsEnd = true;
-            continue;
-        }
-        Option option{std::string(arg), std::nullopt, args, i};
-        if (arg.starts_with("--")) {
-            if (const auto eq = arg.find('='); eq != std::string_view::npos) {
-                option.name = arg.substr(0, eq);
-                option.value = std::string(arg.substr(eq + 1));
-            }
-        } else if (arg.size() > 2) {
-            option.name = arg.substr(0, 2);
-            option.value = std::string(arg.substr(2));
-        }
-        setOption(command, option);
-    }
+    const std::vector<std::string> files =
+        parseArguments(args, [&command](Option &option) { setOption(command, option); });
     if (command.help || command.version)
         return command;
     if (files.empty())

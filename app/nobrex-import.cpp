@@ -52,22 +52,22 @@ struct Command
     bool version = false;
 };
 
-// One option of the command line; takeValue gives its value, from the same argument or the next.
-template <typename TakeValue>
-void applyOption(Command &command, const std::string &name, const std::optional<std::string> &value,
-                 TakeValue takeValue)
+// One option of the command line.
+void applyOption(Command &command, Option &option)
 {
+    const std::string &name = option.name;
+    const std::optional<std::string> &value = option.value;
     if (name == "--from") {
-        const std::string format = takeValue();
+        const std::string format = option.take();
         command.format = importFormatNamed(format);
         if (!command.format)
             throw UsageError{name, "unknown format '" + format + "' (markdown, html, text or csv)"};
     } else if (name == "--title") {
-        command.title = takeValue();
+        command.title = option.take();
         if (command.title.find_first_of("\r\n") != std::string::npos)
             throw UsageError{name, "a title is one line"};
     } else if (name == "-o" || name == "--output") {
-        command.output = takeValue();
+        command.output = option.take();
         if (command.output->empty())
             throw UsageError{name, "needs a file name"};
     } else if ((name == "--help" || name == "-h") && !value) {
@@ -82,38 +82,8 @@ void applyOption(Command &command, const std::string &name, const std::optional<
 Command parse(const std::vector<std::string_view> &args)
 {
     Command command;
-    std::vector<std::string> files;
-    bool optionsEnd = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
-        if (optionsEnd || arg == "-" || arg.empty() || arg.front() != '-') {
-            files.emplace_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            optionsEnd = true;
-            continue;
-        }
-        std::string name(arg);
-        std::optional<std::string> value;
-        if (arg.starts_with("--")) {
-            if (const auto eq = arg.find('='); eq != std::string_view::npos) {
-                name = arg.substr(0, eq);
-                value = std::string(arg.substr(eq + 1));
-            }
-        } else if (arg.size() > 2) {
-            name = arg.substr(0, 2);
-            value = std::string(arg.substr(2));
-        }
-        const auto takeValue = [&]() -> std::string {
-            if (value)
-                return *value;
-            if (i + 1 >= args.size())
-                throw UsageError{name, "needs a value"};
-            return std::string(args[++i]);
-        };
-        applyOption(command, name, value, takeValue);
-    }
+    const std::vector<std::string> files =
+        parseArguments(args, [&command](Option &option) { applyOption(command, option); });
     if (command.help || command.version)
         return command;
     if (files.empty())
