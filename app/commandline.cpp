@@ -64,6 +64,15 @@ std::vector<std::string> parseArguments(const std::vector<std::string_view> &arg
     return files;
 }
 
+std::string oneFile(const std::vector<std::string> &files, const std::string &name, const std::string &kind)
+{
+    if (files.empty())
+        throw UsageError{name, "no " + kind + " given"};
+    if (files.size() > 1)
+        throw UsageError{files[1], "one " + kind + " at a time"};
+    return files.front();
+}
+
 bool endsWithCaseless(std::string_view text, std::string_view suffix)
 {
     if (text.size() < suffix.size())

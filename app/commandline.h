@@ -55,6 +55,10 @@ struct Option
 std::vector<std::string> parseArguments(const std::vector<std::string_view> &args,
                                         const std::function<void(Option &)> &setOption);
 
+// The one file among the arguments; a UsageError on name ("no <kind> given") when there is
+// none, on the second when there are more ("one <kind> at a time").
+std::string oneFile(const std::vector<std::string> &files, const std::string &name, const std::string &kind);
+
 bool endsWithCaseless(std::string_view text, std::string_view suffix);
 
 // The whole of a regular file, its line breaks made CR LF; FileError saying why not.

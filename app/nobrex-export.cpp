@@ -258,11 +258,7 @@ Command parse(const std::vector<std::string_view> &args)
         parseArguments(args, [&command](Option &option) { setOption(command, option); });
     if (command.help || command.version)
         return command;
-    if (files.empty())
-        throw UsageError{"FAQFILE", "no FAQ file given"};
-    if (files.size() > 1)
-        throw UsageError{files[1], "one FAQ file at a time"};
-    command.faqFile = files.front();
+    command.faqFile = oneFile(files, "FAQFILE", "FAQ file");
 
     if (command.format) {
         command.options.format = *command.format;

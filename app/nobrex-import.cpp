@@ -86,11 +86,7 @@ Command parse(const std::vector<std::string_view> &args)
         parseArguments(args, [&command](Option &option) { applyOption(command, option); });
     if (command.help || command.version)
         return command;
-    if (files.empty())
-        throw UsageError{"INPUT", "no input given"};
-    if (files.size() > 1)
-        throw UsageError{files[1], "one input at a time"};
-    command.input = files.front();
+    command.input = oneFile(files, "INPUT", "input");
     return command;
 }
 
