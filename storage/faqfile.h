@@ -7,9 +7,6 @@
 
 #include "document/faqformat.h"
 
-// Saving lives in its own unit; callers of saveFaqFile keep including this header.
-#include "safesave.h"
-
 // Every CR LF, lone CR and lone LF becomes CR LF; nothing else changes.
 std::string normaliseLineBreaks(std::string_view bytes);
 

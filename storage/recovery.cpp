@@ -3,6 +3,7 @@
 
 #include "faqfile.h"
 #include "journalfile.h"
+#include "safesave.h"
 
 #include <cerrno>
 #include <cstring>

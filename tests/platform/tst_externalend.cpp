@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "document/exceptions.h"
 #include "storage/faqfile.h"
+#include "storage/safesave.h"
 #include "platform/externalend.h"
 #include "tests/files.h"
 
