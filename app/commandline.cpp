@@ -73,6 +73,19 @@ std::string oneFile(const std::vector<std::string> &files, const std::string &na
     return files.front();
 }
 
+std::optional<int> answerHelpOrVersion(bool help, bool version, std::string_view program,
+                                       std::string_view text, std::string_view versionNumber)
+{
+    if (help)
+        std::fwrite(text.data(), 1, text.size(), stdout);
+    else if (version)
+        std::printf("%.*s %.*s\n", int(program.size()), program.data(), int(versionNumber.size()),
+                    versionNumber.data());
+    else
+        return std::nullopt;
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
 bool endsWithCaseless(std::string_view text, std::string_view suffix)
 {
     if (text.size() < suffix.size())

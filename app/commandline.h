@@ -59,6 +59,11 @@ std::vector<std::string> parseArguments(const std::vector<std::string_view> &arg
 // none, on the second when there are more ("one <kind> at a time").
 std::string oneFile(const std::vector<std::string> &files, const std::string &name, const std::string &kind);
 
+// --help prints text and --version the program's name and version on standard output; the
+// exit status when either was asked for.
+std::optional<int> answerHelpOrVersion(bool help, bool version, std::string_view program,
+                                       std::string_view text, std::string_view versionNumber);
+
 bool endsWithCaseless(std::string_view text, std::string_view suffix);
 
 // The whole of a regular file, its line breaks made CR LF; FileError saying why not.

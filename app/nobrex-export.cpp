@@ -335,14 +335,9 @@ void printChanges(const Command &command, const Anchors &anchors)
 int run(const std::vector<std::string_view> &args)
 {
     const Command command = parse(args);
-    if (command.help) {
-        std::fwrite(Help.data(), 1, Help.size(), stdout);
-        return std::fflush(stdout) == 0 ? 0 : 1;
-    }
-    if (command.version) {
-        std::printf("%s %s\n", Program.data(), NOBREX_VERSION);
-        return std::fflush(stdout) == 0 ? 0 : 1;
-    }
+    if (const std::optional<int> status =
+            answerHelpOrVersion(command.help, command.version, Program, Help, NOBREX_VERSION))
+        return *status;
     for (const std::optional<std::string> &target : {command.output, command.anchors}) {
         if (target && sameFile(*target, command.faqFile))
             throw UsageError{*target, "is the FAQ file itself"};

@@ -159,14 +159,9 @@ void reportResult(const Command &command, const ImportedFaq &faq, const WrittenF
 int run(const std::vector<std::string_view> &args)
 {
     const Command command = parse(args);
-    if (command.help) {
-        std::fwrite(Help.data(), 1, Help.size(), stdout);
-        return std::fflush(stdout) == 0 ? 0 : 1;
-    }
-    if (command.version) {
-        std::printf("%s %s\n", Program.data(), NOBREX_VERSION);
-        return std::fflush(stdout) == 0 ? 0 : 1;
-    }
+    if (const std::optional<int> status =
+            answerHelpOrVersion(command.help, command.version, Program, Help, NOBREX_VERSION))
+        return *status;
     if (command.output && command.input != "-" && sameFile(*command.output, command.input))
         throw UsageError{*command.output, "is the input itself"};
 
