@@ -6,7 +6,7 @@
 #include "form.h"
 #include "guard.h"
 #include "memo.h"
-#include "spellcount.h"
+#include "misspeltcount.h"
 
 #include <QActionGroup>
 #include <QContextMenuEvent>
@@ -369,7 +369,7 @@ void SpellMarks::startCount()
         return;
     }
     const int generation = m_generation;
-    m_countThread = std::make_unique<SpellCount>(
+    m_countThread = std::make_unique<MisspeltCount>(
         m_spelling, m_memo->snapshot(), [this, generation](std::optional<std::size_t> count) {
             QMetaObject::invokeMethod(this, [this, generation, count]() noexcept {
                 runGuarded([&] { countEnded(generation, count); });

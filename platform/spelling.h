@@ -25,7 +25,7 @@ class QPoint;
 class QRect;
 class QTextBlock;
 class QTimer;
-class SpellCount;
+class MisspeltCount;
 
 // The program's one speller and the user's choices about it: whether to check at all and
 // in which language, both kept across runs in $XDG_CONFIG_HOME/nobrex/nobrex.conf. The
@@ -192,7 +192,7 @@ private:
     QTimer *m_countTimer;
     void countEnded(int generation, std::optional<std::size_t> count);
     // The count under way or ending, if any; a count asked for meanwhile starts after it.
-    std::unique_ptr<SpellCount> m_countThread;
+    std::unique_ptr<MisspeltCount> m_countThread;
     bool m_restart = false;
     // Bumped by each count started, so that an older one's result is dropped.
     int m_generation = 0;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "spellcount.h"
+#include "misspeltcount.h"
 
 #include "document/spellwords.h"
 #include "speller.h"
@@ -57,7 +57,7 @@ std::optional<std::size_t> countWith(Speller &speller, const TextSnapshot &text,
 
 } // namespace
 
-SpellCount::SpellCount(const Spelling &spelling, TextSnapshot text, Ended ended)
+MisspeltCount::MisspeltCount(const Spelling &spelling, TextSnapshot text, Ended ended)
 {
     m_thread = std::jthread([spare = spelling.spare(), version = spelling.version(), setup = spelling.setup(),
                              text = std::move(text), ended = std::move(ended)](std::stop_token stop) {

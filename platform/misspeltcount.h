@@ -13,7 +13,7 @@
 // last: a key typed meanwhile should not wait for it. The thread is the object's: going, it
 // asks the count to stop and waits for the thread, which stops between lines, or once a
 // dictionary it is loading has loaded.
-class SpellCount
+class MisspeltCount
 {
 public:
     // Called on the count's thread as it ends: how many words are misspelt, or nothing when
@@ -21,9 +21,9 @@ public:
     using Ended = std::function<void(std::optional<std::size_t> count)>;
 
     // Counts with a speller of spelling's language and words; only while it checks.
-    SpellCount(const Spelling &spelling, TextSnapshot text, Ended ended);
-    SpellCount(const SpellCount &) = delete;
-    SpellCount &operator=(const SpellCount &) = delete;
+    MisspeltCount(const Spelling &spelling, TextSnapshot text, Ended ended);
+    MisspeltCount(const MisspeltCount &) = delete;
+    MisspeltCount &operator=(const MisspeltCount &) = delete;
 
     void stop() { m_thread.request_stop(); }
 
