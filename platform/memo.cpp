@@ -16,8 +16,24 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+namespace {
+
+bool hasLineLongerThan(const QString &text, std::size_t longest)
+{
+    qsizetype start = 0;
+    for (qsizetype end = text.indexOf(u'\n'); end >= 0; end = text.indexOf(u'\n', start)) {
+        if (std::size_t(end - start) > longest)
+            return true;
+        start = end + 1;
+    }
+    return std::size_t(text.size() - start) > longest;
+}
+
+} // namespace
+
 Memo::Memo(QWidget *parent, std::size_t capacity, std::size_t lineCapacity)
-    : QPlainTextEdit(parent), m_copy(std::make_unique<TextCopy>(*document(), capacity, lineCapacity))
+    : QPlainTextEdit(parent), m_copy(std::make_unique<TextCopy>(*document(), capacity, lineCapacity)),
+      m_pieces(*document())
 {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -36,36 +52,49 @@ int Memo::count() const
 {
     const QTextDocument *doc = document();
     const bool emptyLast = doc->lastBlock().length() <= 1;
-    return doc->blockCount() - (emptyLast ? 1 : 0);
+    const int cuts = m_pieced ? int(m_pieces.cuts().size()) : 0;
+    return doc->blockCount() - cuts - (emptyLast ? 1 : 0);
+}
+
+int Memo::firstBlockOf(int i) const
+{
+    return m_pieced ? m_pieces.cuts().firstBlock(i) : i;
 }
 
 std::string Memo::line(int i) const
 {
     if (i < 0 || i >= count())
         return {};
-    return encoding().encodeLine(document()->findBlockByNumber(i).text());
+    return encoding().encodeLine(lineText(i));
 }
 
 QString Memo::lineText(int i) const
 {
     if (i < 0 || i >= count())
         return {};
-    return document()->findBlockByNumber(i).text();
+    const QTextBlock first = document()->findBlockByNumber(firstBlockOf(i));
+    if (!m_pieced)
+        return first.text();
+    QTextBlock last = first;
+    while (ShownPieces::startsAfterCut(last.next()))
+        last = last.next();
+    return m_pieces.textBetween(first.position(), last.position() + last.length() - 1);
 }
 
 void Memo::insert(int i, std::string_view s)
 {
     QTextDocument *doc = document();
-    const int blocks = doc->blockCount();
+    const int blocks = doc->blockCount() - (m_pieced ? int(m_pieces.cuts().size()) : 0);
     if (i < 0 || i > blocks)
         return;
     wrapAnywhereFor(s);
     QTextCursor cursor(doc);
     if (i < blocks) {
-        cursor.setPosition(doc->findBlockByNumber(i).position());
+        cursor.setPosition(doc->findBlockByNumber(firstBlockOf(i)).position());
         beginLineEdit(cursor);
         cursor.insertText(encoding().decodeLine(s));
-        cursor.insertBlock();
+        // A break of the text's own: never the format of a piece after a cut.
+        cursor.insertBlock(QTextBlockFormat());
         cursor.endEditBlock();
     } else {
         // Past the last line only when it is not empty: the new line goes at the end.
@@ -73,7 +102,7 @@ void Memo::insert(int i, std::string_view s)
             return;
         cursor.movePosition(QTextCursor::End);
         beginLineEdit(cursor);
-        cursor.insertBlock();
+        cursor.insertBlock(QTextBlockFormat());
         cursor.insertText(encoding().decodeLine(s));
         cursor.endEditBlock();
     }
@@ -84,21 +113,26 @@ void Memo::insert(int i, std::string_view s)
 void Memo::remove(int i)
 {
     QTextDocument *doc = document();
-    if (i < 0 || i >= doc->blockCount())
+    if (i < 0 || i >= doc->blockCount() - (m_pieced ? int(m_pieces.cuts().size()) : 0))
         return;
-    const QTextBlock block = doc->findBlockByNumber(i);
+    const QTextBlock block = doc->findBlockByNumber(firstBlockOf(i));
+    const QTextBlock next = doc->findBlockByNumber(firstBlockOf(i + 1));
     QTextCursor cursor(doc);
     cursor.setPosition(block.position());
-    if (block.next().isValid()) {
-        cursor.setPosition(block.next().position(), QTextCursor::KeepAnchor);
+    if (next.isValid() && next.blockNumber() > block.blockNumber()) {
+        cursor.setPosition(next.position(), QTextCursor::KeepAnchor);
     } else {
         // The last line loses its characters only; the break in front of it stays.
-        if (block.length() <= 1)
+        if (doc->characterCount() - 1 == block.position())
             return;
-        cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+        cursor.setPosition(doc->characterCount() - 1, QTextCursor::KeepAnchor);
     }
     beginLineEdit(cursor);
     cursor.removeSelectedText();
+    // Qt drops the paragraph the removal emptied, and the one left may keep the format of the
+    // last piece removed: a line's start is never after a cut.
+    if (m_pieced && ShownPieces::startsAfterCut(cursor.block()))
+        cursor.setBlockFormat(QTextBlockFormat());
     cursor.endEditBlock();
     setTextCursor(cursor);
     ensureCursorVisible();
@@ -159,10 +193,19 @@ void Memo::replaceSilently(const QString &text)
     m_silent = true;
     {
         const TextCopy::Replacing replacing(*m_copy, text);
-        setPlainText(text);
+        m_pieced = hasLineLongerThan(text, PieceLimits{}.longest);
+        m_copy->setCuts(m_pieced ? &m_pieces.cuts() : nullptr);
+        if (m_pieced) {
+            m_pieces.show(text);
+            m_copy->followChange(0, std::size_t(-1), text);
+            setTextCursor(QTextCursor(document()));
+        } else {
+            setPlainText(text);
+        }
     }
     m_silent = false;
     m_blockCount = document()->blockCount();
+    m_lineCount = m_blockCount - int(m_pieced ? m_pieces.cuts().size() : 0);
 }
 
 void Memo::setWrapAnywhere(bool anywhere)
@@ -299,8 +342,9 @@ void Memo::showBlock(int k)
         top = *separator;
     }
     QTextDocument *doc = document();
-    const QTextBlock topBlock = doc->findBlockByNumber(top);
-    const QTextBlock heading = k == 0 ? topBlock : topBlock.next();
+    const QTextBlock topBlock = doc->findBlockByNumber(firstBlockOf(top));
+    const QTextBlock after = doc->findBlockByNumber(firstBlockOf(top + 1));
+    const QTextBlock heading = k == 0 ? topBlock : (after.blockNumber() > topBlock.blockNumber() ? after : QTextBlock());
     // The scroll bar of a plain text area counts display lines. Scrolling first leaves the
     // caret in view, so that placing it scrolls no more.
     verticalScrollBar()->setValue(topBlock.firstLineNumber());
@@ -312,7 +356,8 @@ void Memo::showBlock(int k)
 
 int Memo::firstLineInView() const
 {
-    return firstVisibleBlock().blockNumber();
+    const int block = firstVisibleBlock().blockNumber();
+    return m_pieced ? m_pieces.cuts().lineOf(block) : block;
 }
 
 QRectF Memo::lineBox(const QTextBlock &block) const
@@ -346,6 +391,8 @@ bool nearViewEdge(int top, int bottom, int height)
 
 void Memo::onContentsChange(int position, int charsRemoved, int charsAdded)
 {
+    if (m_pieced)
+        return followPieces(position, charsRemoved, charsAdded);
     // Before anything else: a handler of the change may save or read the text.
     m_copy->followEdit(position, charsRemoved);
     if (m_silent || m_composing)
@@ -365,6 +412,36 @@ void Memo::onContentsChange(int position, int charsRemoved, int charsAdded)
          !m_wrapAnywhere && block.isValid() && block.blockNumber() <= lastNumber;
          block = block.next())
         wrapAnywhereFor(block.text());
+    m_index.update(*this, first, removed, added);
+    m_nearMisses.update(*this, m_index, first, removed, added);
+    m_modified = true;
+    Q_EMIT changed();
+}
+
+void Memo::followPieces(int position, int charsRemoved, int charsAdded)
+{
+    // Before anything else: a handler of the change may save or read the text.
+    const ShownPieces::Change change = m_pieces.follow(position, charsRemoved, charsAdded);
+    m_copy->followChange(change.at, change.removed, change.added);
+    if (m_silent || m_composing)
+        return;
+    const QTextDocument *doc = document();
+    m_blockCount = doc->blockCount();
+    const int lines = m_blockCount - int(m_pieces.cuts().size());
+    const int first = m_pieces.cuts().lineOf(doc->findBlock(position).blockNumber());
+    const int added = int(change.added.count(u'\n')) + 1;
+    const int removed = added - (lines - m_lineCount);
+    m_lineCount = lines;
+    if (!m_wrapAnywhere) {
+        // A run past the limit that the edit made runs through it: what lies that far either
+        // side is all there is to look at, however long the line.
+        const SoftCuts &cuts = m_pieces.cuts();
+        const std::size_t reach = LongestWrappedRun + 1;
+        const std::size_t at = change.at;
+        const std::size_t end = std::min(std::size_t(doc->characterCount() - 1) - cuts.size(), at + std::size_t(change.added.size()) + reach);
+        wrapAnywhereFor(m_pieces.textBetween(int(cuts.displayPosition(at - std::min(at, reach))),
+                                             int(cuts.displayPosition(end))));
+    }
     m_index.update(*this, first, removed, added);
     m_nearMisses.update(*this, m_index, first, removed, added);
     m_modified = true;

@@ -6,6 +6,7 @@
 #include "document/nearmisses.h"
 #include "document/questionindex.h"
 #include "encoding.h"
+#include "shownpieces.h"
 #include "storeedit.h"
 #include "textmarks.h"
 #include "textsearch.h"
@@ -210,8 +211,23 @@ private:
     void beginLineEdit(QTextCursor &cursor);
     void wrapAnywhereFor(std::string_view bytes);
     void setWrapAnywhere(bool anywhere);
+    // The display block that shows the start of line i.
+    int firstBlockOf(int i) const;
+    // Follows a change of a text shown in pieces.
+    void followPieces(int position, int charsRemoved, int charsAdded);
+    // Keys whose work Qt's own would do wrong next to a cut; false for the rest.
+    bool keyThroughPieces(QKeyEvent *event);
+    // Puts text in at cursor as typing would, through the pieces where a cut is near.
+    void insertAt(QTextCursor &cursor, const QString &text);
+    // The selected text, LF between lines, without cuts.
+    QString selectedText() const;
 
     const std::unique_ptr<TextCopy> m_copy;
+    // A text with a long line is shown in pieces (see SoftCuts); one without shows a line a
+    // paragraph, as ever, and costs nothing here.
+    ShownPieces m_pieces;
+    bool m_pieced = false;
+    int m_lineCount = 1;
     Lacking m_lacking = Lacking::Ask;
     TextMarks *m_marks = new TextMarks(this, MarkScope::None);
     QuestionIndex m_index;

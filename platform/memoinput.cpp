@@ -120,7 +120,10 @@ void Memo::keyPressEvent(QKeyEvent *event)
         || event->matches(QKeySequence::InsertLineSeparator)) {
         if (fits(QStringLiteral("\n"))) {
             QTextCursor cursor = textCursor();
-            cursor.insertBlock();
+            if (m_pieced)
+                m_pieces.replaceSelection(cursor, QStringLiteral("\n"));
+            else
+                cursor.insertBlock();
             setTextCursor(cursor);
             ensureCursorVisible();
         }
@@ -128,11 +131,19 @@ void Memo::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (!typesText(*event)) {
+        if (m_pieced && keyThroughPieces(event))
+            return;
         QPlainTextEdit::keyPressEvent(event);
         return;
     }
     const std::optional<QString> insertable = admit(event->text());
     if (!insertable) {
+        event->accept();
+        return;
+    }
+    if (m_pieced && m_pieces.needsCare(textCursor(), *insertable)) {
+        QTextCursor cursor = textCursor();
+        insertAt(cursor, *insertable);
         event->accept();
         return;
     }
@@ -144,6 +155,56 @@ void Memo::keyPressEvent(QKeyEvent *event)
                        event->isAutoRepeat(), ushort(event->count()));
     QPlainTextEdit::keyPressEvent(&replaced);
     event->setAccepted(replaced.isAccepted());
+}
+
+bool Memo::keyThroughPieces(QKeyEvent *event)
+{
+    QTextCursor cursor = textCursor();
+    const QTextCursor::MoveMode mode = event->modifiers() & Qt::ShiftModifier ? QTextCursor::KeepAnchor
+                                                                               : QTextCursor::MoveAnchor;
+    const bool word = event->modifiers() & Qt::ControlModifier;
+    if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) {
+        const bool left = event->key() == Qt::Key_Left;
+        m_pieces.move(cursor, word ? (left ? QTextCursor::WordLeft : QTextCursor::WordRight)
+                                   : (left ? QTextCursor::PreviousCharacter : QTextCursor::NextCharacter),
+                      mode);
+    } else if (event->matches(QKeySequence::DeleteStartOfWord) || event->matches(QKeySequence::DeleteEndOfWord)) {
+        if (!cursor.hasSelection())
+            m_pieces.move(cursor,
+                          event->matches(QKeySequence::DeleteStartOfWord) ? QTextCursor::WordLeft : QTextCursor::WordRight,
+                          QTextCursor::KeepAnchor);
+        m_pieces.replaceSelection(cursor, QString());
+    } else if (event->matches(QKeySequence::Cut) && cursor.hasSelection()) {
+        copy();
+        m_pieces.replaceSelection(cursor, QString());
+    } else if (!(event->key() == Qt::Key_Backspace && m_pieces.backspace(cursor))
+               && !(event->key() == Qt::Key_Delete && m_pieces.deleteForward(cursor))) {
+        return false;
+    }
+    setTextCursor(cursor);
+    ensureCursorVisible();
+    event->accept();
+    return true;
+}
+
+void Memo::insertAt(QTextCursor &cursor, const QString &text)
+{
+    if (m_pieced && m_pieces.needsCare(cursor, text))
+        m_pieces.replaceSelection(cursor, text);
+    else
+        cursor.insertText(text);
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
+QString Memo::selectedText() const
+{
+    const QTextCursor cursor = textCursor();
+    if (m_pieced)
+        return m_pieces.textBetween(cursor.selectionStart(), cursor.selectionEnd());
+    QString selected = cursor.selectedText();
+    selected.replace(QChar::ParagraphSeparator, u'\n');
+    return selected;
 }
 
 void Memo::inputMethodEvent(QInputMethodEvent *event)
@@ -158,6 +219,13 @@ void Memo::inputMethodEvent(QInputMethodEvent *event)
         return;
     }
     const std::optional<QString> insertable = admit(committed);
+    if (m_pieced && insertable && event->preeditString().isEmpty() && event->replacementLength() == 0
+        && m_pieces.needsCare(textCursor(), *insertable)) {
+        QTextCursor cursor = textCursor();
+        insertAt(cursor, *insertable);
+        event->accept();
+        return;
+    }
     if (insertable == committed) {
         QPlainTextEdit::inputMethodEvent(event);
         return;
@@ -176,18 +244,14 @@ void Memo::insertFromMimeData(const QMimeData *source)
     if (!insertable || insertable->isEmpty())
         return;
     QTextCursor cursor = textCursor();
-    cursor.insertText(*insertable);
-    setTextCursor(cursor);
-    ensureCursorVisible();
+    insertAt(cursor, *insertable);
 }
 
 QMimeData *Memo::createMimeDataFromSelection() const
 {
     // Qt's own copy turns a no-break space into a space; the byte must survive a copy.
-    QString selected = textCursor().selectedText();
-    selected.replace(QChar::ParagraphSeparator, u'\n');
     auto *mime = new QMimeData;
-    mime->setText(selected);
+    mime->setText(selectedText());
     return mime;
 }
 
@@ -199,14 +263,12 @@ void Memo::replaceSelection(const QString &text)
     if (!insertable)
         throw EInvalidOperation("Text exceeds memo capacity");
     QTextCursor cursor = textCursor();
-    cursor.insertText(*insertable);
-    setTextCursor(cursor);
-    ensureCursorVisible();
+    insertAt(cursor, *insertable);
 }
 
 bool Memo::fits(const QString &text)
 {
-    const QString replaced = textCursor().selectedText();
+    const QString replaced = selectedText();
     const auto sizeOf = [this](const QString &s) {
         return TextSize{bytesOf(s), std::size_t(s.count(QChar::ParagraphSeparator) + s.count(QChar(u'\n')))};
     };

@@ -81,12 +81,12 @@ std::size_t TextCopy::byteSize()
 
 void TextCopy::requireRoom(TextSize removed, TextSize added)
 {
-    const std::size_t lines = std::size_t(m_document.blockCount());
+    const std::size_t lines = shownLines();
     if (lines - std::min(lines, removed.lines) + added.lines > m_lineCapacity)
         throw EInvalidOperation("Text exceeds memo capacity");
     // No character takes more than three bytes (in Windows-1252 one) and a line break two: while
     // that fits, the text need not be counted.
-    const std::size_t most = (m_encoding == Encoding::utf8() ? 3 : 2) * std::size_t(m_document.characterCount() - 1);
+    const std::size_t most = (m_encoding == Encoding::utf8() ? 3 : 2) * shownSize();
     if (most - std::min(most, removed.bytes) + added.bytes <= m_capacity)
         return;
     const std::size_t now = byteSize();
@@ -110,7 +110,7 @@ void TextCopy::save(const std::string &fileName)
         m_fileStamp = fileStampOf(fileName, saved.value());
     if (!inStep()) {
         // Whole again from here on, so that later edits and saves find it right.
-        const QString raw = m_document.toRawText();
+        const QString raw = shownText();
         const std::size_t before = m_store.size();
         m_store.replace(0, before, unitsOf(raw));
         recordEdit(0, before, unitsOf(raw), true);
@@ -135,7 +135,7 @@ bool TextCopy::holdsFile(const std::string &fileName) const
 
 bool TextCopy::inStep() const
 {
-    return m_store.size() == std::size_t(m_document.characterCount() - 1);
+    return m_store.size() == shownSize();
 }
 
 void TextCopy::writeText(const TextSink &sink) const
@@ -151,9 +151,9 @@ void TextCopy::writeText(const TextSink &sink) const
     }
     // Never happens while the copy follows every edit; if it ever does, the disk still gets the
     // text the user sees.
-    std::fprintf(stderr, "nobrex: the text's copy holds %zu characters, the text area %d; writing the text area's own\n",
-                 m_store.size(), m_document.characterCount() - 1);
-    if (encoder.add(m_document.toRawText()))
+    std::fprintf(stderr, "nobrex: the text's copy holds %zu characters, the text area %zu; writing the text area's own\n",
+                 m_store.size(), shownSize());
+    if (encoder.add(shownText()))
         encoder.finish();
 }
 
@@ -180,6 +180,43 @@ void TextCopy::followEdit(int position, int charsRemoved)
         m_ledger.update(out, m_ledger.around(m_store, from, added));
     else
         m_ledger.forget();
+}
+
+void TextCopy::followChange(std::size_t at, std::size_t removed, QStringView added)
+{
+    const std::size_t before = m_store.size();
+    at = std::min(at, before);
+    removed = std::min(removed, before - at);
+    std::u16string units(unitsOf(added));
+    std::replace(units.begin(), units.end(), u'\n', u'\u2029');
+    const bool counted = m_ledger.known() && (at > 0 || removed < before);
+    const std::size_t out = counted ? m_ledger.around(m_store, at, removed) : 0;
+    m_store.replace(at, removed, units);
+    if (removed > 0 || !units.empty())
+        recordEdit(at, removed, units, true);
+    if (counted)
+        m_ledger.update(out, m_ledger.around(m_store, at, units.size()));
+    else
+        m_ledger.forget();
+}
+
+std::size_t TextCopy::shownSize() const
+{
+    return std::size_t(m_document.characterCount() - 1) - cutCount();
+}
+
+std::size_t TextCopy::shownLines() const
+{
+    return std::size_t(m_document.blockCount()) - cutCount();
+}
+
+QString TextCopy::shownText() const
+{
+    QString raw = m_document.toRawText();
+    // Last first, so that the display positions of the ones before still hold.
+    for (std::size_t j = cutCount(); j-- > 0;)
+        raw.remove(qsizetype(m_cuts->cut(j).at), 1);
+    return raw;
 }
 
 void TextCopy::setRecorder(StoreEdit recorder, std::function<void(Encoding)> encodingChanged)
@@ -247,8 +284,8 @@ bool TextCopy::holds(std::string_view bytes) const
 {
     // The size rules most texts out without encoding anything: at least one byte per
     // character and two per line break, at most three per character in UTF-8.
-    const std::size_t least = std::size_t(m_document.characterCount() - 1) + std::size_t(m_document.blockCount() - 1);
-    const std::size_t most = m_encoding == Encoding::utf8() ? 3 * std::size_t(m_document.characterCount() - 1) : least;
+    const std::size_t least = shownSize() + shownLines() - 1;
+    const std::size_t most = m_encoding == Encoding::utf8() ? 3 * shownSize() : least;
     if (bytes.size() < least || bytes.size() > most)
         return false;
     // Piece by piece, stopping at the first difference, without the text's bytes whole.

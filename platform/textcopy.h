@@ -3,6 +3,7 @@
 
 #include "document/capacity.h"
 #include "document/capacityledger.h"
+#include "document/softcuts.h"
 #include "document/textstore.h"
 #include "storage/journal.h"
 #include "storage/safesave.h"
@@ -30,6 +31,12 @@ public:
 
     // Brings the copy, and its count, in step with an edit the document reports.
     void followEdit(int position, int charsRemoved);
+    // The same for a document that shows long lines in pieces: the edit as the text sees it,
+    // lines broken by LF in added.
+    void followChange(std::size_t at, std::size_t removed, QStringView added);
+    // The paragraph breaks the document shows that are no part of the text: the cuts of long
+    // lines shown in pieces; none while cuts is null.
+    void setCuts(const SoftCuts *cuts) { m_cuts = cuts; }
     // Whether the copy holds as many characters as the document; it always should.
     bool inStep() const;
 
@@ -85,6 +92,12 @@ public:
 
 private:
     std::size_t byteSize();
+    std::size_t cutCount() const { return m_cuts ? m_cuts->size() : 0; }
+    // The characters the document holds, less its cuts.
+    std::size_t shownSize() const;
+    std::size_t shownLines() const;
+    // The document's own text, U+2029 between lines, without its cuts.
+    QString shownText() const;
     // Replaces removed characters of the copy at from by the added ones the document now holds
     // there, read through Qt's public API.
     void readInto(std::size_t from, std::size_t removed, std::size_t added);
@@ -105,4 +118,5 @@ private:
     std::optional<FileStamp> m_fileStamp;
     // The whole new text a Replacing puts in.
     const QString *m_replacing = nullptr;
+    const SoftCuts *m_cuts = nullptr;
 };
