@@ -332,6 +332,20 @@ Memo::UndoStep::~UndoStep()
     --m_memo.m_undoSteps;
 }
 
+void Memo::replaceLine(QTextCursor &cursor, int i, const QString &text)
+{
+    QTextDocument *doc = document();
+    QTextBlock last = doc->findBlockByNumber(firstBlockOf(i));
+    cursor.setPosition(last.position());
+    while (ShownPieces::startsAfterCut(last.next()))
+        last = last.next();
+    cursor.setPosition(last.position() + last.length() - 1, QTextCursor::KeepAnchor);
+    if (m_pieced)
+        m_pieces.replaceSelection(cursor, text);
+    else
+        ShownPieces::insertText(cursor, text);
+}
+
 void Memo::showBlock(int k)
 {
     int top = 0;

@@ -165,6 +165,12 @@ public:
     // A match lies within a line.
     int replaceAll(const TextSearch &search, const QString &with);
 
+    // Whether a long line is shown in pieces: then a display paragraph is not always a line.
+    bool showsPieces() const { return m_pieced; }
+    // Replaces the whole of line i by text, its lines broken by LF, at cursor, within the
+    // caller's edit block; the lines before i keep their places.
+    void replaceLine(QTextCursor &cursor, int i, const QString &text);
+
     // The structure marks and find tints drawn over the lines in view.
     TextMarks &marks() { return *m_marks; }
 

@@ -90,6 +90,38 @@ void replaceRuns(QTextDocument *doc, LineReplacements &lines)
     cursor.endEditBlock();
 }
 
+// The same for a text that shows long lines in pieces: a match may span a cut, so the lines
+// are the text's own, each replaced whole, last first so that the places of the lines before
+// it still hold.
+void replaceLines(Memo &memo, LineReplacements &lines)
+{
+    QTextCursor cursor(memo.document());
+    cursor.beginEditBlock();
+    for (int i = memo.count() - 1; i >= 0; --i) {
+        const QString line = memo.lineText(i);
+        lines.match(line);
+        if (lines.matches.empty())
+            continue;
+        QString replaced;
+        lines.appendReplaced(line, replaced);
+        memo.replaceLine(cursor, i, replaced);
+    }
+    cursor.endEditBlock();
+}
+
+// Calls fn with each line of memo's text.
+template<typename Fn>
+void forEachLine(const Memo &memo, const Fn &fn)
+{
+    if (memo.showsPieces()) {
+        for (int i = 0, n = memo.count(); i < n; ++i)
+            fn(memo.lineText(i));
+        return;
+    }
+    for (QTextBlock block = memo.document()->begin(); block.isValid(); block = block.next())
+        fn(block.text());
+}
+
 } // namespace
 
 int replaceAll(Memo &memo, const TextSearch &search, const QString &with)
@@ -108,8 +140,7 @@ int replaceAll(Memo &memo, const TextSearch &search, const QString &with)
         found = 0;
         removed = {};
         added = {};
-        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-            const QString line = block.text();
+        forEachLine(memo, [&](const QString &line) {
             lines.match(line);
             for (std::size_t i = 0; i < lines.matches.size(); ++i) {
                 ++found;
@@ -119,7 +150,7 @@ int replaceAll(Memo &memo, const TextSearch &search, const QString &with)
                 added.lines += std::size_t(lines.replacements[i].count(u'\n'));
                 memo.wrapAnywhereFor(lines.replacements[i]);
             }
-        }
+        });
     };
     measure();
     if (found == 0)
@@ -134,6 +165,9 @@ int replaceAll(Memo &memo, const TextSearch &search, const QString &with)
     memo.requireRoom(removed, added);
     // One edit to the user, one undo step: a crash inside it brings back all of it or none.
     const Memo::WholeEdit oneEdit(memo);
-    replaceRuns(doc, lines);
+    if (memo.showsPieces())
+        replaceLines(memo, lines);
+    else
+        replaceRuns(doc, lines);
     return int(found);
 }

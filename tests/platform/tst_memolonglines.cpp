@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -139,10 +140,19 @@ void TestMemoLongLines::keysClipboardAndSaveAtCuts()
     QTest::keyClick(&memo, Qt::Key_V, Qt::ControlModifier);
     expected.replace(from, 9, QStringLiteral("pasted"));
 
+    // Replace all with a pattern whose one match runs across a cut.
+    const int across = textPosition(memo, cutAt(memo, n + 1));
+    const QString spanning = expected.sliced(across - 12, 24);
+    QCOMPARE(expected.count(spanning), 1);
+    const TextSearch search(QRegularExpression::escape(spanning).replace(QStringLiteral("\\ "), QStringLiteral("\\s")),
+                            {Qt::CaseSensitive, false, true});
+    QCOMPARE(memo.replaceAll(search, QStringLiteral("<R>")), 1);
+    expected.replace(spanning, QStringLiteral("<R>"));
+
     const QString saved = dir.filePath(QStringLiteral("saved.txt"));
     memo.save(saved.toStdString());
     QCOMPARE(readFile(saved), crlf(expected));
-    QCOMPARE(changes.count(), 8);
+    QCOMPARE(changes.count(), 9);
 }
 
 void TestMemoLongLines::lineOperationsTakeALineInPiecesWhole()
