@@ -307,7 +307,7 @@ void FindBar::select(const TextMatch &match)
     cursor.setPosition(int(match.at + match.length), QTextCursor::KeepAnchor);
     m_memo->setTextCursor(cursor);
     m_memo->centreCaretNearEdge();
-    Q_EMIT matchSelected(cursor.block().blockNumber());
+    Q_EMIT matchSelected(m_memo->lineOfBlock(cursor.block().blockNumber()));
 }
 
 template <typename Search>

@@ -332,6 +332,11 @@ Memo::UndoStep::~UndoStep()
     --m_memo.m_undoSteps;
 }
 
+QTextBlock Memo::lineStart(int i) const
+{
+    return document()->findBlockByNumber(firstBlockOf(i));
+}
+
 void Memo::replaceLine(QTextCursor &cursor, int i, const QString &text)
 {
     QTextDocument *doc = document();

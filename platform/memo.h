@@ -167,6 +167,10 @@ public:
 
     // Whether a long line is shown in pieces: then a display paragraph is not always a line.
     bool showsPieces() const { return m_pieced; }
+    // The line that display paragraph block shows, or shows a piece of.
+    int lineOfBlock(int block) const { return m_pieced ? m_pieces.cuts().lineOf(block) : block; }
+    // The display paragraph that shows the start of line i.
+    QTextBlock lineStart(int i) const;
     // Replaces the whole of line i by text, its lines broken by LF, at cursor, within the
     // caller's edit block; the lines before i keep their places.
     void replaceLine(QTextCursor &cursor, int i, const QString &text);

@@ -109,7 +109,7 @@ LineMark TextMarks::markOf(const QTextBlock &block) const
     const QTextBlock previous = block.previous();
     const bool heading = kind != LineKind::Separator && block.length() > 1
         && (!previous.isValid() || classifyBlock(previous).kind == LineKind::Separator);
-    return {kind, heading, m_edit->nearMisses().contains(block.blockNumber())};
+    return {kind, heading, m_edit->nearMisses().contains(m_edit->lineOfBlock(block.blockNumber()))};
 }
 
 void TextMarks::markLine(const QTextBlock &block, QList<QTextEdit::ExtraSelection> &out) const
@@ -351,5 +351,5 @@ QString TextMarks::noteOf(const QTextBlock &block) const
         return {};
     if (m_scope == MarkScope::Separators)
         return classifyBlock(block).kind == LineKind::Separator ? tr(EditorSeparatorNote) : QString();
-    return QString::fromStdString(m_edit->nearMisses().noteOf(*m_edit, block.blockNumber()));
+    return QString::fromStdString(m_edit->nearMisses().noteOf(*m_edit, m_edit->lineOfBlock(block.blockNumber())));
 }

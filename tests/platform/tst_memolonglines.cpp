@@ -94,6 +94,10 @@ void TestMemoLongLines::keysClipboardAndSaveAtCuts()
     QCOMPARE(memo.count(), 3);
     QCOMPARE(memo.lineText(1), expected.sliced(6, 200'000));
     QCOMPARE(memo.lineText(2), QStringLiteral("last"));
+    // The marks and bars find a line's paragraphs through the same mapping.
+    QCOMPARE(memo.lineStart(2).text(), QStringLiteral("last"));
+    QCOMPARE(memo.lineOfBlock(memo.document()->lastBlock().blockNumber()), 2);
+    QCOMPARE(memo.lineOfBlock(memo.document()->lastBlock().previous().blockNumber()), 1);
     const QSignalSpy changes(&memo, &Memo::changed);
 
     struct Step
