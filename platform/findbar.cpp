@@ -28,7 +28,8 @@ constexpr int SliceMilliseconds = 10;
 
 } // namespace
 
-FindBar::FindBar(Memo *memo, QWidget *parent) : QWidget(parent), m_memo(memo)
+FindBar::FindBar(Memo *memo, QWidget *parent)
+    : QWidget(parent), m_memo(memo), m_cuts(memo->showsPieces() ? memo->cuts().size() : 0)
 {
     createFields();
     layOut();
@@ -180,19 +181,53 @@ const QString &FindBar::haystack()
 {
     if (m_haystackStale || m_haystackPreparation != m_search.preparation()) {
         // Positions in the raw text are positions in the document: each line break is one
-        // paragraph separator, which no match can hold.
-        m_haystack = m_search.prepared(m_memo->document()->toRawText());
+        // paragraph separator, which no match can hold. A text shown in pieces is searched
+        // without its cuts, in the text's own positions.
+        m_haystack = m_search.prepared(m_memo->showsPieces() ? m_memo->textWithoutCuts()
+                                                             : m_memo->document()->toRawText());
         m_haystackPreparation = m_search.preparation();
         m_haystackStale = false;
     }
     return m_haystack;
 }
 
-std::optional<TextMatch> FindBar::selectedMatch() const
+qsizetype FindBar::textPosition(int display) const
+{
+    return m_memo->showsPieces() ? qsizetype(m_memo->cuts().textPosition(std::size_t(display))) : display;
+}
+
+int FindBar::displayPosition(qsizetype text, SoftCuts::Side side) const
+{
+    return m_memo->showsPieces() ? int(m_memo->cuts().displayPosition(std::size_t(text), side)) : int(text);
+}
+
+QStringView FindBar::haystackLine(qsizetype at, qsizetype &start)
+{
+    const QString &text = haystack();
+    start = at > 0 ? text.lastIndexOf(m_search.lineBreak(), at - 1) + 1 : 0;
+    const qsizetype end = text.indexOf(m_search.lineBreak(), at);
+    return QStringView(text).sliced(start, (end < 0 ? text.size() : end) - start);
+}
+
+std::optional<TextMatch> FindBar::selectedMatch()
 {
     const QTextCursor cursor = m_memo->textCursor();
     if (!cursor.hasSelection() || !m_search.isValid() || m_search.isEmpty())
         return std::nullopt;
+    if (m_memo->showsPieces()) {
+        const qsizetype at = textPosition(cursor.selectionStart());
+        const qsizetype length = textPosition(cursor.selectionEnd()) - at;
+        qsizetype start = 0;
+        std::optional<TextMatch> match;
+        try {
+            const QStringView line = haystackLine(at, start);
+            match = m_search.next(line, at - start);
+        } catch (const EPatternTooComplex &) {
+        }
+        if (!match || match->at != at - start || match->length != length)
+            return std::nullopt;
+        return TextMatch{at, length};
+    }
     const QTextBlock block = m_memo->document()->findBlock(cursor.selectionStart());
     const qsizetype at = cursor.selectionStart() - block.position();
     std::optional<TextMatch> match;
@@ -241,7 +276,7 @@ void FindBar::termEdited()
         return;
     }
     // Typing on from a match keeps it as long as it still matches.
-    startSweep(m_memo->textCursor().selectionStart(), Selecting::FirstMatch);
+    startSweep(textPosition(m_memo->textCursor().selectionStart()), Selecting::FirstMatch);
 }
 
 void FindBar::findNext()
@@ -251,7 +286,7 @@ void FindBar::findNext()
         return;
     searchWithin([this] {
         const std::optional<TextMatch> selected = selectedMatch();
-        search(selected ? int(selected->at + selected->length) : m_memo->textCursor().position(),
+        search(int(selected ? selected->at + selected->length : textPosition(m_memo->textCursor().position())),
                Direction::Forward);
     });
 }
@@ -261,7 +296,7 @@ void FindBar::findPrevious()
     followField();
     if (m_search.isEmpty() || !m_search.isValid())
         return;
-    searchWithin([this] { search(m_memo->textCursor().selectionStart() - 1, Direction::Backward); });
+    searchWithin([this] { search(int(textPosition(m_memo->textCursor().selectionStart())) - 1, Direction::Backward); });
 }
 
 bool FindBar::search(int position, Direction direction)
@@ -303,8 +338,9 @@ bool FindBar::search(int position, Direction direction)
 void FindBar::select(const TextMatch &match)
 {
     QTextCursor cursor = m_memo->textCursor();
-    cursor.setPosition(int(match.at));
-    cursor.setPosition(int(match.at + match.length), QTextCursor::KeepAnchor);
+    // A match that starts or ends at a cut selects no piece it has no character in.
+    cursor.setPosition(displayPosition(match.at, SoftCuts::Side::After));
+    cursor.setPosition(displayPosition(match.at + match.length, SoftCuts::Side::Before), QTextCursor::KeepAnchor);
     m_memo->setTextCursor(cursor);
     m_memo->centreCaretNearEdge();
     Q_EMIT matchSelected(m_memo->lineOfBlock(cursor.block().blockNumber()));
@@ -445,6 +481,9 @@ void FindBar::collectLine(const QTextBlock &block, std::vector<qsizetype> &start
 void FindBar::textChanged(int position, int removed, int added)
 {
     m_haystackStale = true;
+    const std::size_t cuts = m_memo->showsPieces() ? m_memo->cuts().size() : 0;
+    const qsizetype cutsAdded = qsizetype(cuts) - qsizetype(m_cuts);
+    m_cuts = cuts;
     if (m_sweep) {
         // Counted again from the top once the edits are over: the positions it has moved.
         m_sweep = Sweep{};
@@ -453,6 +492,8 @@ void FindBar::textChanged(int position, int removed, int added)
     }
     if (!m_counted || !isVisible())
         return;
+    if (m_memo->showsPieces())
+        return textChangedInPieces(position, added, added - removed - cutsAdded);
     // No match spans a line break, so only the matches of the lines the edit touched can
     // change; the ones after them move by what the edit added.
     const QTextDocument *doc = m_memo->document();
@@ -477,6 +518,32 @@ void FindBar::textChanged(int position, int removed, int added)
         return;
     // The touched lines run to their last character, the line break after it excluded.
     followEdit(m_matches, from, oldEnd + 1 - from, newEnd + 1 - from, found);
+    showCount();
+}
+
+void FindBar::textChangedInPieces(int position, int added, qsizetype delta)
+{
+    const QTextDocument *doc = m_memo->document();
+    const int first = m_memo->lineOfBlock(doc->findBlock(position).blockNumber());
+    const QTextBlock lastBlock = doc->findBlock(position + added);
+    const int last = lastBlock.isValid() ? m_memo->lineOfBlock(lastBlock.blockNumber()) : m_memo->count() - 1;
+    const qsizetype from = textPosition(m_memo->lineStart(first).position());
+    const qsizetype newEnd = last + 1 < m_memo->count() ? textPosition(m_memo->lineStart(last + 1).position()) - 1
+                                                        : textPosition(doc->characterCount() - 1);
+    std::vector<qsizetype> found;
+    bool searched = false;
+    searchWithin([&] {
+        qsizetype at = from;
+        for (int i = first; i <= last; ++i) {
+            const QString line = m_search.prepared(m_memo->lineText(i));
+            m_search.collect(line, 0, line.size(), at, found);
+            at += line.size() + 1;
+        }
+        searched = true;
+    });
+    if (!searched)
+        return;
+    followEdit(m_matches, from, newEnd - delta + 1 - from, newEnd + 1 - from, found);
     showCount();
 }
 
@@ -508,11 +575,17 @@ void FindBar::replace()
         searched = true;
         if (!selected)
             return;
-        const QTextBlock block = m_memo->document()->findBlock(int(selected->at));
-        const TextMatch inLine{selected->at - block.position(), selected->length};
         std::vector<TextMatch> matches;
         std::vector<QString> replacements;
-        m_search.replacements(m_search.prepared(block.text()), replaceField->text(), matches, replacements);
+        qsizetype start = 0;
+        if (m_memo->showsPieces()) {
+            m_search.replacements(haystackLine(selected->at, start), replaceField->text(), matches, replacements);
+        } else {
+            const QTextBlock block = m_memo->document()->findBlock(int(selected->at));
+            start = block.position();
+            m_search.replacements(m_search.prepared(block.text()), replaceField->text(), matches, replacements);
+        }
+        const TextMatch inLine{selected->at - start, selected->length};
         const auto it = std::find(matches.begin(), matches.end(), inLine);
         if (it != matches.end())
             m_memo->replaceSelection(replacements[std::size_t(it - matches.begin())]);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "document/softcuts.h"
 #include "textsearch.h"
 
 #include <QString>
@@ -117,9 +118,17 @@ private:
     const QString &haystack();
     SearchOptions options() const;
     // The match the selection is, if it is one.
-    std::optional<TextMatch> selectedMatch() const;
+    std::optional<TextMatch> selectedMatch();
     // A line's matches, by their positions in the document.
     void collectLine(const QTextBlock &block, std::vector<qsizetype> &starts) const;
+    // The same for lines shown in pieces: searched as the text holds them, so that a match
+    // may run across a cut.
+    void textChangedInPieces(int position, int added, qsizetype delta);
+    // The text's position shown at a display position of the text area, and back.
+    qsizetype textPosition(int display) const;
+    int displayPosition(qsizetype text, SoftCuts::Side side) const;
+    // The line of the haystack that holds position at, and where it starts.
+    QStringView haystackLine(qsizetype at, qsizetype &start);
 
     Memo *m_memo;
     QWidget *m_replaceRow;
@@ -129,6 +138,8 @@ private:
     // every keystroke in the find field does not copy the whole text again.
     QString m_haystack;
     int m_haystackPreparation = -1;
+    // The text area's cuts at its last change, to tell the text's growth from the display's.
+    std::size_t m_cuts = 0;
     bool m_haystackStale = true;
     // Where every match starts, while the bar shows a count.
     std::vector<qsizetype> m_matches;

@@ -81,6 +81,24 @@ QString Memo::lineText(int i) const
     return m_pieces.textBetween(first.position(), last.position() + last.length() - 1);
 }
 
+QString Memo::textWithoutCuts() const
+{
+    const QString shown = document()->toRawText();
+    if (!m_pieced)
+        return shown;
+    const SoftCuts &cuts = m_pieces.cuts();
+    QString text;
+    text.reserve(shown.size() - qsizetype(cuts.size()));
+    qsizetype from = 0;
+    for (std::size_t j = 0; j < cuts.size(); ++j) {
+        const auto at = qsizetype(cuts.cut(j).at);
+        text += QStringView(shown).sliced(from, at - from);
+        from = at + 1;
+    }
+    text += QStringView(shown).sliced(from);
+    return text;
+}
+
 void Memo::insert(int i, std::string_view s)
 {
     QTextDocument *doc = document();

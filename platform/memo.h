@@ -167,6 +167,11 @@ public:
 
     // Whether a long line is shown in pieces: then a display paragraph is not always a line.
     bool showsPieces() const { return m_pieced; }
+    // The cuts of the long lines shown in pieces; none while showsPieces() is false.
+    const SoftCuts &cuts() const { return m_pieces.cuts(); }
+    // The whole text as it is held, U+2029 between lines and no break at a cut: positions in
+    // it are the text's own, mapped to the text area's through cuts().
+    QString textWithoutCuts() const;
     // The line that display paragraph block shows, or shows a piece of.
     int lineOfBlock(int block) const { return m_pieced ? m_pieces.cuts().lineOf(block) : block; }
     // The display paragraph that shows the start of line i.

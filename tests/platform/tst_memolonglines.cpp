@@ -2,10 +2,14 @@
 // A text area that shows a long line in pieces edits, copies, counts and saves it as one line.
 #include "tests/files.h"
 
+#include "platform/findbar.h"
 #include "platform/memo.h"
 #include "platform/shownpieces.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QClipboard>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -79,6 +83,8 @@ private Q_SLOTS:
     void keysClipboardAndSaveAtCuts();
     void lineOperationsTakeALineInPiecesWhole();
     void randomEditsSaveAndReloadTheSameBytes();
+    void findMatchesAcrossACut_data();
+    void findMatchesAcrossACut();
 };
 
 void TestMemoLongLines::keysClipboardAndSaveAtCuts()
@@ -225,6 +231,128 @@ void TestMemoLongLines::randomEditsSaveAndReloadTheSameBytes()
     Memo reloaded;
     reloaded.load(saved.toStdString());
     QCOMPARE(reloaded.text(), crlf(expected).toStdString());
+}
+
+namespace {
+
+// A line of words, then one of letters without a blank, both long enough to be cut.
+QString findFixture()
+{
+    QRandomGenerator random(5);
+    QString unbroken;
+    for (int i = 0; i < 10'000; ++i)
+        unbroken += QChar(u'a' + random.bounded(26));
+    return QStringLiteral("Title\n") + words(20'000, 13) + u'\n' + unbroken + QStringLiteral("\nlast");
+}
+
+// The text position of the nth cut of line `line` (1 or 2) in findFixture()'s text.
+int textCut(const Memo &memo, int line, int n)
+{
+    int seen = 0;
+    for (QTextBlock block = memo.document()->begin(); block.isValid(); block = block.next()) {
+        if (ShownPieces::startsAfterCut(block) && memo.lineOfBlock(block.blockNumber()) == line && seen++ == n)
+            return textPosition(memo, block.position());
+    }
+    return -1;
+}
+
+// The term to find, from the text, the text position of a cut and that of the cut before it.
+using TermOf = std::function<QString(const QString &, int, int)>;
+
+} // namespace
+
+void TestMemoLongLines::findMatchesAcrossACut_data()
+{
+    QTest::addColumn<int>("line");
+    // The term, from the text and the cut it is found at and the cut before that.
+    QTest::addColumn<TermOf>("term");
+    QTest::addColumn<bool>("matchCase");
+    QTest::addColumn<bool>("wholeWords");
+    QTest::addColumn<bool>("pattern");
+    QTest::addColumn<bool>("found");
+
+    // Ten characters either side of the cut, a blank among them.
+    const auto across = [](const QString &text, int cut, int) { return text.sliced(cut - 5, 10); };
+    // The word before the cut, its blank and the word after it.
+    const auto twoWords = [](const QString &text, int cut, int) {
+        const qsizetype from = text.lastIndexOf(u' ', cut - 2) + 1;
+        return text.sliced(from, text.indexOf(u' ', cut) - from);
+    };
+    QTest::newRow("plain") << 1 << TermOf([=](const QString &t, int c, int) { return across(t, c, 0).toUpper(); })
+                           << false << false << false << true;
+    QTest::newRow("match case") << 1 << TermOf(across) << true << false << false << true;
+    QTest::newRow("whole words") << 1 << TermOf(twoWords) << false << true << false << true;
+    QTest::newRow("pattern") << 1 << TermOf([=](const QString &t, int c, int) {
+        return QRegularExpression::escape(across(t, c, 0)).replace(QStringLiteral("\\ "), QStringLiteral("\\s"));
+    }) << true << false << true << true;
+    // A piece cut out of a word is no word of its own.
+    QTest::newRow("whole word between cuts") << 2 << TermOf([](const QString &t, int c, int before) {
+        return t.sliced(before, c - before);
+    }) << false << true << false << false;
+}
+
+void TestMemoLongLines::findMatchesAcrossACut()
+{
+    QFETCH(int, line);
+    QFETCH(TermOf, term);
+    QFETCH(bool, matchCase);
+    QFETCH(bool, wholeWords);
+    QFETCH(bool, pattern);
+    QFETCH(bool, found);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("find.txt"));
+    QString expected = findFixture();
+    writeFile(file, crlf(expected));
+    Memo memo;
+    memo.resize(400, 300);
+    memo.load(file.toStdString());
+    const int cut = textCut(memo, line, 1);
+    QVERIFY(cut > 0);
+    const QString what = term(expected, cut, textCut(memo, line, 0));
+
+    FindBar bar(&memo);
+    bar.open(FindMode::Replace);
+    bar.matchCase->setChecked(matchCase);
+    bar.wholeWords->setChecked(wholeWords);
+    bar.regularExpression->setChecked(pattern);
+    place(memo, 0, 0);
+    if (!found) {
+        // Too long to type: the field set without an edit is searched by the next key.
+        bar.findField->setText(what);
+        bar.findNext();
+        QTRY_COMPARE(bar.countLabel->text(), QStringLiteral("No match"));
+        QVERIFY(!memo.textCursor().hasSelection());
+        return;
+    }
+    QTest::keyClicks(bar.findField, what);
+    QTRY_COMPARE(bar.countLabel->text(), QStringLiteral("1 of 1"));
+    const QTextCursor selected = memo.textCursor();
+    const int at = textPosition(memo, selected.selectionStart());
+    const int length = textPosition(memo, selected.selectionEnd()) - at;
+    QVERIFY2(at < cut && at + length > cut, "the match runs across the cut");
+    const QString match = expected.sliced(at, length);
+    QCOMPARE(memo.lineText(line).indexOf(match, 0, Qt::CaseInsensitive), at - expected.indexOf(u'\n') - 1);
+    bar.findNext();
+    QCOMPARE(textPosition(memo, memo.textCursor().selectionStart()), at);
+    QCOMPARE(bar.noteLabel->text(), QStringLiteral("Continued from the top"));
+
+    // The count follows an edit of the long line that makes a second match before it.
+    QTextCursor edit(memo.document());
+    edit.setPosition(int(expected.indexOf(u'\n')) + 1);
+    edit.insertText(match + u' ');
+    expected.insert(expected.indexOf(u'\n') + 1, match + u' ');
+    QTRY_COMPARE(bar.countLabel->text(), QStringLiteral("2 of 2"));
+    bar.findPrevious();
+    QCOMPARE(textPosition(memo, memo.textCursor().selectionStart()), int(expected.indexOf(u'\n')) + 1);
+    bar.findNext();
+    QCOMPARE(bar.countLabel->text(), QStringLiteral("2 of 2"));
+
+    // Replace takes the match across the cut and goes on to the other one.
+    bar.replaceField->setText(QStringLiteral("<R>"));
+    bar.replace();
+    expected.replace(at + length + 1, length, QStringLiteral("<R>"));
+    QCOMPARE(memo.text(), crlf(expected).toStdString());
+    QTRY_COMPARE(bar.countLabel->text(), QStringLiteral("1 of 1"));
 }
 
 QTEST_MAIN(TestMemoLongLines)
