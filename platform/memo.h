@@ -191,6 +191,28 @@ public:
     // returns false: what painting the area costs is what is in view.
     void forEachLineInView(const QRect &area,
                            const std::function<bool(const QTextBlock &block, const QRectF &box)> &fn) const;
+    // The characters of block's line between offsets from and to of block, which may reach
+    // into the pieces on either side of it, kept within the line, as the text holds them.
+    struct LineSpan
+    {
+        // Offsets from block's start, in the text area.
+        int from = 0;
+        int to = 0;
+        // The text's position of from, and the characters.
+        qsizetype textFrom = 0;
+        QString text;
+        // Whether the span begins at the line's start, or ends at its end.
+        bool startsLine = false;
+        bool endsLine = false;
+    };
+    LineSpan lineSpan(const QTextBlock &block, int from, int to) const;
+    // Where characters of the text at position `at`, `length` of them, show in block: offsets
+    // from its start, kept within it; empty when none of them shows there.
+    std::pair<int, int> shownIn(const QTextBlock &block, qsizetype at, qsizetype length) const;
+    // The kind of block's line, read from the whole line when block is a piece of it.
+    LineClass classOfLine(const QTextBlock &block) const;
+    // The display paragraph that shows the start of block's line.
+    QTextBlock lineStartOf(const QTextBlock &block) const;
     // Centres the caret when it lies near the top or bottom edge, so that the lines after a
     // jump's target show too; a caret well inside the view stays where it is.
     void centreCaretNearEdge();

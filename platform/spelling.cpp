@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <thread>
 
@@ -119,6 +120,8 @@ QList<SpellMarks::Miss> SpellMarks::misses(const QRect &area) const
     QList<Miss> found;
     if (!m_spelling.isChecking())
         return found;
+    // A word across a cut is one miss, underlined in both pieces: by its text position.
+    std::map<qsizetype, qsizetype> missAt;
     m_memo->forEachLineInView(area, [&](const QTextBlock &block, const QRectF &box) {
         if (block.length() <= 1)
             return true;
@@ -133,15 +136,22 @@ QList<SpellMarks::Miss> SpellMarks::misses(const QRect &area) const
         };
         const int from = layout->lineAt(first).textStart();
         const int to = lineEnd(last);
-        const LinePart part = wordsIn(block, from - Reach, to + Reach);
-        for (const SpellWord &word : part.words) {
-            const int start = word.start;
-            const int end = word.start + word.length;
-            if (end <= from || start >= to)
+        // Words are read from the line, so that a cut never splits one.
+        const Memo::LineSpan span = m_memo->lineSpan(block, from - Reach, to + Reach);
+        for (const SpellWord &word : spellWords(unitsOf(span.text))) {
+            // A word at an end of the span may run on past it.
+            if ((!span.startsLine && word.start == 0)
+                || (!span.endsLine && word.start + word.length == span.text.size()))
                 continue;
-            if (m_spelling.isCorrect(part.wordOf(word)))
+            const auto [start, end] = m_memo->shownIn(block, span.textFrom + word.start, word.length);
+            if (end <= from || start >= to || start >= end)
                 continue;
-            Miss miss{block.blockNumber(), start, word.length, {}};
+            if (m_spelling.isCorrect(span.text.mid(word.start, word.length)))
+                continue;
+            const auto [it, isNew] = missAt.try_emplace(span.textFrom + word.start, found.size());
+            if (isNew)
+                found.append(Miss{block.blockNumber(), start, end - start, {}});
+            Miss &miss = found[it->second];
             for (int i = first; i <= last; ++i) {
                 const QTextLine piece = layout->lineAt(i);
                 const int pieceStart = std::max(start, piece.textStart());
@@ -153,7 +163,6 @@ QList<SpellMarks::Miss> SpellMarks::misses(const QRect &area) const
                 miss.boxes.append(QRectF(QPointF(box.left() + std::min(x1, x2), box.top() + piece.y()),
                                          QSizeF(std::abs(x2 - x1), piece.height())));
             }
-            found.append(miss);
         }
         return true;
     });

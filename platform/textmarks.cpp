@@ -100,21 +100,22 @@ LineMark TextMarks::markOf(const QTextBlock &block) const
 {
     if (m_scope == MarkScope::None)
         return {};
-    const LineKind kind = classifyBlock(block).kind;
+    // A piece of a long line has the line's kind, whatever its own characters.
+    const LineKind kind = m_edit->classOfLine(block).kind;
     // In the editor only a real separator matters: Ok would start a new block there.
     if (m_scope == MarkScope::Separators) {
         const bool separator = kind == LineKind::Separator;
         return {separator ? LineKind::Separator : LineKind::Ordinary, false, separator};
     }
-    const QTextBlock previous = block.previous();
+    const QTextBlock previous = m_edit->lineStartOf(block).previous();
     const bool heading = kind != LineKind::Separator && block.length() > 1
-        && (!previous.isValid() || classifyBlock(previous).kind == LineKind::Separator);
+        && (!previous.isValid() || m_edit->classOfLine(previous).kind == LineKind::Separator);
     return {kind, heading, m_edit->nearMisses().contains(m_edit->lineOfBlock(block.blockNumber()))};
 }
 
 void TextMarks::markLine(const QTextBlock &block, QList<QTextEdit::ExtraSelection> &out) const
 {
-    if (m_scope != MarkScope::Structure || classifyBlock(block).kind != LineKind::Divider)
+    if (m_scope != MarkScope::Structure || m_edit->classOfLine(block).kind != LineKind::Divider)
         return;
     QTextCharFormat format;
     format.setForeground(m_edit->palette().color(QPalette::Disabled, QPalette::Text));
@@ -164,14 +165,11 @@ QList<TextMarks::Tint> TextMarks::tints(const QRect &area) const
             return line.textStart() + line.textLength();
         };
         // Only the characters of those lines, and of a match that may begin on the line
-        // before the first and end in it.
-        const int from = std::max(0, layout->lineAt(first).textStart() - reach);
-        const int to = std::min(block.length() - 1, lineEnd(last) + reach);
-        QTextCursor cursor(block);
-        cursor.setPosition(block.position() + from);
-        cursor.setPosition(block.position() + to, QTextCursor::KeepAnchor);
+        // before the first and end in it, or run across a cut into the piece beside.
+        const Memo::LineSpan span
+            = m_edit->lineSpan(block, layout->lineAt(first).textStart() - reach, lineEnd(last) + reach);
         std::vector<TextMatch> matches;
-        const QString range = m_search.prepared(cursor.selectedText());
+        const QString range = m_search.prepared(span.text);
         try {
             m_search.collect(range, matches);
         } catch (const EPatternTooComplex &) {
@@ -181,10 +179,11 @@ QList<TextMarks::Tint> TextMarks::tints(const QRect &area) const
         int line = first;
         for (const TextMatch &match : matches) {
             // A match at a cut end of the range may be part of a longer word.
-            if ((from > 0 && match.at == 0) || (to < block.length() - 1 && match.at + match.length == range.size()))
+            if ((!span.startsLine && match.at == 0) || (!span.endsLine && match.at + match.length == range.size()))
                 continue;
-            const int start = from + int(match.at);
-            const int end = start + int(match.length);
+            const auto [start, end] = m_edit->shownIn(block, span.textFrom + match.at, match.length);
+            if (start >= end)
+                continue;
             while (line <= last && lineEnd(line) <= start)
                 ++line;
             for (int i = line; i <= last && layout->lineAt(i).textStart() < end; ++i) {
@@ -350,6 +349,6 @@ QString TextMarks::noteOf(const QTextBlock &block) const
     if (m_scope == MarkScope::None)
         return {};
     if (m_scope == MarkScope::Separators)
-        return classifyBlock(block).kind == LineKind::Separator ? tr(EditorSeparatorNote) : QString();
+        return m_edit->classOfLine(block).kind == LineKind::Separator ? tr(EditorSeparatorNote) : QString();
     return QString::fromStdString(m_edit->nearMisses().noteOf(*m_edit, m_edit->lineOfBlock(block.blockNumber())));
 }

@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -85,6 +86,7 @@ private Q_SLOTS:
     void randomEditsSaveAndReloadTheSameBytes();
     void findMatchesAcrossACut_data();
     void findMatchesAcrossACut();
+    void piecesTakeTheirLinesMarks();
 };
 
 void TestMemoLongLines::keysClipboardAndSaveAtCuts()
@@ -332,6 +334,18 @@ void TestMemoLongLines::findMatchesAcrossACut()
     QVERIFY2(at < cut && at + length > cut, "the match runs across the cut");
     const QString match = expected.sliced(at, length);
     QCOMPARE(memo.lineText(line).indexOf(match, 0, Qt::CaseInsensitive), at - expected.indexOf(u'\n') - 1);
+    // Tinted in both pieces, each of its characters once.
+    memo.show();
+    memo.centerCursor();
+    QCoreApplication::processEvents();
+    int tinted = 0;
+    QSet<int> blocks;
+    for (const TextMarks::Tint &tint : memo.marks().tints(memo.viewport()->rect())) {
+        tinted += tint.length;
+        blocks.insert(tint.block);
+    }
+    QCOMPARE(tinted, length);
+    QCOMPARE(blocks.size(), 2);
     bar.findNext();
     QCOMPARE(textPosition(memo, memo.textCursor().selectionStart()), at);
     QCOMPARE(bar.noteLabel->text(), QStringLiteral("Continued from the top"));
@@ -353,6 +367,52 @@ void TestMemoLongLines::findMatchesAcrossACut()
     expected.replace(at + length + 1, length, QStringLiteral("<R>"));
     QCOMPARE(memo.text(), crlf(expected).toStdString());
     QTRY_COMPARE(bar.countLabel->text(), QStringLiteral("1 of 1"));
+}
+
+void TestMemoLongLines::piecesTakeTheirLinesMarks()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("marks.txt"));
+    const QString rule(9'000, u'-');
+    writeFile(file, crlf(QStringLiteral("Title\n") + words(9'000, 17) + QStringLiteral("\n") + rule
+                         + QStringLiteral("\nlast")));
+    Memo memo;
+    memo.resize(400, 300);
+    memo.marks().setScope(MarkScope::Structure);
+    memo.load(file.toStdString());
+    QVERIFY(cutAt(memo, 2) > 0);
+
+    // Two pieces of the line of words become a separator's and a divider's characters.
+    for (const auto &[n, piece] : {std::pair{0, QString(80, u'-')}, std::pair{1, QStringLiteral("---")}}) {
+        const QTextBlock block = memo.document()->findBlock(cutAt(memo, n));
+        place(memo, block.position(), block.position() + block.length() - 1);
+        memo.replaceSelection(piece);
+    }
+    QCOMPARE(memo.count(), 4);
+    int seen = 0;
+    for (QTextBlock block = memo.lineStart(1); memo.lineOfBlock(block.blockNumber()) == 1; block = block.next()) {
+        if (block.text() != QString(80, u'-') && block.text() != QStringLiteral("---"))
+            continue;
+        ++seen;
+        QVERIFY(classifyBlock(block).kind != LineKind::Ordinary);
+        const LineMark mark = memo.marks().markOf(block);
+        QCOMPARE(mark.kind, LineKind::Ordinary);
+        QVERIFY(!mark.problem);
+        QVERIFY(memo.marks().noteOf(block).isEmpty());
+    }
+    QCOMPARE(seen, 2);
+    QVERIFY(!memo.nearMisses().contains(1));
+    // The pieces in view, and no piece there is dimmed as a divider.
+    place(memo, cutAt(memo, 1), cutAt(memo, 1));
+    memo.show();
+    memo.centerCursor();
+    QTest::qWait(10);
+    QVERIFY2(memo.marks().selections().isEmpty(), "no piece is dimmed as a divider");
+
+    // Every piece of a long rule of hyphens is the rule's: a problem, however long.
+    QVERIFY(memo.nearMisses().contains(2));
+    for (QTextBlock block = memo.lineStart(2); memo.lineOfBlock(block.blockNumber()) == 2; block = block.next())
+        QVERIFY(memo.marks().markOf(block).problem);
 }
 
 QTEST_MAIN(TestMemoLongLines)

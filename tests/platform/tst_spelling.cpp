@@ -46,6 +46,7 @@ private Q_SLOTS:
     void marksChangeNothing_data();
     void marksChangeNothing();
     void longLineMarkedInView();
+    void wordAcrossACutMarkedOnce();
     void menuSuggestsAndReplaces();
     void menuAddAndIgnore();
     void menuWithoutDictionary();
@@ -185,6 +186,39 @@ void TestSpelling::longLineMarkedInView()
     m_memo->moveCursor(QTextCursor::End);
     QCoreApplication::processEvents();
     QCOMPARE(marked(), QStringList{});
+}
+
+// A line past a few thousand characters is shown in pieces; a word that runs across the cut
+// between two is read whole, not as the two words either piece shows.
+void TestSpelling::wordAcrossACutMarkedOnce()
+{
+    QString line;
+    while (line.size() < 12'000)
+        line += u"apple bread cheese dinner "_s;
+    const QString file = path(u"long.txt"_s);
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(line.toUtf8());
+    out.close();
+    m_memo->load(file.toStdString());
+    QTextBlock piece = m_memo->document()->firstBlock().next();
+    QVERIFY2(piece.isValid() && m_memo->lineOfBlock(piece.blockNumber()) == 0, "the line is shown in pieces");
+    // The cut falls after a blank: without it, the words on either side are one.
+    QTextCursor cursor(m_memo->document());
+    cursor.setPosition(piece.position() - 1);
+    QCOMPARE(m_memo->document()->characterAt(piece.position() - 2), QChar(u' '));
+    cursor.deletePreviousChar();
+    m_memo->setTextCursor(cursor);
+    m_memo->centerCursor();
+    QCoreApplication::processEvents();
+    const QList<SpellMarks::Miss> misses = m_marks->misses(m_memo->viewport()->rect());
+    QCOMPARE(misses.size(), 1);
+    QVERIFY2(misses.first().boxes.size() >= 2, "underlined in both pieces");
+    QCOMPARE(misses.first().block, piece.blockNumber() - 1);
+
+    m_marks->setCounting(true);
+    m_marks->waitForCount();
+    QCOMPARE(m_marks->count(), std::optional<int>(1));
 }
 
 void TestSpelling::menuSuggestsAndReplaces()
