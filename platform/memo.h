@@ -206,6 +206,8 @@ public:
         bool endsLine = false;
     };
     LineSpan lineSpan(const QTextBlock &block, int from, int to) const;
+    // The text area's position that shows text position `at`; at a cut, on the given side.
+    int shownAt(qsizetype at, SoftCuts::Side side) const;
     // Where characters of the text at position `at`, `length` of them, show in block: offsets
     // from its start, kept within it; empty when none of them shows there.
     std::pair<int, int> shownIn(const QTextBlock &block, qsizetype at, qsizetype length) const;

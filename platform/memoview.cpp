@@ -52,14 +52,15 @@ Memo::LineSpan Memo::lineSpan(const QTextBlock &block, int from, int to) const
     return span;
 }
 
+int Memo::shownAt(qsizetype at, SoftCuts::Side side) const
+{
+    return m_pieced ? int(m_pieces.cuts().displayPosition(std::size_t(at), side)) : int(at);
+}
+
 std::pair<int, int> Memo::shownIn(const QTextBlock &block, qsizetype at, qsizetype length) const
 {
-    int start = int(at);
-    int end = int(at + length);
-    if (m_pieced) {
-        start = int(m_pieces.cuts().displayPosition(std::size_t(at), SoftCuts::Side::After));
-        end = int(m_pieces.cuts().displayPosition(std::size_t(at + length), SoftCuts::Side::Before));
-    }
+    int start = shownAt(at, SoftCuts::Side::After);
+    int end = shownAt(at + length, SoftCuts::Side::Before);
     const int last = block.length() - 1;
     start = std::clamp(start - block.position(), 0, last);
     end = std::clamp(end - block.position(), start, last);

@@ -37,49 +37,13 @@ std::u16string_view unitsOf(const QString &text)
     return {reinterpret_cast<const char16_t *>(text.utf16()), std::size_t(text.size())};
 }
 
-// The words of a line's characters from..to, less a word that the cut at either end may have
-// shortened, in positions from the line's start, and those characters, from `from` on.
-struct LinePart
-{
-    int from = 0;
-    QString text;
-    std::vector<SpellWord> words;
-
-    QString wordOf(const SpellWord &word) const { return text.mid(word.start - from, word.length); }
-};
-
-LinePart wordsIn(const QTextBlock &block, int from, int to)
-{
-    LinePart part;
-    const int length = block.length() - 1;
-    from = std::max(0, from);
-    to = std::min(length, to);
-    if (from >= to)
-        return part;
-    part.from = from;
-    if (from == 0 && to == length) {
-        part.text = block.text();
-    } else {
-        QTextCursor cursor(block);
-        cursor.setPosition(block.position() + from);
-        cursor.setPosition(block.position() + to, QTextCursor::KeepAnchor);
-        part.text = cursor.selectedText();
-    }
-    for (SpellWord word : spellWords(unitsOf(part.text))) {
-        if ((from > 0 && word.start == 0) || (to < length && word.start + word.length == part.text.size()))
-            continue;
-        word.start += from;
-        part.words.push_back(word);
-    }
-    return part;
-}
-
 QString wordText(const QTextBlock &block, int start, int length)
 {
     QTextCursor cursor(block);
     cursor.setPosition(block.position() + start);
     cursor.setPosition(block.position() + start + length, QTextCursor::KeepAnchor);
-    return cursor.selectedText();
+    // A word never holds a line break: a break in it is a cut.
+    return cursor.selectedText().remove(QChar::ParagraphSeparator);
 }
 
 } // namespace
@@ -190,9 +154,18 @@ std::optional<SpellMarks::Word> SpellMarks::wordAt(int position) const
 {
     const QTextBlock block = m_memo->document()->findBlock(position);
     const int at = position - block.position();
-    for (const SpellWord &word : wordsIn(block, at - Reach, at + Reach).words)
-        if (word.start <= at && at <= word.start + word.length)
-            return Word{block.blockNumber(), word.start, word.length};
+    // Read from the line, so that a word across a cut is taken whole; its ends may then lie
+    // in the pieces beside block.
+    const Memo::LineSpan span = m_memo->lineSpan(block, at - Reach, at + Reach);
+    for (const SpellWord &word : spellWords(unitsOf(span.text))) {
+        if ((!span.startsLine && word.start == 0) || (!span.endsLine && word.start + word.length == span.text.size()))
+            continue;
+        const int start = m_memo->shownAt(span.textFrom + word.start, SoftCuts::Side::After) - block.position();
+        const int end = m_memo->shownAt(span.textFrom + word.start + word.length, SoftCuts::Side::Before)
+                        - block.position();
+        if (start <= at && at <= end)
+            return Word{block.blockNumber(), start, end - start};
+    }
     return std::nullopt;
 }
 

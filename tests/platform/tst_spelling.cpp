@@ -18,6 +18,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -219,6 +220,18 @@ void TestSpelling::wordAcrossACutMarkedOnce()
     m_marks->setCounting(true);
     m_marks->waitForCount();
     QCOMPARE(m_marks->count(), std::optional<int>(1));
+    m_marks->setCounting(false);
+
+    // Its menu, asked for at the cut, takes the whole word.
+    {
+        const std::unique_ptr<QMenu> menu(m_marks->contextMenu(cursor.position()));
+        const QList<QAction *> actions = menu->actions();
+        const auto ignore = std::find_if(actions.begin(), actions.end(),
+                                         [](const QAction *action) { return action->text() == u"Ignore"_s; });
+        QVERIFY(ignore != actions.end());
+        (*ignore)->trigger();
+    }
+    QVERIFY(m_marks->misses(m_memo->viewport()->rect()).isEmpty());
 }
 
 void TestSpelling::menuSuggestsAndReplaces()
