@@ -248,6 +248,8 @@ std::optional<SpellMarks::Word> SpellMarks::misspeltFrom(const QTextBlock &start
 {
     if (!m_spelling.isChecking())
         return std::nullopt;
+    if (m_memo->showsPieces())
+        return misspeltInLinesFrom(start, at, forward);
     QTextDocument *document = m_memo->document();
     QTextBlock block = start;
     const int count = document->blockCount();
@@ -267,6 +269,35 @@ std::optional<SpellMarks::Word> SpellMarks::misspeltFrom(const QTextBlock &start
         block = forward ? block.next() : block.previous();
         if (!block.isValid())
             block = forward ? document->firstBlock() : document->lastBlock();
+    }
+    return std::nullopt;
+}
+
+std::optional<SpellMarks::Word> SpellMarks::misspeltInLinesFrom(const QTextBlock &start, int at, bool forward) const
+{
+    const SoftCuts &cuts = m_memo->cuts();
+    const int first = m_memo->lineOfBlock(start.blockNumber());
+    const auto textAt = [&](int display) { return qsizetype(cuts.textPosition(std::size_t(display))); };
+    const qsizetype from = textAt(start.position() + at) - textAt(m_memo->lineStart(first).position());
+    const int count = m_memo->count();
+    int i = first;
+    for (int n = 0; n <= count; ++n) {
+        const QString text = m_memo->lineText(i);
+        std::vector<SpellWord> words = spellWords(unitsOf(text));
+        if (!forward)
+            std::reverse(words.begin(), words.end());
+        for (const SpellWord &word : words) {
+            if (n == 0 && (forward ? word.start < from : word.start >= from))
+                continue;
+            if (m_spelling.isCorrect(text.mid(word.start, word.length)))
+                continue;
+            const QTextBlock block = m_memo->lineStart(i);
+            const qsizetype lineAt = textAt(block.position()) + word.start;
+            const int wordStart = m_memo->shownAt(lineAt, SoftCuts::Side::After);
+            const int wordEnd = m_memo->shownAt(lineAt + word.length, SoftCuts::Side::Before);
+            return Word{block.blockNumber(), wordStart - block.position(), wordEnd - wordStart};
+        }
+        i = forward ? (i + 1) % count : (i + count - 1) % count;
     }
     return std::nullopt;
 }

@@ -179,6 +179,8 @@ private:
     };
     std::optional<Word> wordAt(int position) const;
     std::optional<Word> misspeltFrom(const QTextBlock &block, int from, bool forward) const;
+    // The same in a text shown in pieces, a line at a time, so that no word is split at a cut.
+    std::optional<Word> misspeltInLinesFrom(const QTextBlock &block, int from, bool forward) const;
     void select(const Word &word);
     void replaceWord(const Word &word, const QString &with);
     void scheduleCount();

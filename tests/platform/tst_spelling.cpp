@@ -222,6 +222,14 @@ void TestSpelling::wordAcrossACutMarkedOnce()
     QCOMPARE(m_marks->count(), std::optional<int>(1));
     m_marks->setCounting(false);
 
+    // Going to it from the top selects the whole word.
+    m_memo->moveCursor(QTextCursor::Start);
+    QVERIFY(m_marks->goToNext());
+    QString selected = m_memo->textCursor().selectedText();
+    QVERIFY2(selected.contains(QChar::ParagraphSeparator), "the selection runs across the cut");
+    QVERIFY(!m_spelling->isCorrect(selected.remove(QChar::ParagraphSeparator)));
+    QVERIFY(!selected.contains(u' '));
+
     // Its menu, asked for at the cut, takes the whole word.
     {
         const std::unique_ptr<QMenu> menu(m_marks->contextMenu(cursor.position()));
