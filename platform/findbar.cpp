@@ -223,6 +223,7 @@ std::optional<TextMatch> FindBar::selectedMatch()
             const QStringView line = haystackLine(at, start);
             match = m_search.next(line, at - start);
         } catch (const EPatternTooComplex &) {
+            // As below: said by the search that meets it.
         }
         if (!match || match->at != at - start || match->length != length)
             return std::nullopt;
