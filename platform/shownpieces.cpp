@@ -3,6 +3,8 @@
 
 #include "cutplaces.h"
 
+#include "document/reportededit.h"
+
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextCursor>
@@ -80,15 +82,10 @@ ShownPieces::Change ShownPieces::follow(int position, int removed, int added)
 {
     if (m_showing)
         return {};
-    const std::size_t before = m_displaySize;
     const std::size_t now = std::size_t(m_document.characterCount() - 1);
-    std::size_t from = std::min(std::size_t(std::max(position, 0)), before);
-    std::size_t kept = before - from - std::min(std::size_t(std::max(removed, 0)), before - from);
-    if (now < from + kept) {
-        from = 0;
-        kept = 0;
-    }
-    SoftCuts::DisplayEdit edit{from, before - from - kept, now - from - kept, m_document.blockCount() - m_blockCount, {}};
+    const ReportedEdit reported = reportedEdit(m_displaySize, now, position, removed);
+    SoftCuts::DisplayEdit edit{reported.from, reported.removed, reported.added, m_document.blockCount() - m_blockCount,
+                               {}};
     m_displaySize = now;
     m_blockCount = m_document.blockCount();
     Q_UNUSED(added);

@@ -2,6 +2,7 @@
 #include "textcopy.h"
 
 #include "document/exceptions.h"
+#include "document/reportededit.h"
 #include "storage/faqfile.h"
 #include "storage/journalfile.h"
 
@@ -160,20 +161,10 @@ void TextCopy::writeText(const TextSink &sink) const
 void TextCopy::followEdit(int position, int charsRemoved)
 {
     const std::size_t before = m_store.size();
-    const std::size_t now = std::size_t(m_document.characterCount() - 1);
-    std::size_t from = std::min(std::size_t(std::max(position, 0)), before);
-    // A whole new text (setPlainText, clear) is reported with the document's last paragraph
-    // separator counted in, which is no part of the text: what the edit kept after it, and the
-    // lengths, say what it added.
-    std::size_t kept = before - from - std::min(std::size_t(std::max(charsRemoved, 0)), before - from);
-    if (now < from + kept) {
-        from = 0;
-        kept = 0;
-    }
-    const std::size_t removed = before - from - kept;
-    const std::size_t added = now - from - kept;
+    const auto [from, removed, added] =
+        reportedEdit(before, std::size_t(m_document.characterCount() - 1), position, charsRemoved);
     // A whole new text is counted when the capacity is next asked about, if ever.
-    const bool counted = m_ledger.known() && (from > 0 || kept > 0);
+    const bool counted = m_ledger.known() && (from > 0 || removed < before);
     const std::size_t out = counted ? m_ledger.around(m_store, from, removed) : 0;
     readInto(from, removed, added);
     if (counted)
