@@ -2,6 +2,7 @@
 #include "findbar.h"
 
 #include "document/sortedmarks.h"
+#include "editedlines.h"
 #include "guard.h"
 #include "memo.h"
 
@@ -473,17 +474,12 @@ void FindBar::showCount()
         countLabel->setText(count);
 }
 
-void FindBar::collectLine(const QTextBlock &block, std::vector<qsizetype> &starts) const
-{
-    const QString line = m_search.prepared(block.text());
-    m_search.collect(line, 0, line.size(), block.position(), starts);
-}
-
 void FindBar::textChanged(int position, int removed, int added)
 {
     m_haystackStale = true;
     const std::size_t cuts = m_memo->showsPieces() ? m_memo->cuts().size() : 0;
-    const qsizetype cutsAdded = qsizetype(cuts) - qsizetype(m_cuts);
+    // How much the text grew, which a cut added or taken out of the display is not.
+    const qsizetype grown = added - removed - (qsizetype(cuts) - qsizetype(m_cuts));
     m_cuts = cuts;
     if (m_sweep) {
         // Counted again from the top once the edits are over: the positions it has moved.
@@ -493,58 +489,11 @@ void FindBar::textChanged(int position, int removed, int added)
     }
     if (!m_counted || !isVisible())
         return;
-    if (m_memo->showsPieces())
-        return textChangedInPieces(position, added, added - removed - cutsAdded);
-    // No match spans a line break, so only the matches of the lines the edit touched can
-    // change; the ones after them move by what the edit added.
-    const QTextDocument *doc = m_memo->document();
-    const QTextBlock first = doc->findBlock(position);
-    QTextBlock last = doc->findBlock(position + added);
-    if (!last.isValid())
-        last = doc->lastBlock();
-    const qsizetype from = first.position();
-    const qsizetype newEnd = last.position() + last.length() - 1;
-    const qsizetype oldEnd = newEnd - added + removed;
-    std::vector<qsizetype> found;
-    bool searched = false;
-    searchWithin([&] {
-        for (QTextBlock block = first; block.isValid(); block = block.next()) {
-            collectLine(block, found);
-            if (block == last)
-                break;
-        }
-        searched = true;
-    });
-    if (!searched)
+    std::optional<EditedLines> edited;
+    searchWithin([&] { edited = editedLines(*m_memo, m_search, position, added); });
+    if (!edited)
         return;
-    // The touched lines run to their last character, the line break after it excluded.
-    followEdit(m_matches, from, oldEnd + 1 - from, newEnd + 1 - from, found);
-    showCount();
-}
-
-void FindBar::textChangedInPieces(int position, int added, qsizetype delta)
-{
-    const QTextDocument *doc = m_memo->document();
-    const int first = m_memo->lineOfBlock(doc->findBlock(position).blockNumber());
-    const QTextBlock lastBlock = doc->findBlock(position + added);
-    const int last = lastBlock.isValid() ? m_memo->lineOfBlock(lastBlock.blockNumber()) : m_memo->count() - 1;
-    const qsizetype from = textPosition(m_memo->lineStart(first).position());
-    const qsizetype newEnd = last + 1 < m_memo->count() ? textPosition(m_memo->lineStart(last + 1).position()) - 1
-                                                        : textPosition(doc->characterCount() - 1);
-    std::vector<qsizetype> found;
-    bool searched = false;
-    searchWithin([&] {
-        qsizetype at = from;
-        for (int i = first; i <= last; ++i) {
-            const QString line = m_search.prepared(m_memo->lineText(i));
-            m_search.collect(line, 0, line.size(), at, found);
-            at += line.size() + 1;
-        }
-        searched = true;
-    });
-    if (!searched)
-        return;
-    followEdit(m_matches, from, newEnd - delta + 1 - from, newEnd + 1 - from, found);
+    followEdit(m_matches, edited->from, edited->length - grown, edited->length, edited->found);
     showCount();
 }
 

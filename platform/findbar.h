@@ -119,11 +119,6 @@ private:
     SearchOptions options() const;
     // The match the selection is, if it is one.
     std::optional<TextMatch> selectedMatch();
-    // A line's matches, by their positions in the document.
-    void collectLine(const QTextBlock &block, std::vector<qsizetype> &starts) const;
-    // The same for lines shown in pieces: searched as the text holds them, so that a match
-    // may run across a cut.
-    void textChangedInPieces(int position, int added, qsizetype delta);
     // The text's position shown at a display position of the text area, and back.
     qsizetype textPosition(int display) const;
     int displayPosition(qsizetype text, SoftCuts::Side side) const;
