@@ -106,22 +106,29 @@ void Memo::insert(int i, std::string_view s)
     if (i < 0 || i > blocks)
         return;
     wrapAnywhereFor(s);
+    const QString line = encoding().decodeLine(s);
     QTextCursor cursor(doc);
     if (i < blocks) {
         cursor.setPosition(doc->findBlockByNumber(firstBlockOf(i)).position());
+        piecesFor(cursor, line);
         beginLineEdit(cursor);
-        cursor.insertText(encoding().decodeLine(s));
+        cursor.insertText(line);
         // A break of the text's own: never the format of a piece after a cut.
         cursor.insertBlock(QTextBlockFormat());
+        if (m_pieced)
+            m_pieces.recut(cursor.blockNumber() - 1, cursor.blockNumber() - 1);
         cursor.endEditBlock();
     } else {
         // Past the last line only when it is not empty: the new line goes at the end.
         if (doc->lastBlock().length() <= 1)
             return;
         cursor.movePosition(QTextCursor::End);
+        piecesFor(cursor, line);
         beginLineEdit(cursor);
         cursor.insertBlock(QTextBlockFormat());
-        cursor.insertText(encoding().decodeLine(s));
+        cursor.insertText(line);
+        if (m_pieced)
+            m_pieces.recut(cursor.blockNumber(), cursor.blockNumber());
         cursor.endEditBlock();
     }
     setTextCursor(cursor);
@@ -453,6 +460,28 @@ void Memo::onContentsChange(int position, int charsRemoved, int charsAdded)
     m_nearMisses.update(*this, m_index, first, removed, added);
     m_modified = true;
     Q_EMIT changed();
+}
+
+void Memo::piecesFor(const QTextCursor &cursor, const QString &text)
+{
+    if (m_pieced)
+        return;
+    const QTextDocument *doc = document();
+    const QTextBlock first = doc->findBlock(cursor.selectionStart());
+    const QTextBlock last = doc->findBlock(cursor.selectionEnd());
+    const qsizetype before = cursor.selectionStart() - first.position();
+    const qsizetype after = last.position() + last.length() - 1 - cursor.selectionEnd();
+    const auto longest = qsizetype(PieceLimits{}.longest);
+    const qsizetype firstBreak = text.indexOf(u'\n');
+    const bool tooLong = firstBreak < 0 ? before + text.size() + after > longest
+                                        : before + firstBreak > longest
+                                              || text.size() - text.lastIndexOf(u'\n') - 1 + after > longest
+                                              || hasLineLongerThan(text, std::size_t(longest));
+    if (!tooLong)
+        return;
+    m_pieces.adopt();
+    m_pieced = true;
+    m_copy->setCuts(&m_pieces.cuts());
 }
 
 void Memo::followPieces(int position, int charsRemoved, int charsAdded)

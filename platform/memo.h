@@ -252,6 +252,9 @@ private:
     void setWrapAnywhere(bool anywhere);
     // The display block that shows the start of line i.
     int firstBlockOf(int i) const;
+    // Shows the text in pieces from now on when putting text in at cursor would make a line
+    // too long to lay out at every key; the pieces are cut by the edit that makes it so.
+    void piecesFor(const QTextCursor &cursor, const QString &text);
     // Follows a change of a text shown in pieces.
     void followPieces(int position, int charsRemoved, int charsAdded);
     // Keys whose work Qt's own would do wrong next to a cut; false for the rest.

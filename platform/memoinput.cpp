@@ -141,6 +141,7 @@ void Memo::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    piecesFor(textCursor(), *insertable);
     if (m_pieced && m_pieces.needsCare(textCursor(), *insertable)) {
         QTextCursor cursor = textCursor();
         insertAt(cursor, *insertable);
@@ -189,6 +190,7 @@ bool Memo::keyThroughPieces(QKeyEvent *event)
 
 void Memo::insertAt(QTextCursor &cursor, const QString &text)
 {
+    piecesFor(cursor, text);
     if (m_pieced && m_pieces.needsCare(cursor, text))
         m_pieces.replaceSelection(cursor, text);
     else
@@ -219,6 +221,8 @@ void Memo::inputMethodEvent(QInputMethodEvent *event)
         return;
     }
     const std::optional<QString> insertable = admit(committed);
+    if (insertable && event->preeditString().isEmpty() && event->replacementLength() == 0)
+        piecesFor(textCursor(), *insertable);
     if (m_pieced && insertable && event->preeditString().isEmpty() && event->replacementLength() == 0
         && m_pieces.needsCare(textCursor(), *insertable)) {
         QTextCursor cursor = textCursor();

@@ -78,6 +78,13 @@ void ShownPieces::show(const QString &text)
     m_blockCount = m_document.blockCount();
 }
 
+void ShownPieces::adopt()
+{
+    m_cuts.reset({});
+    m_displaySize = std::size_t(m_document.characterCount() - 1);
+    m_blockCount = m_document.blockCount();
+}
+
 ShownPieces::Change ShownPieces::follow(int position, int removed, int added)
 {
     if (m_showing)

@@ -22,6 +22,8 @@ public:
 
     // Shows text, its lines broken by LF, with its long lines cut; the document's undo steps go.
     void show(const QString &text);
+    // Takes the document as it stands, with no cut in it, from now on: its undo steps stay.
+    void adopt();
     // A change of the text: at `at`, `removed` units replaced by `added`.
     struct Change
     {

@@ -83,6 +83,7 @@ class TestMemoLongLines : public QObject
 private Q_SLOTS:
     void keysClipboardAndSaveAtCuts();
     void lineOperationsTakeALineInPiecesWhole();
+    void aLongLineBroughtInIsShownInPieces();
     void randomEditsSaveAndReloadTheSameBytes();
     void findMatchesAcrossACut_data();
     void findMatchesAcrossACut();
@@ -186,6 +187,72 @@ void TestMemoLongLines::lineOperationsTakeALineInPiecesWhole()
     memo.insert(3, "end");
     QCOMPARE(memo.count(), 4);
     QCOMPARE(memo.text(), crlf(QStringLiteral("a2\n") + line + QStringLiteral("\n---\nend\n")).toStdString());
+}
+
+void TestMemoLongLines::aLongLineBroughtInIsShownInPieces()
+{
+    const QString longLine = words(200'000, 11);
+    const QString edge = words(PieceLimits{}.longest, 12);
+    struct Case
+    {
+        const char *what;
+        QString before;
+        // Where the caret goes, then what brings the long line in.
+        int caret;
+        std::function<void(Memo &)> edit;
+        QString after;
+    };
+    const auto paste = [](const QString &text) {
+        return [=](Memo &m) {
+            QApplication::clipboard()->setText(text);
+            QTest::keyClick(&m, Qt::Key_V, Qt::ControlModifier);
+        };
+    };
+    const std::vector<Case> cases{
+        {"a long line pasted into a short one", QStringLiteral("Title\nab"), 7, paste(longLine),
+         QStringLiteral("Title\na") + longLine + QStringLiteral("b")},
+        {"lines pasted, the middle one long", QStringLiteral("Title\nab"), 7,
+         paste(QStringLiteral("x\n") + longLine + QStringLiteral("\ny")),
+         QStringLiteral("Title\nax\n") + longLine + QStringLiteral("\nyb")},
+        {"a key that takes a line past the limit", QStringLiteral("Title\n") + edge, 6 + int(edge.size()),
+         [](Memo &m) { QTest::keyClicks(&m, QStringLiteral("z")); }, QStringLiteral("Title\n") + edge + u'z'},
+        {"a long line inserted as a line", QStringLiteral("Title\nend"), 0,
+         [&](Memo &m) { m.insert(1, longLine.toStdString()); },
+         QStringLiteral("Title\n") + longLine + QStringLiteral("\nend")},
+        {"a long line added after the last", QStringLiteral("Title\nend"), 0,
+         [&](Memo &m) { m.insert(2, longLine.toStdString()); },
+         QStringLiteral("Title\nend\n") + longLine},
+    };
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("short.txt"));
+    const QString saved = dir.filePath(QStringLiteral("saved.txt"));
+    const auto piecesBounded = [](const Memo &memo) {
+        for (QTextBlock block = memo.document()->begin(); block.isValid(); block = block.next()) {
+            if (std::size_t(block.length() - 1) > PieceLimits{}.longest)
+                return false;
+        }
+        return true;
+    };
+    for (const Case &c : cases) {
+        writeFile(file, crlf(c.before));
+        Memo memo;
+        memo.resize(400, 300);
+        memo.load(file.toStdString());
+        QVERIFY2(!memo.showsPieces(), c.what);
+        place(memo, c.caret, c.caret);
+        const QSignalSpy changes(&memo, &Memo::changed);
+        c.edit(memo);
+        QVERIFY2(memo.showsPieces() && piecesBounded(memo), c.what);
+        QVERIFY2(memo.text() == crlf(c.after).toStdString(), c.what);
+        QVERIFY2(memo.count() == int(c.after.count(u'\n')) + 1, c.what);
+        QVERIFY2(changes.count() == 1, c.what);
+        memo.save(saved.toStdString());
+        QVERIFY2(readFile(saved) == crlf(c.after), c.what);
+        memo.undo();
+        QVERIFY2(memo.text() == crlf(c.before).toStdString(), c.what);
+        memo.redo();
+        QVERIFY2(memo.text() == crlf(c.after).toStdString() && piecesBounded(memo), c.what);
+    }
 }
 
 void TestMemoLongLines::randomEditsSaveAndReloadTheSameBytes()
