@@ -477,7 +477,13 @@ void Memo::piecesFor(const QTextCursor &cursor, const QString &text)
                                         : before + firstBreak > longest
                                               || text.size() - text.lastIndexOf(u'\n') - 1 + after > longest
                                               || hasLineLongerThan(text, std::size_t(longest));
-    if (!tooLong)
+    if (tooLong)
+        showInPieces();
+}
+
+void Memo::showInPieces()
+{
+    if (m_pieced)
         return;
     m_pieces.adopt();
     m_pieced = true;

@@ -167,6 +167,9 @@ public:
 
     // Whether a long line is shown in pieces: then a display paragraph is not always a line.
     bool showsPieces() const { return m_pieced; }
+    // Shows the text in pieces from now on, before an edit that may make a line too long to lay
+    // out at every key; the edit cuts the lines it touches.
+    void showInPieces();
     // The cuts of the long lines shown in pieces; none while showsPieces() is false.
     const SoftCuts &cuts() const { return m_pieces.cuts(); }
     // The whole text as it is held, U+2029 between lines and no break at a cut: positions in

@@ -136,12 +136,16 @@ int replaceAll(Memo &memo, const TextSearch &search, const QString &with)
     std::size_t found = 0;
     TextSize removed;
     TextSize added;
+    // Whether a line may come out too long to lay out at every key.
+    bool grows = false;
     const auto measure = [&] {
         found = 0;
         removed = {};
         added = {};
+        grows = false;
         forEachLine(memo, [&](const QString &line) {
             lines.match(line);
+            qsizetype replacedSize = line.size();
             for (std::size_t i = 0; i < lines.matches.size(); ++i) {
                 ++found;
                 const TextMatch &match = lines.matches[i];
@@ -149,7 +153,9 @@ int replaceAll(Memo &memo, const TextSearch &search, const QString &with)
                 added.bytes += memo.bytesOf(lines.replacements[i]);
                 added.lines += std::size_t(lines.replacements[i].count(u'\n'));
                 memo.wrapAnywhereFor(lines.replacements[i]);
+                replacedSize += lines.replacements[i].size() - match.length;
             }
+            grows = grows || std::size_t(replacedSize) > PieceLimits{}.longest;
         });
     };
     measure();
@@ -165,6 +171,8 @@ int replaceAll(Memo &memo, const TextSearch &search, const QString &with)
     memo.requireRoom(removed, added);
     // One edit to the user, one undo step: a crash inside it brings back all of it or none.
     const Memo::WholeEdit oneEdit(memo);
+    if (grows)
+        memo.showInPieces();
     if (memo.showsPieces())
         replaceLines(memo, lines);
     else
