@@ -7,6 +7,8 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <optional>
+
 namespace {
 
 EditedLines editedParagraphs(const Memo &memo, const TextSearch &search, int position, int added)
@@ -28,8 +30,40 @@ EditedLines editedParagraphs(const Memo &memo, const TextSearch &search, int pos
     return edited;
 }
 
+// A term without a pattern matches as many characters as it has, and whether it stands as a
+// whole word turns on a few characters either side: in a line of a megabyte only so far around
+// an edit inside it can a match have come or gone, and only that much is searched again.
+std::optional<EditedLines> editedAround(const Memo &memo, const TextSearch &search, int position, int added)
+{
+    // What the whole-word check reads past a match: a joiner and a surrogate pair each side.
+    constexpr qsizetype Context = 8;
+    const QTextDocument *doc = memo.document();
+    const QTextBlock block = doc->findBlock(position);
+    const QTextBlock endBlock = doc->findBlock(position + added);
+    if (search.options().regularExpression || !endBlock.isValid()
+        || memo.lineOfBlock(block.blockNumber()) != memo.lineOfBlock(endBlock.blockNumber()))
+        return std::nullopt;
+    const SoftCuts &cuts = memo.cuts();
+    const auto at = qsizetype(cuts.textPosition(std::size_t(position)));
+    const auto end = qsizetype(cuts.textPosition(std::size_t(position + added)));
+    const qsizetype reach = search.term().size() + Context;
+    const qsizetype textSize = doc->characterCount() - 1 - qsizetype(cuts.size());
+    const int from = memo.shownAt(std::max<qsizetype>(0, at - reach - Context), SoftCuts::Side::After);
+    const int to = memo.shownAt(std::min(textSize, end + reach + search.term().size() + Context), SoftCuts::Side::Before);
+    const Memo::LineSpan span = memo.lineSpan(block, from - block.position(), to - block.position());
+    EditedLines edited;
+    edited.from = std::max(span.textFrom, at - reach);
+    const qsizetype until = std::min(span.textFrom + span.text.size(), end + reach);
+    edited.length = until - edited.from;
+    search.collect(search.prepared(span.text), edited.from - span.textFrom, until - span.textFrom, span.textFrom,
+                   edited.found);
+    return edited;
+}
+
 EditedLines editedPieces(const Memo &memo, const TextSearch &search, int position, int added)
 {
+    if (std::optional<EditedLines> around = editedAround(memo, search, position, added))
+        return *std::move(around);
     const QTextDocument *doc = memo.document();
     const SoftCuts &cuts = memo.cuts();
     const int first = memo.lineOfBlock(doc->findBlock(position).blockNumber());

@@ -88,6 +88,8 @@ private Q_SLOTS:
     void findMatchesAcrossACut_data();
     void findMatchesAcrossACut();
     void piecesTakeTheirLinesMarks();
+    void findCountFollowsEditsInALongLine_data();
+    void findCountFollowsEditsInALongLine();
 };
 
 void TestMemoLongLines::keysClipboardAndSaveAtCuts()
@@ -483,6 +485,81 @@ void TestMemoLongLines::piecesTakeTheirLinesMarks()
     QVERIFY(memo.nearMisses().contains(2));
     for (QTextBlock block = memo.lineStart(2); memo.lineOfBlock(block.blockNumber()) == 2; block = block.next())
         QVERIFY(memo.marks().markOf(block).problem);
+}
+
+
+void TestMemoLongLines::findCountFollowsEditsInALongLine_data()
+{
+    QTest::addColumn<QString>("term");
+    QTest::addColumn<bool>("matchCase");
+    QTest::addColumn<bool>("wholeWords");
+    QTest::newRow("plain") << QStringLiteral("one") << false << false;
+    QTest::newRow("match case") << QStringLiteral("One") << true << false;
+    QTest::newRow("whole words") << QStringLiteral("one") << false << true;
+}
+
+// The count kept after each edit of a long line, searched again only around the edit, equals a
+// count over the whole text.
+void TestMemoLongLines::findCountFollowsEditsInALongLine()
+{
+    QFETCH(QString, term);
+    QFETCH(bool, matchCase);
+    QFETCH(bool, wholeWords);
+    QString line;
+    QRandomGenerator random(5);
+    const QStringList words{QStringLiteral("one"), QStringLiteral("One"), QStringLiteral("once"),
+                            QStringLiteral("done"), QStringLiteral("o"), QStringLiteral("\u00e9")};
+    while (line.size() < 12'000)
+        line += words[random.bounded(words.size())] + (random.bounded(3) == 0 ? QString() : QStringLiteral(" "));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("count.txt"));
+    writeFile(file, crlf(QStringLiteral("Title\n") + line + QStringLiteral("\none")));
+    Memo memo;
+    memo.resize(400, 300);
+    memo.load(file.toStdString());
+    QVERIFY(memo.showsPieces());
+    FindBar bar(&memo);
+    bar.show();
+    bar.open(FindMode::Find);
+    bar.matchCase->setChecked(matchCase);
+    bar.wholeWords->setChecked(wholeWords);
+    QTest::keyClicks(bar.findField, term);
+    const TextSearch search(term, {matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive, wholeWords, false});
+    const auto shownCount = [&] {
+        const QString text = bar.countLabel->text();
+        const qsizetype of = text.indexOf(QStringLiteral(" of "));
+        return text == QStringLiteral("No match") ? 0 : (of >= 0 ? text.sliced(of + 4) : text.section(u' ', 0, 0)).toInt();
+    };
+    const QStringList typed{QStringLiteral("one"), QStringLiteral("o"), QStringLiteral("ne"), QStringLiteral(" "),
+                            QStringLiteral("x"), QStringLiteral("\u200d"), QStringLiteral("one two\none")};
+    const quint32 seed = QRandomGenerator::global()->generate();
+    QRandomGenerator rng(seed);
+    for (int step = 0; step < 300; ++step) {
+        const int at = int(rng.bounded(memo.document()->characterCount() - 1));
+        switch (rng.bounded(5)) {
+        case 0:
+        case 1:
+            place(memo, at, at);
+            memo.replaceSelection(typed[rng.bounded(typed.size())]);
+            break;
+        case 2:
+            place(memo, at, std::min(at + int(rng.bounded(6)), memo.document()->characterCount() - 1));
+            QTest::keyClick(&memo, Qt::Key_Delete);
+            break;
+        case 3:
+            place(memo, at, at);
+            QTest::keyClick(&memo, Qt::Key_Backspace);
+            break;
+        case 4:
+            memo.undo();
+            break;
+        }
+        std::vector<TextMatch> all;
+        search.collect(search.prepared(memo.textWithoutCuts()), all);
+        if (shownCount() != int(all.size()))
+            qWarning("seed %u, step %d", seed, step);
+        QCOMPARE(shownCount(), int(all.size()));
+    }
 }
 
 QTEST_MAIN(TestMemoLongLines)
