@@ -2,6 +2,7 @@
 // A text area that shows a long line in pieces edits, copies, counts and saves it as one line.
 #include "tests/files.h"
 
+#include "document/textstore.h"
 #include "platform/findbar.h"
 #include "platform/memo.h"
 #include "platform/shownpieces.h"
@@ -260,10 +261,19 @@ void TestMemoLongLines::aLongLineBroughtInIsShownInPieces()
     }
 }
 
+// Keys and pastes in a 1 MB line, half of them beside a cut: after each the text's own copy
+// reads as the model around the edit, and every few hundred edits all of it equals the text
+// shown joined without its cuts and the model, and saves and reloads as the same bytes.
 void TestMemoLongLines::randomEditsSaveAndReloadTheSameBytes()
 {
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr int Edits = 2'000;
+#else
+    constexpr int Edits = 10'000;
+#endif
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("mega.txt"));
+    const QString saved = dir.filePath(QStringLiteral("saved.txt"));
     QString expected = QStringLiteral("Title\n") + words(1'000'000, 11);
     writeFile(file, crlf(expected));
     Memo memo;
@@ -271,7 +281,12 @@ void TestMemoLongLines::randomEditsSaveAndReloadTheSameBytes()
     memo.load(file.toStdString());
     QRandomGenerator random(2026);
     QApplication::clipboard()->setText(QStringLiteral("one two"));
-    for (int edit = 0; edit < 400; ++edit) {
+    const auto held = [&](qsizetype from, qsizetype length) {
+        const std::u16string units = memo.snapshot().read(std::size_t(from), std::size_t(length));
+        return QString(reinterpret_cast<const QChar *>(units.data()), qsizetype(units.size()))
+            .replace(QChar::ParagraphSeparator, u'\n');
+    };
+    for (int edit = 1; edit <= Edits; ++edit) {
         const int display = random.bounded(memo.document()->characterCount() - 1);
         // Near a cut half the time: that is where the pieces could go wrong.
         const int cut = cutAt(memo, random.bounded(20));
@@ -296,15 +311,22 @@ void TestMemoLongLines::randomEditsSaveAndReloadTheSameBytes()
             QTest::keyClick(&memo, Qt::Key_V, Qt::ControlModifier);
             expected.insert(t, QStringLiteral("one two"));
         }
-        if (edit % 50 == 0)
-            QVERIFY2(memo.text() == crlf(expected).toStdString(), qPrintable(QString::number(edit)));
+        const qsizetype from = std::max(0, t - 40);
+        QVERIFY2(memo.snapshot().size() == std::size_t(expected.size()) && held(from, 80) == expected.sliced(from).left(80),
+                 qPrintable(QString::number(edit)));
+        if (edit % 500 == 0) {
+            QString shown = memo.textWithoutCuts();
+            shown.replace(QChar::ParagraphSeparator, u'\n');
+            QVERIFY2(held(0, expected.size()) == expected && shown == expected, qPrintable(QString::number(edit)));
+        }
+        if (edit % 2'000 == 0) {
+            memo.save(saved.toStdString());
+            QCOMPARE(readFile(saved), crlf(expected));
+            Memo reloaded;
+            reloaded.load(saved.toStdString());
+            QCOMPARE(reloaded.text(), crlf(expected).toStdString());
+        }
     }
-    const QString saved = dir.filePath(QStringLiteral("saved.txt"));
-    memo.save(saved.toStdString());
-    QCOMPARE(readFile(saved), crlf(expected));
-    Memo reloaded;
-    reloaded.load(saved.toStdString());
-    QCOMPARE(reloaded.text(), crlf(expected).toStdString());
 }
 
 namespace {
