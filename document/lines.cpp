@@ -2,6 +2,7 @@
 #include "lines.h"
 
 #include "faqformat.h"
+#include "linekind.h"
 
 std::vector<std::string> allLines(const Lines &lines)
 {
@@ -23,6 +24,42 @@ void appendLines(Lines &lines, const std::vector<std::string> &added)
     lines.append(added.back());
     for (std::size_t i = 0; i + 1 < added.size(); ++i)
         lines.insert(end + int(i), added[i]);
+}
+
+Lines::Head Lines::lineHead(int i, std::size_t limit) const
+{
+    Head head{line(i)};
+    if (head.bytes.size() > limit) {
+        head.bytes.resize(limit);
+        head.whole = false;
+    }
+    return head;
+}
+
+bool isSeparatorAt(const Lines &lines, int i)
+{
+    const Lines::Head head = lines.lineHead(i, BlockSeparator.size());
+    return head.whole && isBlockSeparator(head.bytes);
+}
+
+std::optional<std::string> markableLine(const Lines &lines, int i)
+{
+    Lines::Head head = lines.lineHead(i, LongestMarkedLine);
+    if (head.whole)
+        return std::move(head.bytes);
+    if (head.bytes.front() != '-')
+        return std::nullopt;
+    return lines.line(i);
+}
+
+bool isBlankAt(const Lines &lines, int i)
+{
+    constexpr std::size_t Look = 64;
+    const auto blank = [](std::string_view s) { return s.find_first_not_of(" \t") == std::string_view::npos; };
+    const Lines::Head head = lines.lineHead(i, Look);
+    if (!blank(head.bytes))
+        return false;
+    return head.whole || blank(lines.line(i));
 }
 
 std::optional<int> Lines::findSeparator(int k) const

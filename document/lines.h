@@ -27,6 +27,16 @@ public:
 
     void append(std::string_view s) { insert(count(), s); }
 
+    // At most limit bytes from the start of line i, and whether they are all of it. A model
+    // that shows a long line in pieces answers from its first piece, without building the
+    // line.
+    struct Head
+    {
+        std::string bytes;
+        bool whole = true;
+    };
+    virtual Head lineHead(int i, std::size_t limit) const;
+
     // The line of the k-th block separator line, counting every one from line 0; nothing
     // for k < 1 or past the last. This scans; a model that keeps its separators indexed
     // answers without reading the text.
@@ -34,6 +44,14 @@ public:
 };
 
 std::vector<std::string> allLines(const Lines &lines);
+// Whether line i is a block separator, read no further than a separator is long.
+bool isSeparatorAt(const Lines &lines, int i);
+// Line i when it may be structure, a divider or a near miss of either: a line no longer than
+// the longest such, or one that starts with a hyphen; nothing for the rest, which is read no
+// further than that.
+std::optional<std::string> markableLine(const Lines &lines, int i);
+// Whether line i holds nothing but blanks, read no further than its first other character.
+bool isBlankAt(const Lines &lines, int i);
 // Appends the lines after the last one, in order, keeping whether the text ends with a line
 // break, and each line, empty ones too, as a line of its own.
 void appendLines(Lines &lines, const std::vector<std::string> &added);

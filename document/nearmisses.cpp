@@ -119,8 +119,8 @@ bool NearMisses::isUndivided(const Lines &lines, const QuestionIndex &index, int
     if (divider != m_dividers.end() && *divider < end)
         return false;
     for (int i = start + QuestionLinesFlagged - 1; i < end; ++i) {
-        if (!isBlankLine(lines.line(i)))
-            return !isIgnored(lines.line(start));
+        if (!isBlankAt(lines, i))
+            return m_ignored.empty() || !isIgnored(lines.line(start));
     }
     return false;
 }
@@ -135,10 +135,12 @@ void NearMisses::update(const Lines &lines, const QuestionIndex &index, int firs
     std::vector<int> nearMisses;
     std::vector<int> dividers;
     for (int i = first; i < first + added; ++i) {
-        const std::string line = lines.line(i);
-        if (isAnswerDivider(line))
+        const std::optional<std::string> line = markableLine(lines, i);
+        if (!line)
+            continue;
+        if (isAnswerDivider(*line))
             dividers.push_back(i);
-        else if (isNearMiss(line))
+        else if (isNearMiss(*line))
             nearMisses.push_back(i);
     }
     followEdit(m_nearMisses, first, removed, added, nearMisses);
@@ -208,10 +210,9 @@ std::string NearMisses::noteOf(const Lines &lines, int line) const
     int questionLines = 0;
     const int count = lines.count();
     for (int i = line; i < count; ++i) {
-        const std::string text = lines.line(i);
-        if (isBlockSeparator(text))
+        if (isSeparatorAt(lines, i))
             break;
-        if (!isBlankLine(text))
+        if (!isBlankAt(lines, i))
             questionLines = i - line + 1;
     }
     return "a block with no '---' line: all " + std::to_string(questionLines)

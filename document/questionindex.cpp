@@ -12,7 +12,7 @@ std::vector<std::string> questionEntries(const Lines &lines)
     for (int i = 0; i < count; ++i) {
         // The heading line is tested in its turn as well: when it is a separator itself it
         // opens the next entry, so entries and blocks are counted alike.
-        if (isBlockSeparator(lines.line(i)))
+        if (isSeparatorAt(lines, i))
             entries.push_back(lines.line(i + 1));
     }
     return entries;
@@ -24,7 +24,7 @@ void QuestionIndex::rebuild(const Lines &lines)
     m_separators.clear();
     const int count = lines.count();
     for (int i = 0; i < count; ++i) {
-        if (isBlockSeparator(lines.line(i)))
+        if (isSeparatorAt(lines, i))
             m_separators.push_back(i);
     }
     m_lastChange = {0, oldCount, entryCount()};
@@ -70,7 +70,7 @@ EntryChange QuestionIndex::update(const Lines &lines, int first, int removed, in
 
     std::vector<int> found;
     for (int i = first; i < first + added; ++i) {
-        if (isBlockSeparator(lines.line(i)))
+        if (isSeparatorAt(lines, i))
             found.push_back(i);
     }
     followEdit(m_separators, first, removed, added, found);
@@ -84,13 +84,12 @@ EntryChange QuestionIndex::update(const Lines &lines, int first, int removed, in
     return m_lastChange;
 }
 
-std::string QuestionIndex::entry(const Lines &lines, int k) const
+std::string QuestionIndex::entry(const Lines &lines, int k, std::size_t limit) const
 {
-    if (k == 0)
-        return lines.line(TitleLine);
     if (k < 0 || k >= entryCount())
         return {};
-    return lines.line(m_separators[static_cast<std::size_t>(k - 1)] + 1);
+    const int line = k == 0 ? TitleLine : m_separators[static_cast<std::size_t>(k - 1)] + 1;
+    return limit == std::string::npos ? lines.line(line) : lines.lineHead(line, limit).bytes;
 }
 
 int QuestionIndex::blockAt(int line) const

@@ -45,8 +45,8 @@ public:
     // The block that holds line: how many separators stand on it or before it, so 0 for
     // the lines before the first one.
     int blockAt(int line) const;
-    // Entry k of the index over lines; "" for k out of range.
-    std::string entry(const Lines &lines, int k) const;
+    // Entry k of the index over lines, or its first limit bytes; "" for k out of range.
+    std::string entry(const Lines &lines, int k, std::size_t limit = std::string::npos) const;
 
     // Counts rebuilds and updates, so that a follower can tell whether lastChange() is the
     // only change it missed.

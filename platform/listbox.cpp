@@ -20,6 +20,11 @@
 
 namespace {
 
+// The most bytes of an entry a row shows. No more than a line read gives: measuring a
+// megabyte-long title for a row a few hundred pixels wide cost more than the text area's own
+// work on each keystroke.
+constexpr std::size_t Shown = 4096;
+
 const QString EntryMimeType = QStringLiteral("application/x-nobrex-entry");
 
 } // namespace
@@ -48,9 +53,6 @@ public:
         }
         if (role != Qt::DisplayRole)
             return {};
-        // No more than a line read gives: measuring a megabyte-long title for a row a few
-        // hundred pixels wide cost more than the text area's own work on each keystroke.
-        constexpr std::size_t Shown = 4096;
         std::string_view entry = m_entries[std::size_t(index.row())];
         if (entry.size() > Shown) {
             // Never in the middle of a UTF-8 character, which would show as a stray mark.
@@ -287,13 +289,13 @@ void ListBox::showIndex(const QuestionIndex &index, const Lines &lines)
         std::vector<std::string> rows;
         rows.reserve(std::size_t(change.added));
         for (int k = change.first; k < change.first + change.added; ++k)
-            rows.push_back(index.entry(lines, k));
+            rows.push_back(index.entry(lines, k, Shown + 1));
         m_model->replace(change.first, change.removed, std::move(rows));
     } else {
         std::vector<std::string> rows;
         rows.reserve(std::size_t(index.entryCount()));
         for (int k = 0; k < index.entryCount(); ++k)
-            rows.push_back(index.entry(lines, k));
+            rows.push_back(index.entry(lines, k, Shown + 1));
         m_model->reset(std::move(rows));
     }
     m_shownRevision = index.revision();

@@ -68,6 +68,22 @@ std::string Memo::line(int i) const
     return encoding().encodeLine(lineText(i));
 }
 
+Lines::Head Memo::lineHead(int i, std::size_t limit) const
+{
+    if (!m_pieced || i < 0 || i >= count())
+        return Lines::lineHead(i, limit);
+    const QTextBlock first = lineStart(i);
+    if (!ShownPieces::startsAfterCut(first.next()))
+        return Lines::lineHead(i, limit);
+    // Characters of one encoding become bytes one by one, so the first piece's bytes begin
+    // the line's; with another piece after them, they are not all of it.
+    Head head{encoding().encodeLine(first.text()), false};
+    if (head.bytes.size() < limit)
+        return Lines::lineHead(i, limit);
+    head.bytes.resize(limit);
+    return head;
+}
+
 QString Memo::lineText(int i) const
 {
     if (i < 0 || i >= count())

@@ -53,6 +53,7 @@ public:
 
     int count() const override;
     std::string line(int i) const override;
+    Head lineHead(int i, std::size_t limit) const override;
     void insert(int i, std::string_view s) override;
     void remove(int i) override;
     std::optional<int> findSeparator(int k) const override { return m_index.separatorLine(k); }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "document/linebuffer.h"
+#include "document/linekind.h"
 #include "document/nearmisses.h"
 #include "document/questionindex.h"
 #include "texts.h"
@@ -37,6 +38,34 @@ std::set<std::string> toSet(const Ignored &texts)
         set.insert(text.toStdString());
     return set;
 }
+
+// Lines that answer a line's head without reading it whole, as the text area does for a line
+// shown in pieces, and count the long ordinary lines read whole: after an edit, those can be
+// no structure and need no reading.
+class HeadedLines : public LineBuffer
+{
+public:
+    using LineBuffer::LineBuffer;
+
+    std::string line(int i) const override
+    {
+        std::string whole = LineBuffer::line(i);
+        if (whole.size() > LongestMarkedLine && whole.front() != '-' && whole.front() != ' ')
+            ++wholeReads;
+        return whole;
+    }
+    Head lineHead(int i, std::size_t limit) const override
+    {
+        Head head{LineBuffer::line(i)};
+        if (head.bytes.size() > limit) {
+            head.bytes.resize(limit);
+            head.whole = false;
+        }
+        return head;
+    }
+
+    mutable int wholeReads = 0;
+};
 
 } // namespace
 
@@ -101,12 +130,15 @@ void TestNearMisses::notes()
     QCOMPARE(found[1].note, "'---- ' has 4 hyphens: not an answer divider (exactly 3 divide question from answer)");
 }
 
-// After any edit, the updated problems equal those found anew, while only the blocks around
-// the edit are looked at again.
+// After any edit, the updated problems and separators equal those found anew, while only the
+// blocks around the edit are looked at again and a long line that cannot be structure is
+// never read whole.
 void TestNearMisses::updateFollowsEveryEdit()
 {
     std::mt19937 random(20261213);
-    const Text pool{"T", S, S, D, D, "q", "a", "", "-----", "Notes"};
+    const QByteArray longRule(200, '-');
+    const Text pool{"T", S, S, D, D, "q", "a", "", "-----", "Notes", QByteArray(200, 'w'), longRule,
+                    longRule + ' ', QByteArray(200, ' '), longRule + 'x', S + QByteArray(150, 'x')};
     const auto pick = [&](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
     const auto someLine = [&] { return pool[pick(0, int(pool.size()) - 1)]; };
 
@@ -114,7 +146,7 @@ void TestNearMisses::updateFollowsEveryEdit()
         Text start;
         for (int n = pick(0, 12); n > 0; --n)
             start.append(someLine());
-        LineBuffer lines(crlf(start).toStdString());
+        HeadedLines lines(crlf(start).toStdString());
         const std::set<std::string> ignored = round % 3 == 0 ? std::set<std::string>{"Notes"}
                                                              : std::set<std::string>{};
         QuestionIndex index;
@@ -132,15 +164,23 @@ void TestNearMisses::updateFollowsEveryEdit()
                 lines.remove(first);
             for (int n = 0; n < added; ++n)
                 lines.insert(first, someLine().toStdString());
+            lines.wholeReads = 0;
             index.update(lines, first, removed, added);
             problems.update(lines, index, first, removed, added);
+            const int wholeReads = lines.wholeReads;
 
             NearMisses expected;
             expected.setIgnored(ignored);
             expected.rebuild(lines);
+            QuestionIndex expectedIndex;
+            expectedIndex.rebuild(lines);
             const QByteArray context = "round " + QByteArray::number(round) + " step " + QByteArray::number(step)
                 + ": " + crlf(toText(allLines(lines))).replace("\r\n", " | ");
             QVERIFY2(problems.lines() == expected.lines(), context.constData());
+            QVERIFY2(index.entryCount() == expectedIndex.entryCount(), context.constData());
+            for (int k = 1; k < index.entryCount(); ++k)
+                QVERIFY2(index.separatorLine(k) == expectedIndex.separatorLine(k), context.constData());
+            QVERIFY2(!ignored.empty() || wholeReads == 0, context.constData());
         }
     }
 }

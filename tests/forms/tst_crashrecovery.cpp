@@ -143,9 +143,10 @@ std::vector<std::size_t> recordEnds(const std::string &journal)
     return ends;
 }
 
+// The text as the journal holds it: a long line shown in pieces is one line.
 std::u16string unitsOf(const Memo &memo)
 {
-    const QString raw = memo.document()->toRawText();
+    const QString raw = memo.textWithoutCuts();
     return {reinterpret_cast<const char16_t *>(raw.utf16()), std::size_t(raw.size())};
 }
 

@@ -85,6 +85,7 @@ private Q_SLOTS:
     void keysClipboardAndSaveAtCuts();
     void lineOperationsTakeALineInPiecesWhole();
     void aLongLineBroughtInIsShownInPieces();
+    void aLinesHeadIsItsStart();
     void randomEditsSaveAndReloadTheSameBytes();
     void findMatchesAcrossACut_data();
     void findMatchesAcrossACut();
@@ -264,6 +265,28 @@ void TestMemoLongLines::aLongLineBroughtInIsShownInPieces()
 // Keys and pastes in a 1 MB line, half of them beside a cut: after each the text's own copy
 // reads as the model around the edit, and every few hundred edits all of it equals the text
 // shown joined without its cuts and the model, and saves and reloads as the same bytes.
+// The structure of a changed line is read from its head; a line in pieces gives it from its
+// first piece, the same bytes as the line's own start.
+void TestMemoLongLines::aLinesHeadIsItsStart()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("heads.txt"));
+    const QString wide = QString::fromUtf8("\u00e9t\u00e9 ").repeated(3'000);
+    writeFile(file, crlf(QStringLiteral("Title\n") + words(9'000, 4) + u'\n' + wide + QStringLiteral("\nshort")));
+    Memo memo;
+    memo.load(file.toStdString());
+    QVERIFY(memo.showsPieces());
+    for (int i = 0; i < memo.count(); ++i) {
+        const std::string whole = memo.line(i);
+        for (const std::size_t limit : {std::size_t(1), std::size_t(3), std::size_t(120), std::size_t(4'097),
+                                        std::size_t(20'000)}) {
+            const Lines::Head head = memo.lineHead(i, limit);
+            QCOMPARE(head.bytes, whole.substr(0, limit));
+            QCOMPARE(head.whole, whole.size() <= limit);
+        }
+    }
+}
+
 void TestMemoLongLines::randomEditsSaveAndReloadTheSameBytes()
 {
 #if defined(__SANITIZE_ADDRESS__)
