@@ -263,6 +263,9 @@ private:
     void followPieces(int position, int charsRemoved, int charsAdded);
     // Keys whose work Qt's own would do wrong next to a cut; false for the rest.
     bool keyThroughPieces(QKeyEvent *event);
+    // An input method's commit that replaces or goes in beside the caret, with long lines in
+    // pieces; false, changing nothing, for any other input method event.
+    bool commitThroughPieces(const QInputMethodEvent &event, const QString &insertable);
     // Puts text in at cursor as typing would, through the pieces where a cut is near.
     void insertAt(QTextCursor &cursor, const QString &text);
     // The selected text, LF between lines, without cuts.

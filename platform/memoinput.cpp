@@ -16,6 +16,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
+
 
 bool Memo::confirmCharacters(const QString &text)
 {
@@ -223,6 +225,10 @@ void Memo::inputMethodEvent(QInputMethodEvent *event)
     const std::optional<QString> insertable = admit(committed);
     if (insertable && event->preeditString().isEmpty() && event->replacementLength() == 0)
         piecesFor(textCursor(), *insertable);
+    if (m_pieced && insertable && commitThroughPieces(*event, *insertable)) {
+        event->accept();
+        return;
+    }
     if (m_pieced && insertable && event->preeditString().isEmpty() && event->replacementLength() == 0
         && m_pieces.needsCare(textCursor(), *insertable)) {
         QTextCursor cursor = textCursor();
@@ -238,6 +244,36 @@ void Memo::inputMethodEvent(QInputMethodEvent *event)
     replaced.setCommitString(insertable.value_or(QString()), event->replacementStart(),
                              event->replacementLength());
     QPlainTextEdit::inputMethodEvent(&replaced);
+}
+
+bool Memo::commitThroughPieces(const QInputMethodEvent &event, const QString &insertable)
+{
+    QTextCursor cursor = textCursor();
+    if ((event.replacementStart() == 0 && event.replacementLength() == 0) || cursor.hasSelection())
+        return false;
+    // The input method counts the characters to replace in the text, the text area counts a
+    // cut as one more.
+    const SoftCuts &cuts = m_pieces.cuts();
+    const auto end = qint64(cuts.textPosition(std::size_t(document()->characterCount() - 1)));
+    const auto caret = qint64(cuts.textPosition(std::size_t(cursor.position())));
+    const qint64 from = std::clamp(caret + event.replacementStart(), qint64(0), end);
+    const qint64 to = std::clamp(from + event.replacementLength(), from, end);
+    cursor.setPosition(int(cuts.displayPosition(std::size_t(from))));
+    cursor.setPosition(int(cuts.displayPosition(std::size_t(to), SoftCuts::Side::After)), QTextCursor::KeepAnchor);
+    m_pieces.replaceSelection(cursor, insertable);
+    // The caret stays by the characters it was next to, as in Qt's own commit.
+    const qint64 added = insertable.size();
+    const qint64 after = from > caret ? caret : to <= caret ? caret - (to - from) + added : from + added;
+    cursor.setPosition(int(cuts.displayPosition(std::size_t(after))));
+    setTextCursor(cursor);
+    ensureCursorVisible();
+    if (!event.preeditString().isEmpty()) {
+        QInputMethodEvent composing(event.preeditString(), event.attributes());
+        m_composing = true;
+        QPlainTextEdit::inputMethodEvent(&composing);
+        m_composing = false;
+    }
+    return true;
 }
 
 void Memo::insertFromMimeData(const QMimeData *source)

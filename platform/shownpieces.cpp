@@ -323,6 +323,12 @@ void ShownPieces::move(QTextCursor &cursor, QTextCursor::MoveOperation op, QText
         cursor.setPosition(wordTarget(cursor.position(), op), mode);
         return;
     }
+    // An arrow with a selection only takes it away, leaving the caret at its start or end:
+    // that the caret's text position stays is no sign of a cut there.
+    if (mode == QTextCursor::MoveAnchor && cursor.hasSelection()) {
+        cursor.movePosition(op, mode);
+        return;
+    }
     const std::size_t before = m_cuts.textPosition(std::size_t(cursor.position()));
     cursor.movePosition(op, mode);
     if (m_cuts.textPosition(std::size_t(cursor.position())) == before)

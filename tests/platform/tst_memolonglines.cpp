@@ -8,6 +8,8 @@
 #include "platform/shownpieces.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
+#include <QMimeData>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -92,6 +94,9 @@ private Q_SLOTS:
     void piecesTakeTheirLinesMarks();
     void findCountFollowsEditsInALongLine_data();
     void findCountFollowsEditsInALongLine();
+    void atACutAsInAShortLine_data();
+    void atACutAsInAShortLine();
+    void upDownHomeEndGoByDisplayLines();
 };
 
 void TestMemoLongLines::keysClipboardAndSaveAtCuts()
@@ -605,6 +610,218 @@ void TestMemoLongLines::findCountFollowsEditsInALongLine()
             qWarning("seed %u, step %d", seed, step);
         QCOMPARE(shownCount(), int(all.size()));
     }
+}
+
+namespace {
+
+// A place in a text area told in the text's positions around a spot: a cut in a long line, or
+// the same characters' place in a short line.
+struct Spot
+{
+    Memo &memo;
+    int at;
+
+    int display(int offset, SoftCuts::Side side = SoftCuts::Side::Before) const
+    {
+        const auto text = std::size_t(at + offset);
+        return memo.showsPieces() ? int(memo.cuts().displayPosition(text, side)) : int(text);
+    }
+    int text(int display) const
+    {
+        return (memo.showsPieces() ? int(memo.cuts().textPosition(std::size_t(display))) : display) - at;
+    }
+    void select(int anchor, int position, SoftCuts::Side side = SoftCuts::Side::Before) const
+    {
+        place(memo, display(anchor, side), display(position, side));
+    }
+    void key(Qt::Key key) const { QTest::keyClick(&memo, key); }
+    void inputMethod(const QString &preedit, const QString &commit = {}, int replaceFrom = 0, int replaced = 0) const
+    {
+        QInputMethodEvent event(preedit, {});
+        event.setCommitString(commit, replaceFrom, replaced);
+        QCoreApplication::sendEvent(&memo, &event);
+    }
+    // Qt's drop of the text area's own selection, as its drag carries it: a copy, since no
+    // drag is under way to say where it came from.
+    void dropSelectionAt(int offset) const
+    {
+        memo.copy();
+        const QMimeData *mime = QApplication::clipboard()->mimeData();
+        QTextCursor target = memo.textCursor();
+        target.setPosition(display(offset));
+        memo.ensureCursorVisible();
+        const QRect caret = memo.cursorRect(target);
+        const QPoint point = caret.center();
+        QDragEnterEvent enter(point, Qt::CopyAction | Qt::MoveAction, mime, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(memo.viewport(), &enter);
+        QDragMoveEvent move(point, Qt::CopyAction | Qt::MoveAction, mime, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(memo.viewport(), &move);
+        QDropEvent drop(QPointF(point), Qt::CopyAction | Qt::MoveAction, mime, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(memo.viewport(), &drop);
+    }
+};
+
+using SpotScript = std::function<void(const Spot &)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(SpotScript)
+
+void TestMemoLongLines::atACutAsInAShortLine_data()
+{
+    QTest::addColumn<SpotScript>("script");
+    const auto row = [](const char *name, const SpotScript &script) { QTest::newRow(name) << script; };
+    row("Right with a selection ending at a cut", [](const Spot &s) { s.select(-4, 0); s.key(Qt::Key_Right); s.key(Qt::Key_R); });
+    row("Right with a selection across a cut", [](const Spot &s) { s.select(-3, 3); s.key(Qt::Key_Right); s.key(Qt::Key_R); });
+    row("Right with a backward selection across a cut", [](const Spot &s) { s.select(3, -3); s.key(Qt::Key_Right); s.key(Qt::Key_R); });
+    row("Left with a selection across a cut", [](const Spot &s) { s.select(-3, 3); s.key(Qt::Key_Left); s.key(Qt::Key_L); });
+    row("Left with a selection starting at a cut", [](const Spot &s) {
+        s.select(0, 4, SoftCuts::Side::After);
+        s.key(Qt::Key_Left);
+        s.key(Qt::Key_L);
+    });
+    row("Ctrl+Right with a selection across a cut", [](const Spot &s) {
+        s.select(-3, 3);
+        QTest::keyClick(&s.memo, Qt::Key_Right, Qt::ControlModifier);
+        s.key(Qt::Key_W);
+    });
+    row("Ctrl+Left with a selection across a cut", [](const Spot &s) {
+        s.select(3, -3);
+        QTest::keyClick(&s.memo, Qt::Key_Left, Qt::ControlModifier);
+        s.key(Qt::Key_W);
+    });
+    row("a preedit at a cut, then its commit", [](const Spot &s) {
+        s.select(0, 0);
+        s.inputMethod(QStringLiteral("n"));
+        s.inputMethod(QStringLiteral("ni"));
+        s.inputMethod({}, QStringLiteral("\u4f60"));
+    });
+    row("a preedit after a cut, then its commit", [](const Spot &s) {
+        s.select(0, 0, SoftCuts::Side::After);
+        s.inputMethod(QStringLiteral("ni"));
+        s.inputMethod({}, QStringLiteral("\u4f60"));
+    });
+    row("a preedit over a selection across a cut, then its commit", [](const Spot &s) {
+        s.select(-3, 3);
+        s.inputMethod(QStringLiteral("ni"));
+        s.inputMethod({}, QStringLiteral("\u4f60"));
+    });
+    row("a commit that replaces the characters before the caret across a cut", [](const Spot &s) {
+        s.select(1, 1);
+        s.inputMethod({}, QStringLiteral("\u00e9"), -2, 2);
+    });
+    row("a commit that goes in two characters on, across a cut", [](const Spot &s) {
+        s.select(-1, -1);
+        s.inputMethod(QStringLiteral("k"), QStringLiteral("\u00e9"), 2, 0);
+        s.inputMethod({}, QStringLiteral("k"));
+    });
+    row("a selection across a cut dropped further on", [](const Spot &s) { s.select(-5, 5); s.dropSelectionAt(12); });
+    row("a selection dropped at a cut", [](const Spot &s) { s.select(-15, -8); s.dropSelectionAt(0); });
+}
+
+// Each row runs at a cut inside a 200,000-character line and at the same characters in a short
+// line, where Qt's own keys, input method and drop are at work: the same text, caret and
+// selection afterwards, and as many change events.
+void TestMemoLongLines::atACutAsInAShortLine()
+{
+    QFETCH(SpotScript, script);
+    QTemporaryDir dir;
+    const QString line = words(200'000, 23);
+    const QString longFile = dir.filePath(QStringLiteral("long.txt"));
+    writeFile(longFile, crlf(QStringLiteral("Title\n") + line + QStringLiteral("\nlast")));
+    Memo pieced;
+    pieced.resize(400, 300);
+    pieced.load(longFile.toStdString());
+    QVERIFY(pieced.showsPieces());
+    const int cut = int(pieced.cuts().textPosition(pieced.cuts().cut(5).at));
+    const QString around = pieced.textWithoutCuts().mid(cut - 40, 80);
+    const QString shortFile = dir.filePath(QStringLiteral("short.txt"));
+    writeFile(shortFile, crlf(QStringLiteral("Title\n") + around + QStringLiteral("\nlast")));
+    Memo whole;
+    whole.resize(400, 300);
+    whole.load(shortFile.toStdString());
+    QVERIFY(!whole.showsPieces());
+    for (Memo *memo : {&pieced, &whole})
+        memo->show();
+
+    struct After
+    {
+        QString text;
+        int anchor = 0, position = 0;
+        qsizetype changes = 0;
+        bool operator==(const After &) const = default;
+    };
+    // The text from 40 characters before the spot to 40 after it, and what a row put between.
+    const auto run = [&](Memo &memo, int at) {
+        const QSignalSpy changes(&memo, &Memo::changed);
+        const qsizetype before = memo.textWithoutCuts().size();
+        const Spot spot{memo, at};
+        script(spot);
+        const QString text = memo.textWithoutCuts();
+        const QTextCursor cursor = memo.textCursor();
+        return After{text.mid(at - 40, 80 + text.size() - before), spot.text(cursor.anchor()),
+                     spot.text(cursor.position()), changes.count()};
+    };
+    const After inPieces = run(pieced, cut);
+    const After inShortLine = run(whole, 6 + 40);
+    if (inPieces != inShortLine)
+        QFAIL(qPrintable(QStringLiteral("in pieces: '%1' anchor %2 caret %3, %4 changes\n"
+                                        "in a short line: '%5' anchor %6 caret %7, %8 changes")
+                             .arg(inPieces.text).arg(inPieces.anchor).arg(inPieces.position).arg(inPieces.changes)
+                             .arg(inShortLine.text).arg(inShortLine.anchor).arg(inShortLine.position)
+                             .arg(inShortLine.changes)));
+    QVERIFY2(inPieces.text != around, "the row changed the text");
+    // And the bytes on disk are the text's.
+    const QString saved = dir.filePath(QStringLiteral("saved.txt"));
+    pieced.save(saved.toStdString());
+    QCOMPARE(readFile(saved), crlf(pieced.textWithoutCuts().replace(QChar::ParagraphSeparator, u'\n')));
+}
+
+// Beside a cut the caret moves as in a wrapped line: Up and Down a display line, keeping the
+// caret's column; Home and End to the ends of the display line, never past the cut.
+void TestMemoLongLines::upDownHomeEndGoByDisplayLines()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("long.txt"));
+    writeFile(file, crlf(QStringLiteral("Title\n") + words(200'000, 29) + QStringLiteral("\nlast")));
+    Memo memo;
+    memo.resize(400, 300);
+    memo.load(file.toStdString());
+    memo.show();
+    const QTextBlock after = memo.document()->findBlock(cutAt(memo, 5));
+    const QTextBlock before = after.previous();
+    // The text area lays out only the paragraphs in view.
+    place(memo, after.position() + 2, after.position() + 2);
+    memo.centerCursor();
+    QVERIFY(ShownPieces::startsAfterCut(after) && before.layout()->lineCount() > 1 && after.layout()->lineCount() > 1);
+    const QTextLine lastBefore = before.layout()->lineAt(before.layout()->lineCount() - 1);
+    const QTextLine firstAfter = after.layout()->lineAt(0);
+    QVERIFY(lastBefore.textLength() > 3);
+    const auto caret = [&memo] { return memo.textCursor().position(); };
+    const auto displayLine = [&memo] {
+        const QTextCursor cursor = memo.textCursor();
+        return std::pair{cursor.blockNumber(), cursor.block().layout()->lineForTextPosition(cursor.positionInBlock()).lineNumber()};
+    };
+
+    QTest::keyClick(&memo, Qt::Key_Up);
+    QCOMPARE(displayLine(), std::pair(before.blockNumber(), lastBefore.lineNumber()));
+    QTest::keyClick(&memo, Qt::Key_Down);
+    QCOMPARE(caret(), after.position() + 2);
+    QTest::keyClick(&memo, Qt::Key_Down);
+    QCOMPARE(displayLine(), std::pair(after.blockNumber(), 1));
+    QTest::keyClick(&memo, Qt::Key_Up);
+    QTest::keyClick(&memo, Qt::Key_Home);
+    QCOMPARE(caret(), after.position());
+    QTest::keyClick(&memo, Qt::Key_End);
+    QCOMPARE(displayLine(), std::pair(after.blockNumber(), 0));
+    QVERIFY(caret() >= after.position() + firstAfter.textLength() - 1);
+
+    place(memo, before.position() + lastBefore.textStart() + 1, before.position() + lastBefore.textStart() + 1);
+    QTest::keyClick(&memo, Qt::Key_End);
+    QCOMPARE(caret(), before.position() + before.length() - 1);
+    QTest::keyClick(&memo, Qt::Key_Home);
+    QCOMPARE(caret(), before.position() + lastBefore.textStart());
+    QVERIFY(!memo.isModified());
 }
 
 QTEST_MAIN(TestMemoLongLines)
