@@ -219,6 +219,8 @@ QString Encoding::decodeText(std::string_view bytes) const
 std::string Encoding::encodeLine(QStringView text) const
 {
     std::string bytes;
+    // At least a byte a character: a long line is not copied over and over as it grows.
+    bytes.reserve(std::size_t(text.size()));
     appendEncoded(text, bytes);
     return bytes;
 }

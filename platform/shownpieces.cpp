@@ -109,6 +109,9 @@ ShownPieces::Change ShownPieces::follow(int position, int removed, int added)
 QString ShownPieces::textBetween(int from, int to) const
 {
     QString text;
+    // A long line is read whole after each key: growing the copy a piece at a time would move
+    // it over and over.
+    text.reserve(std::max(0, to - from));
     for (QTextBlock block = m_document.findBlock(from); block.isValid() && block.position() <= to;
          block = block.next()) {
         if (block.position() > from)
