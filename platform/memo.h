@@ -266,8 +266,8 @@ private:
     // An input method's commit that replaces or goes in beside the caret, with long lines in
     // pieces; false, changing nothing, for any other input method event.
     bool commitThroughPieces(const QInputMethodEvent &event, const QString &insertable);
-    // Puts text in at cursor as typing would, through the pieces where a cut is near.
-    void insertAt(QTextCursor &cursor, const QString &text);
+    // Puts text in at cursor as typing would, through the pieces while the text has cuts.
+    void insertAt(QTextCursor &cursor, const QString &text, ShownPieces::Step step = ShownPieces::Step::MayJoin);
     // The selected text, LF between lines, without cuts.
     QString selectedText() const;
 

@@ -180,8 +180,9 @@ bool Memo::keyThroughPieces(QKeyEvent *event)
     } else if (event->matches(QKeySequence::Cut) && cursor.hasSelection()) {
         copy();
         m_pieces.replaceSelection(cursor, QString());
-    } else if (!(event->key() == Qt::Key_Backspace && m_pieces.backspace(cursor))
-               && !(event->key() == Qt::Key_Delete && m_pieces.deleteForward(cursor))) {
+    } else if (!(event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier)
+                 && m_pieces.backspace(cursor))
+               && !(event->matches(QKeySequence::Delete) && m_pieces.deleteForward(cursor))) {
         return false;
     }
     setTextCursor(cursor);
@@ -190,11 +191,11 @@ bool Memo::keyThroughPieces(QKeyEvent *event)
     return true;
 }
 
-void Memo::insertAt(QTextCursor &cursor, const QString &text)
+void Memo::insertAt(QTextCursor &cursor, const QString &text, ShownPieces::Step step)
 {
     piecesFor(cursor, text);
     if (m_pieced && m_pieces.needsCare(cursor, text))
-        m_pieces.replaceSelection(cursor, text);
+        m_pieces.enter(cursor, text, step);
     else
         cursor.insertText(text);
     setTextCursor(cursor);
@@ -232,7 +233,7 @@ void Memo::inputMethodEvent(QInputMethodEvent *event)
     if (m_pieced && insertable && event->preeditString().isEmpty() && event->replacementLength() == 0
         && m_pieces.needsCare(textCursor(), *insertable)) {
         QTextCursor cursor = textCursor();
-        insertAt(cursor, *insertable);
+        insertAt(cursor, *insertable, ShownPieces::Step::Own);
         event->accept();
         return;
     }

@@ -5,6 +5,8 @@
 
 #include "document/reportededit.h"
 
+#include <QAbstractUndoItem>
+#include <QScopeGuard>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextCursor>
@@ -74,6 +76,7 @@ void ShownPieces::show(const QString &text)
     cursor.endEditBlock();
     m_document.setUndoRedoEnabled(true);
     m_showing = false;
+    m_run = {};
     m_displaySize = std::size_t(m_document.characterCount() - 1);
     m_blockCount = m_document.blockCount();
 }
@@ -89,6 +92,8 @@ ShownPieces::Change ShownPieces::follow(int position, int removed, int added)
 {
     if (m_showing)
         return {};
+    if (!m_inStep)
+        m_run = {};
     const std::size_t now = std::size_t(m_document.characterCount() - 1);
     const ReportedEdit reported = reportedEdit(m_displaySize, now, position, removed);
     SoftCuts::DisplayEdit edit{reported.from, reported.removed, reported.added, m_document.blockCount() - m_blockCount,
@@ -196,6 +201,12 @@ void ShownPieces::recut(int first, int last)
 void ShownPieces::replaceSelection(QTextCursor &cursor, const QString &text)
 {
     cursor.beginEditBlock();
+    replaceWithin(cursor, text);
+    cursor.endEditBlock();
+}
+
+void ShownPieces::replaceWithin(QTextCursor &cursor, const QString &text)
+{
     const int start = cursor.selectionStart();
     const QTextBlock first = m_document.findBlock(start);
     // The paragraph the edit starts in starts as it did; Qt would give it the format of the
@@ -209,7 +220,84 @@ void ShownPieces::replaceSelection(QTextCursor &cursor, const QString &text)
     if (at.blockFormat() != kept)
         at.setBlockFormat(kept);
     recut(firstNumber, cursor.blockNumber());
+}
+
+bool ShownPieces::joinsTyping(std::size_t at) const
+{
+    // Qt merges a typed character into the step of the typing it continues, once the document
+    // is modified.
+    return m_run.kind == Run::Kind::Typing && m_run.at == at && m_document.isModified();
+}
+
+bool ShownPieces::joinsRemoval(std::size_t from, std::size_t to) const
+{
+    // Qt merges a removal into the step of the removals it touches, a Backspace's or a
+    // Delete's, where the text removed lay next to theirs in its buffer: typed at the same
+    // time, or both from before.
+    const bool fresh = from >= m_run.freshFrom && to <= m_run.freshTo;
+    return m_run.kind == Run::Kind::Removing && (m_run.at == from || m_run.at == to) && fresh == m_run.tookFresh
+           && m_document.isModified();
+}
+
+ShownPieces::Run ShownPieces::afterRemoval(std::size_t from, std::size_t to) const
+{
+    const auto moved = [from, to](std::size_t at) { return at <= from ? at : at >= to ? at - (to - from) : from; };
+    return {Run::Kind::Removing, from, moved(m_run.freshFrom), moved(m_run.freshTo),
+            from >= m_run.freshFrom && to <= m_run.freshTo};
+}
+
+namespace {
+
+// An undo step's item that changes nothing.
+class Mark : public QAbstractUndoItem
+{
+public:
+    void undo() override {}
+    void redo() override {}
+};
+
+} // namespace
+
+void ShownPieces::openStep(QTextCursor &cursor, bool join, bool removal)
+{
+    m_inStep = true;
+    if (join) {
+        cursor.joinPreviousEditBlock();
+    } else if (removal) {
+        // An undo puts the caret where the first item of its step says. One that says nothing,
+        // and no caret to note (from 0, where the mark is), first: the undo of a run of
+        // removals puts it after all the text it brings back, as Qt's own of a run does,
+        // rather than where the run's first key left it.
+        QTextCursor(&m_document).beginEditBlock();
+        m_document.appendUndoItem(new Mark);
+    } else {
+        cursor.beginEditBlock();
+    }
+}
+
+void ShownPieces::closeStep(QTextCursor &cursor, const Run &next)
+{
+    const auto stepped = qScopeGuard([this] { m_inStep = false; });
     cursor.endEditBlock();
+    m_run = next;
+}
+
+void ShownPieces::enter(QTextCursor &cursor, const QString &text, Step step)
+{
+    // Qt takes typing over a selection, a line break or an input method's commit as a step of
+    // its own; typing after one that ended in text joins it.
+    const std::size_t at = textAt(cursor.selectionStart());
+    const bool join = step == Step::MayJoin && !cursor.hasSelection() && !text.contains(u'\n') && joinsTyping(at);
+    openStep(cursor, join);
+    if (movesCuts(cursor, text))
+        replaceWithin(cursor, text);
+    else
+        cursor.insertText(text);
+    const std::size_t end = at + std::size_t(text.size());
+    Run next{Run::Kind::Typing, end, join ? m_run.freshFrom : at, end, false};
+    if (text.isEmpty() || text.endsWith(u'\n'))
+        next.kind = Run::Kind::None;
+    closeStep(cursor, next);
 }
 
 namespace {
@@ -227,6 +315,11 @@ bool selectionCrossesBreak(const QTextCursor &cursor)
 } // namespace
 
 bool ShownPieces::needsCare(const QTextCursor &cursor, QStringView text) const
+{
+    return !m_cuts.empty() || movesCuts(cursor, text);
+}
+
+bool ShownPieces::movesCuts(const QTextCursor &cursor, QStringView text) const
 {
     const QTextBlock block = m_document.findBlock(cursor.selectionStart());
     const int start = cursor.selectionStart() - block.position();
@@ -250,37 +343,61 @@ bool ShownPieces::needsCare(const QTextCursor &cursor, QStringView text) const
     return qsizetype(block.length() - 1 - (end - start)) + text.size() > qsizetype(m_limits.longest);
 }
 
+void ShownPieces::recutAround(const QTextCursor &cursor)
+{
+    if (cursor.atBlockStart() || cursor.atBlockEnd())
+        recut(cursor.blockNumber() - 1, cursor.blockNumber());
+}
+
 bool ShownPieces::backspace(QTextCursor &cursor)
 {
-    if (selectionCrossesBreak(cursor)) {
+    if (selectionCrossesBreak(cursor) || (cursor.hasSelection() && !m_cuts.empty())) {
         replaceSelection(cursor, QString());
         return true;
     }
     const QTextBlock block = cursor.block();
-    if (cursor.hasSelection() || !cursor.atBlockStart() || !startsAfterCut(block))
+    const bool atCut = cursor.atBlockStart() && startsAfterCut(block);
+    // At a line's start Qt's own takes the line break: a step that no removal joins.
+    if (cursor.hasSelection() || m_cuts.empty() || (cursor.atBlockStart() && !atCut))
         return false;
-    cursor.beginEditBlock();
-    cursor.setPosition(block.position() - 1);
+    // Qt's Backspace takes a character, both halves of a pair.
+    const int end = atCut ? block.position() - 1 : cursor.position();
+    const bool pair = m_document.characterAt(end - 1).isLowSurrogate() && m_document.characterAt(end - 2).isHighSurrogate();
+    const std::size_t to = textAt(cursor.position());
+    const std::size_t from = to - (pair ? 2 : 1);
+    const Run next = afterRemoval(from, to);
+    openStep(cursor, joinsRemoval(from, to), true);
+    cursor.setPosition(end);
     cursor.deletePreviousChar();
-    recut(cursor.blockNumber(), cursor.blockNumber() + 1);
-    cursor.endEditBlock();
+    recutAround(cursor);
+    closeStep(cursor, next);
     return true;
 }
 
 bool ShownPieces::deleteForward(QTextCursor &cursor)
 {
-    if (selectionCrossesBreak(cursor)) {
+    if (selectionCrossesBreak(cursor) || (cursor.hasSelection() && !m_cuts.empty())) {
         replaceSelection(cursor, QString());
         return true;
     }
     const QTextBlock next = cursor.block().next();
-    if (cursor.hasSelection() || !cursor.atBlockEnd() || !next.isValid() || !startsAfterCut(next))
+    const bool atCut = cursor.atBlockEnd() && next.isValid() && startsAfterCut(next);
+    if (cursor.hasSelection() || m_cuts.empty() || (cursor.atBlockEnd() && !atCut))
         return false;
-    cursor.beginEditBlock();
-    cursor.setPosition(next.position());
+    // From the piece after the cut before the step opens: an undo puts the caret back after
+    // the character it brings back, as Qt's own does.
+    if (atCut)
+        cursor.setPosition(next.position());
+    // Qt's Delete takes a cluster.
+    QTextCursor cluster = cursor;
+    cluster.movePosition(QTextCursor::NextCharacter);
+    const std::size_t from = textAt(cursor.position());
+    const std::size_t to = from + std::size_t(cluster.position() - cursor.position());
+    const Run run = afterRemoval(from, to);
+    openStep(cursor, joinsRemoval(from, to), true);
     cursor.deleteChar();
-    recut(cursor.blockNumber() - 1, cursor.blockNumber());
-    cursor.endEditBlock();
+    recutAround(cursor);
+    closeStep(cursor, run);
     return true;
 }
 

@@ -45,8 +45,21 @@ public:
     // Replaces cursor's selection by text, its lines broken by LF, and cuts the lines it touched
     // anew, as one edit block.
     void replaceSelection(QTextCursor &cursor, const QString &text);
-    // Backspace and Delete where the cuts would make Qt's own differ: next to a cut, or with a
-    // selection across a paragraph break. False, changing nothing, elsewhere. The cursor ends
+    // How an edit's undo step meets the one before it.
+    enum class Step
+    {
+        // As a typed character's: taken into a run of typing that ends where it starts.
+        MayJoin,
+        // As an input method's commit: a step of its own, which typing may join.
+        Own,
+    };
+    // Puts text, its lines broken by LF, in at cursor as typing or a paste does, replacing the
+    // selection. Where Qt would merge the edit into the undo step before it in a line that is
+    // not cut, it joins that step, so that a run of keys across a cut is undone at once.
+    void enter(QTextCursor &cursor, const QString &text, Step step = Step::MayJoin);
+    // Backspace and Delete while the text has cuts, a run of them one undo step as in a line
+    // that is not cut; with a selection across a paragraph break, anywhere. False, changing
+    // nothing, where Qt's own does as well: at a line's edge, or without cuts. The cursor ends
     // where it would in a line that is not cut.
     bool backspace(QTextCursor &cursor);
     bool deleteForward(QTextCursor &cursor);
@@ -54,8 +67,8 @@ public:
     // key moves over a character there as anywhere else; a word move goes by the words of the
     // line rather than of the piece.
     void move(QTextCursor &cursor, QTextCursor::MoveOperation op, QTextCursor::MoveMode mode) const;
-    // Whether putting text in at cursor must go through replaceSelection() rather than Qt's own
-    // typing: it may have to move a cut, or the selection it replaces spans a paragraph break.
+    // Whether putting text in at cursor must go through enter() rather than Qt's own typing:
+    // the text has cuts, or the edit may have to make one.
     bool needsCare(const QTextCursor &cursor, QStringView text) const;
 
     // Cuts the pieces in display blocks first to last anew where one outgrew the longest or
@@ -64,6 +77,43 @@ public:
     void recut(int first, int last);
 
 private:
+    // The kind of the last edit made through enter(), backspace() or deleteForward() and where
+    // in the text the next must be to join its undo step; any other change of the document
+    // ends the run.
+    struct Run
+    {
+        enum class Kind
+        {
+            None,
+            Typing,
+            Removing,
+        };
+        Kind kind = Kind::None;
+        std::size_t at = 0;
+        // The text that typing put in last. Qt keeps it apart from the text around it, so a run
+        // of removals that crosses its edge is two undo steps; whether the last removal took it.
+        std::size_t freshFrom = 0;
+        std::size_t freshTo = 0;
+        bool tookFresh = false;
+    };
+    // Whether Qt would merge a typing at `at` into the undo step before it.
+    bool joinsTyping(std::size_t at) const;
+    // Whether Qt would merge the removal of text units from to to into the undo step before it;
+    // the run that it leaves.
+    bool joinsRemoval(std::size_t from, std::size_t to) const;
+    Run afterRemoval(std::size_t from, std::size_t to) const;
+    // Opens an edit's undo step, joining the previous one or not; closing it sets the run.
+    void openStep(QTextCursor &cursor, bool join, bool removal = false);
+    void closeStep(QTextCursor &cursor, const Run &next);
+    std::size_t textAt(int display) const { return m_cuts.textPosition(std::size_t(display)); }
+    // Whether putting text in at cursor may move a cut, or replaces a selection across a
+    // paragraph break.
+    bool movesCuts(const QTextCursor &cursor, QStringView text) const;
+    // replaceSelection() within the caller's edit block.
+    void replaceWithin(QTextCursor &cursor, const QString &text);
+    // Cuts the pieces around cursor anew where a removal there emptied one or met a cut.
+    void recutAround(const QTextCursor &cursor);
+
     // Whether the cut before block must go: a piece on either side of it is empty, or it falls
     // inside a cluster.
     bool cutMustGo(const QTextBlock &block) const;
@@ -77,4 +127,6 @@ private:
     std::size_t m_displaySize = 0;
     int m_blockCount = 1;
     bool m_showing = false;
+    Run m_run;
+    bool m_inStep = false;
 };

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
@@ -85,6 +86,7 @@ class TestMemoLongLines : public QObject
 
 private Q_SLOTS:
     void keysClipboardAndSaveAtCuts();
+    void aRunOfKeysAcrossACutIsOneUndo();
     void lineOperationsTakeALineInPiecesWhole();
     void aLongLineBroughtInIsShownInPieces();
     void aLinesHeadIsItsStart();
@@ -175,6 +177,61 @@ void TestMemoLongLines::keysClipboardAndSaveAtCuts()
     memo.save(saved.toStdString());
     QCOMPARE(readFile(saved), crlf(expected));
     QCOMPARE(changes.count(), 9);
+}
+
+void TestMemoLongLines::aRunOfKeysAcrossACutIsOneUndo()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("long.txt"));
+    writeFile(file, crlf(QStringLiteral("Title\n") + words(200'000, 11) + QStringLiteral("\nlast")));
+    Memo memo;
+    memo.resize(400, 300);
+    memo.load(file.toStdString());
+    const auto repeated = [](Qt::Key k, int times) {
+        return [=](Memo &m) {
+            for (int i = 0; i < times; ++i)
+                QTest::keyClick(&m, k);
+        };
+    };
+    struct Run
+    {
+        const char *what;
+        // Where the run starts, in display positions from the cut.
+        int from;
+        std::function<void(Memo &)> keys;
+    };
+    const auto typed = [](const char *text) {
+        return [=](Memo &m) {
+            for (const QChar c : QString::fromUtf8(text)) {
+                QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+                QCoreApplication::sendEvent(&m, &press);
+            }
+        };
+    };
+    const std::vector<Run> runs{
+        {"typing at a cut", 0, typed("abcdefghij")},
+        {"typing with accents before a cut", -1, typed("\u00e9t\u00e9 \u00e0 la f")},
+        {"Backspace across a cut", 5, repeated(Qt::Key_Backspace, 10)},
+        {"Delete across a cut", -5, repeated(Qt::Key_Delete, 10)},
+    };
+    int n = 1;
+    for (const Run &run : runs) {
+        const int cut = cutAt(memo, n++);
+        place(memo, cut + run.from, cut + run.from);
+        const std::string before = memo.text();
+        const QSignalSpy changes(&memo, &Memo::changed);
+        run.keys(memo);
+        QVERIFY2(changes.count() == 10, run.what);
+        const std::string after = memo.text();
+        QVERIFY2(after != before, run.what);
+        // One undo takes the run back, one redo brings it again, each one change.
+        memo.undo();
+        QVERIFY2(memo.text() == before, run.what);
+        memo.redo();
+        QVERIFY2(memo.text() == after, run.what);
+        QVERIFY2(changes.count() == 12, run.what);
+        QVERIFY2(memo.count() == 3, run.what);
+    }
 }
 
 void TestMemoLongLines::lineOperationsTakeALineInPiecesWhole()

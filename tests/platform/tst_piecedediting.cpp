@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Editing a 200,000-character line shown in pieces acts as editing the same line shown whole:
 // every case runs on both and compares the text, the caret, the selection and the clipboard,
-// after the case and after its undo and redo.
+// after the case and after each of its undos, and the text after each redo.
 #include "platform/shownpieces.h"
 
 #include <QClipboard>
@@ -68,9 +68,9 @@ protected:
             m_pieces.replaceSelection(cursor, QString());
             return done();
         }
-        if (event->key() == Qt::Key_Backspace && m_pieces.backspace(cursor))
+        if (event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier) && m_pieces.backspace(cursor))
             return done();
-        if (event->key() == Qt::Key_Delete && m_pieces.deleteForward(cursor))
+        if (event->matches(QKeySequence::Delete) && m_pieces.deleteForward(cursor))
             return done();
         if (event->key() == Qt::Key_Return) {
             m_pieces.replaceSelection(cursor, QStringLiteral("\n"));
@@ -85,7 +85,7 @@ protected:
         const bool typing = !(event->modifiers() & Qt::ControlModifier) && !text.isEmpty()
                             && (text.front().isPrint() || text.front().category() == QChar::Mark_NonSpacing);
         if (typing && m_pieces.needsCare(cursor, text)) {
-            m_pieces.replaceSelection(cursor, text);
+            m_pieces.enter(cursor, text);
             return done();
         }
         QPlainTextEdit::keyPressEvent(event);
@@ -95,7 +95,7 @@ protected:
     {
         QTextCursor cursor = textCursor();
         if (m_pieces.needsCare(cursor, source->text()))
-            m_pieces.replaceSelection(cursor, source->text());
+            m_pieces.enter(cursor, source->text());
         else
             cursor.insertText(source->text());
         setTextCursor(cursor);
@@ -119,6 +119,8 @@ struct Driver
 {
     PiecedEdit &edit;
     int at;
+    // The length of the piece that ends at the cut, in the pieced line.
+    int pieceBefore;
 
     void place(int position, SoftCuts::Side side = SoftCuts::Side::Before)
     {
@@ -227,25 +229,18 @@ void TestPiecedEditing::sameAsUncut_data()
 {
     QTest::addColumn<bool>("inWord");
     QTest::addColumn<Script>("script");
-    // Qt takes back a run of keys that edit next to each other in one undo: where the run
-    // crosses a cut or makes one, the undo takes it back in up to this many steps.
-    QTest::addColumn<int>("runSteps");
-    int runSteps = 0;
-    const auto both = [&runSteps](const char *name, const Script &script) {
-        QTest::newRow(qPrintable(QStringLiteral("%1, after a blank").arg(name))) << false << script << runSteps;
-        QTest::newRow(qPrintable(QStringLiteral("%1, inside a word").arg(name))) << true << script << runSteps;
-        runSteps = 0;
+    const auto both = [](const char *name, const Script &script) {
+        QTest::newRow(qPrintable(QStringLiteral("%1, after a blank").arg(name))) << false << script;
+        QTest::newRow(qPrintable(QStringLiteral("%1, inside a word").arg(name))) << true << script;
     };
     const QString hundred = QStringLiteral("0123456789").repeated(10);
     both("type before a cut", [](Driver &d) { d.place(d.at); d.type("xyz"); });
     both("type after a cut", [](Driver &d) { d.place(d.at, SoftCuts::Side::After); d.type("xyz"); });
     both("Backspace at a piece's start", [](Driver &d) { d.place(d.at, SoftCuts::Side::After); d.key(Qt::Key_Backspace); });
     both("Backspace at a piece's end", [](Driver &d) { d.place(d.at); d.key(Qt::Key_Backspace); });
-    runSteps = 3;
     both("Backspace across a cut", [](Driver &d) { d.place(d.at + 2); for (int i = 0; i < 4; ++i) d.key(Qt::Key_Backspace); });
     both("Delete at a piece's end", [](Driver &d) { d.place(d.at); d.key(Qt::Key_Delete); });
     both("Delete at a piece's start", [](Driver &d) { d.place(d.at, SoftCuts::Side::After); d.key(Qt::Key_Delete); });
-    runSteps = 3;
     both("Delete across a cut", [](Driver &d) { d.place(d.at - 2); for (int i = 0; i < 4; ++i) d.key(Qt::Key_Delete); });
     both("select across a cut and Backspace", [](Driver &d) { d.select(d.at - 3, d.at + 3); d.key(Qt::Key_Backspace); });
     both("select across a cut and Delete", [](Driver &d) { d.select(d.at + 3, d.at - 3); d.key(Qt::Key_Delete); });
@@ -292,11 +287,45 @@ void TestPiecedEditing::sameAsUncut_data()
     both("a mark after a cut", [](Driver &d) { d.place(d.at, SoftCuts::Side::After); d.type(QString(QChar(0x0301))); });
     both("a mark before a cut", [](Driver &d) { d.place(d.at); d.type(QString(QChar(0x0301))); });
     both("empty a piece", [](Driver &d) { d.select(d.at, d.at + 1); d.key(Qt::Key_Delete); });
-    runSteps = 25;
     both("a piece outgrows the longest", [hundred](Driver &d) {
         d.place(d.at - 1);
         for (int i = 0; i < 25; ++i)
             d.paste(hundred);
+    });
+    // Runs of keys, which Qt undoes at once where each key edits next to the one before.
+    both("type a run at a piece's end", [](Driver &d) { d.place(d.at); d.type("abcdefghij"); });
+    both("type a run at a piece's start", [](Driver &d) { d.place(d.at, SoftCuts::Side::After); d.type("abcdefghij"); });
+    both("type a run with marks at a cut", [](Driver &d) { d.place(d.at); d.type(QString::fromUtf8("e\u0301e\u0301 \u00e9t\u00e9")); });
+    both("Backspace a run across a cut", [](Driver &d) { d.place(d.at + 5); for (int i = 0; i < 10; ++i) d.key(Qt::Key_Backspace); });
+    both("Delete a run across a cut", [](Driver &d) { d.place(d.at - 5); for (int i = 0; i < 10; ++i) d.key(Qt::Key_Delete); });
+    both("Backspace and Delete at a cut", [](Driver &d) {
+        d.place(d.at);
+        for (int i = 0; i < 3; ++i) {
+            d.key(Qt::Key_Backspace);
+            d.key(Qt::Key_Delete);
+        }
+    });
+    both("type a run, then Backspace it across a cut", [](Driver &d) {
+        d.place(d.at - 2);
+        d.type("abcde");
+        for (int i = 0; i < 9; ++i)
+            d.key(Qt::Key_Backspace);
+    });
+    both("Backspace a run, move, Backspace again", [](Driver &d) {
+        d.place(d.at + 3);
+        for (int i = 0; i < 5; ++i)
+            d.key(Qt::Key_Backspace);
+        d.key(Qt::Key_Right);
+        d.key(Qt::Key_Backspace);
+    });
+    both("type a run that moves a cut", [](Driver &d) {
+        d.place(d.at - 1);
+        d.paste(QString(int(PieceLimits{}.longest) - d.pieceBefore - 4, u'p'));
+        d.type("abcdefghij");
+    });
+    both("type over a selection, then a run across a cut", [](Driver &d) {
+        d.select(d.at - 3, d.at + 3);
+        d.type("abcdefghij");
     });
 }
 
@@ -304,13 +333,14 @@ void TestPiecedEditing::sameAsUncut()
 {
     QFETCH(bool, inWord);
     QFETCH(Script, script);
-    QFETCH(int, runSteps);
     const int at = inWord ? m_wordCut : m_blankCut;
     m_pieced->showText(m_line);
     m_whole->showText(m_line);
+    const QTextBlock afterCut = m_pieced->document()->findBlock(m_pieced->displayPosition(at, SoftCuts::Side::After));
+    const int pieceBefore = afterCut.previous().length() - 1;
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-    Driver pieced{*m_pieced, at};
-    Driver whole{*m_whole, at};
+    Driver pieced{*m_pieced, at, pieceBefore};
+    Driver whole{*m_whole, at, pieceBefore};
     script(pieced);
     const State piecedAfter = stateOf(*m_pieced);
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
@@ -321,27 +351,28 @@ void TestPiecedEditing::sameAsUncut()
     QVERIFY2(piecedAfter.text != m_line || piecedAfter.clipboard != QStringLiteral("before")
                  || piecedAfter.position != at,
              "the case changed nothing");
-    // The cuts never make undo steps of their own: as many undos take both back to the line as
-    // it was, and as many redos to the case's end.
-    const auto undoAll = [this](PiecedEdit &edit) {
-        int steps = 0;
-        for (; edit.kept() != m_line && edit.document()->isUndoAvailable(); ++steps)
-            edit.undo();
-        return steps;
-    };
-    const int steps = undoAll(*m_whole);
-    const int piecedSteps = undoAll(*m_pieced);
-    if (runSteps == 0)
-        QCOMPARE(piecedSteps, steps);
-    else
-        QVERIFY(piecedSteps >= steps && piecedSteps <= runSteps);
-    QCOMPARE(m_pieced->kept(), m_line);
-    for (int i = 0; i < std::max(steps, piecedSteps); ++i) {
+    // The cuts never make undo steps of their own: each undo takes both to the same text and
+    // caret, and as many take both back to the line as it was; as many redos to the case's end.
+    int steps = 0;
+    for (; m_whole->kept() != m_line || m_pieced->kept() != m_line; ++steps) {
+        if (!m_whole->document()->isUndoAvailable() || !m_pieced->document()->isUndoAvailable())
+            QFAIL(qPrintable(QStringLiteral("no undo left after %1 steps\n%2")
+                                 .arg(steps)
+                                 .arg(differences(stateOf(*m_pieced), stateOf(*m_whole), at))));
+        m_pieced->undo();
+        m_whole->undo();
+        const State piecedUndone = stateOf(*m_pieced);
+        const State wholeUndone = stateOf(*m_whole);
+        if (piecedUndone != wholeUndone)
+            QFAIL(qPrintable(QStringLiteral("undo %1\n%2").arg(steps + 1).arg(differences(piecedUndone, wholeUndone, at))));
+    }
+    for (int i = 0; i < steps; ++i) {
         m_pieced->redo();
         m_whole->redo();
+        QCOMPARE(m_pieced->kept(), m_whole->kept());
     }
     QCOMPARE(m_pieced->kept(), piecedAfter.text);
-    QCOMPARE(m_whole->kept(), wholeAfter.text);
+    QCOMPARE(m_pieced->document()->isRedoAvailable(), m_whole->document()->isRedoAvailable());
 }
 
 QTEST_MAIN(TestPiecedEditing)

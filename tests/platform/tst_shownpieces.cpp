@@ -205,7 +205,7 @@ void TestShownPieces::editsInAMegabyteLine()
         case 2: {
             const QString text = typed[random.bounded(int(typed.size()))];
             if (shown.pieces.needsCare(cursor, text))
-                shown.pieces.replaceSelection(cursor, text);
+                shown.pieces.enter(cursor, text);
             else
                 cursor.insertText(text);
             break;
