@@ -84,6 +84,7 @@ void ShownPieces::show(const QString &text)
 void ShownPieces::adopt()
 {
     m_cuts.reset({});
+    m_run = {};
     m_displaySize = std::size_t(m_document.characterCount() - 1);
     m_blockCount = m_document.blockCount();
 }
