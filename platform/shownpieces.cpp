@@ -76,7 +76,7 @@ void ShownPieces::show(const QString &text)
     cursor.endEditBlock();
     m_document.setUndoRedoEnabled(true);
     m_showing = false;
-    m_run = {};
+    m_runs.reset();
     m_displaySize = std::size_t(m_document.characterCount() - 1);
     m_blockCount = m_document.blockCount();
 }
@@ -84,7 +84,7 @@ void ShownPieces::show(const QString &text)
 void ShownPieces::adopt()
 {
     m_cuts.reset({});
-    m_run = {};
+    m_runs.reset();
     m_displaySize = std::size_t(m_document.characterCount() - 1);
     m_blockCount = m_document.blockCount();
 }
@@ -94,7 +94,7 @@ ShownPieces::Change ShownPieces::follow(int position, int removed, int added)
     if (m_showing)
         return {};
     if (!m_inStep)
-        m_run = {};
+        m_runs.reset();
     const std::size_t now = std::size_t(m_document.characterCount() - 1);
     const ReportedEdit reported = reportedEdit(m_displaySize, now, position, removed);
     SoftCuts::DisplayEdit edit{reported.from, reported.removed, reported.added, m_document.blockCount() - m_blockCount,
@@ -223,30 +223,6 @@ void ShownPieces::replaceWithin(QTextCursor &cursor, const QString &text)
     recut(firstNumber, cursor.blockNumber());
 }
 
-bool ShownPieces::joinsTyping(std::size_t at) const
-{
-    // Qt merges a typed character into the step of the typing it continues, once the document
-    // is modified.
-    return m_run.kind == Run::Kind::Typing && m_run.at == at && m_document.isModified();
-}
-
-bool ShownPieces::joinsRemoval(std::size_t from, std::size_t to) const
-{
-    // Qt merges a removal into the step of the removals it touches, a Backspace's or a
-    // Delete's, where the text removed lay next to theirs in its buffer: typed at the same
-    // time, or both from before.
-    const bool fresh = from >= m_run.freshFrom && to <= m_run.freshTo;
-    return m_run.kind == Run::Kind::Removing && (m_run.at == from || m_run.at == to) && fresh == m_run.tookFresh
-           && m_document.isModified();
-}
-
-ShownPieces::Run ShownPieces::afterRemoval(std::size_t from, std::size_t to) const
-{
-    const auto moved = [from, to](std::size_t at) { return at <= from ? at : at >= to ? at - (to - from) : from; };
-    return {Run::Kind::Removing, from, moved(m_run.freshFrom), moved(m_run.freshTo),
-            from >= m_run.freshFrom && to <= m_run.freshTo};
-}
-
 namespace {
 
 // An undo step's item that changes nothing.
@@ -265,10 +241,10 @@ void ShownPieces::openStep(QTextCursor &cursor, bool join, bool removal)
     if (join) {
         cursor.joinPreviousEditBlock();
     } else if (removal) {
-        // An undo puts the caret where the first item of its step says. One that says nothing,
-        // and no caret to note (from 0, where the mark is), first: the undo of a run of
-        // removals puts it after all the text it brings back, as Qt's own of a run does,
-        // rather than where the run's first key left it.
+        // An undo puts the caret where its step's first item says. A removal's step starts
+        // with one that says nothing, opened from 0 where it goes so that no caret is noted
+        // before it: the undo of a run of removals puts the caret after all the text it brings
+        // back, as Qt's own does, rather than where the run's first key found it.
         QTextCursor(&m_document).beginEditBlock();
         m_document.appendUndoItem(new Mark);
     } else {
@@ -276,29 +252,27 @@ void ShownPieces::openStep(QTextCursor &cursor, bool join, bool removal)
     }
 }
 
-void ShownPieces::closeStep(QTextCursor &cursor, const Run &next)
+void ShownPieces::closeStep(QTextCursor &cursor)
 {
     const auto stepped = qScopeGuard([this] { m_inStep = false; });
     cursor.endEditBlock();
-    m_run = next;
 }
 
 void ShownPieces::enter(QTextCursor &cursor, const QString &text, Step step)
 {
     // Qt takes typing over a selection, a line break or an input method's commit as a step of
     // its own; typing after one that ended in text joins it.
-    const std::size_t at = textAt(cursor.selectionStart());
-    const bool join = step == Step::MayJoin && !cursor.hasSelection() && !text.contains(u'\n') && joinsTyping(at);
+    const std::size_t from = textAt(cursor.selectionStart());
+    const std::size_t to = textAt(cursor.selectionEnd());
+    const bool join = step == Step::MayJoin && from == to && !text.contains(u'\n') && m_document.isModified()
+                      && m_runs.typingJoins(from);
     openStep(cursor, join);
     if (movesCuts(cursor, text))
         replaceWithin(cursor, text);
     else
         cursor.insertText(text);
-    const std::size_t end = at + std::size_t(text.size());
-    Run next{Run::Kind::Typing, end, join ? m_run.freshFrom : at, end, false};
-    if (text.isEmpty() || text.endsWith(u'\n'))
-        next.kind = Run::Kind::None;
-    closeStep(cursor, next);
+    m_runs.replaced(from, to, std::size_t(text.size()), !text.isEmpty() && !text.endsWith(u'\n'));
+    closeStep(cursor);
 }
 
 namespace {
@@ -366,12 +340,13 @@ bool ShownPieces::backspace(QTextCursor &cursor)
     const bool pair = m_document.characterAt(end - 1).isLowSurrogate() && m_document.characterAt(end - 2).isHighSurrogate();
     const std::size_t to = textAt(cursor.position());
     const std::size_t from = to - (pair ? 2 : 1);
-    const Run next = afterRemoval(from, to);
-    openStep(cursor, joinsRemoval(from, to), true);
+    const bool join = m_document.isModified() && m_runs.removalJoins(from, to);
+    openStep(cursor, join, true);
     cursor.setPosition(end);
     cursor.deletePreviousChar();
     recutAround(cursor);
-    closeStep(cursor, next);
+    m_runs.removed(from, to, join);
+    closeStep(cursor);
     return true;
 }
 
@@ -394,11 +369,12 @@ bool ShownPieces::deleteForward(QTextCursor &cursor)
     cluster.movePosition(QTextCursor::NextCharacter);
     const std::size_t from = textAt(cursor.position());
     const std::size_t to = from + std::size_t(cluster.position() - cursor.position());
-    const Run run = afterRemoval(from, to);
-    openStep(cursor, joinsRemoval(from, to), true);
+    const bool join = m_document.isModified() && m_runs.removalJoins(from, to);
+    openStep(cursor, join, true);
     cursor.deleteChar();
     recutAround(cursor);
-    closeStep(cursor, run);
+    m_runs.removed(from, to, join);
+    closeStep(cursor);
     return true;
 }
 

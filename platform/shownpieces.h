@@ -2,6 +2,7 @@
 #pragma once
 
 #include "document/softcuts.h"
+#include "document/undoruns.h"
 
 #include <QString>
 #include <QStringView>
@@ -77,34 +78,9 @@ public:
     void recut(int first, int last);
 
 private:
-    // The kind of the last edit made through enter(), backspace() or deleteForward() and where
-    // in the text the next must be to join its undo step; any other change of the document
-    // ends the run.
-    struct Run
-    {
-        enum class Kind
-        {
-            None,
-            Typing,
-            Removing,
-        };
-        Kind kind = Kind::None;
-        std::size_t at = 0;
-        // The text that typing put in last. Qt keeps it apart from the text around it, so a run
-        // of removals that crosses its edge is two undo steps; whether the last removal took it.
-        std::size_t freshFrom = 0;
-        std::size_t freshTo = 0;
-        bool tookFresh = false;
-    };
-    // Whether Qt would merge a typing at `at` into the undo step before it.
-    bool joinsTyping(std::size_t at) const;
-    // Whether Qt would merge the removal of text units from to to into the undo step before it;
-    // the run that it leaves.
-    bool joinsRemoval(std::size_t from, std::size_t to) const;
-    Run afterRemoval(std::size_t from, std::size_t to) const;
-    // Opens an edit's undo step, joining the previous one or not; closing it sets the run.
+    // Opens an edit's undo step, joining the previous one or not.
     void openStep(QTextCursor &cursor, bool join, bool removal = false);
-    void closeStep(QTextCursor &cursor, const Run &next);
+    void closeStep(QTextCursor &cursor);
     std::size_t textAt(int display) const { return m_cuts.textPosition(std::size_t(display)); }
     // Whether putting text in at cursor may move a cut, or replaces a selection across a
     // paragraph break.
@@ -127,6 +103,8 @@ private:
     std::size_t m_displaySize = 0;
     int m_blockCount = 1;
     bool m_showing = false;
-    Run m_run;
+    // The runs of edits through enter(), backspace() and deleteForward(); any other change of
+    // the document ends them.
+    UndoRuns m_runs;
     bool m_inStep = false;
 };

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QRandomGenerator>
 #include <QTest>
 #include <QTextBlock>
 
@@ -195,6 +196,7 @@ private Q_SLOTS:
     void initTestCase();
     void sameAsUncut_data();
     void sameAsUncut();
+    void randomRunsUndoAsUncut();
 
 private:
     QString m_line;
@@ -373,6 +375,52 @@ void TestPiecedEditing::sameAsUncut()
     }
     QCOMPARE(m_pieced->kept(), piecedAfter.text);
     QCOMPARE(m_pieced->document()->isRedoAvailable(), m_whole->document()->isRedoAvailable());
+}
+
+void TestPiecedEditing::randomRunsUndoAsUncut()
+{
+    // Keys that Qt may merge into one undo step or not, around a cut, in random order: every
+    // undo takes both lines to the same text and caret.
+    QRandomGenerator random(20261213);
+    for (int round = 0; round < 20; ++round) {
+        const int at = round % 2 ? m_wordCut : m_blankCut;
+        m_pieced->showText(m_line);
+        m_whole->showText(m_line);
+        const int start = at + int(random.bounded(7)) - 3;
+        QStringList keys;
+        for (int i = 0; i < 16; ++i)
+            keys << QStringList{QStringLiteral("x"), QStringLiteral("\u00e9"), QStringLiteral("Backspace"),
+                                QStringLiteral("Delete"), QStringLiteral("Left"), QStringLiteral("Right")}[random.bounded(6)];
+        const auto play = [&](Driver &d) {
+            d.place(start);
+            for (const QString &key : keys) {
+                if (key == QStringLiteral("Backspace"))
+                    d.key(Qt::Key_Backspace);
+                else if (key == QStringLiteral("Delete"))
+                    d.key(Qt::Key_Delete);
+                else if (key == QStringLiteral("Left"))
+                    d.key(Qt::Key_Left);
+                else if (key == QStringLiteral("Right"))
+                    d.key(Qt::Key_Right);
+                else
+                    d.type(key);
+            }
+        };
+        Driver pieced{*m_pieced, at, 0};
+        Driver whole{*m_whole, at, 0};
+        play(pieced);
+        play(whole);
+        const QString what = QStringLiteral("from %1 by the cut: %2").arg(start - at).arg(keys.join(u' '));
+        for (int step = 1; m_whole->document()->isUndoAvailable() || m_pieced->document()->isUndoAvailable(); ++step) {
+            const State piecedState = stateOf(*m_pieced);
+            const State wholeState = stateOf(*m_whole);
+            if (piecedState != wholeState)
+                QFAIL(qPrintable(QStringLiteral("%1\nbefore undo %2\n%3").arg(what).arg(step).arg(differences(piecedState, wholeState, at))));
+            m_pieced->undo();
+            m_whole->undo();
+        }
+        QCOMPARE(m_pieced->kept(), m_line);
+    }
 }
 
 QTEST_MAIN(TestPiecedEditing)
