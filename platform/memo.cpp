@@ -72,15 +72,20 @@ Lines::Head Memo::lineHead(int i, std::size_t limit) const
 {
     if (!m_pieced || i < 0 || i >= count())
         return Lines::lineHead(i, limit);
-    const QTextBlock first = lineStart(i);
-    if (!ShownPieces::startsAfterCut(first.next()))
-        return Lines::lineHead(i, limit);
-    // Characters of one encoding become bytes one by one, so the first piece's bytes begin
-    // the line's; with another piece after them, they are not all of it.
-    Head head{encoding().encodeLine(first.text()), false};
-    if (head.bytes.size() < limit)
-        return Lines::lineHead(i, limit);
-    head.bytes.resize(limit);
+    // Characters of one encoding become bytes one by one, so the first pieces' bytes begin
+    // the line's: the pieces are read until they hold limit bytes or the line ends.
+    Head head;
+    QTextBlock piece = lineStart(i);
+    for (;;) {
+        head.bytes += encoding().encodeLine(piece.text());
+        piece = piece.next();
+        const bool more = ShownPieces::startsAfterCut(piece);
+        if (head.bytes.size() > limit || !more) {
+            head.whole = !more && head.bytes.size() <= limit;
+            break;
+        }
+    }
+    head.bytes.resize(std::min(head.bytes.size(), limit));
     return head;
 }
 
