@@ -129,28 +129,48 @@ const std::string &faqFile(int kilobytes, Script script)
     return it->second;
 }
 
+namespace {
+
+// Letters in words of two to nine, each word followed by what the kind puts between words.
+std::string longLineText(std::size_t bytes, LongLine kind)
+{
+    std::mt19937 random(20261212);
+    std::uniform_int_distribution<int> letter('a', 'z');
+    std::uniform_int_distribution<int> wordLength(2, 9);
+    std::string text;
+    text.reserve(bytes + 16);
+    std::size_t lineStart = 0;
+    while (text.size() < bytes) {
+        for (int i = wordLength(random); i > 0; --i)
+            text += char(letter(random));
+        if (kind == LongLine::ShortLines && text.size() - lineStart >= 72) {
+            text += "\r\n";
+            lineStart = text.size();
+        } else if (kind != LongLine::Unbreakable) {
+            text += ' ';
+        }
+    }
+    text.resize(bytes);
+    // A line break cut in half would be a lone CR.
+    if (text.back() == '\r')
+        text.back() = 'x';
+    return text;
+}
+
+} // namespace
+
 const std::string &longLineFile(int kilobytes, LongLine kind)
 {
     static std::map<std::pair<int, LongLine>, std::string> files;
     auto it = files.find({kilobytes, kind});
     if (it == files.end()) {
-        std::mt19937 random(20261212);
-        std::uniform_int_distribution<int> letter('a', 'z');
-        std::uniform_int_distribution<int> wordLength(2, 9);
-        const std::size_t bytes = std::size_t(kilobytes) * 1000;
-        std::string line;
-        line.reserve(bytes + 16);
-        while (line.size() < bytes) {
-            for (int i = wordLength(random); i > 0; --i)
-                line += char(letter(random));
-            if (kind == LongLine::Words)
-                line += ' ';
-        }
-        line.resize(bytes);
-        const std::string path = scratchFile(
-            (kind == LongLine::Words ? "words-" : "unbreakable-") + std::to_string(kilobytes) + "k.txt");
+        const std::string text = longLineText(std::size_t(kilobytes) * 1000, kind);
+        const char *name = kind == LongLine::Words        ? "words-"
+                           : kind == LongLine::ShortLines ? "short-lines-"
+                                                          : "unbreakable-";
+        const std::string path = scratchFile(name + std::to_string(kilobytes) + "k.txt");
         std::ofstream out(path, std::ios::binary);
-        out.write(line.data(), std::streamsize(line.size()));
+        out.write(text.data(), std::streamsize(text.size()));
         out.close();
         if (!out)
             throw std::runtime_error("cannot write " + path);

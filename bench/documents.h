@@ -27,6 +27,7 @@ std::string scratchFile(const std::string &name);
 int countSeparators(std::string_view text);
 
 // A file of one line of kilobytes * 1000 bytes: letters without a blank, or words of two to
-// nine letters with a space after each. Made once per run.
-enum class LongLine { Unbreakable, Words };
+// nine letters with a space after each; or the same words in lines of 72 to 80 characters
+// ending in CR LF, what the long line costs in short ones. Made once per run.
+enum class LongLine { Unbreakable, Words, ShortLines };
 const std::string &longLineFile(int kilobytes, LongLine kind);

@@ -2,8 +2,9 @@
 #include "figures.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
-#include <set>
+#include <map>
 #include <stdexcept>
 #include <tuple>
 
@@ -21,6 +22,7 @@ struct CaseOn
     const Case *measured;
     Document document;
     Place place;
+    bool percentile = false;
 };
 
 // The rows of the generated documents come first, document by document; each later place
@@ -42,11 +44,23 @@ std::string argumentsOf(const Document &document)
 
 std::string labelOf(const RowOn &on)
 {
+    const std::string statistic = on.row->statistic == Statistic::P95 ? ", p95" : "";
     if (!on.document.named)
-        return on.row->label;
+        return on.row->label + statistic;
     char size[32];
     std::snprintf(size, sizeof size, "%g MB", on.document.size / 1000.0);
-    return on.row->label + ", " + size + (on.document.script == Script::Utf8 ? " UTF-8" : "");
+    return on.row->label + ", " + size + (on.document.script == Script::Utf8 ? " UTF-8" : "") + statistic;
+}
+
+// The nearest rank: the smallest value that at least 95 % of the values do not exceed.
+double percentile95(const std::vector<double> &values)
+{
+    if (values.empty())
+        return 0;
+    std::vector<double> sorted = values;
+    std::sort(sorted.begin(), sorted.end());
+    const auto rank = std::size_t(std::ceil(0.95 * double(sorted.size())));
+    return sorted[std::max<std::size_t>(rank, 1) - 1];
 }
 
 std::vector<RowOn> rowsInPlace(const std::vector<Row> &rows)
@@ -67,14 +81,18 @@ std::vector<RowOn> rowsInPlace(const std::vector<Row> &rows)
 std::vector<CaseOn> casesInSteps(const std::vector<RowOn> &rows)
 {
     std::vector<CaseOn> cases;
-    std::set<std::string> named;
+    std::map<std::string, std::size_t> named;
     for (const RowOn &on : rows) {
+        const bool percentile = on.row->statistic == Statistic::P95;
         for (const Case *measured : {on.row->figure, on.row->floor}) {
             // Without a step it would run before the document's other cases.
             if (groupOf(on.row->place) == 0 && measured->step == Step::Unordered)
                 throw std::logic_error(std::string(measured->name) + " runs on a generated document but has no step");
-            if (named.insert(measured->name + argumentsOf(on.document)).second)
-                cases.push_back({measured, on.document, on.row->place});
+            const auto [known, added] = named.emplace(measured->name + argumentsOf(on.document), cases.size());
+            if (added)
+                cases.push_back({measured, on.document, on.row->place, percentile});
+            else
+                cases[known->second].percentile = cases[known->second].percentile || percentile;
         }
     }
     const auto key = [](const CaseOn &on) {
@@ -100,6 +118,8 @@ void registerCase(const CaseOn &on)
         added->Iterations(on.measured->iterations);
     if (on.measured->repetitions > 0)
         added->Repetitions(on.measured->repetitions);
+    if (on.percentile)
+        added->ComputeStatistics("p95", percentile95);
 }
 
 } // namespace
@@ -113,7 +133,8 @@ std::vector<Comparison> registerFigures(const std::vector<Row> &rows)
     for (const RowOn &on : ordered) {
         const std::string arguments = argumentsOf(on.document);
         table.push_back({labelOf(on), on.row->figure->name + arguments, on.row->floor->name + arguments,
-                         on.row->value, on.row->target.kind, on.row->target.limit});
+                         on.row->value, on.row->target.kind, on.row->target.limit,
+                         on.row->statistic == Statistic::P95 ? "p95" : "median"});
     }
     return table;
 }

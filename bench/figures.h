@@ -89,6 +89,10 @@ constexpr Target millisecondsBeyondFloor(double milliseconds)
     return {TargetKind::MillisecondsMoreAtMost, milliseconds};
 }
 
+// What a row reads of the repetitions of its cases: their median, or the time that 95 % of
+// them stay within (the nearest rank), for what must never keep the user waiting.
+enum class Statistic { Median, P95 };
+
 // A row of the closing table for each of its documents: the figure measured by one case
 // beside the floor measured by another on the same document, and what the figure must meet.
 struct Row
@@ -101,6 +105,8 @@ struct Row
     Target target = {};
     // "time", or the counter compared.
     const char *value = "time";
+    // Of figure and floor alike.
+    Statistic statistic = Statistic::Median;
 };
 
 // Registers every case the rows measure, each once per document and in the order of their

@@ -1,11 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A file of one long line without blanks, beside a line of the same size made of words:
-// opening it, typing in it and Replace all.
+// A file of one long line without blanks, beside a line of the same size made of words and
+// the same words in short lines: opening it, the keys a user types in it and Replace all.
 #include "areas.h"
 #include "textwindow.h"
 
+#include "document/textstore.h"
 #include "platform/findbar.h"
 #include "platform/memo.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTextBlock>
+
+#include <map>
+#include <memory>
 
 namespace {
 
@@ -19,26 +27,144 @@ void BM_LongLineLoad(benchmark::State &state)
     measureLoadOf(state, "memo", longLineFile(int(state.range(0)), Kind));
 }
 
-// One character typed in the middle of the long line, or taken away again, settled.
-template <LongLine Kind>
-void BM_LongLineKey(benchmark::State &state)
+// The windows of one size, each with its file loaded: a key's repetitions, and the keys of
+// every kind, find the file open, as a user does. Loading 10 MB takes seconds.
+TextWindow &longLineWindow(int kilobytes, LongLine kind)
 {
-    const std::string &file = longLineFile(int(state.range(0)), Kind);
-    closeLoadedWindow();
-    TextWindow window;
-    window.memo->load(file);
-    QTextCursor cursor(window.memo->document());
-    cursor.setPosition(window.memo->document()->characterCount() / 2);
-    window.memo->setTextCursor(cursor);
-    settle();
-    const std::string before = window.memo->text();
-    TypeAndErase keys(window.memo);
-    for (auto _ : state) {
-        keys.nextKey();
+    static std::map<LongLine, std::unique_ptr<TextWindow>> windows;
+    static int size = 0;
+    if (size != kilobytes) {
+        windows.clear();
+        size = kilobytes;
+    }
+    std::unique_ptr<TextWindow> &window = windows[kind];
+    if (!window) {
+        closeLoadedWindow();
+        window = std::make_unique<TextWindow>();
+        window->memo->load(longLineFile(kilobytes, kind));
         settle();
     }
-    keys.finish();
-    if (window.memo->text() != before)
+    return *window;
+}
+
+// The caret in the middle of the text, halfway through its display paragraph: clear of a
+// cut, so that every key edits the same characters.
+void placeCaretMidway(Memo *memo)
+{
+    const QTextBlock middle = memo->document()->findBlock(memo->document()->characterCount() / 2);
+    QTextCursor cursor(middle);
+    cursor.setPosition(middle.position() + middle.length() / 2);
+    memo->setTextCursor(cursor);
+    settle();
+}
+
+enum class Edit { Type, Backspace, Delete, Paste };
+
+constexpr int PastedLength = 100;
+
+// What is pasted: letters alone into the line without them, words otherwise.
+QString pastedText(LongLine kind)
+{
+    QString text;
+    for (int i = 0; text.size() < PastedLength; ++i)
+        text += kind != LongLine::Unbreakable && i % 7 == 6 ? u' ' : QChar(u'a' + i % 26);
+    return text;
+}
+
+Qt::Key keyOf(QChar c)
+{
+    return c == u' ' ? Qt::Key_Space : Qt::Key(Qt::Key_A + (c.toLower().unicode() - u'a'));
+}
+
+// The key the user waits for, settled.
+void press(Memo *memo, Edit edit)
+{
+    switch (edit) {
+    case Edit::Type:
+        pressKey(memo, Qt::Key_X, QStringLiteral("x"));
+        break;
+    case Edit::Backspace:
+        pressKey(memo, Qt::Key_Backspace, QString());
+        break;
+    case Edit::Delete:
+        pressKey(memo, Qt::Key_Delete, QString());
+        break;
+    case Edit::Paste:
+        sendKey(memo, Qt::Key_V, Qt::ControlModifier);
+        break;
+    }
+    settle();
+}
+
+// The text and caret as they were before the key at the caret's old place, also by keys.
+void putBack(Memo *memo, Edit edit, int at, QChar taken)
+{
+    switch (edit) {
+    case Edit::Type:
+        pressKey(memo, Qt::Key_Backspace, QString());
+        break;
+    case Edit::Backspace:
+        pressKey(memo, keyOf(taken), QString(taken));
+        break;
+    case Edit::Delete:
+        pressKey(memo, keyOf(taken), QString(taken));
+        sendKey(memo, Qt::Key_Left, Qt::NoModifier);
+        break;
+    case Edit::Paste: {
+        QTextCursor pasted = memo->textCursor();
+        pasted.setPosition(at);
+        pasted.setPosition(memo->textCursor().position(), QTextCursor::KeepAnchor);
+        memo->setTextCursor(pasted);
+        pressKey(memo, Qt::Key_Backspace, QString());
+        break;
+    }
+    }
+    settle();
+}
+
+std::ptrdiff_t growthOf(Edit edit)
+{
+    switch (edit) {
+    case Edit::Type:
+        return 1;
+    case Edit::Backspace:
+    case Edit::Delete:
+        return -1;
+    case Edit::Paste:
+        return PastedLength;
+    }
+    return 0;
+}
+
+// One key in the middle of the text with its change event, the list's update and the repaint,
+// settled. The text is put back outside the timing, so every key finds the file as it was.
+template <LongLine Kind, Edit Key>
+void BM_LongLineKey(benchmark::State &state)
+{
+    Memo *memo = longLineWindow(int(state.range(0)), Kind).memo;
+    if (memo->showsPieces() != (Kind != LongLine::ShortLines)) {
+        state.SkipWithError("the long line is not shown in pieces, or the short lines are");
+        return;
+    }
+    QGuiApplication::clipboard()->setText(pastedText(Kind));
+    placeCaretMidway(memo);
+    const std::string before = memo->text();
+    bool edited = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int at = memo->textCursor().position();
+        const QChar taken = memo->document()->characterAt(Key == Edit::Backspace ? at - 1 : at);
+        const std::size_t size = memo->snapshot().size();
+        state.ResumeTiming();
+        press(memo, Key);
+        state.PauseTiming();
+        edited = edited && std::ptrdiff_t(memo->snapshot().size() - size) == growthOf(Key);
+        putBack(memo, Key, at, taken);
+        state.ResumeTiming();
+    }
+    if (!edited)
+        state.SkipWithError("a key did not change the text as it should");
+    else if (memo->text() != before)
         state.SkipWithError("the text went astray");
 }
 
@@ -69,12 +195,38 @@ void BM_LongLineReplaceAll(benchmark::State &state)
 const Case LoadUnbreakable{"LongLineLoad/Unbreakable", BM_LongLineLoad<LongLine::Unbreakable>, Step::Unordered,
                            Clock::Manual};
 const Case LoadWords{"LongLineLoad/Words", BM_LongLineLoad<LongLine::Words>, Step::Unordered, Clock::Manual};
-// Seconds a key at 10 MB: a few keys say enough.
-const Case KeyUnbreakable{"LongLineKey/Unbreakable", BM_LongLineKey<LongLine::Unbreakable>, Step::Unordered,
-                          Clock::Real, 4};
-const Case KeyWords{"LongLineKey/Words", BM_LongLineKey<LongLine::Words>, Step::Unordered, Clock::Real, 4};
+const Case LoadShortLines{"LongLineLoad/ShortLines", BM_LongLineLoad<LongLine::ShortLines>, Step::Unordered,
+                          Clock::Manual};
 const Case ReplaceUnbreakable{"LongLineReplaceAll/Unbreakable", BM_LongLineReplaceAll, Step::Unordered,
                               Clock::Real, 2};
+
+// One key per repetition: the p95 is that of single keys, over twenty.
+constexpr int KeyRepetitions = 20;
+
+template <LongLine Kind, Edit Key>
+constexpr Case keyCase(const char *name)
+{
+    return {name, BM_LongLineKey<Kind, Key>, Step::Unordered, Clock::Real, 1, KeyRepetitions};
+}
+
+const Case TypeUnbreakable = keyCase<LongLine::Unbreakable, Edit::Type>("LongLineType/Unbreakable");
+const Case TypeWords = keyCase<LongLine::Words, Edit::Type>("LongLineType/Words");
+const Case TypeShort = keyCase<LongLine::ShortLines, Edit::Type>("LongLineType/ShortLines");
+const Case BackspaceUnbreakable = keyCase<LongLine::Unbreakable, Edit::Backspace>("LongLineBackspace/Unbreakable");
+const Case BackspaceWords = keyCase<LongLine::Words, Edit::Backspace>("LongLineBackspace/Words");
+const Case BackspaceShort = keyCase<LongLine::ShortLines, Edit::Backspace>("LongLineBackspace/ShortLines");
+const Case DeleteUnbreakable = keyCase<LongLine::Unbreakable, Edit::Delete>("LongLineDelete/Unbreakable");
+const Case DeleteWords = keyCase<LongLine::Words, Edit::Delete>("LongLineDelete/Words");
+const Case DeleteShort = keyCase<LongLine::ShortLines, Edit::Delete>("LongLineDelete/ShortLines");
+const Case PasteUnbreakable = keyCase<LongLine::Unbreakable, Edit::Paste>("LongLinePaste/Unbreakable");
+const Case PasteWords = keyCase<LongLine::Words, Edit::Paste>("LongLinePaste/Words");
+const Case PasteShort = keyCase<LongLine::ShortLines, Edit::Paste>("LongLinePaste/ShortLines");
+
+// A key in the long line beside the same key in the short lines of the same size.
+Row keyRow(const char *label, const Case &figure, const Case &floor)
+{
+    return {Place::LongLine, label, &figure, &floor, {Mb1, Mb10}, millisecondsAtMost(16), "time", Statistic::P95};
+}
 
 } // namespace
 
@@ -83,8 +235,16 @@ std::vector<Row> longLineRows()
     return {
         {Place::LongLine, "Replace all in a line without blanks", &ReplaceUnbreakable, &LoadUnbreakable, {Mb1, Mb10},
          ratioAtMost(2)},
-        {Place::LongLine, "open a line without blanks", &LoadUnbreakable, &LoadWords, {Mb1, Mb10}, ratioAtMost(2)},
-        {Place::LongLine, "key in a line without blanks", &KeyUnbreakable, &KeyWords, {Mb1, Mb10},
-         millisecondsAtMost(50)},
+        {Place::LongLine, "open a line without blanks", &LoadUnbreakable, &LoadShortLines, {Mb1, Mb10},
+         ratioAtMost(1.25)},
+        {Place::LongLine, "open a line of words", &LoadWords, &LoadShortLines, {Mb1, Mb10}, ratioAtMost(1.25)},
+        keyRow("a character typed in a line without blanks", TypeUnbreakable, TypeShort),
+        keyRow("Backspace in a line without blanks", BackspaceUnbreakable, BackspaceShort),
+        keyRow("Delete in a line without blanks", DeleteUnbreakable, DeleteShort),
+        keyRow("100 characters pasted into a line without blanks", PasteUnbreakable, PasteShort),
+        keyRow("a character typed in a line of words", TypeWords, TypeShort),
+        keyRow("Backspace in a line of words", BackspaceWords, BackspaceShort),
+        keyRow("Delete in a line of words", DeleteWords, DeleteShort),
+        keyRow("100 characters pasted into a line of words", PasteWords, PasteShort),
     };
 }

@@ -50,24 +50,31 @@ void SummaryReporter::ReportRuns(const std::vector<Run> &reports)
     for (const Run &run : reports) {
         if (run.error_occurred)
             continue;
-        const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-        // A single run stands for itself; with repetitions the median comes last and wins.
-        if (run.run_type != Run::RT_Iteration && !median)
-            continue;
-        auto &values = m_values[baseName(run)];
-        values["time"] = run.GetAdjustedRealTime();
-        values["cpu"] = run.GetAdjustedCPUTime();
-        for (const auto &[name, counter] : run.counters)
-            values[name] = counter.value;
-        // A benchmark timed in a child process has that child's CPU time as a counter.
-        if (const auto cpu = run.counters.find("cpu_ms"); cpu != run.counters.end())
-            values["cpu"] = cpu->second.value;
+        // A single run stands for every statistic; with repetitions the aggregates come last
+        // and win.
+        std::vector<std::string> statistics{"median", "p95"};
+        if (run.run_type == Run::RT_Aggregate) {
+            if (run.aggregate_name != "median" && run.aggregate_name != "p95")
+                continue;
+            statistics = {run.aggregate_name};
+        }
+        for (const std::string &statistic : statistics) {
+            auto &values = m_values[{baseName(run), statistic}];
+            values["time"] = run.GetAdjustedRealTime();
+            values["cpu"] = run.GetAdjustedCPUTime();
+            for (const auto &[name, counter] : run.counters)
+                values[name] = counter.value;
+            // A benchmark timed in a child process has that child's CPU time as a counter.
+            if (const auto cpu = run.counters.find("cpu_ms"); cpu != run.counters.end())
+                values["cpu"] = cpu->second.value;
+        }
     }
 }
 
-std::optional<double> SummaryReporter::value(const std::string &name, const std::string &value) const
+std::optional<double> SummaryReporter::value(const std::string &name, const std::string &value,
+                                             const std::string &statistic) const
 {
-    const auto benchmark = m_values.find(name);
+    const auto benchmark = m_values.find({name, statistic});
     if (benchmark == m_values.end())
         return std::nullopt;
     const auto found = benchmark->second.find(value);
@@ -81,8 +88,8 @@ void SummaryReporter::printSummary(std::ostream &out, const std::vector<Comparis
     out << "\n| figure | median | floor | ratio | CPU | CPU floor | CPU ratio | target | met |\n"
         << "|---|---:|---:|---:|---:|---:|---:|---|---|\n";
     for (const Comparison &row : rows) {
-        const std::optional<double> figure = value(row.figure, row.value);
-        const std::optional<double> floor = value(row.floor, row.value);
+        const std::optional<double> figure = value(row.figure, row.value, row.statistic);
+        const std::optional<double> floor = value(row.floor, row.value, row.statistic);
         if (!figure || !floor) {
             out << "| " << row.label << " | not run | | | | | | " << describeTarget(row) << " | |\n";
             continue;
@@ -96,8 +103,8 @@ void SummaryReporter::printSummary(std::ostream &out, const std::vector<Comparis
             met = *figure - *floor <= row.limit ? "yes" : "NO";
         out << "| " << row.label << " | " << formatValue(row.value, *figure) << " | "
             << formatValue(row.value, *floor) << " | " << formatRatio(*figure, *floor) << " | ";
-        const std::optional<double> cpu = value(row.figure, "cpu");
-        const std::optional<double> cpuFloor = value(row.floor, "cpu");
+        const std::optional<double> cpu = value(row.figure, "cpu", row.statistic);
+        const std::optional<double> cpuFloor = value(row.floor, "cpu", row.statistic);
         if (row.value == "time" && cpu && cpuFloor) {
             out << format("%.3f ms", *cpu) << " | " << format("%.3f ms", *cpuFloor) << " | "
                 << formatRatio(*cpu, *cpuFloor) << " | ";

@@ -7,6 +7,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 // What a figure must meet: nothing, a ratio to its floor, a time of its own, or a time
@@ -24,10 +25,13 @@ struct Comparison
     std::string value = "time";
     TargetKind target = TargetKind::None;
     double limit = 0;
+    // Which aggregate over the repetitions both figures are: "median", or "p95" for a case
+    // registered with that statistic.
+    std::string statistic = "median";
 };
 
-// The console output as usual, and the median of every benchmark kept for the table (the
-// single run's figure when there are no repetitions).
+// The console output as usual, and the median and 95th percentile of every benchmark kept for
+// the table (the single run's figure when there are no repetitions).
 class SummaryReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -35,12 +39,13 @@ public:
 
     void ReportRuns(const std::vector<Run> &reports) override;
 
-    std::optional<double> value(const std::string &name, const std::string &value) const;
+    std::optional<double> value(const std::string &name, const std::string &value,
+                                const std::string &statistic = "median") const;
     // A markdown table: figure, floor and their ratio in real time, the same in CPU time, the
     // target and whether the real time meets it.
     void printSummary(std::ostream &out, const std::vector<Comparison> &rows) const;
 
 private:
-    // By benchmark name, then "time", "cpu" or counter name.
-    std::map<std::string, std::map<std::string, double>> m_values;
+    // By benchmark name and statistic, then "time", "cpu" or counter name.
+    std::map<std::pair<std::string, std::string>, std::map<std::string, double>> m_values;
 };
