@@ -39,3 +39,5 @@ int runExportChild(int argc, char **argv);
 
 // The program's forms, kept for the block commands of one document, closed at the end.
 void closeForms();
+// The windows the long-line keys keep loaded, closed at the end.
+void closeLongLineWindows();

@@ -29,13 +29,14 @@ void BM_LongLineLoad(benchmark::State &state)
 
 // The windows of one size, each with its file loaded: a key's repetitions, and the keys of
 // every kind, find the file open, as a user does. Loading 10 MB takes seconds.
+std::map<LongLine, std::unique_ptr<TextWindow>> windows;
+int windowsSize = 0;
+
 TextWindow &longLineWindow(int kilobytes, LongLine kind)
 {
-    static std::map<LongLine, std::unique_ptr<TextWindow>> windows;
-    static int size = 0;
-    if (size != kilobytes) {
+    if (windowsSize != kilobytes) {
         windows.clear();
-        size = kilobytes;
+        windowsSize = kilobytes;
     }
     std::unique_ptr<TextWindow> &window = windows[kind];
     if (!window) {
@@ -229,6 +230,11 @@ Row keyRow(const char *label, const Case &figure, const Case &floor)
 }
 
 } // namespace
+
+void closeLongLineWindows()
+{
+    windows.clear();
+}
 
 std::vector<Row> longLineRows()
 {

@@ -89,6 +89,7 @@ int main(int argc, char **argv)
 
     closeForms();
     closeLoadedWindow();
+    closeLongLineWindows();
     benchmark::Shutdown();
     return 0;
 }
