@@ -239,7 +239,9 @@ void closeLongLineWindows()
 std::vector<Row> longLineRows()
 {
     return {
-        {Place::LongLine, "Replace all in a line without blanks", &ReplaceUnbreakable, &LoadUnbreakable, {Mb1, Mb10},
+        // Beside opening the same bytes in short lines: opening the line itself, once the
+        // longest part, now costs a third of that.
+        {Place::LongLine, "Replace all in a line without blanks", &ReplaceUnbreakable, &LoadShortLines, {Mb1, Mb10},
          ratioAtMost(2)},
         {Place::LongLine, "open a line without blanks", &LoadUnbreakable, &LoadShortLines, {Mb1, Mb10},
          ratioAtMost(1.25)},
