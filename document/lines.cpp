@@ -2,7 +2,6 @@
 #include "lines.h"
 
 #include "faqformat.h"
-#include "linekind.h"
 
 std::vector<std::string> allLines(const Lines &lines)
 {
@@ -42,26 +41,6 @@ bool isSeparatorAt(const Lines &lines, int i)
     return head.whole && isBlockSeparator(head.bytes);
 }
 
-std::optional<std::string> markableLine(const Lines &lines, int i)
-{
-    Lines::Head head = lines.lineHead(i, LongestMarkedLine);
-    if (head.whole)
-        return std::move(head.bytes);
-    if (head.bytes.front() != '-')
-        return std::nullopt;
-    return lines.line(i);
-}
-
-bool isBlankAt(const Lines &lines, int i)
-{
-    constexpr std::size_t Look = 64;
-    const auto blank = [](std::string_view s) { return s.find_first_not_of(" \t") == std::string_view::npos; };
-    const Lines::Head head = lines.lineHead(i, Look);
-    if (!blank(head.bytes))
-        return false;
-    return head.whole || blank(lines.line(i));
-}
-
 std::optional<int> Lines::findSeparator(int k) const
 {
     if (k < 1)
@@ -69,7 +48,7 @@ std::optional<int> Lines::findSeparator(int k) const
     int separators = 0;
     const int lineCount = count();
     for (int i = 0; i < lineCount; ++i) {
-        if (isBlockSeparator(line(i)) && ++separators == k)
+        if (isSeparatorAt(*this, i) && ++separators == k)
             return i;
     }
     return std::nullopt;

@@ -46,12 +46,6 @@ public:
 std::vector<std::string> allLines(const Lines &lines);
 // Whether line i is a block separator, read no further than a separator is long.
 bool isSeparatorAt(const Lines &lines, int i);
-// Line i when it may be structure, a divider or a near miss of either: a line no longer than
-// the longest such, or one that starts with a hyphen; nothing for the rest, which is read no
-// further than that.
-std::optional<std::string> markableLine(const Lines &lines, int i);
-// Whether line i holds nothing but blanks, read no further than its first other character.
-bool isBlankAt(const Lines &lines, int i);
 // Appends the lines after the last one, in order, keeping whether the text ends with a line
 // break, and each line, empty ones too, as a line of its own.
 void appendLines(Lines &lines, const std::vector<std::string> &added);

@@ -16,6 +16,25 @@ bool isBlankLine(std::string_view line)
     return line.find_first_not_of(" \t") == std::string_view::npos;
 }
 
+// Whether line i holds nothing but blanks, read no further than its first other character.
+bool isBlankAt(const Lines &lines, int i)
+{
+    const Lines::Head head = lines.lineHead(i, 64);
+    return isBlankLine(head.bytes) && (head.whole || isBlankLine(lines.line(i)));
+}
+
+// Line i when it may be a divider or a near miss: a line no longer than the longest such, or
+// one that starts with a hyphen; nothing for the rest, which is read no further than that.
+std::optional<std::string> markableLine(const Lines &lines, int i)
+{
+    Lines::Head head = lines.lineHead(i, LongestMarkedLine);
+    if (head.whole)
+        return std::move(head.bytes);
+    if (head.bytes.front() != '-')
+        return std::nullopt;
+    return lines.line(i);
+}
+
 // The first line after a block's separator that runs over three lines or more (to its last
 // line that is not blank) and has no divider: its question swallows its answer.
 constexpr int QuestionLinesFlagged = 3;

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "tests/findcount.h"
+
 #include "platform/dialogs.h"
 #include "platform/findbar.h"
 #include "platform/memo.h"
@@ -107,16 +109,6 @@ void setOptions(FindBar &bar, Options options)
     bar.matchCase->setChecked(options.matchCase);
     bar.wholeWords->setChecked(options.wholeWords);
     bar.regularExpression->setChecked(options.regularExpression);
-}
-
-// The number of matches the label gives: "2 of 5", "5 matches", "1 match", "No match".
-int shownCount(const QLabel *label)
-{
-    const QString text = label->text();
-    if (text == u"No match"_s)
-        return 0;
-    const qsizetype of = text.indexOf(u" of "_s);
-    return (of >= 0 ? text.sliced(of + 4) : text.section(u' ', 0, 0)).toInt();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A text area that shows a long line in pieces edits, copies, counts and saves it as one line.
 #include "tests/files.h"
+#include "tests/findcount.h"
 
 #include "document/textstore.h"
 #include "platform/findbar.h"
@@ -78,6 +79,15 @@ QByteArray crlf(const QString &text)
     return bytes;
 }
 
+// Opens text, its lines broken by LF, from a file in dir, as File Open does.
+void loadText(Memo &memo, const QTemporaryDir &dir, const QString &text)
+{
+    const QString file = dir.filePath(QStringLiteral("loaded.txt"));
+    writeFile(file, crlf(text));
+    memo.resize(400, 300);
+    memo.load(file.toStdString());
+}
+
 } // namespace
 
 class TestMemoLongLines : public QObject
@@ -104,12 +114,9 @@ private Q_SLOTS:
 void TestMemoLongLines::keysClipboardAndSaveAtCuts()
 {
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("long.txt"));
     QString expected = QStringLiteral("Title\n") + words(200'000, 7) + QStringLiteral("\nlast");
-    writeFile(file, crlf(expected));
     Memo memo;
-    memo.resize(400, 300);
-    memo.load(file.toStdString());
+    loadText(memo, dir, expected);
     QVERIFY2(cutAt(memo, 0) > 0, "the long line is shown in pieces");
     QCOMPARE(memo.count(), 3);
     QCOMPARE(memo.lineText(1), expected.sliced(6, 200'000));
@@ -182,11 +189,8 @@ void TestMemoLongLines::keysClipboardAndSaveAtCuts()
 void TestMemoLongLines::aRunOfKeysAcrossACutIsOneUndo()
 {
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("long.txt"));
-    writeFile(file, crlf(QStringLiteral("Title\n") + words(200'000, 11) + QStringLiteral("\nlast")));
     Memo memo;
-    memo.resize(400, 300);
-    memo.load(file.toStdString());
+    loadText(memo, dir, QStringLiteral("Title\n") + words(200'000, 11) + QStringLiteral("\nlast"));
     const auto repeated = [](Qt::Key k, int times) {
         return [=](Memo &m) {
             for (int i = 0; i < times; ++i)
@@ -237,11 +241,9 @@ void TestMemoLongLines::aRunOfKeysAcrossACutIsOneUndo()
 void TestMemoLongLines::lineOperationsTakeALineInPiecesWhole()
 {
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("block.txt"));
     const QString line = words(9'000, 3);
-    writeFile(file, crlf(QStringLiteral("a2\nq\n") + line));
     Memo memo;
-    memo.load(file.toStdString());
+    loadText(memo, dir, QStringLiteral("a2\nq\n") + line);
     QCOMPARE(memo.count(), 3);
     QCOMPARE(memo.lineText(2), line);
     // The long line removed as the last one leaves an empty line, not a piece of one.
@@ -332,11 +334,9 @@ void TestMemoLongLines::aLongLineBroughtInIsShownInPieces()
 void TestMemoLongLines::aLinesHeadIsItsStart()
 {
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("heads.txt"));
     const QString wide = QString::fromUtf8("\u00e9t\u00e9 ").repeated(3'000);
-    writeFile(file, crlf(QStringLiteral("Title\n") + words(9'000, 4) + u'\n' + wide + QStringLiteral("\nshort")));
     Memo memo;
-    memo.load(file.toStdString());
+    loadText(memo, dir, QStringLiteral("Title\n") + words(9'000, 4) + u'\n' + wide + QStringLiteral("\nshort"));
     QVERIFY(memo.showsPieces());
     for (int i = 0; i < memo.count(); ++i) {
         const std::string whole = memo.line(i);
@@ -481,12 +481,9 @@ void TestMemoLongLines::findMatchesAcrossACut()
     QFETCH(bool, pattern);
     QFETCH(bool, found);
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("find.txt"));
     QString expected = findFixture();
-    writeFile(file, crlf(expected));
     Memo memo;
-    memo.resize(400, 300);
-    memo.load(file.toStdString());
+    loadText(memo, dir, expected);
     const int cut = textCut(memo, line, 1);
     QVERIFY(cut > 0);
     const QString what = term(expected, cut, textCut(memo, line, 0));
@@ -551,14 +548,11 @@ void TestMemoLongLines::findMatchesAcrossACut()
 void TestMemoLongLines::piecesTakeTheirLinesMarks()
 {
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("marks.txt"));
     const QString rule(9'000, u'-');
-    writeFile(file, crlf(QStringLiteral("Title\n") + words(9'000, 17) + QStringLiteral("\n") + rule
-                         + QStringLiteral("\nlast")));
     Memo memo;
-    memo.resize(400, 300);
     memo.marks().setScope(MarkScope::Structure);
-    memo.load(file.toStdString());
+    loadText(memo, dir, QStringLiteral("Title\n") + words(9'000, 17) + QStringLiteral("\n") + rule
+                         + QStringLiteral("\nlast"));
     QVERIFY(cutAt(memo, 2) > 0);
 
     // Two pieces of the line of words become a separator's and a divider's characters.
@@ -619,11 +613,8 @@ void TestMemoLongLines::findCountFollowsEditsInALongLine()
     while (line.size() < 12'000)
         line += words[random.bounded(words.size())] + (random.bounded(3) == 0 ? QString() : QStringLiteral(" "));
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("count.txt"));
-    writeFile(file, crlf(QStringLiteral("Title\n") + line + QStringLiteral("\none")));
     Memo memo;
-    memo.resize(400, 300);
-    memo.load(file.toStdString());
+    loadText(memo, dir, QStringLiteral("Title\n") + line + QStringLiteral("\none"));
     QVERIFY(memo.showsPieces());
     FindBar bar(&memo);
     bar.show();
@@ -632,11 +623,6 @@ void TestMemoLongLines::findCountFollowsEditsInALongLine()
     bar.wholeWords->setChecked(wholeWords);
     QTest::keyClicks(bar.findField, term);
     const TextSearch search(term, {matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive, wholeWords, false});
-    const auto shownCount = [&] {
-        const QString text = bar.countLabel->text();
-        const qsizetype of = text.indexOf(QStringLiteral(" of "));
-        return text == QStringLiteral("No match") ? 0 : (of >= 0 ? text.sliced(of + 4) : text.section(u' ', 0, 0)).toInt();
-    };
     const QStringList typed{QStringLiteral("one"), QStringLiteral("o"), QStringLiteral("ne"), QStringLiteral(" "),
                             QStringLiteral("x"), QStringLiteral("\u200d"), QStringLiteral("one two\none")};
     const quint32 seed = QRandomGenerator::global()->generate();
@@ -663,9 +649,9 @@ void TestMemoLongLines::findCountFollowsEditsInALongLine()
         }
         std::vector<TextMatch> all;
         search.collect(search.prepared(memo.textWithoutCuts()), all);
-        if (shownCount() != int(all.size()))
+        if (shownCount(bar.countLabel) != int(all.size()))
             qWarning("seed %u, step %d", seed, step);
-        QCOMPARE(shownCount(), int(all.size()));
+        QCOMPARE(shownCount(bar.countLabel), int(all.size()));
     }
 }
 
@@ -839,11 +825,8 @@ void TestMemoLongLines::atACutAsInAShortLine()
 void TestMemoLongLines::upDownHomeEndGoByDisplayLines()
 {
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("long.txt"));
-    writeFile(file, crlf(QStringLiteral("Title\n") + words(200'000, 29) + QStringLiteral("\nlast")));
     Memo memo;
-    memo.resize(400, 300);
-    memo.load(file.toStdString());
+    loadText(memo, dir, QStringLiteral("Title\n") + words(200'000, 29) + QStringLiteral("\nlast"));
     memo.show();
     const QTextBlock after = memo.document()->findBlock(cutAt(memo, 5));
     const QTextBlock before = after.previous();
