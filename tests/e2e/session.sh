@@ -13,6 +13,17 @@ E2E_FIXTURES=$(cd "$(dirname "${BASH_SOURCE[0]}")/fixtures" && pwd)
 
 e2e_step() { echo "-- $*"; }
 
+# With E2E_SHOTS naming a folder, every key or text sent leaves a picture of the screen
+# there, <script>-<count>.png, to see what a passing test saw.
+e2e_shot()
+{
+    [ -n "${E2E_SHOTS:-}" ] && [ -n "${DISPLAY:-}" ] || return 0
+    E2E_SHOT_COUNT=$((${E2E_SHOT_COUNT:-0} + 1))
+    mkdir -p "$E2E_SHOTS"
+    import -window root "$E2E_SHOTS/$(basename "$0" .sh)-$(printf '%03d' "$E2E_SHOT_COUNT").png" \
+        2>/dev/null || true
+}
+
 e2e_fail()
 {
     echo "FAIL: $*" >&2
@@ -258,8 +269,8 @@ e2e_activate()
 
 # Key presses and typing go to the window that has the keyboard. A short pause between
 # keys lets a menu or a list follow, as it would for a fast typist.
-e2e_keys() { xdotool key --delay 60 "$@"; }
-e2e_type() { xdotool type --delay 20 -- "$1"; }
+e2e_keys() { xdotool key --delay 60 "$@"; e2e_shot; }
+e2e_type() { xdotool type --delay 20 -- "$1"; e2e_shot; }
 
 # Types lines into the focused text area, Return between them.
 e2e_type_lines()
