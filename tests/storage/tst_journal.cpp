@@ -115,31 +115,42 @@ void TestJournal::records_data()
 {
     QTest::addColumn<int>("cut");
     QTest::addColumn<int>("flipAt");
+    QTest::addColumn<int>("flip");
     QTest::addColumn<int>("expected");
     QTest::addColumn<bool>("damaged");
 
     const int whole = int(journalOf(ThreeEdits).size());
     const int last = int(journalRecord(ThreeEdits[2]).size());
-    const int middle = whole - last - int(journalRecord(ThreeEdits[1]).size()) / 2;
-    QTest::newRow("whole") << 0 << -1 << 3 << false;
-    QTest::newRow("torn in the last record's checksum") << 1 << -1 << 2 << true;
-    QTest::newRow("torn in the last record's text") << last - 12 << -1 << 2 << true;
-    QTest::newRow("only the last record's length") << last - 3 << -1 << 2 << true;
-    QTest::newRow("last record gone whole") << last << -1 << 2 << false;
-    QTest::newRow("byte flipped in the middle record") << 0 << middle << 1 << true;
+    const int middle = whole - last - int(journalRecord(ThreeEdits[1]).size());
+    // In the middle record: its length (4 bytes), kind, number (8), position, removed, the
+    // count of units (4 each), then the units.
+    const int kind = middle + 4;
+    const int unitCount = middle + 24;
+    const int space = middle + 25 + 2 * 2;
+    // The flipped kind and text still read as an edit: only the checksum tells them apart.
+    const int otherEdit = 2 ^ 7;
+    QTest::newRow("whole") << 0 << -1 << 0 << 3 << false;
+    QTest::newRow("torn in the last record's checksum") << 1 << -1 << 0 << 2 << true;
+    QTest::newRow("torn in the last record's text") << last - 12 << -1 << 0 << 2 << true;
+    QTest::newRow("only the last record's length") << last - 3 << -1 << 0 << 2 << true;
+    QTest::newRow("last record gone whole") << last << -1 << 0 << 2 << false;
+    QTest::newRow("middle record's unit count flipped") << 0 << unitCount << 0x10 << 1 << true;
+    QTest::newRow("middle record's text flipped") << 0 << space << 0x10 << 1 << true;
+    QTest::newRow("middle record's kind flipped to a part of an edit") << 0 << kind << otherEdit << 1 << true;
 }
 
 void TestJournal::records()
 {
     QFETCH(int, cut);
     QFETCH(int, flipAt);
+    QFETCH(int, flip);
     QFETCH(int, expected);
     QFETCH(bool, damaged);
 
     std::string bytes = journalOf(ThreeEdits);
     bytes.resize(bytes.size() - std::size_t(cut));
     if (flipAt >= 0)
-        bytes[std::size_t(flipAt)] ^= 0x10;
+        bytes[std::size_t(flipAt)] ^= char(flip);
     const std::optional<JournalContents> contents = readJournal(bytes);
     QVERIFY(contents);
     QCOMPARE(contents->header, Header);
