@@ -351,6 +351,24 @@ struct ReadJournal
     std::int64_t modifiedNs = 0;
 };
 
+// The bytes of the journal open as fd, of size bytes, up to the end of its header where
+// headOnly; none, where its first bytes start no journal, and nothing when it cannot be read.
+// A file that is no journal is read no further than those, however large.
+std::optional<std::string> readJournalFile(int fd, std::uint64_t size, bool headOnly)
+{
+    std::optional<std::string> bytes = readAll(fd, JournalProbeSize);
+    if (!bytes)
+        return std::nullopt;
+    const std::size_t head = journalHeadSize(*bytes);
+    if (head == 0 || head > size)
+        return std::string();
+    const std::optional<std::string> rest = readAll(fd, headOnly ? head - bytes->size() : SIZE_MAX);
+    if (!rest)
+        return std::nullopt;
+    bytes->append(*rest);
+    return bytes;
+}
+
 std::vector<ReadJournal> readJournals(const std::string &folder, std::vector<std::string> &skipped)
 {
     std::vector<ReadJournal> journals;
@@ -384,13 +402,9 @@ std::vector<ReadJournal> readJournals(const std::string &folder, std::vector<std
         struct stat now {};
         if (::fstatat(dir.fd(), name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || now.st_ino != opened.st_ino)
             continue;
-        // Of a running writer's journal only the header counts, and it may be long.
-        std::optional<std::string> bytes = live ? readAll(file.fd(), 1 << 16) : readAll(file.fd());
-        std::optional<JournalContents> contents = bytes ? readJournal(*bytes) : std::nullopt;
-        if (live && !contents && bytes && ::lseek(file.fd(), 0, SEEK_SET) == 0) {
-            bytes = readAll(file.fd());
-            contents = bytes ? readJournal(*bytes) : std::nullopt;
-        }
+        // Of a running writer's journal only the header counts.
+        const std::optional<std::string> bytes = readJournalFile(file.fd(), std::uint64_t(opened.st_size), live);
+        const std::optional<JournalContents> contents = bytes ? readJournal(*bytes) : std::nullopt;
         if (!contents) {
             skipped.push_back(bytes ? path + ": not a journal of this program" : systemError(path));
             continue;

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "../bytesread.h"
 #include "document/exceptions.h"
 #include "platform/ignoredproblems.h"
 
@@ -34,18 +35,6 @@ std::string readFile(const std::string &name)
 void writeFile(const std::string &name, const std::string &bytes)
 {
     std::ofstream(name, std::ios::binary) << bytes;
-}
-
-// The bytes this process has asked read(2) for so far.
-long long bytesRead()
-{
-    std::ifstream io("/proc/self/io");
-    std::string key;
-    long long value = 0;
-    while (io >> key >> value)
-        if (key == "rchar:")
-            return value;
-    return -1;
 }
 
 // What the code under test writes to stderr, taken from the test's own.

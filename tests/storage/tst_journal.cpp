@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "../bytesread.h"
 #include "document/exceptions.h"
 #include "storage/journalfile.h"
 #include "document/textstore.h"
@@ -93,6 +94,8 @@ private Q_SLOTS:
     void baseFromTheFileWithoutSnapshot();
     void finishLeavesNothing();
     void scanSkipsWhatIsNoJournal();
+    void scanReadsTheHeadOfAHugeFile_data();
+    void scanReadsTheHeadOfAHugeFile();
     void unwritableFolder();
     void fullDisk();
 
@@ -456,6 +459,31 @@ void TestJournal::scanSkipsWhatIsNoJournal()
     QVERIFY(scan.ended.empty());
     QCOMPARE(scan.skipped.size(), 2u);
     QVERIFY(std::filesystem::exists(foreign));
+}
+
+void TestJournal::scanReadsTheHeadOfAHugeFile_data()
+{
+    QTest::addColumn<QByteArray>("start");
+    QTest::newRow("no journal") << QByteArray();
+    const std::string magic = journalStart(Header).substr(0, 17);
+    QTest::newRow("a header longer than the file") << QByteArray::fromStdString(magic + "\xff\xff\xff\xff");
+}
+
+// A file of hundreds of megabytes in the folder, sparse, costs no more than its start to look
+// at: it is read no further once it cannot be a journal.
+void TestJournal::scanReadsTheHeadOfAHugeFile()
+{
+    QFETCH(QByteArray, start);
+    std::filesystem::create_directories(folder());
+    const std::string name = folder() + "/huge.journal";
+    std::ofstream(name, std::ios::binary) << start.toStdString();
+    std::filesystem::resize_file(name, 256 << 20);
+    const long long before = bytesRead();
+    const JournalScan scan = findEndedJournals(folder());
+    const long long read = bytesRead() - before;
+    QVERIFY2(read < (1 << 20), std::to_string(read).c_str());
+    QVERIFY(scan.ended.empty());
+    QCOMPARE(scan.skipped, std::vector<std::string>{name + ": not a journal of this program"});
 }
 
 // A small file system of our own, read-only or with little room; root only.
