@@ -322,6 +322,12 @@ std::size_t journalHeadSize(std::string_view probe)
     return JournalMagic.size() + RecordOverhead + in.number(4);
 }
 
+bool startsSnapshot(std::string_view probe)
+{
+    static_assert(SnapshotProbeSize == SnapshotMagic.size());
+    return probe == SnapshotMagic;
+}
+
 std::optional<JournalContents> readJournal(std::string_view bytes)
 {
     if (!bytes.starts_with(JournalMagic))

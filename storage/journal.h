@@ -132,6 +132,10 @@ constexpr std::size_t JournalProbeSize = 17 + 4;
 // JournalProbeSize bytes; 0 when they start no journal.
 std::size_t journalHeadSize(std::string_view probe);
 
+// Whether a file's first bytes, SnapshotProbeSize of them, may start a snapshot.
+constexpr std::size_t SnapshotProbeSize = 18;
+bool startsSnapshot(std::string_view probe);
+
 // Nothing when the bytes are not a journal or its header is damaged.
 std::optional<JournalContents> readJournal(std::string_view bytes);
 // Nothing when the bytes are not a whole, sound snapshot file.

@@ -362,11 +362,9 @@ std::optional<std::string> readJournalFile(int fd, std::uint64_t size, bool head
     const std::size_t head = journalHeadSize(*bytes);
     if (head == 0 || head > size)
         return std::string();
-    const std::optional<std::string> rest = readAll(fd, headOnly ? head - bytes->size() : SIZE_MAX);
-    if (!rest)
+    if (::lseek(fd, 0, SEEK_SET) != 0)
         return std::nullopt;
-    bytes->append(*rest);
-    return bytes;
+    return readAll(fd, headOnly ? head : SIZE_MAX);
 }
 
 std::vector<ReadJournal> readJournals(const std::string &folder, std::vector<std::string> &skipped)
@@ -421,7 +419,11 @@ std::optional<JournalSnapshot> snapshotOf(const std::string &journal)
     struct stat info {};
     if (file.fd() < 0 || ::fstat(file.fd(), &info) != 0 || !S_ISREG(info.st_mode) || !distrust(info).empty())
         return std::nullopt;
-    const std::optional<std::string> bytes = readAll(file.fd());
+    // A file that is no snapshot, of any size, is read no further than its start.
+    std::optional<std::string> bytes = readAll(file.fd(), SnapshotProbeSize);
+    if (!bytes || !startsSnapshot(*bytes) || ::lseek(file.fd(), 0, SEEK_SET) != 0)
+        return std::nullopt;
+    bytes = readAll(file.fd());
     return bytes ? readSnapshot(*bytes) : std::nullopt;
 }
 

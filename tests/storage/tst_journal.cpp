@@ -94,8 +94,8 @@ private Q_SLOTS:
     void baseFromTheFileWithoutSnapshot();
     void finishLeavesNothing();
     void scanSkipsWhatIsNoJournal();
-    void scanReadsTheHeadOfAHugeFile_data();
-    void scanReadsTheHeadOfAHugeFile();
+    void hugeFileReadOnlyAtItsHead_data();
+    void hugeFileReadOnlyAtItsHead();
     void unwritableFolder();
     void fullDisk();
 
@@ -461,29 +461,42 @@ void TestJournal::scanSkipsWhatIsNoJournal()
     QVERIFY(std::filesystem::exists(foreign));
 }
 
-void TestJournal::scanReadsTheHeadOfAHugeFile_data()
+void TestJournal::hugeFileReadOnlyAtItsHead_data()
 {
+    QTest::addColumn<bool>("snapshot");
     QTest::addColumn<QByteArray>("start");
-    QTest::newRow("no journal") << QByteArray();
-    const std::string magic = journalStart(Header).substr(0, 17);
-    QTest::newRow("a header longer than the file") << QByteArray::fromStdString(magic + "\xff\xff\xff\xff");
+    const std::string journalMagic = journalStart(Header).substr(0, 17);
+    QTest::newRow("no journal") << false << QByteArray();
+    QTest::newRow("a journal header longer than the file") << false << QByteArray::fromStdString(journalMagic + "\xff\xff\xff\xff");
+    QTest::newRow("no snapshot") << true << QByteArray();
 }
 
 // A file of hundreds of megabytes in the folder, sparse, costs no more than its start to look
-// at: it is read no further once it cannot be a journal.
-void TestJournal::scanReadsTheHeadOfAHugeFile()
+// at: what cannot be a journal or a snapshot is read no further.
+void TestJournal::hugeFileReadOnlyAtItsHead()
 {
+    QFETCH(bool, snapshot);
     QFETCH(QByteArray, start);
+    std::string name = folder() + "/huge.journal";
+    if (snapshot) {
+        JournalWriter writer(folder(), Header, std::nullopt);
+        writer.append(5, 0, u"!");
+        name = writer.path().substr(0, writer.path().size() - 8) + ".snapshot";
+    }
     std::filesystem::create_directories(folder());
-    const std::string name = folder() + "/huge.journal";
     std::ofstream(name, std::ios::binary) << start.toStdString();
     std::filesystem::resize_file(name, 256 << 20);
     const long long before = bytesRead();
     const JournalScan scan = findEndedJournals(folder());
+    if (snapshot) {
+        QCOMPARE(scan.ended.size(), 1u);
+        QCOMPARE(recoverJournal(scan.ended[0], [] { return std::optional<std::u16string>(u"Title"); }),
+                 std::optional<std::u16string>(u"Title!"));
+    } else {
+        QCOMPARE(scan.skipped, std::vector<std::string>{name + ": not a journal of this program"});
+    }
     const long long read = bytesRead() - before;
     QVERIFY2(read < (1 << 20), std::to_string(read).c_str());
-    QVERIFY(scan.ended.empty());
-    QCOMPARE(scan.skipped, std::vector<std::string>{name + ": not a journal of this program"});
 }
 
 // A small file system of our own, read-only or with little room; root only.
