@@ -351,10 +351,12 @@ struct ReadJournal
     std::int64_t modifiedNs = 0;
 };
 
-// The bytes of the journal open as fd, of size bytes, up to the end of its header where
-// headOnly; none, where its first bytes start no journal, and nothing when it cannot be read.
-// A file that is no journal is read no further than those, however large.
-std::optional<std::string> readJournalFile(int fd, std::uint64_t size, bool headOnly)
+enum class JournalPart { Head, Whole };
+
+// The bytes of the journal open as fd, of size bytes, or of its header only; none where its
+// first bytes start no journal, and nothing when it cannot be read. A file that is no journal
+// is read no further than those, however large.
+std::optional<std::string> readJournalFile(int fd, std::uint64_t size, JournalPart part)
 {
     std::optional<std::string> bytes = readAll(fd, JournalProbeSize);
     if (!bytes)
@@ -364,7 +366,7 @@ std::optional<std::string> readJournalFile(int fd, std::uint64_t size, bool head
         return std::string();
     if (::lseek(fd, 0, SEEK_SET) != 0)
         return std::nullopt;
-    return readAll(fd, headOnly ? head : SIZE_MAX);
+    return readAll(fd, part == JournalPart::Head ? head : SIZE_MAX);
 }
 
 std::vector<ReadJournal> readJournals(const std::string &folder, std::vector<std::string> &skipped)
@@ -401,7 +403,8 @@ std::vector<ReadJournal> readJournals(const std::string &folder, std::vector<std
         if (::fstatat(dir.fd(), name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || now.st_ino != opened.st_ino)
             continue;
         // Of a running writer's journal only the header counts.
-        const std::optional<std::string> bytes = readJournalFile(file.fd(), std::uint64_t(opened.st_size), live);
+        const std::optional<std::string> bytes = readJournalFile(
+            file.fd(), std::uint64_t(opened.st_size), live ? JournalPart::Head : JournalPart::Whole);
         const std::optional<JournalContents> contents = bytes ? readJournal(*bytes) : std::nullopt;
         if (!contents) {
             skipped.push_back(bytes ? path + ": not a journal of this program" : systemError(path));

@@ -85,7 +85,7 @@ int openOwnFile(int dir, const std::string &name, std::string &why, struct stat 
 {
     FileHandle file(::openat(dir, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     if (file.fd() < 0 || ::fstat(file.fd(), &info) != 0) {
-        why = std::strerror(errno);
+        why = errno == ELOOP ? "a symbolic link" : std::strerror(errno);
         return -1;
     }
     why = S_ISREG(info.st_mode) ? distrust(info) : "not a plain file";
