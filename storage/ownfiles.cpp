@@ -23,11 +23,14 @@ std::string systemError(const std::string &what)
     return what + ": " + std::strerror(errno);
 }
 
-// The folder name of at (AT_FDCWD for none), opened as openOwnFolder does, where follow says
-// whether a link at its last part is followed; path names it in why.
-int openChecked(int at, const std::string &name, const std::string &path, int follow, std::string &why)
+enum class LastLink { Followed, Refused };
+
+// The folder name of at (AT_FDCWD for none), opened and checked as openOwnFolder does; path
+// names it in why.
+int openChecked(int at, const std::string &name, const std::string &path, LastLink link, std::string &why)
 {
-    FileHandle dir(::openat(at, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | follow));
+    const int nofollow = link == LastLink::Refused ? O_NOFOLLOW : 0;
+    FileHandle dir(::openat(at, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | nofollow));
     struct stat info {};
     if (dir.fd() < 0 || ::fstat(dir.fd(), &info) != 0) {
         why = errno == ELOOP || errno == ENOTDIR ? path + ": a symbolic link or no folder"
@@ -48,10 +51,10 @@ int openChecked(int at, const std::string &name, const std::string &path, int fo
 int openStateFolder(const std::string &state, const std::string &folder, std::string &why)
 {
     // The state folder itself may be a link: the user may keep it elsewhere.
-    const FileHandle top(openChecked(AT_FDCWD, state, state, 0, why));
+    const FileHandle top(openChecked(AT_FDCWD, state, state, LastLink::Followed, why));
     if (top.fd() < 0)
         return -1;
-    return openChecked(top.fd(), folder, state + '/' + folder, O_NOFOLLOW, why);
+    return openChecked(top.fd(), folder, state + '/' + folder, LastLink::Refused, why);
 }
 
 } // namespace
@@ -78,7 +81,7 @@ std::string distrust(const struct stat &info)
 
 int openOwnFolder(const std::string &folder, std::string &why)
 {
-    return openChecked(AT_FDCWD, folder, folder, O_NOFOLLOW, why);
+    return openChecked(AT_FDCWD, folder, folder, LastLink::Refused, why);
 }
 
 int openOwnFile(int dir, const std::string &name, std::string &why, struct stat &info)
