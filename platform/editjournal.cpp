@@ -4,6 +4,7 @@
 #include "dialogs.h"
 #include "document/exceptions.h"
 #include "storage/faqfile.h"
+#include "storage/ownfiles.h"
 #include "storage/recovery.h"
 #include "memo.h"
 
@@ -12,9 +13,7 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
-#include <set>
 
 #include <unistd.h>
 
@@ -159,11 +158,8 @@ std::vector<RecoveryOffer> endedJournals(const std::string &folder)
     if (folder.empty())
         return offers;
     JournalScan scan = findEndedJournals(folder);
-    // Each said once, though the folder is looked at again at every Open.
-    static std::set<std::string> told;
     for (const std::string &skipped : scan.skipped)
-        if (told.insert(skipped).second)
-            std::fprintf(stderr, "nobrex: skipped %s\n", skipped.c_str());
+        noteSkipped(skipped);
     for (FoundJournal &found : scan.ended) {
         const JournalHeader &header = found.contents.header;
         RecoveryOffer offer;

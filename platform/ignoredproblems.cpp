@@ -1,20 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ignoredproblems.h"
 
-#include "document/exceptions.h"
+#include "storage/ownfiles.h"
 
+#include <QByteArray>
 #include <QCryptographicHash>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
-QString listFile(const QString &folder, const QString &document)
+const std::string ListFolder = "ignored";
+// A list far past what a person ignores by hand is no list of ours, and is not read into
+// memory whole.
+constexpr std::size_t ListLimit = 1 << 20;
+
+std::string listName(const QString &document)
 {
     const QByteArray hash = QCryptographicHash::hash(document.toUtf8(), QCryptographicHash::Sha1);
-    return folder + QStringLiteral("/ignored/") + QString::fromLatin1(hash.toHex()) + QStringLiteral(".txt");
+    return hash.toHex().toStdString() + ".txt";
 }
 
 } // namespace
@@ -26,10 +29,13 @@ std::set<std::string> readIgnoredProblems(const QString &folder, const QString &
     std::set<std::string> texts;
     if (folder.isEmpty())
         return texts;
-    QFile file(listFile(folder, document));
-    if (!file.open(QIODevice::ReadOnly))
+    const OwnFileRead read = readOwnFile(QFile::encodeName(folder).toStdString(), ListFolder,
+                                         listName(document), ListLimit);
+    if (!read.skipped.empty())
+        noteSkipped(read.skipped);
+    if (!read.bytes)
         return texts;
-    const QList<QByteArray> lines = file.readAll().split('\n');
+    const QList<QByteArray> lines = QByteArray::fromStdString(*read.bytes).split('\n');
     // Another document whose path has the same hash keeps its own list.
     if (lines.isEmpty() || QString::fromUtf8(lines.first()) != document)
         return texts;
@@ -45,16 +51,9 @@ void writeIgnoredProblems(const QString &folder, const QString &document,
 {
     if (folder.isEmpty())
         return;
-    const QString name = listFile(folder, document);
-    QSaveFile file(name);
-    QByteArray bytes = document.toUtf8() + '\n';
+    std::string bytes = document.toStdString() + '\n';
     for (const std::string &text : texts)
-        bytes += QByteArray::fromStdString(text) + '\n';
+        bytes += text + '\n';
     // The lines are the document's text: for the user's eyes only, as the journals are.
-    const QString folderName = QFileInfo(name).path();
-    const auto owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    if (!QDir().mkpath(folderName) || !QFile::setPermissions(folderName, owner | QFileDevice::ExeOwner)
-        || !file.open(QIODevice::WriteOnly) || !file.setPermissions(owner)
-        || file.write(bytes) != bytes.size() || !file.commit())
-        throw EFCreateError("Cannot create file " + name.toStdString());
+    writeOwnFile(QFile::encodeName(folder).toStdString(), ListFolder, listName(document), bytes);
 }

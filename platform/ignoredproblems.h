@@ -6,10 +6,13 @@
 #include <set>
 #include <string>
 
-// The texts of the problem lines the user chose to ignore in a document, kept in folder, one
-// file per document named by a hash of its path, so that they stay ignored when it opens
-// again. An empty folder keeps nothing.
+// The texts of the problem lines the user chose to ignore in a document, kept in the "ignored"
+// folder of the state folder folder, one file per document named by a hash of its path, so
+// that they stay ignored when it opens again. An empty folder keeps nothing. A list that may
+// not be trusted (see storage/ownfiles.h) or is over a megabyte is not read, and is named
+// once on stderr.
 std::set<std::string> readIgnoredProblems(const QString &folder, const QString &document);
-// Throws EFCreateError when the list cannot be written.
+// Throws EFCreateError when the list cannot be written, EWriteError when writing fails
+// part-way.
 void writeIgnoredProblems(const QString &folder, const QString &document,
                           const std::set<std::string> &texts);

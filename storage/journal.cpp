@@ -313,6 +313,21 @@ std::string snapshotFile(const JournalSnapshot &snapshot)
            + snapshotEnd(snapshot.text.size());
 }
 
+std::size_t journalHeadSize(std::string_view probe)
+{
+    static_assert(JournalProbeSize == JournalMagic.size() + 4);
+    if (probe.size() < JournalProbeSize || !probe.starts_with(JournalMagic))
+        return 0;
+    Reader in(probe.substr(JournalMagic.size()));
+    return JournalMagic.size() + RecordOverhead + in.number(4);
+}
+
+bool startsSnapshot(std::string_view probe)
+{
+    static_assert(SnapshotProbeSize == SnapshotMagic.size());
+    return probe == SnapshotMagic;
+}
+
 std::optional<JournalContents> readJournal(std::string_view bytes)
 {
     if (!bytes.starts_with(JournalMagic))

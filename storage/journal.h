@@ -126,6 +126,16 @@ struct JournalContents
     bool damaged = false;
 };
 
+// A journal file's first bytes, enough to tell whether it is one and how long its header is.
+constexpr std::size_t JournalProbeSize = 17 + 4;
+// The bytes from a journal's start to the end of its header, told from its first
+// JournalProbeSize bytes; 0 when they start no journal.
+std::size_t journalHeadSize(std::string_view probe);
+
+// Whether a file's first bytes, SnapshotProbeSize of them, may start a snapshot.
+constexpr std::size_t SnapshotProbeSize = 18;
+bool startsSnapshot(std::string_view probe);
+
 // Nothing when the bytes are not a journal or its header is damaged.
 std::optional<JournalContents> readJournal(std::string_view bytes);
 // Nothing when the bytes are not a whole, sound snapshot file.

@@ -3,6 +3,7 @@
 
 #include "document/exceptions.h"
 #include "filehandle.h"
+#include "ownfiles.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -52,62 +53,6 @@ bool writeAll(int fd, std::string_view bytes)
     return true;
 }
 
-// Makes the folder and its parents, each only for the user; one that exists stays as it is.
-bool makeFolder(const std::string &folder)
-{
-    for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
-        const std::string part = folder.substr(0, slash);
-        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
-            return false;
-        if (slash == std::string::npos)
-            return true;
-    }
-}
-
-// Why a file or folder, as opened, may not be trusted with the user's text; empty when it may.
-std::string distrust(const struct stat &info)
-{
-    if (info.st_uid != ::geteuid())
-        return "owned by another user";
-    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-        return "writable by others";
-    return {};
-}
-
-// The folder, opened without following a link and checked on what was opened; -1, with why
-// set, when it cannot be opened or trusted.
-int openOwnFolder(const std::string &folder, std::string &why)
-{
-    FileHandle dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    struct stat info {};
-    if (dir.fd() < 0 || ::fstat(dir.fd(), &info) != 0) {
-        why = errno == ELOOP || errno == ENOTDIR ? folder + ": a symbolic link or no folder"
-                                                 : systemError(folder);
-        return -1;
-    }
-    why = distrust(info);
-    if (!why.empty()) {
-        why = folder + ": " + why;
-        return -1;
-    }
-    return dir.release();
-}
-
-// A file of the folder, opened for reading without following a link, only if it is a plain
-// file of the user's own that nobody else may write; -1, with why set, otherwise.
-int openOwnFile(int dir, const std::string &name, std::string &why, struct stat &info)
-{
-    FileHandle file(::openat(dir, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-    if (file.fd() < 0 || ::fstat(file.fd(), &info) != 0) {
-        why = systemError(name);
-        return -1;
-    }
-    why = S_ISREG(info.st_mode) ? distrust(info) : "not a plain file";
-    if (!why.empty())
-        return -1;
-    return file.release();
-}
-
 // A new, locked file that no other run can have chosen: the process id and a counter, and
 // O_EXCL in case a dead process left the same name behind.
 int createLocked(int dir, const std::string &name)
@@ -116,24 +61,6 @@ int createLocked(int dir, const std::string &name)
     if (file.fd() < 0 || ::flock(file.fd(), LOCK_EX | LOCK_NB) != 0)
         return -1;
     return file.release();
-}
-
-// The file's bytes, or its first limit bytes.
-std::optional<std::string> readWhole(int fd, std::size_t limit = SIZE_MAX)
-{
-    std::string bytes;
-    char buffer[1 << 16];
-    while (bytes.size() < limit) {
-        const ssize_t got = ::read(fd, buffer, std::min(sizeof buffer, limit - bytes.size()));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return std::nullopt;
-        if (got == 0)
-            return bytes;
-        bytes.append(buffer, std::size_t(got));
-    }
-    return bytes;
 }
 
 std::int64_t nanoseconds(const struct timespec &time)
@@ -149,7 +76,7 @@ JournalWriter::JournalWriter(const std::string &folder, const JournalHeader &hea
 {
     static std::atomic<unsigned> serial = 0;
     std::string why;
-    if (!makeFolder(folder))
+    if (!makeOwnFolder(folder))
         throw EFCreateError(systemError(folder));
     m_dir = openOwnFolder(folder, why);
     if (m_dir < 0)
@@ -424,6 +351,24 @@ struct ReadJournal
     std::int64_t modifiedNs = 0;
 };
 
+enum class JournalPart { Head, Whole };
+
+// The bytes of the journal open as fd, of size bytes, or of its header only; none where its
+// first bytes start no journal, and nothing when it cannot be read. A file that is no journal
+// is read no further than those, however large.
+std::optional<std::string> readJournalFile(int fd, std::uint64_t size, JournalPart part)
+{
+    std::optional<std::string> bytes = readAll(fd, JournalProbeSize);
+    if (!bytes)
+        return std::nullopt;
+    const std::size_t head = journalHeadSize(*bytes);
+    if (head == 0 || head > size)
+        return std::string();
+    if (::lseek(fd, 0, SEEK_SET) != 0)
+        return std::nullopt;
+    return readAll(fd, part == JournalPart::Head ? head : SIZE_MAX);
+}
+
 std::vector<ReadJournal> readJournals(const std::string &folder, std::vector<std::string> &skipped)
 {
     std::vector<ReadJournal> journals;
@@ -457,13 +402,10 @@ std::vector<ReadJournal> readJournals(const std::string &folder, std::vector<std
         struct stat now {};
         if (::fstatat(dir.fd(), name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || now.st_ino != opened.st_ino)
             continue;
-        // Of a running writer's journal only the header counts, and it may be long.
-        std::optional<std::string> bytes = live ? readWhole(file.fd(), 1 << 16) : readWhole(file.fd());
-        std::optional<JournalContents> contents = bytes ? readJournal(*bytes) : std::nullopt;
-        if (live && !contents && bytes && ::lseek(file.fd(), 0, SEEK_SET) == 0) {
-            bytes = readWhole(file.fd());
-            contents = bytes ? readJournal(*bytes) : std::nullopt;
-        }
+        // Of a running writer's journal only the header counts.
+        const std::optional<std::string> bytes = readJournalFile(
+            file.fd(), std::uint64_t(opened.st_size), live ? JournalPart::Head : JournalPart::Whole);
+        const std::optional<JournalContents> contents = bytes ? readJournal(*bytes) : std::nullopt;
         if (!contents) {
             skipped.push_back(bytes ? path + ": not a journal of this program" : systemError(path));
             continue;
@@ -480,7 +422,11 @@ std::optional<JournalSnapshot> snapshotOf(const std::string &journal)
     struct stat info {};
     if (file.fd() < 0 || ::fstat(file.fd(), &info) != 0 || !S_ISREG(info.st_mode) || !distrust(info).empty())
         return std::nullopt;
-    const std::optional<std::string> bytes = readWhole(file.fd());
+    // A file that is no snapshot, of any size, is read no further than its start.
+    std::optional<std::string> bytes = readAll(file.fd(), SnapshotProbeSize);
+    if (!bytes || !startsSnapshot(*bytes) || ::lseek(file.fd(), 0, SEEK_SET) != 0)
+        return std::nullopt;
+    bytes = readAll(file.fd());
     return bytes ? readSnapshot(*bytes) : std::nullopt;
 }
 

@@ -476,3 +476,24 @@ void saveFaqFile(const std::string &name, const TextPieces &text, const SaveCall
     if (!attributes || replace(target, &*attributes, text, calls) == Outcome::OnlyInPlace)
         writeInPlace(name, target, text, calls);
 }
+
+void saveOwnFile(int folder, const std::string &base, std::string_view text, const std::string &name,
+                 const SaveCalls &calls)
+{
+    Target target{FileHandle(::fcntl(folder, F_DUPFD_CLOEXEC, 0)), base, std::nullopt};
+    struct stat status {};
+    if (target.folder.fd() < 0 || base.empty() || base.find('/') != std::string::npos)
+        cannotCreate(name);
+    if (::fstatat(folder, base.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0)
+        target.existing = status;
+    else if (errno != ENOENT)
+        cannotCreate(name);
+    if (target.existing && S_ISDIR(status.st_mode))
+        cannotCreate(name);
+    NewFile file(target);
+    if (!file.create(0600, calls))
+        cannotCreate(name);
+    if (!writeAll(file.fd(), text, calls) || !file.complete(calls) || !file.replaceTarget(calls)
+        || !flushFolder(target, calls))
+        streamWriteError();
+}

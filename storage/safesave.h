@@ -57,3 +57,12 @@ using TextPieces = std::function<void(const TextSink &sink)>;
 // The same for a text given in pieces, so that a large one never needs to exist whole.
 void saveFaqFile(const std::string &name, const TextPieces &text,
                  const SaveCalls &calls = SaveCalls::system());
+
+// Replaces the file base of the folder open as folder with one holding text, for the user
+// alone (0600), the way a save replaces a file: for the program's own files in a folder its
+// caller has checked. Whatever stands at base, a symbolic link or a FIFO too, is replaced
+// itself, never followed or opened. Throws EFCreateError "Cannot create file <name>" when
+// base is a folder or no new file can be made, EWriteError "Stream write error" when writing
+// fails part-way; the old file is then as it was.
+void saveOwnFile(int folder, const std::string &base, std::string_view text, const std::string &name,
+                 const SaveCalls &calls = SaveCalls::system());

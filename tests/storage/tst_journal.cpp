@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "../bytesread.h"
 #include "document/exceptions.h"
 #include "storage/journalfile.h"
 #include "document/textstore.h"
@@ -93,6 +94,8 @@ private Q_SLOTS:
     void baseFromTheFileWithoutSnapshot();
     void finishLeavesNothing();
     void scanSkipsWhatIsNoJournal();
+    void hugeFileReadOnlyAtItsHead_data();
+    void hugeFileReadOnlyAtItsHead();
     void unwritableFolder();
     void fullDisk();
 
@@ -115,31 +118,42 @@ void TestJournal::records_data()
 {
     QTest::addColumn<int>("cut");
     QTest::addColumn<int>("flipAt");
+    QTest::addColumn<int>("flip");
     QTest::addColumn<int>("expected");
     QTest::addColumn<bool>("damaged");
 
     const int whole = int(journalOf(ThreeEdits).size());
     const int last = int(journalRecord(ThreeEdits[2]).size());
-    const int middle = whole - last - int(journalRecord(ThreeEdits[1]).size()) / 2;
-    QTest::newRow("whole") << 0 << -1 << 3 << false;
-    QTest::newRow("torn in the last record's checksum") << 1 << -1 << 2 << true;
-    QTest::newRow("torn in the last record's text") << last - 12 << -1 << 2 << true;
-    QTest::newRow("only the last record's length") << last - 3 << -1 << 2 << true;
-    QTest::newRow("last record gone whole") << last << -1 << 2 << false;
-    QTest::newRow("byte flipped in the middle record") << 0 << middle << 1 << true;
+    const int middle = whole - last - int(journalRecord(ThreeEdits[1]).size());
+    // In the middle record: its length (4 bytes), kind, number (8), position, removed, the
+    // count of units (4 each), then the units.
+    const int kind = middle + 4;
+    const int unitCount = middle + 24;
+    const int space = middle + 25 + 2 * 2;
+    // The flipped kind and text still read as an edit: only the checksum tells them apart.
+    const int otherEdit = 2 ^ 7;
+    QTest::newRow("whole") << 0 << -1 << 0 << 3 << false;
+    QTest::newRow("torn in the last record's checksum") << 1 << -1 << 0 << 2 << true;
+    QTest::newRow("torn in the last record's text") << last - 12 << -1 << 0 << 2 << true;
+    QTest::newRow("only the last record's length") << last - 3 << -1 << 0 << 2 << true;
+    QTest::newRow("last record gone whole") << last << -1 << 0 << 2 << false;
+    QTest::newRow("middle record's unit count flipped") << 0 << unitCount << 0x10 << 1 << true;
+    QTest::newRow("middle record's text flipped") << 0 << space << 0x10 << 1 << true;
+    QTest::newRow("middle record's kind flipped to a part of an edit") << 0 << kind << otherEdit << 1 << true;
 }
 
 void TestJournal::records()
 {
     QFETCH(int, cut);
     QFETCH(int, flipAt);
+    QFETCH(int, flip);
     QFETCH(int, expected);
     QFETCH(bool, damaged);
 
     std::string bytes = journalOf(ThreeEdits);
     bytes.resize(bytes.size() - std::size_t(cut));
     if (flipAt >= 0)
-        bytes[std::size_t(flipAt)] ^= 0x10;
+        bytes[std::size_t(flipAt)] ^= char(flip);
     const std::optional<JournalContents> contents = readJournal(bytes);
     QVERIFY(contents);
     QCOMPARE(contents->header, Header);
@@ -445,6 +459,44 @@ void TestJournal::scanSkipsWhatIsNoJournal()
     QVERIFY(scan.ended.empty());
     QCOMPARE(scan.skipped.size(), 2u);
     QVERIFY(std::filesystem::exists(foreign));
+}
+
+void TestJournal::hugeFileReadOnlyAtItsHead_data()
+{
+    QTest::addColumn<bool>("snapshot");
+    QTest::addColumn<QByteArray>("start");
+    const std::string journalMagic = journalStart(Header).substr(0, 17);
+    QTest::newRow("no journal") << false << QByteArray();
+    QTest::newRow("a journal header longer than the file") << false << QByteArray::fromStdString(journalMagic + "\xff\xff\xff\xff");
+    QTest::newRow("no snapshot") << true << QByteArray();
+}
+
+// A file of hundreds of megabytes in the folder, sparse, costs no more than its start to look
+// at: what cannot be a journal or a snapshot is read no further.
+void TestJournal::hugeFileReadOnlyAtItsHead()
+{
+    QFETCH(bool, snapshot);
+    QFETCH(QByteArray, start);
+    std::string name = folder() + "/huge.journal";
+    if (snapshot) {
+        JournalWriter writer(folder(), Header, std::nullopt);
+        writer.append(5, 0, u"!");
+        name = writer.path().substr(0, writer.path().size() - 8) + ".snapshot";
+    }
+    std::filesystem::create_directories(folder());
+    std::ofstream(name, std::ios::binary) << start.toStdString();
+    std::filesystem::resize_file(name, 256 << 20);
+    const long long before = bytesRead();
+    const JournalScan scan = findEndedJournals(folder());
+    if (snapshot) {
+        QCOMPARE(scan.ended.size(), 1u);
+        QCOMPARE(recoverJournal(scan.ended[0], [] { return std::optional<std::u16string>(u"Title"); }),
+                 std::optional<std::u16string>(u"Title!"));
+    } else {
+        QCOMPARE(scan.skipped, std::vector<std::string>{name + ": not a journal of this program"});
+    }
+    const long long read = bytesRead() - before;
+    QVERIFY2(read < (1 << 20), std::to_string(read).c_str());
 }
 
 // A small file system of our own, read-only or with little room; root only.

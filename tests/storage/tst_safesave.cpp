@@ -219,6 +219,8 @@ private slots:
     void saveFailsPartWay();
     void saveInPlace_data();
     void saveInPlace();
+    void ownFileFailsPartWay_data();
+    void ownFileFailsPartWay();
     void killedSaveLeavesNothing_data();
     void killedSaveLeavesNothing();
     void saveUnderALongPath();
@@ -588,6 +590,35 @@ void TestSafeSave::saveInPlace()
     QCOMPARE(folderEntries(), before);
     if (hardLink)
         QCOMPARE(readFile(QStringLiteral("other.txt")), newText);
+}
+
+void TestSafeSave::ownFileFailsPartWay_data()
+{
+    QTest::addColumn<Fault>("fault");
+    QTest::newRow("write fails part-way") << Fault::Write;
+    QTest::newRow("flush fails") << Fault::FileFlush;
+    QTest::newRow("naming the new file fails") << Fault::Link;
+    QTest::newRow("rename fails") << Fault::Rename;
+}
+
+// A file of the program's own is replaced as a save replaces one: a failure leaves the old
+// file whole and nothing beside it.
+void TestSafeSave::ownFileFailsPartWay()
+{
+    QFETCH(Fault, fault);
+    writeFile(QStringLiteral("list.txt"), oldText);
+    g_fault = fault;
+    const QStringList before = folderEntries();
+    const int descriptors = openDescriptors();
+    const int folder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QVERIFY(folder >= 0);
+    const auto save = [&] { saveOwnFile(folder, "list.txt", newText.toStdString(), "state/list.txt", faultyCalls()); };
+    const QString message = failure<EWriteError>(save);
+    ::close(folder);
+    QCOMPARE(message, QStringLiteral("Stream write error"));
+    QCOMPARE(readFile(QStringLiteral("list.txt")), oldText);
+    QCOMPARE(folderEntries(), before);
+    QCOMPARE(openDescriptors(), descriptors);
 }
 
 namespace {
