@@ -1,0 +1,342 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "nearduplicates.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <numeric>
+#include <tuple>
+
+namespace {
+
+// The share of the two questions' word weight that both hold, from which they count as one.
+constexpr double Threshold = 0.7;
+
+// A title this short means something else in another section ("Debugging" under two platforms).
+constexpr std::size_t ShortestAcrossSections = 3;
+
+// Spelt the same but for one letter added, dropped, changed or two swapped: "colour" and
+// "color", "pasword" and "password". Short words and numbers are left alone, where one letter
+// is another word ("cat", "car") or another version.
+bool closeSpelling(const std::string &a, const std::string &b)
+{
+    if (a.size() < 5 || b.size() < 5 || a[0] != b[0] || a.size() + 1 < b.size() || b.size() + 1 < a.size())
+        return false;
+    if (a.find_first_of("0123456789") != std::string::npos || b.find_first_of("0123456789") != std::string::npos)
+        return false;
+    std::size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i])
+        ++i;
+    const std::string_view restA = std::string_view(a).substr(std::min(a.size(), i + 1));
+    const std::string_view restB = std::string_view(b).substr(std::min(b.size(), i + 1));
+    if (a.size() == b.size()) {
+        const bool swapped = i + 1 < a.size() && a[i] == b[i + 1] && a[i + 1] == b[i]
+                             && std::string_view(a).substr(i + 2) == std::string_view(b).substr(i + 2);
+        return restA == restB || swapped;
+    }
+    return a.size() > b.size() ? std::string_view(a).substr(i + 1) == std::string_view(b).substr(i)
+                               : std::string_view(b).substr(i + 1) == std::string_view(a).substr(i);
+}
+
+// Which words of two questions match, and the weight they share.
+class Matching
+{
+public:
+    Matching(const QuestionWords &a, const QuestionWords &b)
+        : m_a(a.words), m_b(b.words), m_matchedA(m_a.size()), m_matchedB(m_b.size())
+    {
+        for (std::size_t i = 0; i < m_a.size(); ++i)
+            for (std::size_t j = 0; j < m_b.size(); ++j)
+                if (!m_matchedB[j] && m_a[i].text == m_b[j].text) {
+                    match(i, j);
+                    break;
+                }
+        for (std::size_t i = 0; i < m_a.size(); ++i)
+            for (std::size_t j = 0; j < m_b.size() && !m_matchedA[i]; ++j)
+                if (!m_matchedB[j] && closeSpelling(m_a[i].text, m_b[j].text))
+                    match(i, j);
+        matchCompounds(m_a, m_matchedA, m_b, m_matchedB);
+        matchCompounds(m_b, m_matchedB, m_a, m_matchedA);
+    }
+
+    double shared() const { return m_shared; }
+    double unmatched() const { return unmatchedWeight(m_a, m_matchedA) + unmatchedWeight(m_b, m_matchedB); }
+    // Whether a word of a, or of b, that is neither generic nor matched is left.
+    bool contentLeftInA() const { return contentLeft(m_a, m_matchedA); }
+    bool contentLeftInB() const { return contentLeft(m_b, m_matchedB); }
+    bool narrowingLeft() const { return narrowsLeft(m_a, m_matchedA) || narrowsLeft(m_b, m_matchedB); }
+
+private:
+    using Words = std::vector<QuestionWord>;
+
+    void match(std::size_t i, std::size_t j)
+    {
+        m_matchedA[i] = m_matchedB[j] = true;
+        m_shared += (m_a[i].weight + m_b[j].weight) / 2;
+    }
+
+    // "backup" in one and "back up" in the other.
+    void matchCompounds(const Words &whole, std::vector<bool> &wholeMatched, const Words &split,
+                        std::vector<bool> &splitMatched)
+    {
+        for (std::size_t i = 0; i < whole.size(); ++i)
+            for (std::size_t j = 0; j + 1 < split.size() && !wholeMatched[i]; ++j)
+                if (!splitMatched[j] && !splitMatched[j + 1] && whole[i].text.starts_with(split[j].text)
+                    && whole[i].text.size() == split[j].text.size() + split[j + 1].text.size()
+                    && whole[i].text.ends_with(split[j + 1].text)) {
+                    wholeMatched[i] = splitMatched[j] = splitMatched[j + 1] = true;
+                    m_shared += whole[i].weight;
+                }
+    }
+
+    static double unmatchedWeight(const Words &words, const std::vector<bool> &matched)
+    {
+        double sum = 0;
+        for (std::size_t i = 0; i < words.size(); ++i)
+            sum += matched[i] ? 0 : words[i].weight;
+        return sum;
+    }
+    static bool contentLeft(const Words &words, const std::vector<bool> &matched)
+    {
+        for (std::size_t i = 0; i < words.size(); ++i)
+            if (!matched[i] && words[i].weight >= 1)
+                return true;
+        return false;
+    }
+    static bool narrowsLeft(const Words &words, const std::vector<bool> &matched)
+    {
+        for (std::size_t i = 0; i < words.size(); ++i)
+            if (!matched[i] && words[i].weight >= 1 && words[i].qualifies)
+                return true;
+        return false;
+    }
+
+    const Words &m_a;
+    const Words &m_b;
+    std::vector<bool> m_matchedA;
+    std::vector<bool> m_matchedB;
+    double m_shared = 0;
+};
+
+bool holdsWord(const QuestionWords &question, const std::string &word)
+{
+    return std::any_of(question.words.begin(), question.words.end(),
+                       [&word](const QuestionWord &w) { return w.text == word; });
+}
+
+// "Convert PDF to Word" and "convert Word to PDF".
+bool directionTurned(const QuestionWords &a, const QuestionWords &b)
+{
+    return !a.target.empty() && !b.target.empty() && a.target != b.target && holdsWord(a, b.target)
+           && holdsWord(b, a.target);
+}
+
+std::optional<double> scoreOf(const QuestionWords &a, const std::string &sectionA, const QuestionWords &b,
+                              const std::string &sectionB)
+{
+    if (a.words.empty() || b.words.empty() || a.negated != b.negated || directionTurned(a, b))
+        return std::nullopt;
+    if (sectionA != sectionB && std::min(a.words.size(), b.words.size()) < ShortestAcrossSections)
+        return std::nullopt;
+    const Matching matching(a, b);
+    if ((matching.contentLeftInA() && matching.contentLeftInB()) || matching.narrowingLeft())
+        return std::nullopt;
+    const double score = matching.shared() / (matching.shared() + matching.unmatched());
+    if (score < Threshold)
+        return std::nullopt;
+    return score;
+}
+
+std::uint64_t hashWords(std::vector<int> ids, bool negated)
+{
+    std::sort(ids.begin(), ids.end());
+    std::uint64_t hash = negated ? 0x9e3779b97f4a7c15ULL : 14695981039346656037ULL;
+    for (const int id : ids) {
+        hash ^= std::uint64_t(id) + 1;
+        hash *= 1099511628211ULL;
+    }
+    return hash;
+}
+
+void eraseSorted(std::vector<int> &ids, int id)
+{
+    const auto it = std::lower_bound(ids.begin(), ids.end(), id);
+    if (it != ids.end() && *it == id)
+        ids.erase(it);
+}
+
+void insertSorted(std::vector<int> &ids, int id)
+{
+    const auto it = std::lower_bound(ids.begin(), ids.end(), id);
+    if (it == ids.end() || *it != id)
+        ids.insert(it, id);
+}
+
+} // namespace
+
+std::optional<double> nearDuplicateScore(const FaqQuestion &a, const FaqQuestion &b)
+{
+    return scoreOf(questionWords(a.text), a.section, questionWords(b.text), b.section);
+}
+
+void NearDuplicates::rebuild(const std::vector<FaqQuestion> &questions)
+{
+    *this = NearDuplicates();
+    m_questions.reserve(questions.size());
+    m_partners.reserve(questions.size());
+    for (const FaqQuestion &question : questions)
+        add(question);
+}
+
+int NearDuplicates::add(const FaqQuestion &question)
+{
+    const int id = static_cast<int>(m_questions.size());
+    m_questions.emplace_back();
+    m_partners.emplace_back();
+    m_seen.push_back(0);
+    insert(id, question);
+    return id;
+}
+
+void NearDuplicates::remove(int id)
+{
+    if (id < 0 || id >= static_cast<int>(m_questions.size()) || !m_questions[id].held)
+        return;
+    Held &held = m_questions[id];
+    for (const int word : held.wordIds)
+        eraseSorted(m_holders[word], id);
+    eraseSorted(m_sameWords[held.wordsKey], id);
+    for (const auto &[partner, score] : m_partners[id])
+        m_partners[partner].erase(id);
+    m_partners[id].clear();
+    held = Held();
+}
+
+void NearDuplicates::replace(int id, const FaqQuestion &question)
+{
+    if (id < 0 || id >= static_cast<int>(m_questions.size()))
+        return;
+    remove(id);
+    insert(id, question);
+}
+
+void NearDuplicates::setLine(int id, int line)
+{
+    if (id >= 0 && id < static_cast<int>(m_questions.size()))
+        m_questions[id].question.line = line;
+}
+
+void NearDuplicates::insert(int id, const FaqQuestion &question)
+{
+    Held &held = m_questions[id];
+    held.question = question;
+    held.words = questionWords(question.text);
+    held.wordIds.clear();
+    for (const QuestionWord &word : held.words.words)
+        held.wordIds.push_back(wordId(word.text));
+    held.wordsKey = hashWords(held.wordIds, held.words.negated);
+    held.held = true;
+    compareWithCandidates(id);
+    for (const int word : held.wordIds)
+        insertSorted(m_holders[word], id);
+    if (!held.wordIds.empty())
+        insertSorted(m_sameWords[held.wordsKey], id);
+}
+
+int NearDuplicates::wordId(const std::string &word)
+{
+    const auto [it, added] = m_wordIds.try_emplace(word, static_cast<int>(m_holders.size()));
+    if (added)
+        m_holders.emplace_back();
+    return it->second;
+}
+
+// Two questions alike enough share at least Threshold of either's word weight, so they share
+// one of its rarest words whose weight goes beyond the rest's share: only the questions that
+// hold one of those need comparing.
+std::vector<int> NearDuplicates::candidates(int id)
+{
+    const Held &held = m_questions[id];
+    std::vector<std::size_t> order(held.wordIds.size());
+    std::iota(order.begin(), order.end(), 0);
+    const auto rarity = [&](std::size_t i) {
+        return std::tuple(m_holders[held.wordIds[i]].size(), held.wordIds[i]);
+    };
+    std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) { return rarity(x) < rarity(y); });
+    double total = 0;
+    for (const QuestionWord &word : held.words.words)
+        total += word.weight;
+    std::vector<int> found;
+    ++m_stamp;
+    const auto meet = [&](int other) {
+        if (other != id && m_seen[other] != m_stamp) {
+            m_seen[other] = m_stamp;
+            found.push_back(other);
+        }
+    };
+    double rest = total;
+    for (const std::size_t i : order) {
+        if (rest < Threshold * total)
+            break;
+        rest -= held.words.words[i].weight;
+        const std::vector<int> &holders = m_holders[held.wordIds[i]];
+        if (holders.size() <= MaxSharedBy)
+            std::for_each(holders.begin(), holders.end(), meet);
+    }
+    if (const auto same = m_sameWords.find(held.wordsKey); same != m_sameWords.end())
+        std::for_each(same->second.begin(), same->second.end(), meet);
+    return found;
+}
+
+void NearDuplicates::compareWithCandidates(int id)
+{
+    const Held &held = m_questions[id];
+    if (held.wordIds.empty())
+        return;
+    for (const int other : candidates(id)) {
+        const Held &candidate = m_questions[other];
+        const std::optional<double> score =
+            scoreOf(candidate.words, candidate.question.section, held.words, held.question.section);
+        if (score) {
+            m_partners[id][other] = *score;
+            m_partners[other][id] = *score;
+        }
+    }
+}
+
+DuplicatePair NearDuplicates::pairOf(int a, int b, double score) const
+{
+    const auto place = [this](int id) { return std::pair(m_questions[id].question.line, id); };
+    return place(a) < place(b) ? DuplicatePair{a, b, score} : DuplicatePair{b, a, score};
+}
+
+void NearDuplicates::sortByPlace(std::vector<DuplicatePair> &pairs) const
+{
+    const auto place = [this](const DuplicatePair &pair) {
+        return std::tuple(m_questions[pair.later].question.line, pair.later, m_questions[pair.earlier].question.line,
+                          pair.earlier);
+    };
+    std::sort(pairs.begin(), pairs.end(),
+              [&](const DuplicatePair &x, const DuplicatePair &y) { return place(x) < place(y); });
+}
+
+std::vector<DuplicatePair> NearDuplicates::pairs() const
+{
+    std::vector<DuplicatePair> found;
+    for (std::size_t id = 0; id < m_partners.size(); ++id)
+        for (const auto &[partner, score] : m_partners[id])
+            if (partner > static_cast<int>(id))
+                found.push_back(pairOf(static_cast<int>(id), partner, score));
+    sortByPlace(found);
+    return found;
+}
+
+std::vector<DuplicatePair> NearDuplicates::pairsOf(int id) const
+{
+    std::vector<DuplicatePair> found;
+    if (id < 0 || id >= static_cast<int>(m_partners.size()))
+        return found;
+    for (const auto &[partner, score] : m_partners[id])
+        found.push_back(pairOf(id, partner, score));
+    sortByPlace(found);
+    return found;
+}
