@@ -119,15 +119,22 @@ private:
 
 bool holdsWord(const QuestionWords &question, const std::string &word)
 {
+    if (word == "not")
+        return question.negated;
     return std::any_of(question.words.begin(), question.words.end(),
                        [&word](const QuestionWord &w) { return w.text == word; });
+}
+
+bool holdsAll(const QuestionWords &question, const std::vector<std::string> &words)
+{
+    return std::all_of(words.begin(), words.end(), [&](const std::string &word) { return holdsWord(question, word); });
 }
 
 // "Convert PDF to Word" and "convert Word to PDF".
 bool directionTurned(const QuestionWords &a, const QuestionWords &b)
 {
-    return !a.target.empty() && !b.target.empty() && a.target != b.target && holdsWord(a, b.target)
-           && holdsWord(b, a.target);
+    return !a.target.empty() && !b.target.empty() && a.target != b.target && holdsAll(a, b.target)
+           && holdsAll(b, a.target);
 }
 
 std::optional<double> scoreOf(const QuestionWords &a, const std::string &sectionA, const QuestionWords &b,

@@ -20,7 +20,13 @@ constexpr std::string_view StopWords[] = {
     "how",   "what",  "why",   "when",   "where",  "which", "who",    "whom",  "whose",  "to",
     "of",    "in",    "on",    "at",     "by",     "for",   "with",   "from",  "into",   "onto",  "about",
     "as",    "and",   "or",    "if",     "so",     "any",   "some",   "then",  "than",   "via",   "under",
-    "please", "also", "just", "much", "between", "across", "among", "within",  "get",    "got",    "need",  "want",   "try",   "their",
+    "please", "also", "just", "much", "between", "across", "among", "within", "get", "got", "need", "want", "try",
+    "their",
+    // French and German.
+    "le", "la", "les", "un", "une", "des", "du", "de", "au", "aux", "\xc3\xa0", "et", "ou", "en", "vers", "pour",
+    "dans", "sur", "avec", "par", "que", "qui", "est", "ce", "je", "il", "se", "comment", "quel", "quelle",
+    "pourquoi", "mon", "ma", "mes", "der", "das", "den", "dem", "ein", "eine", "einen", "einem", "und", "oder",
+    "zu", "nach", "mit", "f\xc3\xbcr", "von", "im", "auf", "ist", "wie", "ich", "es", "kann", "warum", "mein", "meine",
 };
 
 // A content word after one of these narrows the question to it.
@@ -36,6 +42,7 @@ constexpr std::string_view Determiners[] = {
 
 constexpr std::string_view Negations[] = {
     "not", "no", "never", "without", "cannot", "dont", "doesnt", "cant", "isnt", "didnt", "nor", "none",
+    "pas", "sans", "non", "nicht", "kein", "keine", "ohne",
 };
 
 // Words whose change hardly changes what is asked.
@@ -46,6 +53,14 @@ constexpr std::string_view WeakWords[] = {
     "actually", "possible", "able",    "use",     "work",     "run",     "go",          "one",       "someone",
     "available", "allow",  "allowed",  "latest",  "newest",   "current", "new",         "another",   "other",
     "different", "find",   "locate",   "search",
+};
+
+// Where a direction's target follows: "convert A to B", "passer de A au B".
+constexpr std::string_view Directions[] = {"to", "into", "au", "aux", "\xc3\xa0", "vers", "nach", "zu"};
+
+// Before "do", these make it the question's verb.
+constexpr std::string_view BeforeDoing[] = {
+    "i", "we", "you", "they", "it", "can", "could", "should", "would", "will", "to", "must", "shall", "not", "cannot",
 };
 
 // Before "to", these make it an infinitive ("how to", "possible to") rather than a direction.
@@ -300,6 +315,8 @@ std::vector<std::string> rawWords(std::string_view text)
             const std::string_view ending = std::string_view(word).substr(apostrophe + 1);
             if (word.ends_with("n't"))
                 word = "not";
+            else if (apostrophe <= 2 && ending.size() > 2)
+                word.erase(0, apostrophe + 1); // French elision: "l'installation", "qu'est"
             else if (ending == "s" || ending == "re" || ending == "ll" || ending == "ve" || ending == "m" || ending == "d")
                 word.resize(apostrophe);
             else
@@ -349,38 +366,52 @@ class WordReader
 public:
     void take(const std::string &raw)
     {
+        const std::string previous = std::exchange(m_previous, raw);
         if (isIn(Negations, raw)) {
-            m_previous = raw;
             m_words.negated = true;
             m_narrowing = false;
+            if (m_inTarget)
+                m_words.target.push_back("not");
             return;
         }
-        if (raw == "to" || raw == "into")
-            m_targetNext = !isIn(StopWords, m_previous) && !isIn(Infinitive, m_previous);
-        m_previous = raw;
-        if (isIn(StopWords, raw)) {
+        if (isIn(Directions, raw) && !isIn(StopWords, previous) && !isIn(Infinitive, previous)) {
+            m_words.target.clear();
+            m_inTarget = true;
+        } else if (m_inTarget && isIn(StopWords, raw) && !(m_words.target.empty() && isIn(Determiners, raw))) {
+            m_inTarget = false;
+        }
+        if ((raw == "do" || raw == "does" || raw == "did") && isIn(BeforeDoing, previous))
+            add("do", MainVerbDo);
+        else if (!isIn(StopWords, raw))
+            add(raw, 1);
+        else
             m_narrowing = isIn(Narrowing, raw) || (m_narrowing && isIn(Determiners, raw));
-            return;
-        }
-        const WordTables &tables = wordTables();
-        std::string stem = tables.canonical(raw);
-        if (m_targetNext)
-            m_words.target = stem;
-        m_targetNext = false;
-        const bool narrowed = std::exchange(m_narrowing, false);
-        const auto same = [&stem](const QuestionWord &word) { return word.text == stem; };
-        if (std::any_of(m_words.words.begin(), m_words.words.end(), same))
-            return;
-        const float weight = tables.isWeak(stem) ? 0.3f : 1.0f;
-        m_words.words.push_back({std::move(stem), weight, narrowed});
     }
 
     QuestionWords take() { return std::move(m_words); }
 
 private:
+    // "Do" that is the question's own verb ("What can I do with it?"), not its auxiliary.
+    static constexpr float MainVerbDo = 0.5f;
+
+    void add(const std::string &raw, float weight)
+    {
+        const WordTables &tables = wordTables();
+        std::string stem = tables.canonical(raw);
+        if (m_inTarget)
+            m_words.target.push_back(stem);
+        const bool narrowed = std::exchange(m_narrowing, false);
+        const auto same = [&stem](const QuestionWord &word) { return word.text == stem; };
+        if (std::any_of(m_words.words.begin(), m_words.words.end(), same))
+            return;
+        if (tables.isWeak(stem))
+            weight = std::min(weight, 0.3f);
+        m_words.words.push_back({std::move(stem), weight, narrowed});
+    }
+
     QuestionWords m_words;
     bool m_narrowing = false;
-    bool m_targetNext = false;
+    bool m_inTarget = false;
     std::string m_previous;
 };
 

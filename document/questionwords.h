@@ -24,9 +24,10 @@ struct QuestionWords
     std::vector<QuestionWord> words;
     // "not", "no", "never", "without", "can't", ...
     bool negated = false;
-    // The word after the question's last "to" or "into", where the direction of
-    // "convert A to B" lies; "" when there is none.
-    std::string target;
+    // The words after the question's last "to" or "into", up to the next word that only holds
+    // the sentence together, a negation as "not": where the direction of "convert A to B"
+    // lies. Empty when there is none.
+    std::vector<std::string> target;
 };
 
 // Without a leading question number or marker ("12.", "1.2", "(3)", "Q:", "Q12:", "Question 4:").

@@ -132,6 +132,10 @@ void TestNearDuplicates::edges_data()
     QTest::newRow("opposites") << "How do I import a FAQ?" << "How do I export a FAQ?" << none << none << false;
     QTest::newRow("direction turned") << "How do I convert Markdown to HTML?" << "How do I convert HTML to Markdown?"
                                       << none << none << false;
+    QTest::newRow("direction turned round a negation")
+        << "Comment passer du mode non-transactionnel au mode transactionnel?"
+        << "Comment passer du mode transactionnel au mode non transactionnel?" << none << none << false;
+    QTest::newRow("do as the verb") << "What is FreeType?" << "What can I do with FreeType?" << none << none << false;
     QTest::newRow("same title in two sections") << "Debugging" << "Debugging" << "Linux" << "Windows" << false;
     QTest::newRow("same title in one section") << "Debugging" << "Debugging" << "Linux" << "Linux" << true;
     QTest::newRow("long question in two sections") << "How do I change the default font size?"
