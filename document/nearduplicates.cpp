@@ -2,6 +2,7 @@
 #include "nearduplicates.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <numeric>
 #include <tuple>
@@ -10,6 +11,10 @@ namespace {
 
 // The share of the two questions' word weight that both hold, from which they count as one.
 constexpr double Threshold = 0.7;
+
+// Of the larger question's word weight, the share that must be the very same words; a typo or
+// a word written apart may make up the rest of Threshold.
+constexpr double MinExact = 0.5;
 
 // A title this short means something else in another section ("Debugging" under two platforms).
 constexpr std::size_t ShortestAcrossSections = 3;
@@ -50,6 +55,7 @@ public:
                     match(i, j);
                     break;
                 }
+        m_exact = m_shared;
         for (std::size_t i = 0; i < m_a.size(); ++i)
             for (std::size_t j = 0; j < m_b.size() && !m_matchedA[i]; ++j)
                 if (!m_matchedB[j] && closeSpelling(m_a[i].text, m_b[j].text))
@@ -59,6 +65,8 @@ public:
     }
 
     double shared() const { return m_shared; }
+    // Of the same words alone.
+    double exactlyShared() const { return m_exact; }
     double unmatched() const { return unmatchedWeight(m_a, m_matchedA) + unmatchedWeight(m_b, m_matchedB); }
     // Whether a word of a, or of b, that is neither generic nor matched is left.
     bool contentLeftInA() const { return contentLeft(m_a, m_matchedA); }
@@ -115,7 +123,16 @@ private:
     std::vector<bool> m_matchedA;
     std::vector<bool> m_matchedB;
     double m_shared = 0;
+    double m_exact = 0;
 };
+
+double weightOf(const QuestionWords &question)
+{
+    double sum = 0;
+    for (const QuestionWord &word : question.words)
+        sum += word.weight;
+    return sum;
+}
 
 bool holdsWord(const QuestionWords &question, const std::string &word)
 {
@@ -145,6 +162,8 @@ std::optional<double> scoreOf(const QuestionWords &a, const std::string &section
     if (sectionA != sectionB && std::min(a.words.size(), b.words.size()) < ShortestAcrossSections)
         return std::nullopt;
     const Matching matching(a, b);
+    if (matching.exactlyShared() < MinExact * std::max(weightOf(a), weightOf(b)))
+        return std::nullopt;
     if ((matching.contentLeftInA() && matching.contentLeftInB()) || matching.narrowingLeft())
         return std::nullopt;
     const double score = matching.shared() / (matching.shared() + matching.unmatched());
@@ -162,6 +181,23 @@ std::uint64_t hashWords(std::vector<int> ids, bool negated)
         hash *= 1099511628211ULL;
     }
     return hash;
+}
+
+double sharedWeight(const std::vector<std::pair<int, float>> &a, const std::vector<std::pair<int, float>> &b)
+{
+    double sum = 0;
+    for (auto i = a.begin(), j = b.begin(); i != a.end() && j != b.end();) {
+        if (i->first < j->first) {
+            ++i;
+        } else if (j->first < i->first) {
+            ++j;
+        } else {
+            sum += i->second;
+            ++i;
+            ++j;
+        }
+    }
+    return sum;
 }
 
 void eraseSorted(std::vector<int> &ids, int id)
@@ -200,6 +236,7 @@ int NearDuplicates::add(const FaqQuestion &question)
     m_questions.emplace_back();
     m_partners.emplace_back();
     m_seen.push_back(0);
+    m_quick.emplace_back();
     insert(id, question);
     return id;
 }
@@ -216,6 +253,7 @@ void NearDuplicates::remove(int id)
         m_partners[partner].erase(id);
     m_partners[id].clear();
     held = Held();
+    m_quick[id] = Quick();
 }
 
 void NearDuplicates::replace(int id, const FaqQuestion &question)
@@ -241,6 +279,12 @@ void NearDuplicates::insert(int id, const FaqQuestion &question)
     for (const QuestionWord &word : held.words.words)
         held.wordIds.push_back(wordId(word.text));
     held.wordsKey = hashWords(held.wordIds, held.words.negated);
+    held.sortedWords.clear();
+    held.weight = weightOf(held.words);
+    for (std::size_t i = 0; i < held.wordIds.size(); ++i)
+        held.sortedWords.emplace_back(held.wordIds[i], held.words.words[i].weight);
+    std::sort(held.sortedWords.begin(), held.sortedWords.end());
+    m_quick[id] = quickOf(held.wordIds, held.weight);
     held.held = true;
     compareWithCandidates(id);
     for (const int word : held.wordIds)
@@ -257,9 +301,9 @@ int NearDuplicates::wordId(const std::string &word)
     return it->second;
 }
 
-// Two questions alike enough share at least Threshold of either's word weight, so they share
-// one of its rarest words whose weight goes beyond the rest's share: only the questions that
-// hold one of those need comparing.
+// Two questions alike enough share at least MinExact of either's word weight in the same
+// words, so they share one of its rarest words whose weight goes beyond the rest's share: only
+// the questions that hold one of those need comparing.
 std::vector<int> NearDuplicates::candidates(int id)
 {
     const Held &held = m_questions[id];
@@ -269,20 +313,21 @@ std::vector<int> NearDuplicates::candidates(int id)
         return std::tuple(m_holders[held.wordIds[i]].size(), held.wordIds[i]);
     };
     std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) { return rarity(x) < rarity(y); });
-    double total = 0;
-    for (const QuestionWord &word : held.words.words)
-        total += word.weight;
+    const double total = held.weight;
     std::vector<int> found;
     ++m_stamp;
+    const Quick quick = m_quick[id];
     const auto meet = [&](int other) {
-        if (other != id && m_seen[other] != m_stamp) {
-            m_seen[other] = m_stamp;
+        if (other == id || m_seen[other] == m_stamp)
+            return;
+        m_seen[other] = m_stamp;
+        // Most candidates share one word: their bits let them go before their words are read.
+        if (mayShareEnough(quick, m_quick[other]))
             found.push_back(other);
-        }
     };
     double rest = total;
     for (const std::size_t i : order) {
-        if (rest < Threshold * total)
+        if (rest < MinExact * total)
             break;
         rest -= held.words.words[i].weight;
         const std::vector<int> &holders = m_holders[held.wordIds[i]];
@@ -294,6 +339,30 @@ std::vector<int> NearDuplicates::candidates(int id)
     return found;
 }
 
+NearDuplicates::Quick NearDuplicates::quickOf(const std::vector<int> &wordIds, double weight)
+{
+    Quick quick{{0, 0}, {true, true}, weight};
+    for (const int word : wordIds) {
+        const std::uint64_t bits[2] = {std::uint64_t(1) << (word % 64),
+                                       std::uint64_t(1) << ((std::uint32_t(word) * 0x9E3779B1u) >> 26)};
+        for (int k = 0; k < 2; ++k) {
+            quick.free[k] = quick.free[k] && !(quick.masks[k] & bits[k]);
+            quick.masks[k] |= bits[k];
+        }
+    }
+    return quick;
+}
+
+// Two questions share no more words than bits where one of them has no two words on a bit.
+bool NearDuplicates::mayShareEnough(const Quick &a, const Quick &b)
+{
+    const double needed = MinExact * std::max(a.weight, b.weight);
+    for (int k = 0; k < 2; ++k)
+        if (a.free[k] || b.free[k])
+            return std::popcount(a.masks[k] & b.masks[k]) >= needed;
+    return true;
+}
+
 void NearDuplicates::compareWithCandidates(int id)
 {
     const Held &held = m_questions[id];
@@ -301,6 +370,8 @@ void NearDuplicates::compareWithCandidates(int id)
         return;
     for (const int other : candidates(id)) {
         const Held &candidate = m_questions[other];
+        if (sharedWeight(candidate.sortedWords, held.sortedWords) < MinExact * std::max(candidate.weight, held.weight))
+            continue;
         const std::optional<double> score =
             scoreOf(candidate.words, candidate.question.section, held.words, held.question.section);
         if (score) {

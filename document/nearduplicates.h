@@ -69,8 +69,11 @@ private:
     {
         FaqQuestion question;
         QuestionWords words;
-        // Its words' ids, ascending.
+        // Its words' ids, in its order.
         std::vector<int> wordIds;
+        // Its words' ids and weights, by id.
+        std::vector<std::pair<int, float>> sortedWords;
+        double weight = 0;
         std::uint64_t wordsKey = 0;
         bool held = false;
     };
@@ -82,7 +85,20 @@ private:
     void sortByPlace(std::vector<DuplicatePair> &pairs) const;
     int wordId(const std::string &word);
 
+    // What decides cheaply whether two questions may share enough words to compare them: a bit
+    // for each word by each of two hashes, whether no two of its words fall on one bit, and its
+    // word weight (each word's at most 1).
+    struct Quick
+    {
+        std::uint64_t masks[2] = {0, 0};
+        bool free[2] = {true, true};
+        double weight = 0;
+    };
+    static Quick quickOf(const std::vector<int> &wordIds, double weight);
+    static bool mayShareEnough(const Quick &a, const Quick &b);
+
     std::vector<Held> m_questions;
+    std::vector<Quick> m_quick;
     // For each word id, the questions that hold it, ascending.
     std::vector<std::vector<int>> m_holders;
     std::unordered_map<std::string, int> m_wordIds;

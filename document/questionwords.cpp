@@ -78,7 +78,9 @@ constexpr Phrase Phrases[] = {
     {"switch", "off", "disable"}, {"log", "in", "login"},      {"sign", "in", "login"},
     {"log", "on", "login"},       {"log", "out", "logout"},    {"sign", "out", "logout"},
     {"sign", "up", "register"},   {"set", "up", "setup"},      {"e", "mail", "email"},
-    {"web", "site", "website"},   {"get", "rid", "remove"},
+    {"web", "site", "website"},   {"get", "rid", "remove"},    {"back", "up", "backup"},
+    {"clean", "up", "cleanup"},   {"start", "up", "startup"},  {"pop", "up", "popup"},
+    {"mark", "up", "markup"},     {"look", "up", "lookup"},
 };
 
 // Past forms that no suffix gives.
@@ -128,11 +130,6 @@ constexpr std::array<std::string_view, 6> Synonyms[] = {
     {"all", "every", "each"},
 };
 
-template <std::size_t N>
-bool isIn(const std::string_view (&words)[N], std::string_view word)
-{
-    return std::find(std::begin(words), std::end(words), word) != std::end(words);
-}
 
 bool isAsciiLetters(std::string_view word)
 {
@@ -327,11 +324,29 @@ std::vector<std::string> rawWords(std::string_view text)
     return words;
 }
 
+// What a word that is not a content word does in a question; a word may do several.
+enum WordClass : unsigned {
+    Stop = 1,
+    Narrows = 2,
+    Determiner = 4,
+    Negation = 8,
+    Direction = 16,
+    BeforeInfinitive = 32,
+    BeforeDo = 64,
+};
+
 class WordTables
 {
 public:
     WordTables()
     {
+        addClass(StopWords, Stop);
+        addClass(Narrowing, Narrows);
+        addClass(Determiners, Determiner);
+        addClass(Negations, Negation);
+        addClass(Directions, Direction);
+        addClass(Infinitive, BeforeInfinitive);
+        addClass(BeforeDoing, BeforeDo);
         for (const auto &group : Synonyms)
             for (const std::string_view word : group)
                 if (!word.empty())
@@ -348,8 +363,21 @@ public:
         return it == m_synonyms.end() ? word : it->second;
     }
     bool isWeak(const std::string &stem) const { return m_weak.contains(stem); }
+    bool is(std::string_view word, WordClass wordClass) const
+    {
+        const auto it = m_classes.find(word);
+        return it != m_classes.end() && (it->second & wordClass);
+    }
 
 private:
+    template <std::size_t N>
+    void addClass(const std::string_view (&words)[N], WordClass wordClass)
+    {
+        for (const std::string_view word : words)
+            m_classes[word] |= wordClass;
+    }
+
+    std::unordered_map<std::string_view, unsigned> m_classes;
     std::unordered_map<std::string, std::string> m_synonyms;
     std::unordered_set<std::string> m_weak;
 };
@@ -366,26 +394,27 @@ class WordReader
 public:
     void take(const std::string &raw)
     {
+        const WordTables &tables = wordTables();
         const std::string previous = std::exchange(m_previous, raw);
-        if (isIn(Negations, raw)) {
+        if (tables.is(raw, Negation)) {
             m_words.negated = true;
             m_narrowing = false;
             if (m_inTarget)
                 m_words.target.push_back("not");
             return;
         }
-        if (isIn(Directions, raw) && !isIn(StopWords, previous) && !isIn(Infinitive, previous)) {
+        if (tables.is(raw, Direction) && !tables.is(previous, Stop) && !tables.is(previous, BeforeInfinitive)) {
             m_words.target.clear();
             m_inTarget = true;
-        } else if (m_inTarget && isIn(StopWords, raw) && !(m_words.target.empty() && isIn(Determiners, raw))) {
+        } else if (m_inTarget && tables.is(raw, Stop) && !(m_words.target.empty() && tables.is(raw, Determiner))) {
             m_inTarget = false;
         }
-        if ((raw == "do" || raw == "does" || raw == "did") && isIn(BeforeDoing, previous))
+        if ((raw == "do" || raw == "does" || raw == "did") && tables.is(previous, BeforeDo))
             add("do", MainVerbDo);
-        else if (!isIn(StopWords, raw))
+        else if (!tables.is(raw, Stop))
             add(raw, 1);
         else
-            m_narrowing = isIn(Narrowing, raw) || (m_narrowing && isIn(Determiners, raw));
+            m_narrowing = tables.is(raw, Narrows) || (m_narrowing && tables.is(raw, Determiner));
     }
 
     QuestionWords take() { return std::move(m_words); }
@@ -466,10 +495,14 @@ std::string stemWord(std::string word)
 {
     if (!isAsciiLetters(word) || word.size() < 3)
         return word;
-    const auto irregular = std::find_if(std::begin(Irregular), std::end(Irregular),
-                                        [&word](const Past &past) { return past.form == word; });
-    if (irregular != std::end(Irregular))
-        word = irregular->as;
+    static const std::unordered_map<std::string_view, std::string_view> irregular = [] {
+        std::unordered_map<std::string_view, std::string_view> forms;
+        for (const Past &past : Irregular)
+            forms.emplace(past.form, past.as);
+        return forms;
+    }();
+    if (const auto it = irregular.find(word); it != irregular.end())
+        word = it->second;
     stripPlural(word);
     if (word.size() > 4 && word.ends_with("ied")) {
         word.replace(word.size() - 3, 3, "y");
