@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdlib>
 #include <numeric>
+#include <span>
 #include <tuple>
 
 namespace {
@@ -14,7 +15,7 @@ constexpr double Threshold = 0.7;
 
 // Of the larger question's word weight, the share that must be the very same words; a typo or
 // a word written apart may make up the rest of Threshold.
-constexpr double MinExact = 0.5;
+constexpr double MinExact = 0.6;
 
 // A title this short means something else in another section ("Debugging" under two platforms).
 constexpr std::size_t ShortestAcrossSections = 3;
@@ -183,21 +184,50 @@ std::uint64_t hashWords(std::vector<int> ids, bool negated)
     return hash;
 }
 
-double sharedWeight(const std::vector<std::pair<int, float>> &a, const std::vector<std::pair<int, float>> &b)
+// What the same words of two questions give, before typos and words written apart.
+struct Overlap
 {
-    double sum = 0;
-    for (auto i = a.begin(), j = b.begin(); i != a.end() && j != b.end();) {
-        if (i->first < j->first) {
-            ++i;
-        } else if (j->first < i->first) {
-            ++j;
+    static constexpr int MostLeft = 16;
+
+    double shared = 0;
+    double unmatched = 0;
+    // The words of each that the other lacks, while there are no more than MostLeft.
+    int leftA[MostLeft] = {};
+    int leftB[MostLeft] = {};
+    int countA = 0;
+    int countB = 0;
+    bool strongLeftA = false;
+    bool strongLeftB = false;
+
+    static void leave(int *left, int &count, bool &strong, const std::pair<int, float> &word)
+    {
+        if (count < MostLeft)
+            left[count] = word.first;
+        ++count;
+        strong = strong || word.second >= 1;
+    }
+};
+
+using WordSpan = std::span<const std::pair<int, float>>;
+
+Overlap overlapOf(WordSpan a, WordSpan b)
+{
+    Overlap overlap;
+    auto i = a.begin(), j = b.begin();
+    while (i != a.end() || j != b.end()) {
+        if (j == b.end() || (i != a.end() && i->first < j->first)) {
+            overlap.unmatched += i->second;
+            Overlap::leave(overlap.leftA, overlap.countA, overlap.strongLeftA, *i++);
+        } else if (i == a.end() || j->first < i->first) {
+            overlap.unmatched += j->second;
+            Overlap::leave(overlap.leftB, overlap.countB, overlap.strongLeftB, *j++);
         } else {
-            sum += i->second;
+            overlap.shared += i->second;
             ++i;
             ++j;
         }
     }
-    return sum;
+    return overlap;
 }
 
 void eraseSorted(std::vector<int> &ids, int id)
@@ -285,6 +315,9 @@ void NearDuplicates::insert(int id, const FaqQuestion &question)
         held.sortedWords.emplace_back(held.wordIds[i], held.words.words[i].weight);
     std::sort(held.sortedWords.begin(), held.sortedWords.end());
     m_quick[id] = quickOf(held.wordIds, held.weight);
+    m_quick[id].count = static_cast<int>(held.sortedWords.size());
+    if (m_quick[id].count <= Quick::Inline)
+        std::copy(held.sortedWords.begin(), held.sortedWords.end(), m_quick[id].words);
     held.held = true;
     compareWithCandidates(id);
     for (const int word : held.wordIds)
@@ -296,8 +329,10 @@ void NearDuplicates::insert(int id, const FaqQuestion &question)
 int NearDuplicates::wordId(const std::string &word)
 {
     const auto [it, added] = m_wordIds.try_emplace(word, static_cast<int>(m_holders.size()));
-    if (added)
+    if (added) {
         m_holders.emplace_back();
+        m_wordTexts.push_back(word);
+    }
     return it->second;
 }
 
@@ -341,7 +376,8 @@ std::vector<int> NearDuplicates::candidates(int id)
 
 NearDuplicates::Quick NearDuplicates::quickOf(const std::vector<int> &wordIds, double weight)
 {
-    Quick quick{{0, 0}, {true, true}, weight};
+    Quick quick;
+    quick.weight = weight;
     for (const int word : wordIds) {
         const std::uint64_t bits[2] = {std::uint64_t(1) << (word % 64),
                                        std::uint64_t(1) << ((std::uint32_t(word) * 0x9E3779B1u) >> 26)};
@@ -363,6 +399,35 @@ bool NearDuplicates::mayShareEnough(const Quick &a, const Quick &b)
     return true;
 }
 
+// Whether the same words leave two questions a chance, so that the words are compared: only
+// a typo or a word written apart can join words that differ, and most pairs have neither.
+bool NearDuplicates::worthComparing(int a, int b) const
+{
+    const Overlap overlap = overlapOf(wordsOf(a), wordsOf(b));
+    if (overlap.shared < MinExact * std::max(m_quick[a].weight, m_quick[b].weight))
+        return false;
+    if (overlap.countA > Overlap::MostLeft || overlap.countB > Overlap::MostLeft)
+        return true;
+    for (int i = 0; i < overlap.countA; ++i)
+        for (int j = 0; j < overlap.countB; ++j) {
+            const std::string &x = m_wordTexts[overlap.leftA[i]];
+            const std::string &y = m_wordTexts[overlap.leftB[j]];
+            if (closeSpelling(x, y) || x.starts_with(y) || y.starts_with(x))
+                return true;
+        }
+    if (overlap.strongLeftA && overlap.strongLeftB)
+        return false;
+    return overlap.shared / (overlap.shared + overlap.unmatched) >= Threshold;
+}
+
+std::span<const std::pair<int, float>> NearDuplicates::wordsOf(int id) const
+{
+    const Quick &quick = m_quick[id];
+    if (quick.count <= Quick::Inline)
+        return {quick.words, std::size_t(quick.count)};
+    return m_questions[id].sortedWords;
+}
+
 void NearDuplicates::compareWithCandidates(int id)
 {
     const Held &held = m_questions[id];
@@ -370,7 +435,7 @@ void NearDuplicates::compareWithCandidates(int id)
         return;
     for (const int other : candidates(id)) {
         const Held &candidate = m_questions[other];
-        if (sharedWeight(candidate.sortedWords, held.sortedWords) < MinExact * std::max(candidate.weight, held.weight))
+        if (!worthComparing(other, id))
             continue;
         const std::optional<double> score =
             scoreOf(candidate.words, candidate.question.section, held.words, held.question.section);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -84,15 +85,22 @@ private:
     DuplicatePair pairOf(int a, int b, double score) const;
     void sortByPlace(std::vector<DuplicatePair> &pairs) const;
     int wordId(const std::string &word);
+    bool worthComparing(int a, int b) const;
+    std::span<const std::pair<int, float>> wordsOf(int id) const;
 
     // What decides cheaply whether two questions may share enough words to compare them: a bit
     // for each word by each of two hashes, whether no two of its words fall on one bit, and its
-    // word weight (each word's at most 1).
+    // word weight (each word's at most 1); and a short question's words by id, kept here so
+    // that the many candidates of a question are read from one array.
     struct Quick
     {
+        static constexpr int Inline = 6;
+
         std::uint64_t masks[2] = {0, 0};
         bool free[2] = {true, true};
+        int count = 0;
         double weight = 0;
+        std::pair<int, float> words[Inline] = {};
     };
     static Quick quickOf(const std::vector<int> &wordIds, double weight);
     static bool mayShareEnough(const Quick &a, const Quick &b);
@@ -102,6 +110,7 @@ private:
     // For each word id, the questions that hold it, ascending.
     std::vector<std::vector<int>> m_holders;
     std::unordered_map<std::string, int> m_wordIds;
+    std::vector<std::string> m_wordTexts;
     // Questions by the set of their words, for those whose every word is common.
     std::unordered_map<std::uint64_t, std::vector<int>> m_sameWords;
     // For each question, its partners and their scores.

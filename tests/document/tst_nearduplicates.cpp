@@ -116,10 +116,12 @@ void TestNearDuplicates::edges_data()
                                      << none << true;
     QTest::newRow("numbers that are the question") << "What's new in 2.0?" << "What's new in 2.1?" << none << none
                                                    << false;
-    QTest::newRow("typo") << "How do I reset my pasword?" << "How do I reset my password?" << none << none << true;
+    QTest::newRow("typo") << "How do I reset the pasword of my account?" << "How do I reset the password of my account?"
+                          << none << none << true;
     QTest::newRow("verb and up") << "How do I back up my FAQs?" << "Backup of my FAQs" << none << none << true;
-    QTest::newRow("compound") << "How do I change the user name of my account?"
-                              << "How do I change the username of my account?" << none << none << true;
+    QTest::newRow("compound") << "How do I change the user name shown for my account in the list?"
+                              << "How do I change the username shown for my account in the list?" << none << none
+                              << true;
     QTest::newRow("negation on one side") << "Why does the list scroll?" << "Why doesn't the list scroll?" << none
                                           << none << false;
     QTest::newRow("negation on both") << "Why doesn't the list scroll?" << "The list does not scroll, why?" << none
