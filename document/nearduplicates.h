@@ -34,15 +34,18 @@ struct DuplicatePair
 };
 
 // How alike two questions are when a reader would take them for the same question: the same
-// words in another order, another inflection or case, a few words that ask nothing changed.
-// Nothing when they ask about different things: a content word changed on both sides ("on
+// words in another order, another inflection or case, a few words that ask nothing changed;
+// at least 60 % of their words must be the very same, a typo or a word written apart may make
+// up the rest. Nothing when they ask about different things: a content word changed on both sides ("on
 // Linux", "on Windows"), a word that narrows the question on one side only, a negation on one
 // side only, a direction turned round ("A to B", "B to A"), or a short title in two sections.
 std::optional<double> nearDuplicateScore(const FaqQuestion &a, const FaqQuestion &b);
 
-// The near-duplicate questions of a FAQ, kept in step with its questions one at a time.
-// Questions are compared only with those that share a rare word with them; a word in more
-// than MaxSharedBy questions finds only questions with exactly the same words.
+// The near-duplicate questions of a FAQ, kept in step with its questions one at a time: the
+// pairs nearDuplicateScore gives, without comparing every pair. A question is compared only
+// with those that hold one of its rarest words; a word held by more than MaxSharedBy
+// questions brings none, so a question all of whose words are that common is compared only
+// with those that hold exactly its words.
 class NearDuplicates
 {
 public:
