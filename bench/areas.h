@@ -16,6 +16,7 @@ std::vector<Row> spellingRows();
 std::vector<Row> exportRows();
 std::vector<Row> longLineRows();
 std::vector<Row> importHtmlRows();
+std::vector<Row> duplicateRows();
 
 // The cases other areas measure against.
 extern const Case ScanFloor;

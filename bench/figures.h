@@ -38,7 +38,7 @@ enum class Place {
     WholeWordKey, NextProblem, Save, StoreKey, Snapshot, Memory, Remove, EditOk, ReplaceAll, ReplacePattern,
     JournalSize, Select, Move, UndoRemove,
     // After the documents.
-    ReplaceEveryE, Suggest, FindPaint, Export, Anchors, LongLine, ImportHtml
+    ReplaceEveryE, Suggest, FindPaint, Export, Anchors, LongLine, ImportHtml, Duplicates
 };
 
 // The order in which the cases of one generated document run. Each finds the loaded text as

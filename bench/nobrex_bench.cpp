@@ -22,7 +22,7 @@ std::vector<Row> everyRow()
 {
     std::vector<Row> rows;
     for (std::vector<Row> (*area)() : {loadSaveRows, typingRows, blockRows, journalRows, findRows, spellingRows,
-                                       exportRows, longLineRows, importHtmlRows}) {
+                                       exportRows, longLineRows, importHtmlRows, duplicateRows}) {
         std::vector<Row> more = area();
         rows.insert(rows.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
     }
