@@ -137,9 +137,14 @@ std::string fallbackTitle(const Command &command, ImportFormat format, const std
     return {};
 }
 
+std::string inputName(const Command &command)
+{
+    return command.input == "-" ? "standard input" : command.input;
+}
+
 void reportResult(const Command &command, const ImportedFaq &faq, const WrittenFaq &written)
 {
-    const std::string what = command.input == "-" ? "standard input" : command.input;
+    const std::string what = inputName(command);
     std::fprintf(stderr, "%s: %s: %zu question%s, %zu section%s\n", Program.data(), what.c_str(), written.questions,
                  written.questions == 1 ? "" : "s", written.sections, written.sections == 1 ? "" : "s");
     const auto lines = std::size_t(std::count(written.bytes.begin(), written.bytes.end(), '\n'));
@@ -148,6 +153,8 @@ void reportResult(const Command &command, const ImportedFaq &faq, const WrittenF
                      Program.data(), lines, written.bytes.size(), MemoLineCapacity, MemoCapacity);
     for (const ImportedFaq::LeftOut &part : faq.leftOut)
         std::fprintf(stderr, "%s: input line %zu: left out: %s\n", Program.data(), part.sourceLine, part.what.c_str());
+    for (const ImportedFaq::SourceNote &doubt : faq.doubts)
+        std::fprintf(stderr, "%s: input line %zu: %s\n", Program.data(), doubt.sourceLine, doubt.what.c_str());
     for (const ChangedLine &change : written.changes) {
         std::fprintf(stderr, "%s: line %zu", Program.data(), change.line);
         if (change.sourceLine > 0)
@@ -167,9 +174,11 @@ int run(const std::vector<std::string_view> &args)
 
     const std::string bytes = readInput(command.input);
     if (looksBinary(bytes))
-        throw FileError{command.input == "-" ? "standard input" : command.input, "holds binary data, not a FAQ"};
+        throw FileError{inputName(command), "holds binary data, not a FAQ"};
     const ImportFormat format = command.format.value_or(detectImportFormat(bytes, command.input));
     ImportedFaq faq = readAs(format, bytes);
+    if (const auto &why = faq.unreadable)
+        throw FileError{inputName(command), "input line " + std::to_string(why->sourceLine) + ": " + why->what};
     if (command.title.empty() && faq.title.empty())
         faq.title = fallbackTitle(command, format, bytes);
     const WrittenFaq written = writeImportedFaq(faq, command.title);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,9 @@ public:
         return true;
     }
 
+    const std::optional<ImportedFaq::SourceNote> &unclosed() const { return m_unclosed; }
+    std::vector<ImportedFaq::SourceNote> takeDoubts() { return std::move(m_doubts); }
+
 private:
     void lineBreak()
     {
@@ -71,20 +75,21 @@ private:
         ++m_line;
     }
 
-    // A quoted field: up to the lone closing quote (or the end of the text), "" as one quote,
-    // every line break kept as '\n'.
+    // A quoted field: up to the lone closing quote, "" as one quote, every line break kept as
+    // '\n'. One that never closes, or closes many lines on, is noted: a quote gone astray
+    // would otherwise take the rest of the file into one field.
     void quoted(std::string &field)
     {
+        const std::size_t opened = m_line;
         ++m_at;
-        while (m_at < m_text.size()) {
+        bool closed = false;
+        while (m_at < m_text.size() && !closed) {
             const char c = m_text[m_at];
             if (c == '"') {
-                if (m_text.compare(m_at, 2, "\"\"") != 0) {
-                    ++m_at;
-                    break;
-                }
-                field += '"';
-                m_at += 2;
+                closed = m_text.compare(m_at, 2, "\"\"") != 0;
+                if (!closed)
+                    field += '"';
+                m_at += closed ? 1 : 2;
             } else if (c == '\r' || c == '\n') {
                 field += '\n';
                 lineBreak();
@@ -94,13 +99,23 @@ private:
             }
         }
         m_quotedDone = true;
+        const std::size_t lines = m_line - opened + 1;
+        if (!closed)
+            m_unclosed = ImportedFaq::SourceNote{opened, "a quoted field opens here and is never closed"};
+        else if (lines > LongQuotedLines)
+            m_doubts.push_back({opened, "a quoted field spans " + std::to_string(lines) + " lines: a quote may be astray"});
     }
+
+    // More lines than an answer written in one cell plausibly holds.
+    static constexpr std::size_t LongQuotedLines = 100;
 
     std::string_view m_text;
     char m_delimiter;
     std::size_t m_at = 0;
     std::size_t m_line = 1;
     bool m_quotedDone = false;
+    std::optional<ImportedFaq::SourceNote> m_unclosed;
+    std::vector<ImportedFaq::SourceNote> m_doubts;
 };
 
 std::string trimmed(std::string_view text)
@@ -143,5 +158,7 @@ ImportedFaq readCsv(std::string_view utf8)
         std::string answer = row.fields.size() > 1 ? trimmed(row.fields[1]) : std::string();
         faq.entries.push_back({ImportedEntry::Kind::Question, std::move(question), std::move(answer), row.line});
     }
+    faq.unreadable = parser.unclosed();
+    faq.doubts = parser.takeDoubts();
     return faq;
 }

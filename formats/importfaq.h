@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,11 +24,17 @@ struct ImportedFaq
     // Markdown found before the first entry that is neither the title nor a contents list;
     // written between the title line and the first block.
     std::string introduction{};
-    // Parts of the source that no entry holds, so that the user can see what was left out.
-    struct LeftOut
+    // A part of the source, named for the user with the line where it starts.
+    struct SourceNote
     {
         std::size_t sourceLine = 0;
         std::string what;
     };
+    using LeftOut = SourceNote;
+    // Parts of the source that no entry holds, so that the user can see what was left out.
     std::vector<LeftOut> leftOut{};
+    // Parts read as written that their author probably meant otherwise.
+    std::vector<SourceNote> doubts{};
+    // Why the source cannot be read as a FAQ at all; then nothing of it may be written.
+    std::optional<SourceNote> unreadable{};
 };

@@ -164,6 +164,8 @@ void TestImportCommand::errors_data()
     QTest::newRow("folder") << QStringList{"folder", "-o", "out.txt"} << 1 << QByteArray("nobrex-import: folder: is a folder\n");
     QTest::newRow("binary input") << QStringList{"binary.md", "-o", "out.txt"} << 1
                                   << QByteArray("nobrex-import: binary.md: holds binary data, not a FAQ\n");
+    QTest::newRow("unclosed quote in a table") << QStringList{"unclosed.csv", "-o", "out.txt"} << 1
+                                               << QByteArray("nobrex-import: unclosed.csv: input line 2: a quoted field opens here and is never closed\n");
     QTest::newRow("output in a missing folder") << QStringList{"faq.md", "-o", "none/out.txt"} << 1
                                                 << QByteArray("nobrex-import: none/out.txt: cannot be written: No such file or directory\n");
     QTest::newRow("output is a folder") << QStringList{"faq.md", "-o", "folder"} << 1
@@ -186,13 +188,14 @@ void TestImportCommand::errors()
     QFETCH(QByteArray, message);
 
     write(path("binary.md"), QByteArray("\x7F" "ELF\0\0\x01\x02", 8).repeated(100));
+    write(path("unclosed.csv"), "question,answer\n\"Q1?,A1\n" + QByteArray("Q?,A\n").repeated(100'000));
     const Result result = run(NOBREX_IMPORT, args);
     QCOMPARE(result.code, code);
     QVERIFY(result.out.isEmpty());
     QVERIFY2(result.err.startsWith(message), result.err.constData());
     QCOMPARE(result.err.contains("Try 'nobrex-import --help'"), code == 2);
     QCOMPARE(read(path("faq.md")), Markdown);
-    QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"binary.md", "faq.md"}));
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"binary.md", "faq.md", "unclosed.csv"}));
 }
 
 void TestImportCommand::failedWriteKeepsOldOutput()
@@ -284,6 +287,9 @@ void TestImportCommand::hostileInput_data()
     QTest::newRow("2 million CSV rows")
         << QByteArray("q?,a\n").repeated(2'000'000) << QStringList{"--from", "csv"}
         << QByteArray(" bytes, more than Nobrex opens (2000000 lines, 67108864 bytes)\n");
+    QTest::newRow("a quoted field over many lines")
+        << "Why?,\"" + QByteArray("line\n").repeated(150) + "\"\n" << QStringList{"--from", "csv"}
+        << QByteArray(": 1 question, 0 sections\nnobrex-import: input line 1: a quoted field spans 151 lines: a quote may be astray\n");
     QTest::newRow("deep nesting") << QByteArray(">").repeated(100'000) + " deep?\n" << QStringList{"--from", "markdown"}
                                   << QByteArray(": 0 questions, 0 sections\n");
 }

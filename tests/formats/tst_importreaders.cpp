@@ -18,6 +18,8 @@ private slots:
     void markdown();
     void csv_data();
     void csv();
+    void csvQuotes_data();
+    void csvQuotes();
     void markdownLines();
     void longMarkdown();
     void detect_data();
@@ -179,7 +181,6 @@ void TestImportReaders::csv_data()
         << Entries{"Q Why, then? | He said \"no\".", "Q Next? | x"};
     QTest::newRow("semicolons") << QByteArray("Frage;Antwort\nWarum?;Darum, eben.\n") << Entries{"Q Warum? | Darum, eben."};
     QTest::newRow("rows without a question") << QByteArray("Why?,x\n,orphan\n\nHow?\n") << Entries{"Q Why? | x", "Q How? | "};
-    QTest::newRow("unclosed quote") << QByteArray("Why?,\"never closed\nstill") << Entries{"Q Why? | never closed"};
     QTest::newRow("empty") << QByteArray() << Entries{};
 }
 
@@ -189,6 +190,47 @@ void TestImportReaders::csv()
     QFETCH(Entries, expected);
 
     QCOMPARE(entriesOf(readCsv(csv.toStdString())), expected);
+}
+
+// A quote gone astray would take the rest of the table into one field: one that never closes
+// makes the table unreadable, one that closes over a hundred lines on is a doubt; both name
+// the line the quote opened on.
+void TestImportReaders::csvQuotes_data()
+{
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QString>("unreadable");
+    QTest::addColumn<QStringList>("doubts");
+
+    const QByteArray lines = QByteArray("more\n").repeated(99);
+    QTest::newRow("closed on a later line") << QByteArray("Why?,\"a\nb\"\nHow?,c\n") << QString() << QStringList{};
+    QTest::newRow("never closed") << QByteArray("question,answer\n\"Q1?,A1\nQ2?,A2\n") << "2: a quoted field opens here and is never closed"
+                                  << QStringList{};
+    QTest::newRow("never closed, at the end") << QByteArray("Why?,\"never closed") << "1: a quoted field opens here and is never closed"
+                                              << QStringList{};
+    QTest::newRow("a doubled quote closes nothing") << QByteArray("Why?,\"a\"\"") << "1: a quoted field opens here and is never closed"
+                                                    << QStringList{};
+    QTest::newRow("opened on the row's second line") << QByteArray("Why?,\"a\nb\",\"c\n") << "2: a quoted field opens here and is never closed"
+                                                     << QStringList{};
+    QTest::newRow("100 lines") << "Why?,x\nHow?,\"" + lines + "\"\n" << QString() << QStringList{};
+    QTest::newRow("101 lines") << "Why?,x\nHow?,\"" + lines + "more\n\"\n" << QString()
+                               << QStringList{"2: a quoted field spans 101 lines: a quote may be astray"};
+}
+
+void TestImportReaders::csvQuotes()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(QString, unreadable);
+    QFETCH(QStringList, doubts);
+
+    const auto noted = [](const ImportedFaq::SourceNote &note) {
+        return QString::number(note.sourceLine) + ": " + QString::fromStdString(note.what);
+    };
+    const ImportedFaq faq = readCsv(csv.toStdString());
+    QCOMPARE(faq.unreadable ? noted(*faq.unreadable) : QString(), unreadable);
+    QStringList found;
+    for (const ImportedFaq::SourceNote &doubt : faq.doubts)
+        found << noted(doubt);
+    QCOMPARE(found, doubts);
 }
 
 // A document long enough to be read in parts reads as one: a code block holding heading
