@@ -233,44 +233,142 @@ std::size_t tagEnd(std::string_view html, std::size_t at)
     return html.size();
 }
 
+bool isTagBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+struct Attributes
+{
+    std::size_t count = 0;
+    std::size_t pastLimit = std::string_view::npos; // where the first attribute over the limit starts
+};
+
+// The attributes of a tag from `from` (after its name) on, as the parser's tokenizer splits them.
+Attributes attributesOf(std::string_view tag, std::size_t from, std::size_t limit)
+{
+    Attributes found;
+    std::size_t i = from;
+    const auto skip = [&](auto &&isSkipped) {
+        while (i < tag.size() && isSkipped(tag[i]))
+            ++i;
+    };
+    const auto inName = [](char c) { return !isTagBlank(c) && c != '/' && c != '>' && c != '='; };
+    while (true) {
+        skip([](char c) { return isTagBlank(c) || c == '/'; });
+        if (i >= tag.size() || tag[i] == '>')
+            return found;
+        if (++found.count == limit + 1)
+            found.pastLimit = i;
+        ++i; // a name may start with '='
+        skip(inName);
+        skip(isTagBlank);
+        if (i >= tag.size() || tag[i] != '=')
+            continue;
+        ++i;
+        skip(isTagBlank);
+        if (i < tag.size() && (tag[i] == '"' || tag[i] == '\'')) {
+            const std::size_t close = tag.find(tag[i], i + 1);
+            i = close == std::string_view::npos ? tag.size() : close + 1;
+        } else {
+            skip([](char c) { return !isTagBlank(c) && c != '>'; });
+        }
+    }
+}
+
+// One pass over the page's tags, copying the page without what goes past the limits.
+class Limiter
+{
+public:
+    Limiter(std::string_view html, HtmlLimits limits) : m_html(html), m_limits(limits), m_nesting(limits.depth) {}
+
+    LimitedHtml run()
+    {
+        std::size_t i = m_html.find('<');
+        while (i < m_html.size())
+            i = m_html.find('<', afterMarkup(i));
+        if (m_copied == 0)
+            m_out.html = std::string(m_html);
+        else
+            m_out.html.append(m_html.substr(m_copied));
+        return std::move(m_out);
+    }
+
+private:
+    // Where the text after the markup opened by the '<' at html[i] starts.
+    std::size_t afterMarkup(std::size_t i)
+    {
+        if (m_html.substr(i, 4) == "<!--") {
+            const std::size_t close = m_html.find("-->", i + 4);
+            return close == std::string_view::npos ? m_html.size() : close + 3;
+        }
+        if (i + 1 < m_html.size() && (m_html[i + 1] == '!' || m_html[i + 1] == '?'))
+            return tagEnd(m_html, i);
+        const bool endTag = i + 1 < m_html.size() && m_html[i + 1] == '/';
+        std::size_t j = i + (endTag ? 2 : 1);
+        std::string name;
+        while (j < m_html.size() && isNameCharacter(m_html[j]) && name.size() < 32)
+            name += lower(m_html[j++]);
+        if (name.empty())
+            return i + 1;
+        const std::size_t next = tagEnd(m_html, i);
+        if (endTag) {
+            m_nesting.close(name);
+        } else if (!isVoidElement(name) && !isRawText(name) && m_html[next - 2] != '/' && !m_nesting.open(name)) {
+            leaveOut(i, next);
+            return next;
+        }
+        limitAttributes(i, j, next, name);
+        if (endTag || !isRawText(name))
+            return next;
+        const std::size_t close = findNoCase(m_html, "</" + name, next, m_html.size());
+        return close == std::string_view::npos ? m_html.size() : close;
+    }
+
+    // The parser's tokenizer compares each attribute with all before it, so a tag's time grows
+    // with the square of its attributes; past the limit they are left out, and named.
+    void limitAttributes(std::size_t at, std::size_t nameEnd, std::size_t end, const std::string &name)
+    {
+        const std::string_view tag = m_html.substr(at, end - at);
+        const Attributes attributes = attributesOf(tag, nameEnd - at, m_limits.attributes);
+        if (attributes.pastLimit == std::string_view::npos)
+            return;
+        leaveOut(at + attributes.pastLimit, end);
+        m_out.html += tag.ends_with("/>") ? "/>" : tag.ends_with(">") ? ">" : "";
+        m_out.leftOut.push_back({lineAt(at), leftOutText(attributes.count - m_limits.attributes, name)});
+    }
+
+    std::string leftOutText(std::size_t count, const std::string &name) const
+    {
+        return std::to_string(count) + (count == 1 ? " attribute of <" : " attributes of <") + name + "> past the first "
+            + std::to_string(m_limits.attributes);
+    }
+
+    void leaveOut(std::size_t from, std::size_t to)
+    {
+        m_out.html.append(m_html.substr(m_copied, from - m_copied));
+        m_copied = to;
+    }
+
+    std::size_t lineAt(std::size_t at)
+    {
+        m_line += std::size_t(std::count(m_html.begin() + std::ptrdiff_t(m_counted), m_html.begin() + std::ptrdiff_t(at), '\n'));
+        m_counted = at;
+        return m_line;
+    }
+
+    std::string_view m_html;
+    HtmlLimits m_limits;
+    NestingCount m_nesting;
+    LimitedHtml m_out;
+    std::size_t m_copied = 0;
+    std::size_t m_line = 1;
+    std::size_t m_counted = 0;
+};
+
 } // namespace
 
-std::string limitHtmlNesting(std::string_view html, std::size_t maxDepth)
+LimitedHtml limitHtml(std::string_view html, HtmlLimits limits)
 {
-    NestingCount nesting(maxDepth);
-    std::string out;
-    std::size_t copied = 0;
-    std::size_t i = html.find('<');
-    while (i < html.size()) {
-        std::size_t next = i + 1;
-        if (html.substr(i, 4) == "<!--") {
-            const std::size_t close = html.find("-->", i + 4);
-            next = close == std::string_view::npos ? html.size() : close + 3;
-        } else if (i + 1 < html.size() && (html[i + 1] == '!' || html[i + 1] == '?')) {
-            next = tagEnd(html, i);
-        } else {
-            const bool endTag = i + 1 < html.size() && html[i + 1] == '/';
-            std::size_t j = i + (endTag ? 2 : 1);
-            std::string name;
-            while (j < html.size() && isNameCharacter(html[j]) && name.size() < 32)
-                name += lower(html[j++]);
-            if (!name.empty()) {
-                next = tagEnd(html, i);
-                if (endTag) {
-                    nesting.close(name);
-                } else if (isRawText(name)) {
-                    const std::size_t close = findNoCase(html, "</" + name, next, html.size());
-                    next = close == std::string_view::npos ? html.size() : close;
-                } else if (!isVoidElement(name) && html[next - 2] != '/' && !nesting.open(name)) {
-                    out.append(html.substr(copied, i - copied));
-                    copied = next;
-                }
-            }
-        }
-        i = html.find('<', next);
-    }
-    if (copied == 0)
-        return std::string(html);
-    out.append(html.substr(copied));
-    return out;
+    return Limiter(html, limits).run();
 }

@@ -12,8 +12,9 @@
 
 namespace {
 
-// Deeper than any page meant for reading; bounds the parser's time (see limitHtmlNesting).
-constexpr std::size_t MaxNesting = 256;
+// Deeper, and more attributes to a tag, than any page meant for reading has; they bound the
+// parser's time (see limitHtml).
+constexpr HtmlLimits Limits{.depth = 256, .attributes = 1000};
 
 struct Parsed
 {
@@ -55,7 +56,7 @@ std::size_t lineOf(const GumboNode *node)
 
 std::string markdownOfHtml(const std::string &html)
 {
-    Parsed fragment(limitHtmlNesting(html, MaxNesting));
+    Parsed fragment(limitHtml(html, Limits).html);
     MarkdownRenderer renderer;
     if (const GumboNode *body = firstElement(fragment.output->root, GUMBO_TAG_BODY)) {
         const GumboVector &children = body->v.element.children;
@@ -67,7 +68,7 @@ std::string markdownOfHtml(const std::string &html)
 
 std::string textOfHtml(const std::string &html)
 {
-    Parsed fragment(limitHtmlNesting(html, MaxNesting));
+    Parsed fragment(limitHtml(html, Limits).html);
     return textContent(fragment.output->root);
 }
 
@@ -311,9 +312,11 @@ std::vector<ImportedEntry> shapeEntries(const GumboNode *body)
 
 ImportedFaq readHtml(std::string_view bytes)
 {
-    Parsed page(limitHtmlNesting(decodeHtmlBytes(bytes), MaxNesting));
-    const GumboNode *root = page.output->root;
+    LimitedHtml limited = limitHtml(decodeHtmlBytes(bytes), Limits);
     ImportedFaq faq;
+    faq.leftOut = std::move(limited.leftOut);
+    Parsed page(std::move(limited.html));
+    const GumboNode *root = page.output->root;
     if (const GumboNode *title = firstElement(root, GUMBO_TAG_TITLE))
         faq.title = textContent(title);
     if (faq.title.empty()) {

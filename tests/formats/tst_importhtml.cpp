@@ -24,6 +24,8 @@ private slots:
     void title();
     void hostile_data();
     void hostile();
+    void manyAttributes_data();
+    void manyAttributes();
     void linearTime_data();
     void linearTime();
 };
@@ -52,6 +54,15 @@ std::string repeated(const std::string &piece, int times)
     out.reserve(piece.size() * std::size_t(times));
     for (int i = 0; i < times; ++i)
         out += piece;
+    return out;
+}
+
+// count attributes named a0, a1, ... (the parser keeps one of a name), each with value.
+std::string attributes(int count, const std::string &value)
+{
+    std::string out;
+    for (int i = 0; i < count; ++i)
+        out += " a" + std::to_string(i) + value;
     return out;
 }
 
@@ -261,6 +272,40 @@ void TestImportHtml::hostile()
     const ImportedFaq faq = readHtml(bytes.toStdString());
     for (const ImportedEntry &e : faq.entries)
         QVERIFY(!e.question.empty());
+}
+
+// The parser's time grows with the square of a tag's attributes (20,000 took 6 s): past the
+// first thousand they are left out before it parses, and named, and the page reads as before.
+void TestImportHtml::manyAttributes_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QStringList>("leftOut");
+
+    QTest::newRow("a thousand")
+        << QString::fromStdString("<h2" + attributes(1000, "") + ">Why?</h2><p>Because.</p>") << QStringList{};
+    QTest::newRow("two thousand on a start tag")
+        << QString::fromStdString("<h2" + attributes(2000, "") + ">Why?</h2><p>Because.</p>")
+        << QStringList{"1: 1000 attributes of <h2> past the first 1000"};
+    QTest::newRow("100,000 with values holding '>', on line 3")
+        << QString::fromStdString("<h2>Why?</h2>\n\n<p" + attributes(100'000, "='>' ") + ">Because.</p>")
+        << QStringList{"3: 99000 attributes of <p> past the first 1000"};
+    QTest::newRow("on an end tag and a self-closing one")
+        << QString::fromStdString("<h2>Why?</h2" + attributes(1500, "=x") + "><p>Because.<br" + attributes(1001, "") + "/></p>")
+        << QStringList{"1: 500 attributes of <h2> past the first 1000", "1: 1 attribute of <br> past the first 1000"};
+}
+
+void TestImportHtml::manyAttributes()
+{
+    QFETCH(QString, html);
+    QFETCH(QStringList, leftOut);
+    const ImportedFaq faq = readHtml(html.toStdString());
+    QCOMPARE(faq.entries.size(), std::size_t(1));
+    QCOMPARE(faq.entries[0].question, std::string("Why?"));
+    QVERIFY(faq.entries[0].answer.starts_with("Because."));
+    QStringList found;
+    for (const ImportedFaq::LeftOut &part : faq.leftOut)
+        found << QString::number(part.sourceLine) + ": " + QString::fromStdString(part.what);
+    QCOMPARE(found, leftOut);
 }
 
 // Each shape read at two sizes: a quadratic reader takes 16 times as long at four times the
