@@ -102,6 +102,14 @@ bool isWebAddress(std::string_view url)
         && url.find("://") + 3 < url.size();
 }
 
+// A style sheet's address: an http or https one, or a path relative to the page, which names
+// no scheme (no colon before its first slash, question mark or hash), so no javascript:.
+bool isStylesheetAddress(std::string_view url)
+{
+    const std::size_t colon = url.find(':');
+    return isWebAddress(url) || colon == std::string_view::npos || colon > url.find_first_of("/?#");
+}
+
 // A BCP 47 tag in its shape: a language of 2 to 8 letters, then subtags of 1 to 8 letters
 // or digits.
 bool isLanguageTag(std::string_view tag)
@@ -236,6 +244,10 @@ void refuseMismatches(const Command &command)
         throw UsageError{"--allow-html", "only answers written in Markdown hold HTML (--markup markdown)"};
     if (command.inlineCss && command.options.stylesheet.empty())
         throw UsageError{"--inline-css", "needs a style sheet (--css FILE)"};
+    // Inlined, it is a file read here; linked, an address the reader's browser follows.
+    const std::string &stylesheet = command.options.stylesheet;
+    if (!command.inlineCss && !stylesheet.empty() && !isStylesheetAddress(stylesheet))
+        throw UsageError{"--css", "'" + stylesheet + "' is not an http or https address or a relative path"};
     if (command.options.format == ExportFormat::Markdown) {
         for (const auto &[given, option] : {std::pair(command.options.filter == FilterBox::Shown, "--filter"),
                                             std::pair(!command.options.description.empty(), "--description"),

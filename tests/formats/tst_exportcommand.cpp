@@ -19,6 +19,8 @@ private slots:
     void errors();
     void formatFromOutput_data();
     void formatFromOutput();
+    void styleSheetAddress_data();
+    void styleSheetAddress();
     void helpAndVersion();
     void failedWriteKeepsOldOutput();
     void fullStandardOutput();
@@ -202,6 +204,43 @@ void TestExportCommand::formatFromOutput()
     if (!toStandardOutput.join(' ').contains("-f"))
         return;
     QCOMPARE(run(toStandardOutput + QStringList{"faq.txt"}).out, read(path(output)));
+}
+
+// The linked style sheet is an address the reader's browser follows: a web address or a path
+// relative to the page, never one that runs a script.
+void TestExportCommand::styleSheetAddress_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QByteArray>("link");
+
+    QTest::newRow("relative path") << "style/faq.css" << QByteArray("href=\"style/faq.css\"");
+    QTest::newRow("path from the site's root") << "/css/faq.css" << QByteArray("href=\"/css/faq.css\"");
+    QTest::newRow("colon after a slash") << "./a:b.css" << QByteArray("href=\"./a:b.css\"");
+    QTest::newRow("https") << "https://cdn.example/faq.css" << QByteArray("href=\"https://cdn.example/faq.css\"");
+    QTest::newRow("javascript") << "javascript:alert(1)" << QByteArray();
+    QTest::newRow("javascript in capitals") << "JavaScript:alert(1)" << QByteArray();
+    QTest::newRow("tab in the scheme") << "java\tscript:alert(1)" << QByteArray();
+    QTest::newRow("data") << "data:text/css,body{}" << QByteArray();
+    QTest::newRow("ftp") << "ftp://nobrex.net/faq.css" << QByteArray();
+    QTest::newRow("http without a host") << "http:faq.css" << QByteArray();
+}
+
+void TestExportCommand::styleSheetAddress()
+{
+    QFETCH(QString, address);
+    QFETCH(QByteArray, link);
+
+    const Result result = run({"--css", address, "faq.txt", "-o", "out.html"});
+    if (link.isEmpty()) {
+        QCOMPARE(result.code, 2);
+        QCOMPARE(result.err, "nobrex-export: --css: '" + address.toUtf8()
+                                 + "' is not an http or https address or a relative path\n"
+                                   "Try 'nobrex-export --help' for more information.\n");
+        QVERIFY(!QFile::exists(path("out.html")));
+    } else {
+        QCOMPARE(result.code, 0);
+        QVERIFY(read(path("out.html")).contains("<link rel=\"stylesheet\" " + link + ">"));
+    }
 }
 
 void TestExportCommand::helpAndVersion()
