@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // nobrex-export: publishes a FAQ document as a web page or as CommonMark.
 #include "commandline.h"
-#include "formats/anchors.h"
-#include "formats/changes.h"
-#include "formats/manifest.h"
+#include "formats/export/anchors.h"
+#include "formats/export/changes.h"
+#include "formats/export/manifest.h"
 #include "document/codepage.h"
 #include "document/nearmisses.h"
-#include "formats/exporter.h"
+#include "formats/export/exporter.h"
 
 #include <algorithm>
 #include <chrono>

@@ -2,12 +2,12 @@
 // nobrex-import: brings a FAQ kept as Markdown, HTML, plain text or CSV into the FAQ format.
 #include "commandline.h"
 #include "document/faqformat.h"
-#include "formats/importcsv.h"
-#include "formats/importdetect.h"
-#include "formats/importhtml.h"
-#include "formats/importmarkdown.h"
-#include "formats/importtext.h"
-#include "formats/importwriter.h"
+#include "formats/import/importcsv.h"
+#include "formats/import/importdetect.h"
+#include "formats/import/importhtml.h"
+#include "formats/import/importmarkdown.h"
+#include "formats/import/importtext.h"
+#include "formats/import/importwriter.h"
 
 #include <algorithm>
 #include <csignal>

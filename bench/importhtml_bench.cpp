@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "areas.h"
 
-#include "formats/importhtml.h"
+#include "formats/import/importhtml.h"
 
 #include <gumbo.h>
 

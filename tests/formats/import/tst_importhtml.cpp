@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "formats/importhtml.h"
+#include "formats/import/importhtml.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Markdown and CSV readers: which parts of a document become questions and sections,
 // and what each answer starts with.
-#include "formats/importcsv.h"
-#include "formats/importdetect.h"
-#include "formats/importmarkdown.h"
+#include "formats/import/importcsv.h"
+#include "formats/import/importdetect.h"
+#include "formats/import/importmarkdown.h"
 
 #include <QTest>
 

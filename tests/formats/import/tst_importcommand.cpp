@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // nobrex-import run as a user runs it: exit codes and messages, nothing partial left behind,
 // a FAQ exported to Markdown coming back as the same blocks, and hostile input.
-#include "../document/texts.h"
+#include "document/texts.h"
 
-#include "formats/exporter.h"
+#include "formats/export/exporter.h"
 
 #include <cmark.h>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "formats/anchors.h"
-#include "formats/manifest.h"
+#include "formats/export/anchors.h"
+#include "formats/export/manifest.h"
 
 #include <QTest>
 

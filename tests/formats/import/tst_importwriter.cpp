@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The importer's writer: the FAQ it writes reads back, with the editor's own reader, as
 // exactly the entries it was given, whatever lines their text holds.
-#include "../document/texts.h"
+#include "document/texts.h"
 
-#include "formats/exporter.h"
+#include "formats/export/exporter.h"
 #include "document/faqformat.h"
 #include "document/nearmisses.h"
-#include "formats/importwriter.h"
+#include "formats/import/importwriter.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "document/blocks.h"
 #include "document/codepage.h"
-#include "formats/changes.h"
-#include "formats/exporter.h"
-#include "formats/manifest.h"
+#include "formats/export/changes.h"
+#include "formats/export/exporter.h"
+#include "formats/export/manifest.h"
 #include "document/linebuffer.h"
 #include "document/questionindex.h"
 #include "document/texts.h"

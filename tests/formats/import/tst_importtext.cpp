@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "formats/importtext.h"
+#include "formats/import/importtext.h"
 
 #include <QTest>
 
