@@ -8,18 +8,19 @@ import sys
 from pathlib import Path
 
 # Which folders each folder's files may include from.
-# The two sides of formats/ share no unit: the exporter links no HTML parser, the importer
-# no page writer.
+# The two sides of formats/ share only formats/shared: the exporter links no HTML parser,
+# the importer no page writer.
 ALLOWED = {
     "document": {"document"},
     "storage": {"storage", "document"},
-    "formats/export": {"formats/export", "storage", "document"},
-    "formats/import": {"formats/import", "document"},
+    "formats/shared": {"formats/shared"},
+    "formats/export": {"formats/export", "formats/shared", "storage", "document"},
+    "formats/import": {"formats/import", "formats/shared", "document"},
     "platform": {"platform", "storage", "document"},
     "forms": {"forms", "platform", "storage", "document"},
     "app": {"app", "forms", "platform", "formats/export", "formats/import", "storage", "document"},
 }
-WITHOUT_QT = {"document", "storage", "formats/export", "formats/import"}
+WITHOUT_QT = {"document", "storage", "formats/shared", "formats/export", "formats/import"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 
 

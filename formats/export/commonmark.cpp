@@ -3,7 +3,7 @@
 
 #include "htmltext.h"
 
-#include <cmark.h>
+#include "formats/shared/cmarktree.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,12 +11,6 @@
 #include <vector>
 
 namespace {
-
-struct NodeFree
-{
-    void operator()(cmark_node *node) const { cmark_node_free(node); }
-};
-using Node = std::unique_ptr<cmark_node, NodeFree>;
 
 struct IterFree
 {
@@ -28,9 +22,9 @@ int optionsFor(RawHtml raw)
     return raw == RawHtml::Kept ? CMARK_OPT_UNSAFE : CMARK_OPT_DEFAULT;
 }
 
-Node parse(std::string_view text, RawHtml raw)
+OwnedNode parse(std::string_view text, RawHtml raw)
 {
-    return Node(cmark_parse_document(text.data(), text.size(), optionsFor(raw)));
+    return parseCommonMark(text, optionsFor(raw));
 }
 
 // Every node of the tree once, as its walk enters it.
@@ -150,7 +144,7 @@ std::string_view withoutTrailingBlanks(std::string_view text)
 
 void appendCommonMarkHtml(std::string &out, std::string_view text, int headingLevel, RawHtml raw)
 {
-    const Node root = parse(text, raw);
+    const OwnedNode root = parse(text, raw);
     // Never more than one level below the heading before, so the page's outline skips none.
     // One walk: links and images are unwrapped after it, which would cut it short.
     int previous = headingLevel;
@@ -175,7 +169,7 @@ bool appendCommonMarkPhrasing(std::string &out, std::string_view text, RawHtml r
         appendHtmlEscaped(out, withoutTrailingBlanks(line));
         return true;
     }
-    const Node root = parse(text, raw);
+    const OwnedNode root = parse(text, raw);
     cmark_node *paragraph = cmark_node_first_child(root.get());
     if (paragraph == nullptr || cmark_node_get_type(paragraph) != CMARK_NODE_PARAGRAPH
         || cmark_node_next(paragraph) != nullptr)
@@ -205,7 +199,7 @@ std::string commonMarkHeadingsBelow(std::string_view text, int headingLevel)
 {
     if (text.find_first_of("#=-") == std::string_view::npos)
         return std::string(text);
-    const Node root = parse(text, RawHtml::Dropped);
+    const OwnedNode root = parse(text, RawHtml::Dropped);
     // The new level of each heading, by its first line.
     std::vector<std::pair<std::size_t, int>> headings;
     int previous = headingLevel;
@@ -254,7 +248,7 @@ std::string commonMarkPlainText(std::string_view text)
 {
     if (readsAsItself(text))
         return std::string(withoutTrailingBlanks(text));
-    const Node root = parse(text, RawHtml::Dropped);
+    const OwnedNode root = parse(text, RawHtml::Dropped);
     std::string plain;
     forEachNode(root.get(), [&](cmark_node *node) {
         switch (cmark_node_get_type(node)) {

@@ -503,7 +503,7 @@ ImportedFaq readMarkdown(std::string_view utf8)
     const bool frontMatter = lineOffset > 0;
     std::optional<Reader> reader;
     for (const std::string_view chunk : chunksOf(utf8)) {
-        OwnedNode document(cmark_parse_document(chunk.data(), chunk.size(), CMARK_OPT_DEFAULT));
+        const OwnedNode document = parseCommonMark(chunk, CMARK_OPT_DEFAULT);
         if (!document)
             return {};
         // The first part decides the layout: all of a FAQ of common size.

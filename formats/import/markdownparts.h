@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <cmark.h>
+#include "formats/shared/cmarktree.h"
 
 #include <cstddef>
 #include <memory>
@@ -12,12 +12,6 @@
 // What the Markdown reader asks of cmark's nodes, and how it cuts and lays out a document.
 
 using Node = cmark_node *;
-
-struct NodeDeleter
-{
-    void operator()(Node node) const { cmark_node_free(node); }
-};
-using OwnedNode = std::unique_ptr<cmark_node, NodeDeleter>;
 
 inline cmark_node_type typeOf(Node node) { return cmark_node_get_type(node); }
 std::string_view literalOf(Node node);
