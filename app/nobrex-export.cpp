@@ -4,6 +4,7 @@
 #include "formats/export/anchors.h"
 #include "formats/export/changes.h"
 #include "formats/export/manifest.h"
+#include "document/asciitext.h"
 #include "document/codepage.h"
 #include "document/nearmisses.h"
 #include "formats/export/exporter.h"

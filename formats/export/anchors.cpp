@@ -3,6 +3,7 @@
 
 #include "anchormatch.h"
 
+#include "document/asciitext.h"
 #include "document/codepage.h"
 
 #include <algorithm>
@@ -94,18 +95,13 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
 // Where the question starts after a leading number: "Q3:", "q12", "3.", "1.2)", "1.2",
 // "12:", "(4)", each followed by a blank or the end. A number that is part of the question
 // ("3D printers?", "2024 results") stays.
 std::size_t afterNumber(std::string_view q)
 {
     std::size_t i = 0;
-    while (i < q.size() && isBlank(q[i]))
+    while (i < q.size() && isSpaceOrTab(q[i]))
         ++i;
     const std::size_t start = i;
     const bool prefixed = i < q.size() && (q[i] == 'Q' || q[i] == 'q');
@@ -137,7 +133,7 @@ std::size_t afterNumber(std::string_view q)
     }
     if (!marked && !prefixed && groups < 2)
         return start;
-    if (i < q.size() && !isBlank(q[i]))
+    if (i < q.size() && !isSpaceOrTab(q[i]))
         return start;
     return i;
 }
@@ -162,11 +158,6 @@ std::vector<std::string_view> splitWords(std::string_view words)
 bool isApostrophe(char32_t c)
 {
     return c == '\'' || c == 0x2019;
-}
-
-bool isWhiteSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
 }
 
 } // namespace
@@ -228,7 +219,7 @@ std::uint64_t answerHash(std::string_view answer, std::uint64_t hash)
 std::uint64_t textPrint(std::string_view text, std::uint64_t hash)
 {
     for (const char c : text) {
-        if (!isWhiteSpace(c)) {
+        if (!isAsciiSpace(c)) {
             hash ^= static_cast<unsigned char>(c);
             hash *= 0x100000001b3ULL;
         }
@@ -241,7 +232,7 @@ std::string questionTitle(std::string_view question)
     std::string title;
     bool between = false;
     for (std::size_t i = afterNumber(question); i < question.size(); ++i) {
-        if (isWhiteSpace(question[i])) {
+        if (isAsciiSpace(question[i])) {
             between = true;
             continue;
         }

@@ -3,6 +3,7 @@
 
 #include "htmltext.h"
 
+#include "document/asciitext.h"
 #include "formats/shared/cmarktree.h"
 
 #include <algorithm>
@@ -58,13 +59,6 @@ void unwrapAll(cmark_node *root, Pick pick)
     });
     for (cmark_node *node : picked)
         unwrap(node);
-}
-
-bool startsWithCaseless(std::string_view text, std::string_view prefix)
-{
-    return text.size() >= prefix.size()
-        && std::equal(prefix.begin(), prefix.end(), text.begin(),
-                      [](char p, char c) { return p == (c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c); });
 }
 
 // The addresses libcmark's safe mode empties, which leave a link to nowhere or an image that

@@ -2,6 +2,7 @@
 #include "htmltext.h"
 
 #include "document/codepage.h"
+#include "document/asciitext.h"
 
 #include <algorithm>
 #include <array>
@@ -127,20 +128,6 @@ std::string hrefOf(std::string_view prefix, std::string_view url)
     return href;
 }
 
-bool startsWithCaseless(std::string_view text, std::size_t at, std::string_view prefix)
-{
-    if (text.size() - at < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char c = text[at + i];
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-        if (c != prefix[i])
-            return false;
-    }
-    return true;
-}
-
 // Where a web address that starts at begin ends: before a blank, a control, a quote or an
 // angle bracket, and before the punctuation that ends the sentence around it.
 std::size_t urlEnd(std::string_view text, std::size_t begin)
@@ -177,11 +164,11 @@ bool webLinkAt(std::string_view text, std::size_t at, Link &link)
     std::size_t hostStart = 0;
     std::string_view prefix;
     for (const std::string_view scheme : {"http://", "https://", "ftp://"}) {
-        if (startsWithCaseless(text, at, scheme))
+        if (startsWithCaseless(text.substr(at), scheme))
             hostStart = at + scheme.size();
     }
     if (hostStart == 0) {
-        if (!startsWithCaseless(text, at, "www."))
+        if (!startsWithCaseless(text.substr(at), "www."))
             return false;
         hostStart = at;
         prefix = "http://";

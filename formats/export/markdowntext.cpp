@@ -1,15 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "markdowntext.h"
 
+#include "document/asciitext.h"
+
 #include <array>
 #include <cstring>
 
 namespace {
-
-bool isMarkdownBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
-}
 
 void appendReference(std::string &out, char c)
 {
@@ -24,10 +21,10 @@ void appendMarkdownText(std::string &out, std::string_view text, MarkdownPlace p
 {
     // Blanks at either end would be stripped: as character references they stay.
     std::size_t begin = 0;
-    while (begin < text.size() && isMarkdownBlank(text[begin]))
+    while (begin < text.size() && isSpaceInLine(text[begin]))
         appendReference(out, text[begin++]);
     std::size_t end = text.size();
-    while (end > begin && isMarkdownBlank(text[end - 1]))
+    while (end > begin && isSpaceInLine(text[end - 1]))
         --end;
 
     // What would open a block at the start of a line: a heading, a quote, a list item, a

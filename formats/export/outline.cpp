@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "outline.h"
 
+#include "document/asciitext.h"
 #include "document/codepage.h"
 #include "document/faqformat.h"
 #include "storage/faqfile.h"
@@ -84,7 +85,7 @@ std::string FaqOutline::questionText(const Block &block) const
 
 bool isBlankLine(std::string_view line)
 {
-    return line.find_first_not_of(" \t\f") == std::string_view::npos;
+    return std::all_of(line.begin(), line.end(), [](char c) { return isSpaceOrTab(c) || c == '\f'; });
 }
 
 // Whether text shows nothing: blanks, controls, and the characters that take no room (format

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pagewords.h"
 
-#include <cctype>
+#include "document/asciitext.h"
+
 #include <string>
 
 const PageWords EnglishWords{
@@ -110,7 +111,7 @@ const PageWords &pageWords(std::string_view languageTag)
 {
     std::string language;
     for (const char c : languageTag.substr(0, languageTag.find_first_of("-_")))
-        language += char(std::tolower(static_cast<unsigned char>(c)));
+        language += asciiLower(c);
     if (language == "de")
         return GermanWords;
     if (language == "fr")

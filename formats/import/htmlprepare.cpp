@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "htmlprepare.h"
 
+#include "document/asciitext.h"
 #include "document/codepage.h"
 
 #include <algorithm>
@@ -9,27 +10,11 @@
 
 namespace {
 
-char lower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-
-bool startsWithNoCase(std::string_view text, std::size_t at, std::string_view prefix)
-{
-    if (text.size() - std::min(at, text.size()) < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (lower(text[at + i]) != prefix[i])
-            return false;
-    }
-    return true;
-}
-
 std::size_t findNoCase(std::string_view text, std::string_view needle, std::size_t from, std::size_t end)
 {
     end = std::min(end, text.size());
     for (std::size_t i = from; i + needle.size() <= end; ++i) {
-        if (startsWithNoCase(text, i, needle))
+        if (startsWithCaseless(text.substr(i), needle))
             return i;
     }
     return std::string_view::npos;
@@ -69,7 +54,7 @@ Declared charsetNamed(std::string_view name)
 {
     std::string n;
     for (const char c : name.substr(0, 32))
-        n += lower(c);
+        n += asciiLower(c);
     if (n == "utf-8" || n == "utf8")
         return Declared::Utf8;
     static constexpr std::array<std::string_view, 9> Latin = {
@@ -308,7 +293,7 @@ private:
         std::size_t j = i + (endTag ? 2 : 1);
         std::string name;
         while (j < m_html.size() && isNameCharacter(m_html[j]) && name.size() < 32)
-            name += lower(m_html[j++]);
+            name += asciiLower(m_html[j++]);
         if (name.empty())
             return i + 1;
         const std::size_t next = tagEnd(m_html, i);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "importcsv.h"
 
+#include "document/asciitext.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -118,19 +120,9 @@ private:
     std::vector<ImportedFaq::SourceNote> m_doubts;
 };
 
-std::string trimmed(std::string_view text)
-{
-    const std::size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos)
-        return {};
-    return std::string(text.substr(first, text.find_last_not_of(" \t\r\n") + 1 - first));
-}
-
 bool names(const std::string &field, std::initializer_list<std::string_view> words)
 {
-    std::string lowered = trimmed(field);
-    for (char &c : lowered)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
+    const std::string lowered = asciiLowered(trimmedOf(field, isSpaceOrBreak));
     return std::find(words.begin(), words.end(), lowered) != words.end();
 }
 
@@ -152,10 +144,10 @@ ImportedFaq readCsv(std::string_view utf8)
     for (bool first = true; parser.next(row); first = false) {
         if (first && isHeader(row))
             continue;
-        std::string question = trimmed(row.fields[0]);
+        std::string question(trimmedOf(row.fields[0], isSpaceOrBreak));
         if (question.empty())
             continue;
-        std::string answer = row.fields.size() > 1 ? trimmed(row.fields[1]) : std::string();
+        std::string answer = row.fields.size() > 1 ? std::string(trimmedOf(row.fields[1], isSpaceOrBreak)) : std::string();
         faq.entries.push_back({ImportedEntry::Kind::Question, std::move(question), std::move(answer), row.line});
     }
     faq.unreadable = parser.unclosed();

@@ -2,6 +2,7 @@
 #include "importdetect.h"
 
 #include "document/codepage.h"
+#include "document/asciitext.h"
 
 #include <algorithm>
 #include <cctype>
@@ -11,22 +12,6 @@ namespace {
 
 // The first bytes decide: enough for a page's head or a table's first rows.
 constexpr std::size_t Sample = 64 * 1024;
-
-bool endsWithCaseless(std::string_view text, std::string_view suffix)
-{
-    if (text.size() < suffix.size())
-        return false;
-    return std::equal(suffix.begin(), suffix.end(), text.end() - std::ptrdiff_t(suffix.size()),
-                      [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
-}
-
-std::string lowered(std::string_view text)
-{
-    std::string out(text);
-    for (char &c : out)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 std::vector<std::string_view> firstLines(std::string_view text, std::size_t most)
 {
@@ -46,7 +31,7 @@ std::vector<std::string_view> firstLines(std::string_view text, std::size_t most
 
 bool looksHtml(std::string_view sample)
 {
-    const std::string head = lowered(sample.substr(0, 4096));
+    const std::string head = asciiLowered(sample.substr(0, 4096));
     const std::size_t first = head.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
     return first != std::string::npos
         && (head.compare(first, 9, "<!doctype") == 0 || head.compare(first, 5, "<html") == 0

@@ -20,7 +20,7 @@ bool isHeaderLine(std::string_view text)
         "from:", "newsgroups:", "date:", "message-id:", "archive-name:", "organization:", "followup-to:",
         "reply-to:", "summary:", "keywords:", "expires:", "approved:", "path:", "references:", "last-modified:",
         "posting-frequency:"};
-    return std::any_of(Names.begin(), Names.end(), [text](std::string_view n) { return startsWithNoCase(text, n); });
+    return std::any_of(Names.begin(), Names.end(), [text](std::string_view n) { return startsWithCaseless(text, n); });
 }
 
 // The lines of the mail header a digest may open with: its first paragraph, when it has one.
@@ -32,7 +32,7 @@ std::size_t headerEnd(const std::vector<Line> &lines)
     const std::size_t first = i;
     bool header = false;
     for (; i < lines.size() && !lines[i].blank; ++i)
-        header = header || isHeaderLine(trimmed(lines[i].text));
+        header = header || isHeaderLine(trimmedInLine(lines[i].text));
     return header ? i : first;
 }
 
@@ -46,14 +46,14 @@ std::vector<Candidate> bareQuestions(const std::vector<Line> &lines, std::size_t
             continue;
         Candidate c;
         c.line = i;
-        c.asks = asksQuestion(lines[i].text);
+        c.asks = endsWithQuestionMark(lines[i].text);
         c.end = wrappedEnd(lines, i, c.asks);
         std::size_t answer = c.end;
         while (answer < lines.size() && lines[answer].blank)
             ++answer;
         if (!c.asks || answer == lines.size() || lines[answer].indent <= lines[i].indent)
             continue;
-        c.question = trimmed(lines[i].text);
+        c.question = trimmedInLine(lines[i].text);
         bare.push_back(c);
     }
     return bare;
@@ -107,12 +107,12 @@ std::vector<Mark> styleMarks(const std::vector<Line> &lines, std::size_t from)
 void addUnderlined(const std::vector<Line> &lines, std::size_t from, bool asking, std::vector<Mark> &marks)
 {
     for (std::size_t i = std::max<std::size_t>(from, 1); i + 1 < lines.size(); ++i) {
-        const std::string_view text = trimmed(lines[i].text);
-        const std::size_t rule = trimmed(lines[i + 1].text).size();
+        const std::string_view text = trimmedInLine(lines[i].text);
+        const std::size_t rule = trimmedInLine(lines[i + 1].text).size();
         if (lines[i].blank || !lines[i - 1].blank || !isRule(lines[i + 1].text) || isRule(text) || !hasLetter(text)
             || rule + 2 < text.size() || rule > text.size() + 4 || text.size() >= 80)
             continue;
-        const bool question = asking && asksQuestion(text);
+        const bool question = asking && endsWithQuestionMark(text);
         marks.push_back({i, i + 2, question ? ImportedEntry::Kind::Question : ImportedEntry::Kind::Section});
     }
 }
@@ -121,9 +121,9 @@ void addUnderlined(const std::vector<Line> &lines, std::size_t from, bool asking
 void addNamedSections(const std::vector<Line> &lines, std::size_t from, std::vector<Mark> &marks)
 {
     for (std::size_t i = from; i < lines.size(); ++i) {
-        const std::string_view text = trimmed(lines[i].text);
+        const std::string_view text = trimmedInLine(lines[i].text);
         for (const std::string_view word : {"section ", "part ", "chapter "}) {
-            if (!startsWithNoCase(text, word) || lines[i].indent > 0)
+            if (!startsWithCaseless(text, word) || lines[i].indent > 0)
                 continue;
             const std::size_t name = text.find_first_of(".:", word.size());
             if (name != std::string_view::npos && name <= word.size() + 4 && hasLetter(text.substr(name)))
@@ -137,7 +137,7 @@ std::vector<Mark> ruledMarks(const std::vector<Line> &lines, std::size_t from)
 {
     std::vector<std::size_t> rules;
     for (std::size_t i = from; i < lines.size(); ++i) {
-        if (isRule(lines[i].text) && (rules.empty() || trimmed(lines[i].text) == trimmed(lines[rules[0]].text)))
+        if (isRule(lines[i].text) && (rules.empty() || trimmedInLine(lines[i].text) == trimmedInLine(lines[rules[0]].text)))
             rules.push_back(i);
     }
     std::vector<Mark> marks;
@@ -187,15 +187,15 @@ std::vector<Mark> findMarks(const std::vector<Line> &lines, std::size_t from)
 std::string questionText(const std::vector<Line> &lines, const Mark &mark)
 {
     const std::optional<Candidate> c = candidateAt(lines, mark.line);
-    std::string joined(c ? c->question : trimmed(lines[mark.line].text));
+    std::string joined(c ? c->question : trimmedInLine(lines[mark.line].text));
     for (std::size_t i = mark.line + 1; i < mark.end && !isRule(lines[i].text); ++i) {
         joined += ' ';
-        joined += trimmed(lines[i].text);
+        joined += trimmedInLine(lines[i].text);
     }
     // Runs of blanks, from alignment or wrapping, as one.
     std::string text;
     for (const char ch : joined) {
-        const bool blank = ch == ' ' || ch == '\t';
+        const bool blank = isSpaceOrTab(ch);
         if (!blank || (!text.empty() && text.back() != ' '))
             text += blank ? ' ' : ch;
     }
@@ -206,7 +206,7 @@ std::string expandedIndent(std::string_view text)
 {
     std::string out;
     std::size_t i = 0;
-    for (; i < text.size() && (text[i] == ' ' || text[i] == '\t'); ++i)
+    for (; i < text.size() && isSpaceOrTab(text[i]); ++i)
         out.append(text[i] == '\t' ? 8 - out.size() % 8 : 1, ' ');
     out += text.substr(i);
     return out;
@@ -221,7 +221,7 @@ std::string answerText(const std::vector<Line> &lines, std::size_t first, std::s
     while (end > first && (lines[end - 1].blank || isRule(lines[end - 1].text)))
         --end;
     std::size_t indent = std::string_view::npos;
-    const bool marked = first < end && isAnswerMarker(trimmed(lines[first].text));
+    const bool marked = first < end && isAnswerMarker(trimmedInLine(lines[first].text));
     for (std::size_t i = marked ? first + 1 : first; i < end; ++i) {
         if (!lines[i].blank)
             indent = std::min(indent, lines[i].indent);
@@ -229,7 +229,7 @@ std::string answerText(const std::vector<Line> &lines, std::size_t first, std::s
     std::string answer;
     for (std::size_t i = first; i < end; ++i) {
         if (i == first) {
-            const std::string_view text = trimmed(lines[i].text);
+            const std::string_view text = trimmedInLine(lines[i].text);
             answer += isAnswerMarker(text) ? afterAnswerMarker(text) : text;
         } else if (!lines[i].blank) {
             answer += '\n';
@@ -249,9 +249,9 @@ ImportedFaq readPlainText(std::string_view utf8)
     ImportedFaq faq;
     const std::size_t start = headerEnd(lines);
     for (std::size_t i = 0; i < lines.size() && faq.title.empty(); ++i) {
-        const std::string_view text = trimmed(lines[i].text);
-        if (i < start && startsWithNoCase(text, "subject:"))
-            faq.title = trimmed(text.substr(8));
+        const std::string_view text = trimmedInLine(lines[i].text);
+        if (i < start && startsWithCaseless(text, "subject:"))
+            faq.title = trimmedInLine(text.substr(8));
         else if (i >= start && !lines[i].blank)
             faq.title = text;
     }

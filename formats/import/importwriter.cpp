@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "importwriter.h"
 
+#include "document/asciitext.h"
 #include "document/codepage.h"
 #include "document/faqformat.h"
 #include "document/linekind.h"
@@ -123,11 +124,6 @@ void forEachImportedLine(std::string_view text, Visit visit)
     }
 }
 
-bool isBlank(std::string_view text)
-{
-    return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
-}
-
 std::string_view firstLine(std::string_view text)
 {
     return text.substr(0, text.find_first_of("\r\n"));
@@ -136,7 +132,7 @@ std::string_view firstLine(std::string_view text)
 void writeQuestion(Writer &writer, const ImportedEntry &entry)
 {
     const bool oneLine = entry.question.find_first_of("\r\n") == std::string::npos;
-    if (oneLine && isBlank(entry.answer) && isSectionLine(entry.question)) {
+    if (oneLine && trimmedOf(entry.answer, isSpaceOrBreak).empty() && isSectionLine(entry.question)) {
         writer.lonelyHashLine(entry.question);
         return;
     }

@@ -1,26 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "questiontext.h"
 
+#include "document/asciitext.h"
+
 #include <array>
 #include <cctype>
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 // Without numbering such as "1.", "1.2)", "(4)", "4b.", "Q3:" or "#12".
 std::string_view withoutNumbering(std::string_view text)
 {
-    text = trimmed(text);
+    text = trimmedOf(text, isSpaceOrBreak);
     std::size_t i = 0;
     if (i < text.size() && (text[i] == '(' || text[i] == '#'))
         ++i;
@@ -33,15 +24,7 @@ std::string_view withoutNumbering(std::string_view text)
         ++i;
     if (i < text.size() && (text[i] == ')' || text[i] == ':' || text[i] == '.'))
         ++i;
-    return i < text.size() && isBlank(text[i]) ? trimmed(text.substr(i)) : text;
-}
-
-std::string lowered(std::string_view text)
-{
-    std::string out(text);
-    for (char &c : out)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return out;
+    return i < text.size() && isSpaceOrBreak(text[i]) ? trimmedOf(text.substr(i), isSpaceOrBreak) : text;
 }
 
 bool hasGreek(std::string_view text)
@@ -68,9 +51,9 @@ std::size_t marker(std::string_view text, char letter, std::string_view word)
     if (i >= text.size() || (text[i] != ':' && text[i] != '.' && text[i] != ')'))
         return 0;
     ++i;
-    if (i < text.size() && !isBlank(text[i]))
+    if (i < text.size() && !isSpaceOrBreak(text[i]))
         return 0;
-    while (i < text.size() && isBlank(text[i]))
+    while (i < text.size() && isSpaceOrBreak(text[i]))
         ++i;
     return i;
 }
@@ -79,10 +62,10 @@ std::size_t marker(std::string_view text, char letter, std::string_view word)
 
 bool asksQuestion(std::string_view text)
 {
-    text = trimmed(text);
+    text = trimmedOf(text, isSpaceOrBreak);
     while (!text.empty() && std::string_view("*_\"'`").find(text.back()) != std::string_view::npos)
         text.remove_suffix(1);
-    text = trimmed(text);
+    text = trimmedOf(text, isSpaceOrBreak);
     if (text.ends_with('?') || text.ends_with("\xEF\xBC\x9F") || text.ends_with("\xD8\x9F")
         || text.ends_with("\xCD\xBE") || (text.ends_with(';') && hasGreek(text)))
         return true;
@@ -95,7 +78,7 @@ bool soundsLikeQuestion(std::string_view text)
         "how", "why", "what", "when", "where", "who", "which", "can", "could", "does", "do", "did",
         "is", "are", "was", "were", "will", "would", "should", "shall", "may", "might", "must",
         "has", "have", "isn't", "aren't", "doesn't", "don't", "can't", "won't", "whom", "whose", "am"};
-    const std::string words = lowered(withoutNumbering(text));
+    const std::string words = asciiLowered(withoutNumbering(text));
     const std::string first = words.substr(0, words.find_first_of(" \t"));
     if (first == words || isPlainHeading(text) || words.starts_with("what's new"))
         return false;
@@ -115,7 +98,7 @@ bool isPlainHeading(std::string_view text)
         "changes", "history", "summary", "conclusion", "notes", "support", "contact", "feedback",
         "faq", "faqs", "frequently asked questions", "general", "questions", "other", "miscellaneous",
         "glossary", "index", "footnotes", "copyright", "disclaimer"};
-    std::string words = lowered(withoutNumbering(text));
+    std::string words = asciiLowered(withoutNumbering(text));
     while (!words.empty() && (words.back() == ':' || words.back() == '.'))
         words.pop_back();
     for (const std::string_view word : Plain) {

@@ -17,9 +17,9 @@ std::vector<Line> splitLines(std::string_view text)
             end = text.size();
         Line line{text.substr(at, end - at)};
         std::size_t i = 0;
-        for (; i < line.text.size() && (line.text[i] == ' ' || line.text[i] == '\t'); ++i)
+        for (; i < line.text.size() && isSpaceOrTab(line.text[i]); ++i)
             line.indent = line.text[i] == '\t' ? (line.indent / 8 + 1) * 8 : line.indent + 1;
-        line.blank = line.text.find_first_not_of(" \t\f\v") == std::string_view::npos;
+        line.blank = trimmedInLine(line.text).empty();
         lines.push_back(line);
         at = end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? end + 2
                                                                                                      : end + 1;
@@ -27,28 +27,9 @@ std::vector<Line> splitLines(std::string_view text)
     return lines;
 }
 
-std::string_view trimmed(std::string_view s)
-{
-    const std::size_t first = s.find_first_not_of(" \t\f\v");
-    if (first == std::string_view::npos)
-        return {};
-    return s.substr(first, s.find_last_not_of(" \t\f\v") - first + 1);
-}
-
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
-}
-
-bool startsWithNoCase(std::string_view text, std::string_view prefix)
-{
-    if (text.size() < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i])
-            return false;
-    }
-    return true;
 }
 
 std::size_t readKey(std::string_view text, std::vector<int> &key)
@@ -76,9 +57,9 @@ std::size_t readKey(std::string_view text, std::vector<int> &key)
     return key.size() > 3 ? 0 : i;
 }
 
-bool asksQuestion(std::string_view text)
+bool endsWithQuestionMark(std::string_view text)
 {
-    text = trimmed(text);
+    text = trimmedInLine(text);
     return text.ends_with('?') || text.ends_with("?)") || text.ends_with("?\"");
 }
 
@@ -108,13 +89,13 @@ std::size_t numberMarker(std::string_view text, std::vector<int> &key, bool &wea
         // "2 Keyboard" may head the part numbered "2.1", "2.2"; "2000 people" heads nothing.
         weak = true;
     }
-    return i < text.size() && (text[i] == ' ' || text[i] == '\t') ? i : 0;
+    return i < text.size() && isSpaceOrTab(text[i]) ? i : 0;
 }
 
 // "Q:", "Q.", "Q)", "Question:", "Q1:", "Q 1.", "Q.1": the length of the marker and its key.
 std::size_t askedMarker(std::string_view text, std::vector<int> &key)
 {
-    std::size_t i = startsWithNoCase(text, "question") ? 8 : (!text.empty() && (text[0] == 'Q' || text[0] == 'q')) ? 1 : 0;
+    std::size_t i = startsWithCaseless(text, "question") ? 8 : (!text.empty() && (text[0] == 'Q' || text[0] == 'q')) ? 1 : 0;
     if (i == 0)
         return 0;
     if (i < text.size() && (text[i] == ' ' || text[i] == '.') && i + 1 < text.size() && isDigit(text[i + 1]))
@@ -124,20 +105,20 @@ std::size_t askedMarker(std::string_view text, std::vector<int> &key)
     if (i >= text.size() || (text[i] != ':' && text[i] != '.' && text[i] != ')' && !(key.size() && text[i] == ' ')))
         return 0;
     ++i;
-    return i < text.size() && (text[i] == ' ' || text[i] == '\t') ? i : 0;
+    return i < text.size() && isSpaceOrTab(text[i]) ? i : 0;
 }
 
 bool isAnswerMarker(std::string_view text)
 {
     return (text.size() > 2 && (text[0] == 'A' || text[0] == 'a') && (text[1] == ':' || text[1] == '.' || text[1] == ')')
             && text[2] == ' ')
-        || startsWithNoCase(text, "answer:");
+        || startsWithCaseless(text, "answer:");
 }
 
 std::string_view afterAnswerMarker(std::string_view text)
 {
-    const std::size_t colon = startsWithNoCase(text, "answer:") ? 7 : 2;
-    return trimmed(text.substr(colon));
+    const std::size_t colon = startsWithCaseless(text, "answer:") ? 7 : 2;
+    return trimmedInLine(text.substr(colon));
 }
 
 bool hasLetter(std::string_view text)
@@ -150,13 +131,13 @@ bool opensEntry(std::string_view text)
 {
     std::vector<int> key;
     bool weak = false;
-    text = trimmed(text);
-    return numberMarker(text, key, weak) > 0 || askedMarker(text, key) > 0 || startsWithNoCase(text, "subject:");
+    text = trimmedInLine(text);
+    return numberMarker(text, key, weak) > 0 || askedMarker(text, key) > 0 || startsWithCaseless(text, "subject:");
 }
 
 bool endsSentence(std::string_view text)
 {
-    text = trimmed(text);
+    text = trimmedInLine(text);
     return !text.empty() && std::string_view(".?!:)").find(text.back()) != std::string_view::npos;
 }
 
@@ -167,7 +148,7 @@ std::size_t wrappedEnd(const std::vector<Line> &lines, std::size_t index, bool &
     for (std::size_t i = index + 1; !asks && i < lines.size() && i <= index + 3 && !lines[i].blank; ++i) {
         if (opensEntry(lines[i].text))
             break;
-        if (asksQuestion(lines[i].text)) {
+        if (endsWithQuestionMark(lines[i].text)) {
             asks = true;
             return i + 1;
         }
@@ -185,11 +166,11 @@ std::size_t wrappedEnd(const std::vector<Line> &lines, std::size_t index, bool &
 
 std::optional<Candidate> candidateAt(const std::vector<Line> &lines, std::size_t index)
 {
-    const std::string_view text = trimmed(lines[index].text);
+    const std::string_view text = trimmedInLine(lines[index].text);
     Candidate c;
     c.line = index;
     std::size_t marker = 0;
-    if (startsWithNoCase(text, "subject:")) {
+    if (startsWithCaseless(text, "subject:")) {
         c.style = Style::Subject;
         marker = 8;
     } else if ((marker = askedMarker(text, c.key)) > 0) {
@@ -199,7 +180,7 @@ std::optional<Candidate> candidateAt(const std::vector<Line> &lines, std::size_t
     } else {
         return std::nullopt;
     }
-    c.text = trimmed(text.substr(marker));
+    c.text = trimmedInLine(text.substr(marker));
     c.indent = lines[index].indent;
     c.column = c.indent + std::size_t(c.text.data() - text.data());
     c.shape = text[0] == '(' || text[0] == '[' ? '(' : text[marker - 1];
@@ -208,7 +189,7 @@ std::optional<Candidate> candidateAt(const std::vector<Line> &lines, std::size_t
         c.question = text; // "Q1: ..." keeps its numbering
     if (!hasLetter(c.text))
         return std::nullopt;
-    c.asks = asksQuestion(c.text);
+    c.asks = endsWithQuestionMark(c.text);
     c.end = wrappedEnd(lines, index, c.asks);
     return c;
 }
@@ -380,7 +361,7 @@ void acceptNumbered(std::vector<Candidate> &numbered, const std::vector<Line> &l
 
 bool isRule(std::string_view text)
 {
-    text = trimmed(text);
+    text = trimmedInLine(text);
     return text.size() >= 3 && text.find_first_not_of(text[0]) == std::string_view::npos
         && std::string_view("-=_*#~+").find(text[0]) != std::string_view::npos;
 }

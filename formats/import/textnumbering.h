@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "document/asciitext.h"
+
 #include <cstddef>
 #include <optional>
 #include <string_view>
@@ -38,9 +40,8 @@ struct Candidate
 // Reads "12", "1.2.3", "4b" at text; the key and the length read.
 
 std::vector<Line> splitLines(std::string_view text);
-std::string_view trimmed(std::string_view s);
-bool startsWithNoCase(std::string_view text, std::string_view prefix);
-bool asksQuestion(std::string_view text);
+// Whether text, its blanks aside, ends with a question mark (or "?)", "?\"").
+bool endsWithQuestionMark(std::string_view text);
 bool hasLetter(std::string_view text);
 // A line of one repeated character of "-=_*#~+", three or more.
 bool isRule(std::string_view text);
