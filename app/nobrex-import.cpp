@@ -118,23 +118,11 @@ ImportedFaq readAs(ImportFormat format, const std::string &bytes)
     return readPlainText(textAsUtf8(bytes));
 }
 
-// The title when neither the command nor the document gives one: the first line that holds
-// anything, or for a table the file's name.
-std::string fallbackTitle(const Command &command, ImportFormat format, const std::string &bytes)
+// A table's title, which nothing in it names: its file's name.
+std::string tableTitle(const Command &command)
 {
-    if (format == ImportFormat::Csv) {
-        const std::string stem = std::filesystem::path(command.input).stem().string();
-        return command.input == "-" || stem.empty() ? "FAQ" : textAsUtf8(stem);
-    }
-    const std::string text = textAsUtf8(bytes.substr(0, 4096));
-    for (std::size_t start = 0; start < text.size();) {
-        const std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
-        const std::size_t first = text.find_first_not_of(" \t#", start);
-        if (first < end)
-            return text.substr(first, end - first);
-        start = end + 1;
-    }
-    return {};
+    const std::string stem = std::filesystem::path(command.input).stem().string();
+    return command.input == "-" || stem.empty() ? "FAQ" : textAsUtf8(stem);
 }
 
 std::string inputName(const Command &command)
@@ -179,8 +167,8 @@ int run(const std::vector<std::string_view> &args)
     ImportedFaq faq = readAs(format, bytes);
     if (const auto &why = faq.unreadable)
         throw FileError{inputName(command), "input line " + std::to_string(why->sourceLine) + ": " + why->what};
-    if (command.title.empty() && faq.title.empty())
-        faq.title = fallbackTitle(command, format, bytes);
+    if (command.title.empty() && faq.title.empty() && format == ImportFormat::Csv)
+        faq.title = tableTitle(command);
     const WrittenFaq written = writeImportedFaq(faq, command.title);
     const TextPieces text = [&](const TextSink &sink) { sink(written.bytes); };
     if (command.output)

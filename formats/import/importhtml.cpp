@@ -317,19 +317,22 @@ ImportedFaq readHtml(std::string_view bytes)
     faq.leftOut = std::move(limited.leftOut);
     Parsed page(std::move(limited.html));
     const GumboNode *root = page.output->root;
+    const GumboNode *body = firstElement(root, GUMBO_TAG_BODY);
     if (const GumboNode *title = firstElement(root, GUMBO_TAG_TITLE))
         faq.title = textContent(title);
     if (faq.title.empty()) {
         if (const GumboNode *heading = firstElement(root, GUMBO_TAG_H1))
             faq.title = textContent(heading);
     }
+    // The page's text, not its markup.
+    if (faq.title.empty())
+        faq.title = firstLineTitle(pageText(body ? body : root));
     // One walk finds both kinds of structured data.
     const auto structured = elementsWhere(root, [](const GumboNode *n) { return isJsonLd(n) || isMicrodataQuestion(n); });
     faq.entries = jsonLdEntries(structured);
     if (faq.entries.empty())
         faq.entries = microdataEntries(structured);
     if (faq.entries.empty()) {
-        const GumboNode *body = firstElement(root, GUMBO_TAG_BODY);
         faq.entries = shapeEntries(body ? body : root);
         // A page that only wraps a plain-text FAQ, in <pre> or paragraphs, reads as that text.
         if (faq.entries.empty())

@@ -2,6 +2,7 @@
 #include "importmarkdown.h"
 
 #include "markdownparts.h"
+#include "importtext.h"
 #include "questiontext.h"
 
 #include <cmark.h>
@@ -513,6 +514,9 @@ ImportedFaq readMarkdown(std::string_view utf8)
         lineOffset += std::size_t(std::count(chunk.begin(), chunk.end(), '\n'));
     }
     ImportedFaq faq = reader ? reader->finish() : ImportedFaq{};
+    // Read after the front matter, which holds no line of the text.
+    if (faq.title.empty())
+        faq.title = firstLineTitle(utf8);
     if (frontMatter)
         faq.leftOut.insert(faq.leftOut.begin(), {1, "front matter"});
     return faq;

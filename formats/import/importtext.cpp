@@ -243,6 +243,19 @@ std::string answerText(const std::vector<Line> &lines, std::size_t first, std::s
 
 } // namespace
 
+std::string firstLineTitle(std::string_view utf8)
+{
+    const std::string_view text = utf8.substr(0, 4096);
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+        const std::size_t first = text.find_first_not_of(" \t#", start);
+        if (first < end)
+            return std::string(text.substr(first, end - first));
+        start = end + 1;
+    }
+    return {};
+}
+
 ImportedFaq readPlainText(std::string_view utf8)
 {
     const std::vector<Line> lines = splitLines(utf8);
@@ -255,6 +268,8 @@ ImportedFaq readPlainText(std::string_view utf8)
         else if (i >= start && !lines[i].blank)
             faq.title = text;
     }
+    if (faq.title.empty())
+        faq.title = firstLineTitle(utf8);
     const std::vector<Mark> marks = findMarks(lines, start);
     for (std::size_t m = 0; m < marks.size(); ++m) {
         const std::size_t next = m + 1 < marks.size() ? marks[m + 1].line : lines.size();

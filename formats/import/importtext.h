@@ -3,6 +3,7 @@
 
 #include "importfaq.h"
 
+#include <string>
 #include <string_view>
 
 // The questions of a plain-text FAQ: numbered questions ("1.", "1.2)", "(12)", "4b.", "Q1:")
@@ -12,3 +13,7 @@
 // repeats the numbering is skipped; wrapped question lines are joined; answers are kept line
 // for line without their common indentation. Never throws; time linear in the text.
 ImportedFaq readPlainText(std::string_view utf8);
+
+// The title of a document that names none: the first of its lines in its first 4 KB that holds
+// anything but blanks and '#' (a Markdown heading's marks), from there on; empty when none does.
+std::string firstLineTitle(std::string_view utf8);

@@ -29,6 +29,8 @@ private slots:
     void errors_data();
     void errors();
     void failedWriteKeepsOldOutput();
+    void fallbackTitle_data();
+    void fallbackTitle();
     void roundTrip_data();
     void roundTrip();
     void hostileInput_data();
@@ -215,6 +217,34 @@ void TestImportCommand::failedWriteKeepsOldOutput()
     QCOMPARE(done.code, 0);
     QVERIFY(read(path("out.txt")).startsWith("Big\r\n" + S + "\r\nQuestion 0?\r\n---\r\n"));
     QCOMPARE(done.err, QByteArray("nobrex-import: big.md: 2000 questions, 0 sections\n"));
+}
+
+void TestImportCommand::fallbackTitle_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("title");
+
+    const QByteArray faq = "Some words first.\n\n## Why?\n\nBecause.\n";
+    QTest::newRow("first line") << "faq.md" << "## " + faq << QByteArray("Some words first.");
+    QTest::newRow("after front matter") << "faq.md" << "---\ntitle: x\n---\n" + faq << QByteArray("Some words first.");
+    QTest::newRow("after a byte order mark") << "faq.md" << "\xEF\xBB\xBF" + faq << QByteArray("Some words first.");
+    QTest::newRow("page text, not its markup") << "faq.html" << QByteArray("<body><h2>Why?</h2><p>Because.</p>\n")
+                                               << QByteArray("Why?");
+    QTest::newRow("table's file name") << "Help desk.csv" << QByteArray("Why?,Because.\n") << QByteArray("Help desk");
+}
+
+// The title line when neither --title nor the document names one.
+void TestImportCommand::fallbackTitle()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, title);
+
+    write(path(name), input);
+    const Result result = run(NOBREX_IMPORT, {name});
+    QCOMPARE(result.code, 0);
+    QCOMPARE(result.out.left(result.out.indexOf("\r\n")), title);
 }
 
 void TestImportCommand::roundTrip_data()

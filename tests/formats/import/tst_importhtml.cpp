@@ -241,7 +241,7 @@ void TestImportHtml::title_data()
 
     QTest::newRow("title element") << "<title> My\n FAQ </title><h1>Other</h1>" << "My FAQ";
     QTest::newRow("first h1 without a title") << "<h1>Widget <i>FAQ</i></h1><h1>Second</h1>" << "Widget FAQ";
-    QTest::newRow("none") << "<p>text</p>" << "";
+    QTest::newRow("neither: the first line of the page's text") << "<p>\n  text</p>" << "text";
 }
 
 void TestImportHtml::title()

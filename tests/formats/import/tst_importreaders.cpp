@@ -75,7 +75,7 @@ void TestImportReaders::markdown_data()
                           "S Empty last"};
     QTest::newRow("an empty section between bold questions")
         << QByteArray("## One\n\n**Why?** So.\n\n## Two\n\n## Three\n\n**How?** Thus.\n")
-        << "" << Entries{"S One", "Q Why? | So.", "S Two", "S Three", "Q How? | Thus."};
+        << "One" << Entries{"S One", "Q Why? | So.", "S Two", "S Three", "Q How? | Thus."};
     QTest::newRow("a heading above the questions that asks")
         << QByteArray("# T\n\n## Can I use it at work?\n\nYes.\n\n### Is it free there?\n\nYes.\n\n"
                       "### Can I change it?\n\nYes.\n\n## Other\n\n### Why?\n\nSo.\n")
@@ -83,19 +83,19 @@ void TestImportReaders::markdown_data()
                           "S Other", "Q Why? | So."};
     QTest::newRow("deeper headings stay in the answer")
         << QByteArray("## What is it?\n\nA tool.\n\n### Example\n\nSee.\n\n## Why?\n\nBecause.\n")
-        << "" << Entries{"Q What is it? | A tool.", "Q Why? | Because."};
+        << "What is it?" << Entries{"Q What is it? | A tool.", "Q Why? | Because."};
     QTest::newRow("bold lead-in paragraphs")
         << QByteArray("# Help\n\n**1.2 How do I quit?**\nPress q.\n\n**Why?** Because.\n\nMore text.\n")
         << "Help" << Entries{"Q 1.2 How do I quit? | Press q.", "Q Why? | Because."};
     QTest::newRow("italic lead-in and an attribute block")
         << QByteArray("## Setup\n\n*Why is it slow?* Disks.\n\n## Use {#use}\n\n_Can I script it?_\n\nYes.\n")
-        << "" << Entries{"S Setup", "Q Why is it slow? | Disks.", "S Use", "Q Can I script it? | Yes."};
+        << "Setup" << Entries{"S Setup", "Q Why is it slow? | Disks.", "S Use", "Q Can I script it? | Yes."};
     QTest::newRow("paragraphs that ask, where nothing else does")
         << QByteArray("My FAQ\n\nHow do I start?\n\nRun it. Is that all? Yes.\n\nWhy is it red?\n\nPaint.\n")
-        << "" << Entries{"Q How do I start? | Run it. Is that all? Yes.", "Q Why is it red? | Paint."};
+        << "My FAQ" << Entries{"Q How do I start? | Run it. Is that all? Yes.", "Q Why is it red? | Paint."};
     QTest::newRow("bold questions in a list")
         << QByteArray("- **Is it free?**\n\n  Yes, MIT.\n- **Does it run on Windows?** Not yet.\n")
-        << "" << Entries{"Q Is it free? | Yes, MIT.", "Q Does it run on Windows? | Not yet."};
+        << "- **Is it free?**" << Entries{"Q Is it free? | Yes, MIT.", "Q Does it run on Windows? | Not yet."};
     QTest::newRow("list items that ask and answer")
         << QByteArray("## FAQ\n\n- Does it work with yarn?\n\n  Yes.\n- Exit code null?\n\n  A signal.\n\n"
                       "Ask:\n\n- Why?\n- How?\n")
@@ -106,14 +106,14 @@ void TestImportReaders::markdown_data()
         << "FAQ" << Entries{"Q Where are the logs? | In `~/.cache`.", "Q Is there a GUI? | No."};
     QTest::newRow("Q and A paragraphs")
         << QByteArray("Q: What is it?\nA: A tool.\n\nQ: Is it fast?\n\nA: Yes.\n\nVery.\n")
-        << "" << Entries{"Q What is it? | A tool.", "Q Is it fast? | Yes."};
+        << "Q: What is it?" << Entries{"Q What is it? | A tool.", "Q Is it fast? | Yes."};
     QTest::newRow("bold Q and A markers")
         << QByteArray("**Q:** Why?\n**A:** Because.\n\n**Q1.** How?\n\n*A1.* So.\n")
-        << "" << Entries{"Q Why? | Because.", "Q How? | So."};
+        << "**Q:** Why?" << Entries{"Q Why? | Because.", "Q How? | So."};
     QTest::newRow("details whose summaries ask nothing are no questions")
         << QByteArray("## How do I set it up?\n\n<details>\n<summary>Click to expand</summary>\n\nSteps.\n\n</details>\n"
                       "\n## Why two files?\n\nHistory.\n")
-        << "" << Entries{"Q How do I set it up? | <details>", "Q Why two files? | History."};
+        << "How do I set it up?" << Entries{"Q How do I set it up? | <details>", "Q Why two files? | History."};
     QTest::newRow("API headings with optional arguments ask nothing")
         << QByteArray("# lib\n\n## API\n\n### get(url?, options?)\n\nGets.\n\n## FAQ\n\n### Why another one?\n\nSpeed.\n")
         << "lib" << Entries{"S FAQ", "Q Why another one? | Speed."};
@@ -122,10 +122,10 @@ void TestImportReaders::markdown_data()
         << "FAQ" << Entries{"Q What? | This.", "Q Why? | That."};
     QTest::newRow("answers keep their Markdown")
         << QByteArray("## How do I link?\n\nSee [the docs](https://x.org) and **bold**.\n\n```sh\nmake\n```\n")
-        << "" << Entries{"Q How do I link? | See [the docs](https://x.org) and **bold**."};
+        << "How do I link?" << Entries{"Q How do I link? | See [the docs](https://x.org) and **bold**."};
     QTest::newRow("a question inside a comment is none")
         << QByteArray("<!--\n## Is this hidden?\n-->\n\n## Is this shown?\n\nYes.\n")
-        << "" << Entries{"Q Is this shown? | Yes."};
+        << "<!--" << Entries{"Q Is this shown? | Yes."};
     QTest::newRow("prose without questions") << QByteArray("# Readme\n\n## Install\n\nmake\n\n## Usage\n\nrun\n")
                                              << "Readme" << Entries{};
     QTest::newRow("empty") << QByteArray() << "" << Entries{};

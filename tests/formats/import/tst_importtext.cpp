@@ -164,6 +164,7 @@ void TestImportText::title_data()
 
     QTest::newRow("first line with text") << "\n  The FAQ  \n\n1. Q?\n" << "The FAQ";
     QTest::newRow("subject of a mail header") << "Path: x\nSubject: The FAQ\n\nbody\n" << "The FAQ";
+    QTest::newRow("mail header only") << "Path: x\nFrom: y\n\n" << "Path: x";
     QTest::newRow("empty") << "" << "";
 }
 
