@@ -314,6 +314,9 @@ private:
     // with the square of its attributes; past the limit they are left out, and named.
     void limitAttributes(std::size_t at, std::size_t nameEnd, std::size_t end, const std::string &name)
     {
+        // Each attribute takes a blank or a slash and a character at least.
+        if (end - nameEnd <= 2 * m_limits.attributes)
+            return;
         const std::string_view tag = m_html.substr(at, end - at);
         const Attributes attributes = attributesOf(tag, nameEnd - at, m_limits.attributes);
         if (attributes.pastLimit == std::string_view::npos)
