@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "htmlnodes.h"
 
+#include "document/asciitext.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -203,8 +205,6 @@ bool readsAsQuestion(std::string_view text)
     const std::size_t end = body.find(' ');
     if (end == std::string_view::npos)
         return false;
-    std::string word;
-    for (const char c : body.substr(0, end))
-        word += char(std::tolower(static_cast<unsigned char>(c)));
+    const std::string word = asciiLowered(body.substr(0, end));
     return std::find(Words.begin(), Words.end(), word) != Words.end();
 }

@@ -4,6 +4,7 @@
 #include "markdownparts.h"
 #include "importtext.h"
 #include "questiontext.h"
+#include "document/asciitext.h"
 
 #include <cmark.h>
 
@@ -485,12 +486,10 @@ void Reader::content(Node node, Source source)
 
 void Reader::raw(std::string text)
 {
-    const std::size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos || m_into != Into::Answer)
+    const std::string_view kept = trimmedOf(text, isSpaceOrBreak);
+    if (kept.empty() || m_into != Into::Answer)
         return;
-    text.erase(0, first);
-    text.erase(text.find_last_not_of(" \t\r\n") + 1);
-    m_question->answer.push_back({nullptr, std::move(text)});
+    m_question->answer.push_back({nullptr, std::string(kept)});
 }
 
 } // namespace

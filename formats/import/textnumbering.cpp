@@ -201,7 +201,7 @@ std::vector<std::string> words(std::string_view text, std::size_t most)
     for (std::size_t i = 0; i <= text.size() && out.size() < most; ++i) {
         const char c = i < text.size() ? text[i] : ' ';
         if (std::isalnum(static_cast<unsigned char>(c)) || (c & 0x80)) {
-            word += char(std::tolower(static_cast<unsigned char>(c)));
+            word += asciiLower(c);
         } else if (!word.empty()) {
             out.push_back(std::move(word));
             word.clear();
