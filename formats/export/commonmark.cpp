@@ -220,7 +220,7 @@ std::string commonMarkHeadingsBelow(std::string_view text, int headingLevel)
             const std::size_t hashes = std::min(line.find_first_not_of(' '), line.size());
             const std::size_t afterHashes = std::min(line.find_first_not_of('#', hashes), line.size());
             if (afterHashes > hashes && afterHashes - hashes <= 6
-                && (afterHashes == line.size() || line[afterHashes] == ' ' || line[afterHashes] == '\t')) {
+                && (afterHashes == line.size() || isSpaceOrTab(line[afterHashes]))) {
                 // ATX: its own hashes give way to the new ones.
                 out += line.substr(afterHashes);
             } else {

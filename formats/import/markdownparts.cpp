@@ -3,6 +3,8 @@
 
 #include "questiontext.h"
 
+#include "document/asciitext.h"
+
 #include <algorithm>
 #include <map>
 
@@ -262,7 +264,7 @@ std::vector<std::string_view> chunksOf(std::string_view text)
         } else {
             const std::size_t hashes = std::min(line.find_first_not_of('#'), line.size());
             if (start - chunkStart >= ChunkBytes && hashes >= 1 && hashes <= 6
-                && (hashes == line.size() || line[hashes] == ' ' || line[hashes] == '\t')) {
+                && (hashes == line.size() || isSpaceOrTab(line[hashes]))) {
                 chunks.push_back(text.substr(chunkStart, start - chunkStart));
                 chunkStart = start;
             }
