@@ -86,20 +86,6 @@ std::optional<int> answerHelpOrVersion(bool help, bool version, std::string_view
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
-bool endsWithCaseless(std::string_view text, std::string_view suffix)
-{
-    if (text.size() < suffix.size())
-        return false;
-    for (std::size_t i = 0; i < suffix.size(); ++i) {
-        char c = text[text.size() - suffix.size() + i];
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-        if (c != suffix[i])
-            return false;
-    }
-    return true;
-}
-
 std::string reasonOf(int error)
 {
     return error != 0 ? std::strerror(error) : "cannot be read";

@@ -64,8 +64,6 @@ std::string oneFile(const std::vector<std::string> &files, const std::string &na
 std::optional<int> answerHelpOrVersion(bool help, bool version, std::string_view program,
                                        std::string_view text, std::string_view versionNumber);
 
-bool endsWithCaseless(std::string_view text, std::string_view suffix);
-
 // The whole of a regular file, its line breaks made CR LF; FileError saying why not.
 std::string readFile(const std::string &name);
 

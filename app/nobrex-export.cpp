@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // nobrex-export: publishes a FAQ document as a web page or as CommonMark.
 #include "commandline.h"
-#include "formats/anchors.h"
-#include "formats/changes.h"
-#include "formats/manifest.h"
+#include "formats/export/anchors.h"
+#include "formats/export/changes.h"
+#include "formats/export/manifest.h"
+#include "document/asciitext.h"
 #include "document/codepage.h"
 #include "document/nearmisses.h"
-#include "formats/exporter.h"
+#include "formats/export/exporter.h"
+#include "storage/faqfile.h"
 
 #include <algorithm>
 #include <chrono>
@@ -48,7 +50,8 @@ constexpr std::string_view Help =
     "                       sentence of the first answer)\n"
     "      --base-url=URL   the page's own address: a canonical link, Open Graph\n"
     "                       data and an address per question in --schema data\n"
-    "      --css=FILE       link the publisher's style sheet after the built-in one\n"
+    "      --css=FILE       link the publisher's style sheet after the built-in one:\n"
+    "                       a relative path or an http or https address\n"
     "      --inline-css     put the --css style sheet into the page instead\n"
     "      --filter         add a box that filters the questions as one types\n"
     "      --collapsed      show the questions only; each answer opens under its\n"
@@ -100,6 +103,14 @@ bool isWebAddress(std::string_view url)
     return scheme && url.find_first_of(" \"<>\\^`{|}") == std::string_view::npos
         && std::none_of(url.begin(), url.end(), [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7F; })
         && url.find("://") + 3 < url.size();
+}
+
+// A style sheet's address: an http or https one, or a path relative to the page, which names
+// no scheme (no colon before its first slash, question mark or hash), so no javascript:.
+bool isStylesheetAddress(std::string_view url)
+{
+    const std::size_t colon = url.find(':');
+    return isWebAddress(url) || colon == std::string_view::npos || colon > url.find_first_of("/?#");
 }
 
 // A BCP 47 tag in its shape: a language of 2 to 8 letters, then subtags of 1 to 8 letters
@@ -236,6 +247,10 @@ void refuseMismatches(const Command &command)
         throw UsageError{"--allow-html", "only answers written in Markdown hold HTML (--markup markdown)"};
     if (command.inlineCss && command.options.stylesheet.empty())
         throw UsageError{"--inline-css", "needs a style sheet (--css FILE)"};
+    // Inlined, it is a file read here; linked, an address the reader's browser follows.
+    const std::string &stylesheet = command.options.stylesheet;
+    if (!command.inlineCss && !stylesheet.empty() && !isStylesheetAddress(stylesheet))
+        throw UsageError{"--css", "'" + stylesheet + "' is not an http or https address or a relative path"};
     if (command.options.format == ExportFormat::Markdown) {
         for (const auto &[given, option] : {std::pair(command.options.filter == FilterBox::Shown, "--filter"),
                                             std::pair(!command.options.description.empty(), "--description"),
@@ -274,27 +289,12 @@ Command parse(const std::vector<std::string_view> &args)
     return command;
 }
 
-// The number of the line that holds the text's first NUL byte, counting line breaks as the
-// editor does (CR LF, lone CR, lone LF); 0 when there is none.
-std::size_t nulLine(std::string_view text)
-{
-    const std::size_t nul = text.find('\0');
-    if (nul == std::string_view::npos)
-        return 0;
-    std::size_t line = 1;
-    for (std::size_t i = 0; i < nul; ++i) {
-        if (text[i] == '\n' || (text[i] == '\r' && text[i + 1] != '\n'))
-            ++line;
-    }
-    return line;
-}
-
 // The editor reads a text only up to its first NUL byte and tells its user so; a page that
 // silently ended there would publish a cut FAQ.
 std::string readFaqText(const std::string &name)
 {
     std::string text = readFile(name);
-    if (const std::size_t line = nulLine(text); line != 0)
+    if (const std::size_t line = firstNulLine(text); line != 0)
         throw FileError{name, "line " + std::to_string(line) + " holds a NUL byte, where the editor ends the text"};
     return text;
 }

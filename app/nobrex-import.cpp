@@ -2,12 +2,12 @@
 // nobrex-import: brings a FAQ kept as Markdown, HTML, plain text or CSV into the FAQ format.
 #include "commandline.h"
 #include "document/faqformat.h"
-#include "formats/importcsv.h"
-#include "formats/importdetect.h"
-#include "formats/importhtml.h"
-#include "formats/importmarkdown.h"
-#include "formats/importtext.h"
-#include "formats/importwriter.h"
+#include "formats/import/importcsv.h"
+#include "formats/import/importdetect.h"
+#include "formats/import/importhtml.h"
+#include "formats/import/importmarkdown.h"
+#include "formats/import/importtext.h"
+#include "formats/import/importwriter.h"
 
 #include <algorithm>
 #include <csignal>
@@ -118,28 +118,21 @@ ImportedFaq readAs(ImportFormat format, const std::string &bytes)
     return readPlainText(textAsUtf8(bytes));
 }
 
-// The title when neither the command nor the document gives one: the first line that holds
-// anything, or for a table the file's name.
-std::string fallbackTitle(const Command &command, ImportFormat format, const std::string &bytes)
+// A table's title, which nothing in it names: its file's name.
+std::string tableTitle(const Command &command)
 {
-    if (format == ImportFormat::Csv) {
-        const std::string stem = std::filesystem::path(command.input).stem().string();
-        return command.input == "-" || stem.empty() ? "FAQ" : textAsUtf8(stem);
-    }
-    const std::string text = textAsUtf8(bytes.substr(0, 4096));
-    for (std::size_t start = 0; start < text.size();) {
-        const std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
-        const std::size_t first = text.find_first_not_of(" \t#", start);
-        if (first < end)
-            return text.substr(first, end - first);
-        start = end + 1;
-    }
-    return {};
+    const std::string stem = std::filesystem::path(command.input).stem().string();
+    return command.input == "-" || stem.empty() ? "FAQ" : textAsUtf8(stem);
+}
+
+std::string inputName(const Command &command)
+{
+    return command.input == "-" ? "standard input" : command.input;
 }
 
 void reportResult(const Command &command, const ImportedFaq &faq, const WrittenFaq &written)
 {
-    const std::string what = command.input == "-" ? "standard input" : command.input;
+    const std::string what = inputName(command);
     std::fprintf(stderr, "%s: %s: %zu question%s, %zu section%s\n", Program.data(), what.c_str(), written.questions,
                  written.questions == 1 ? "" : "s", written.sections, written.sections == 1 ? "" : "s");
     const auto lines = std::size_t(std::count(written.bytes.begin(), written.bytes.end(), '\n'));
@@ -148,6 +141,8 @@ void reportResult(const Command &command, const ImportedFaq &faq, const WrittenF
                      Program.data(), lines, written.bytes.size(), MemoLineCapacity, MemoCapacity);
     for (const ImportedFaq::LeftOut &part : faq.leftOut)
         std::fprintf(stderr, "%s: input line %zu: left out: %s\n", Program.data(), part.sourceLine, part.what.c_str());
+    for (const ImportedFaq::SourceNote &doubt : faq.doubts)
+        std::fprintf(stderr, "%s: input line %zu: %s\n", Program.data(), doubt.sourceLine, doubt.what.c_str());
     for (const ChangedLine &change : written.changes) {
         std::fprintf(stderr, "%s: line %zu", Program.data(), change.line);
         if (change.sourceLine > 0)
@@ -167,11 +162,13 @@ int run(const std::vector<std::string_view> &args)
 
     const std::string bytes = readInput(command.input);
     if (looksBinary(bytes))
-        throw FileError{command.input == "-" ? "standard input" : command.input, "holds binary data, not a FAQ"};
+        throw FileError{inputName(command), "holds binary data, not a FAQ"};
     const ImportFormat format = command.format.value_or(detectImportFormat(bytes, command.input));
     ImportedFaq faq = readAs(format, bytes);
-    if (command.title.empty() && faq.title.empty())
-        faq.title = fallbackTitle(command, format, bytes);
+    if (const auto &why = faq.unreadable)
+        throw FileError{inputName(command), "input line " + std::to_string(why->sourceLine) + ": " + why->what};
+    if (command.title.empty() && faq.title.empty() && format == ImportFormat::Csv)
+        faq.title = tableTitle(command);
     const WrittenFaq written = writeImportedFaq(faq, command.title);
     const TextPieces text = [&](const TextSink &sink) { sink(written.bytes); };
     if (command.output)

@@ -4,10 +4,10 @@
 #include "areas.h"
 #include "freshprocess.h"
 
-#include "formats/anchors.h"
-#include "formats/changes.h"
-#include "formats/exporter.h"
-#include "formats/manifest.h"
+#include "formats/export/anchors.h"
+#include "formats/export/changes.h"
+#include "formats/export/exporter.h"
+#include "formats/export/manifest.h"
 #include "storage/faqfile.h"
 #include "storage/safesave.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "areas.h"
 
-#include "formats/importhtml.h"
+#include "formats/import/importhtml.h"
 
 #include <gumbo.h>
 
@@ -59,15 +59,58 @@ void BM_GumboTwice(benchmark::State &state)
     }
 }
 
+// A FAQ page whose paragraph tag carries the given number of attributes, a0 to aN, each with
+// a value, in as many tags as perTag allows: one tag, or tags of perTag attributes each.
+std::string attributePage(int attributes, int perTag)
+{
+    std::string page = "<!DOCTYPE html><html><head><title>Widget FAQ</title></head><body><h2>Why?</h2>";
+    for (int i = 0; i < attributes; ++i) {
+        if (i % perTag == 0)
+            page += i == 0 ? "<p" : "></p><p";
+        page += " a" + std::to_string(i) + "=x";
+    }
+    return page + ">Because.</p></body></html>\n";
+}
+
+// The argument counts the attributes in thousands; past the first thousand a tag's are left
+// out before gumbo, whose time grows with the square of a tag's attributes, parses the page.
+void BM_ImportAttributes(benchmark::State &state)
+{
+    const std::string html = attributePage(int(state.range(0)) * 1000, int(state.range(0)) * 1000);
+    for (auto _ : state) {
+        const ImportedFaq faq = readHtml(html);
+        benchmark::DoNotOptimize(faq.entries.data());
+    }
+}
+
+// The floor: gumbo parsing a page of the same attributes in tags of a hundred, twice.
+void BM_GumboAttributesTwice(benchmark::State &state)
+{
+    const std::string html = attributePage(int(state.range(0)) * 1000, 100);
+    for (auto _ : state) {
+        for (int i = 0; i < 2; ++i) {
+            GumboOutput *output = gumbo_parse_with_options(&kGumboDefaultOptions, html.data(), html.size());
+            benchmark::DoNotOptimize(output->root);
+            gumbo_destroy_output(&kGumboDefaultOptions, output);
+        }
+    }
+}
+
 const Case ImportPage{"ImportHtml/Page", BM_ImportHtml};
 const Case GumboTwice{"ImportHtml/GumboTwice", BM_GumboTwice};
+const Case ImportAttributes{"ImportHtml/Attributes", BM_ImportAttributes};
+const Case GumboAttributesTwice{"ImportHtml/GumboAttributesTwice", BM_GumboAttributesTwice};
 
 // The argument names the size, in megabytes.
 constexpr Document Page{5, std::nullopt, false};
+// The argument counts the attributes, in thousands.
+constexpr Document Attributes{100, std::nullopt, false};
 
 } // namespace
 
 std::vector<Row> importHtmlRows()
 {
-    return {{Place::ImportHtml, "import 5 MB of HTML", &ImportPage, &GumboTwice, {Page}, millisecondsBeyondFloor(1000)}};
+    return {{Place::ImportHtml, "import 5 MB of HTML", &ImportPage, &GumboTwice, {Page}, millisecondsBeyondFloor(1000)},
+            {Place::ImportHtml, "import a tag of 100,000 attributes", &ImportAttributes, &GumboAttributesTwice,
+             {Attributes}, ratioAtMost(1)}};
 }

@@ -8,15 +8,19 @@ import sys
 from pathlib import Path
 
 # Which folders each folder's files may include from.
+# The two sides of formats/ share only formats/shared: the exporter links no HTML parser,
+# the importer no page writer.
 ALLOWED = {
     "document": {"document"},
     "storage": {"storage", "document"},
-    "formats": {"formats", "storage", "document"},
+    "formats/shared": {"formats/shared"},
+    "formats/export": {"formats/export", "formats/shared", "storage", "document"},
+    "formats/import": {"formats/import", "formats/shared", "document"},
     "platform": {"platform", "storage", "document"},
     "forms": {"forms", "platform", "storage", "document"},
-    "app": {"app", "forms", "platform", "formats", "storage", "document"},
+    "app": {"app", "forms", "platform", "formats/export", "formats/import", "storage", "document"},
 }
-WITHOUT_QT = {"document", "storage", "formats"}
+WITHOUT_QT = {"document", "storage", "formats/shared", "formats/export", "formats/import"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 
 
@@ -37,13 +41,19 @@ def main(root: Path) -> int:
                 included = target if "/" in target else f"{folder}/{target}"
                 if (root / included).exists():
                     graph[name].add(included)
-                owner = included.split("/")[0]
-                if owner in ALLOWED and owner not in allowed:
+                owner = ownerOf(included)
+                if owner and owner not in allowed:
                     problems.append(f'{name}: "{target}": {folder}/ may not depend on {owner}/')
     problems += circles(graph)
     for problem in problems:
         print(f"layers: {problem}", file=sys.stderr)
     return 1 if problems else 0
+
+
+def ownerOf(path):
+    """The folder of ALLOWED that holds path, the deepest one when they nest."""
+    folders = [folder for folder in ALLOWED if path.startswith(folder + "/")]
+    return max(folders, key=len, default=None)
 
 
 def circles(graph):

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "asciitext.h"
+
 #include <cstddef>
 #include <span>
 #include <string_view>
@@ -43,17 +45,13 @@ inline constexpr std::string_view SectionMark = "# ";
 
 inline bool isSectionLine(std::string_view line)
 {
-    return line.starts_with(SectionMark) &&
-           line.find_first_not_of(" \t", SectionMark.size()) != std::string_view::npos;
+    return line.starts_with(SectionMark) && !isFormatBlankLine(line.substr(SectionMark.size()));
 }
 
 // The name of a section line, without the mark and the blanks around it.
 inline std::string_view sectionName(std::string_view line)
 {
-    line.remove_prefix(SectionMark.size());
-    const auto first = line.find_first_not_of(" \t");
-    const auto last = line.find_last_not_of(" \t");
-    return first == std::string_view::npos ? std::string_view{} : line.substr(first, last - first + 1);
+    return trimmedOf(line.substr(SectionMark.size()), [](char c) { return isSpaceOrTab(c); });
 }
 
 // lines: a block's lines after its separator.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "linekind.h"
 
+#include "asciitext.h"
 #include "faqformat.h"
 
 namespace {
@@ -10,11 +11,6 @@ constexpr std::size_t DividerLength = AnswerDivider.size();
 // Fewer hyphens than this are taken for a broken divider, this many or more for a broken
 // separator: a rule of hyphens in an answer reads as the end of a block to anyone skimming.
 constexpr std::size_t FewestSeparatorHyphens = 5;
-
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
 
 std::string blankName(char c)
 {
@@ -66,7 +62,7 @@ LineClass classifyLine(std::string_view line)
     if (line.empty() || line.front() != '-')
         return {};
     std::size_t end = line.size();
-    while (end > 0 && isBlank(line[end - 1]))
+    while (end > 0 && isSpaceOrTab(line[end - 1]))
         --end;
     const std::string_view core = line.substr(0, end);
     if (core.find_first_not_of('-') != std::string_view::npos)

@@ -1,14 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "longline.h"
 
-namespace {
-
-bool isBreak(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-} // namespace
+#include "asciitext.h"
 
 bool hasUnbreakableRun(std::string_view text, std::size_t limit)
 {
@@ -18,7 +11,7 @@ bool hasUnbreakableRun(std::string_view text, std::size_t limit)
     std::size_t start = 0;
     while (start + limit < text.size()) {
         std::size_t i = start + limit;
-        while (!isBreak(text[i])) {
+        while (!isSpaceOrBreak(text[i])) {
             if (i == start)
                 return true;
             --i;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "nearmisses.h"
 
+#include "asciitext.h"
 #include "faqformat.h"
 #include "linebuffer.h"
 #include "linekind.h"
@@ -11,16 +12,11 @@
 
 namespace {
 
-bool isBlankLine(std::string_view line)
-{
-    return line.find_first_not_of(" \t") == std::string_view::npos;
-}
-
 // Whether line i holds nothing but blanks, read no further than its first other character.
 bool isBlankAt(const Lines &lines, int i)
 {
     const Lines::Head head = lines.lineHead(i, 64);
-    return isBlankLine(head.bytes) && (head.whole || isBlankLine(lines.line(i)));
+    return isFormatBlankLine(head.bytes) && (head.whole || isFormatBlankLine(lines.line(i)));
 }
 
 // Line i when it may be a divider or a near miss: a line no longer than the longest such, or
@@ -74,7 +70,7 @@ public:
         }
         if (i == m_start && !m_misses.m_ignored.empty())
             m_heading = line;
-        if (m_start >= 0 && !m_divided && !isBlankLine(line))
+        if (m_start >= 0 && !m_divided && !isFormatBlankLine(line))
             m_lastFilled = i;
         if (m_misses.isNearMiss(line))
             m_misses.m_nearMisses.push_back(i);

@@ -1,15 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "softcuts.h"
 
+#include "asciitext.h"
+
 #include <algorithm>
 #include <iterator>
 
 namespace {
-
-bool isBlank(char16_t c)
-{
-    return c == u' ' || c == u'\t';
-}
 
 bool isLineBreak(char16_t c)
 {
@@ -22,7 +19,7 @@ std::size_t nextCut(std::u16string_view text, std::size_t start, const CutAllowe
     const std::size_t target = start + limits.piece;
     const std::size_t lowest = start + std::max<std::size_t>(limits.piece / 2, 1);
     for (std::size_t i = target; i >= lowest; --i) {
-        if (isBlank(text[i - 1]) && allowed(start, i))
+        if (isSpaceOrTab(text[i - 1]) && allowed(start, i))
             return i;
     }
     for (std::size_t i = target; i > start; --i) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "speller.h"
 
+#include "document/asciitext.h"
 #include "document/codepage.h"
 #include "document/exceptions.h"
 #include "storage/safesave.h"
@@ -17,11 +18,6 @@
 #include <string_view>
 
 namespace {
-
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
-}
 
 // Why bytes are no word list, or empty when they are one.
 QString notText(std::string_view bytes)
@@ -58,9 +54,9 @@ std::shared_ptr<const PersonalWords> PersonalWords::read(const QString &fileName
             end = bytes.size();
         std::size_t first = from;
         std::size_t last = end;
-        while (first < last && isBlank(bytes[first]))
+        while (first < last && isAsciiSpace(bytes[first]))
             ++first;
-        while (last > first && isBlank(bytes[last - 1]))
+        while (last > first && isAsciiSpace(bytes[last - 1]))
             --last;
         if (first < last) {
             words->m_sorted.push_back({std::uint32_t(words->m_bytes.size()), std::uint32_t(last - first)});

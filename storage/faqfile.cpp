@@ -63,6 +63,19 @@ std::string_view beforeFirstNul(std::string_view text)
     return text.substr(0, text.find('\0'));
 }
 
+std::size_t firstNulLine(std::string_view text)
+{
+    const std::size_t nul = text.find('\0');
+    if (nul == std::string_view::npos)
+        return 0;
+    std::size_t line = 1;
+    for (std::size_t i = 0; i < nul; ++i) {
+        if (text[i] == '\n' || (text[i] == '\r' && text[i + 1] != '\n'))
+            ++line;
+    }
+    return line;
+}
+
 namespace {
 
 [[noreturn]] void cannotOpen(const std::string &name)

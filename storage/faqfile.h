@@ -13,6 +13,10 @@ std::string normaliseLineBreaks(std::string_view bytes);
 // The part of text before its first NUL byte (all of it when it has none).
 std::string_view beforeFirstNul(std::string_view text);
 
+// The number of the line that holds text's first NUL byte, counting line breaks as a read
+// does (CR LF, lone CR, lone LF); 0 when there is none.
+std::size_t firstNulLine(std::string_view text);
+
 // Reads a regular file and normalises its line breaks. NUL bytes are kept, because a load
 // compares the whole result with the current text before cutting it at the first NUL.
 // Throws EFOpenError "Cannot open file <name>" when name is not a readable regular file,

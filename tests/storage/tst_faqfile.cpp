@@ -51,17 +51,21 @@ void TestFaqFile::read_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QByteArray>("shown"); // before the first NUL
+    QTest::addColumn<int>("nulLine");
 
-    QTest::newRow("CR LF kept byte for byte") << everyByte() << everyByte() << everyByte();
-    QTest::newRow("LF") << QByteArray("a\nb\n") << QByteArray("a\r\nb\r\n") << QByteArray("a\r\nb\r\n");
-    QTest::newRow("lone CR") << QByteArray("a\rb\r") << QByteArray("a\r\nb\r\n") << QByteArray("a\r\nb\r\n");
-    QTest::newRow("LF CR is two breaks") << QByteArray("a\n\rb") << QByteArray("a\r\n\r\nb") << QByteArray("a\r\n\r\nb");
-    QTest::newRow("CR before CR LF") << QByteArray("a\r\r\nb") << QByteArray("a\r\n\r\nb") << QByteArray("a\r\n\r\nb");
-    QTest::newRow("no final break kept") << QByteArray("a\r\nb") << QByteArray("a\r\nb") << QByteArray("a\r\nb");
+    QTest::newRow("CR LF kept byte for byte") << everyByte() << everyByte() << everyByte() << 0;
+    QTest::newRow("LF") << QByteArray("a\nb\n") << QByteArray("a\r\nb\r\n") << QByteArray("a\r\nb\r\n") << 0;
+    QTest::newRow("lone CR") << QByteArray("a\rb\r") << QByteArray("a\r\nb\r\n") << QByteArray("a\r\nb\r\n") << 0;
+    QTest::newRow("LF CR is two breaks") << QByteArray("a\n\rb") << QByteArray("a\r\n\r\nb") << QByteArray("a\r\n\r\nb") << 0;
+    QTest::newRow("CR before CR LF") << QByteArray("a\r\r\nb") << QByteArray("a\r\n\r\nb") << QByteArray("a\r\n\r\nb") << 0;
+    QTest::newRow("no final break kept") << QByteArray("a\r\nb") << QByteArray("a\r\nb") << QByteArray("a\r\nb") << 0;
     QTest::newRow("NUL kept, shown cut") << QByteArray("a\nb\0c\n", 6) << QByteArray("a\r\nb\0c\r\n", 8)
-                                          << QByteArray("a\r\nb");
-    QTest::newRow("NUL first") << QByteArray("\0a", 2) << QByteArray("\0a", 2) << QByteArray();
-    QTest::newRow("empty file") << QByteArray() << QByteArray() << QByteArray();
+                                          << QByteArray("a\r\nb") << 2;
+    QTest::newRow("NUL after every kind of break") << QByteArray("T\nx\r\ny\rz\0\n", 10)
+                                                   << QByteArray("T\r\nx\r\ny\r\nz\0\r\n", 13)
+                                                   << QByteArray("T\r\nx\r\ny\r\nz") << 4;
+    QTest::newRow("NUL first") << QByteArray("\0a", 2) << QByteArray("\0a", 2) << QByteArray() << 1;
+    QTest::newRow("empty file") << QByteArray() << QByteArray() << QByteArray() << 0;
 }
 
 void TestFaqFile::read()
@@ -77,6 +81,10 @@ void TestFaqFile::read()
     QCOMPARE(QByteArray::fromStdString(normaliseLineBreaks(file.toStdString())), text);
     const std::string_view cut = beforeFirstNul(read);
     QCOMPARE(QByteArray(cut.data(), qsizetype(cut.size())), shown);
+    // Counted the same in the file as it is and as read.
+    QFETCH(int, nulLine);
+    QCOMPARE(firstNulLine(file.toStdString()), std::size_t(nulLine));
+    QCOMPARE(firstNulLine(read), std::size_t(nulLine));
 }
 
 void TestFaqFile::readRefuses_data()

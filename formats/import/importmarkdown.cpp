@@ -1,0 +1,523 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "importmarkdown.h"
+
+#include "markdownparts.h"
+#include "importtext.h"
+#include "questiontext.h"
+#include "document/asciitext.h"
+
+#include <cmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A piece of an answer: a node moved out of the document when the answer is written, or
+// text taken as it is (what follows a <summary> in the same HTML block).
+struct Piece
+{
+    Node node = nullptr;
+    std::string raw;
+};
+
+struct Draft
+{
+    ImportedEntry::Kind kind = ImportedEntry::Kind::Question;
+    std::string question;
+    std::vector<Piece> answer;
+    std::size_t sourceLine = 0;
+};
+
+// The Markdown of the pieces: source taken as it is, runs of nodes as cmark writes them
+// back without wrapping.
+std::string render(std::vector<Piece> &pieces)
+{
+    std::string out;
+    const auto append = [&](std::string_view text) {
+        const std::size_t first = text.find_first_not_of("\r\n");
+        if (first == std::string_view::npos)
+            return;
+        if (!out.empty())
+            out += "\n\n";
+        out += text.substr(first, text.find_last_not_of("\r\n") + 1 - first);
+    };
+    for (std::size_t i = 0; i < pieces.size();) {
+        if (!pieces[i].node) {
+            append(pieces[i++].raw);
+            continue;
+        }
+        OwnedNode document(cmark_node_new(CMARK_NODE_DOCUMENT));
+        for (; i < pieces.size() && pieces[i].node; ++i) {
+            if (!cmark_node_append_child(document.get(), pieces[i].node))
+                cmark_node_free(pieces[i].node);
+        }
+        if (char *markdown = cmark_render_commonmark(document.get(), CMARK_OPT_DEFAULT, 0)) {
+            append(markdown);
+            std::free(markdown);
+        }
+    }
+    pieces.clear();
+    return out;
+}
+
+
+// "A: ", "**A:** " or "*A:* " at the start of an answer.
+void removeAnswerMarker(std::string &answer)
+{
+    const std::size_t stars = std::min(answer.find_first_not_of("*_"), answer.size());
+    if (stars > 2)
+        return;
+    const std::string_view rest = std::string_view(answer).substr(stars);
+    const std::size_t marker = std::min(rest.find_first_of(" *_"), rest.size());
+    if (aMarker(std::string(rest.substr(0, marker)) + ' ') == 0)
+        return;
+    std::size_t end = stars + marker;
+    if (answer.compare(end, stars, answer, 0, stars) == 0)
+        end += stars;
+    answer.erase(0, std::min(answer.find_first_not_of(" \t", end), answer.size()));
+}
+
+
+// Walks the document's blocks once, in order, sending each to the introduction, the answer
+// being read, or nowhere (what follows a heading that asks nothing).
+class Reader
+{
+public:
+    explicit Reader(Layout layout) : m_layout(layout) {}
+
+    // The parts of a long document one after the other, each parsed on its own.
+    void read(Node document, std::string_view text, std::size_t lineOffset, bool first);
+    ImportedFaq finish();
+
+private:
+    enum class Into { Introduction, Answer, Nowhere };
+
+    std::size_t lineOf(Node node) const { return std::size_t(cmark_node_get_start_line(node)) + m_lineOffset; }
+    void findQuestionHeadings();
+    void findTitle();
+    void block(Node node);
+    void heading(Node node);
+    void boldParagraph(Node paragraph, Node strong);
+    void list(Node node);
+    void qParagraph(Node paragraph);
+    void details(Node node);
+    // Whether a block still reads as its source does.
+    enum class Source { AsIs, Changed };
+    void content(Node node, Source source = Source::AsIs);
+    void raw(std::string text);
+    void startQuestion(std::string question, Node at);
+    void finishQuestion();
+    void finishSection();
+
+    Node m_document = nullptr;
+    Layout m_layout;
+    std::size_t m_lineOffset = 0;
+    Node m_title = nullptr;
+    std::vector<Node> m_questionHeadings;
+    std::size_t m_nextQuestionHeading = 0;
+    ImportedFaq m_faq;
+    // The part being read, and where each of its lines starts.
+    std::string_view m_text;
+    std::vector<std::size_t> m_lineStarts;
+    // The question being read; written out, its nodes freed, when the next one starts.
+    std::optional<Draft> m_question;
+    std::optional<Draft> m_section;
+    // Where the pending section's heading stands in the introduction, if it does.
+    std::optional<std::size_t> m_sectionInIntroduction;
+    int m_sectionLevel = 0;
+    // Whether anything but a heading of its level or above has followed the pending section.
+    bool m_sectionHasContent = false;
+    std::vector<Piece> m_introduction;
+    Into m_into = Into::Introduction;
+    bool m_inDetails = false;
+    // Whether the run of blocks going nowhere has been reported at its start.
+    bool m_leftOutReported = false;
+};
+
+// At the questions' level a heading that does not ask is still a question among siblings
+// most of which ask, unless it names a part no FAQ asks about.
+void Reader::findQuestionHeadings()
+{
+    const int level = m_layout.questionLevel;
+    std::vector<std::pair<Node, bool>> group;
+    int asking = 0;
+    const auto close = [&] {
+        for (const auto &[node, asks] : group) {
+            if (asks || (2 * asking >= int(group.size()) && !isPlainHeading(plainText(node))))
+                m_questionHeadings.push_back(node);
+        }
+        group.clear();
+        asking = 0;
+    };
+    for (Node node = cmark_node_first_child(m_document); node; node = cmark_node_next(node)) {
+        if (typeOf(node) != CMARK_NODE_HEADING || cmark_node_get_heading_level(node) > level)
+            continue;
+        if (cmark_node_get_heading_level(node) < level) {
+            close();
+            continue;
+        }
+        const std::string text = plainText(node);
+        const bool asks = asksQuestion(text) || soundsLikeQuestion(text);
+        asking += asks;
+        group.emplace_back(node, asks);
+    }
+    close();
+}
+
+// The first heading, when it comes before every question, asks nothing and is the only one
+// of its level: the document's own title.
+void Reader::findTitle()
+{
+    std::map<int, int> levels;
+    Node first = nullptr;
+    for (Node node = cmark_node_first_child(m_document); node; node = cmark_node_next(node)) {
+        if (typeOf(node) != CMARK_NODE_HEADING)
+            continue;
+        ++levels[cmark_node_get_heading_level(node)];
+        if (!first)
+            first = node;
+    }
+    if (!first || levels[cmark_node_get_heading_level(first)] != 1 || asksQuestion(plainText(first)))
+        return;
+    if (m_layout.mode == Mode::Headings && m_layout.questionLevel > 0
+        && cmark_node_get_heading_level(first) >= m_layout.questionLevel)
+        return;
+    m_title = first;
+    m_faq.title = plainText(first);
+}
+
+void Reader::read(Node document, std::string_view text, std::size_t lineOffset, bool first)
+{
+    m_document = document;
+    m_text = text;
+    m_lineStarts.assign(1, 0);
+    for (std::size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1))
+        m_lineStarts.push_back(at + 1);
+    m_lineOffset = lineOffset;
+    m_questionHeadings.clear();
+    m_nextQuestionHeading = 0;
+    m_title = nullptr;
+    if (m_layout.mode == Mode::Headings && m_layout.questionLevel > 0)
+        findQuestionHeadings();
+    if (first)
+        findTitle();
+    std::vector<Node> blocks;
+    for (Node node = cmark_node_first_child(m_document); node; node = cmark_node_next(node))
+        blocks.push_back(node);
+    for (const Node node : blocks)
+        block(node);
+}
+
+ImportedFaq Reader::finish()
+{
+    finishQuestion();
+    finishSection();
+    m_faq.introduction = render(m_introduction);
+    return std::move(m_faq);
+}
+
+void Reader::finishQuestion()
+{
+    if (!m_question)
+        return;
+    std::string answer = render(m_question->answer);
+    if (m_layout.mode == Mode::QandA)
+        removeAnswerMarker(answer);
+    m_faq.entries.push_back({m_question->kind, std::move(m_question->question), std::move(answer), m_question->sourceLine});
+    m_question.reset();
+}
+
+void Reader::block(Node node)
+{
+    const cmark_node_type type = typeOf(node);
+    // Anchors, such as those a page puts above its headings, are no text of anybody's.
+    if (isAnchorOnly(node)) {
+        cmark_node_free(node);
+        return;
+    }
+    if (m_section && !isComment(node)
+        && (type != CMARK_NODE_HEADING || cmark_node_get_heading_level(node) > m_sectionLevel))
+        m_sectionHasContent = true;
+    if (node == m_title) {
+        m_into = Into::Introduction;
+    } else if (type == CMARK_NODE_HEADING) {
+        heading(node);
+    } else if (type == CMARK_NODE_LIST && isContentsList(node)) {
+        m_faq.leftOut.push_back({lineOf(node), "a contents list"});
+        cmark_node_free(node);
+    } else if (m_layout.mode == Mode::Bold && type == CMARK_NODE_LIST) {
+        list(node);
+    } else if (m_layout.mode == Mode::Bold && leadingQuestion(node)) {
+        boldParagraph(node, leadingQuestion(node));
+    } else if (m_layout.mode == Mode::QandA && opensWithQ(node)) {
+        qParagraph(node);
+    } else if (m_layout.mode == Mode::Paragraphs && isQuestionParagraph(node)) {
+        startQuestion(plainText(node), node);
+        cmark_node_free(node);
+    } else if (m_layout.mode == Mode::Details && detailsSummary(node) != Summary::None
+               && (m_layout.everyDetails || detailsSummary(node) == Summary::Asks)) {
+        details(node);
+    } else if (m_inDetails && type == CMARK_NODE_HTML_BLOCK && literalOf(node).find("</details>") != std::string_view::npos) {
+        const std::string_view html = literalOf(node);
+        raw(std::string(html.substr(0, html.find("</details>"))));
+        m_inDetails = false;
+        m_into = Into::Nowhere;
+    } else if (!(isComment(node) && m_into != Into::Answer)) {
+        content(node);
+    }
+}
+
+void Reader::heading(Node node)
+{
+    const int level = cmark_node_get_heading_level(node);
+    if (m_layout.mode == Mode::Headings && m_layout.questionLevel > 0) {
+        if (m_nextQuestionHeading < m_questionHeadings.size() && m_questionHeadings[m_nextQuestionHeading] == node) {
+            ++m_nextQuestionHeading;
+            startQuestion(plainText(node), node);
+            cmark_node_free(node);
+            return;
+        }
+        if (level > m_layout.questionLevel) {
+            content(node);
+            return;
+        }
+        // A heading above the questions' level that asks is a question with sub-questions.
+        if (level < m_layout.questionLevel && asksQuestion(plainText(node))) {
+            startQuestion(plainText(node), node);
+            cmark_node_free(node);
+            return;
+        }
+        if (level == m_layout.questionLevel) {
+            // Before the first question, a part such as Introduction is the introduction.
+            if (m_into == Into::Introduction) {
+                content(node);
+            } else {
+                m_faq.leftOut.push_back({lineOf(node), "the heading '" + plainText(node) + "', which asks nothing, and what follows it"});
+                m_into = Into::Nowhere;
+                m_leftOutReported = true;
+            }
+            return;
+        }
+    } else if (m_into == Into::Answer && m_sectionLevel > 0 && level > m_sectionLevel) {
+        content(node);
+        return;
+    }
+    finishSection();
+    m_section = Draft{ImportedEntry::Kind::Section, plainText(node), {}, lineOf(node)};
+    m_sectionLevel = level;
+    m_sectionHasContent = false;
+    // The introduction keeps a heading that no question follows; the section the first
+    // question opens leaves it again.
+    m_sectionInIntroduction.reset();
+    if (m_into == Into::Introduction) {
+        m_sectionInIntroduction = m_introduction.size();
+        content(node);
+        return;
+    }
+    m_into = Into::Nowhere;
+    m_leftOutReported = false;
+}
+
+// The pending section, once the next heading of its level or the end shows what it holds: a
+// section still when nothing stands under it; a heading over prose alone stays where the
+// prose went, in the introduction or left out.
+void Reader::finishSection()
+{
+    if (!m_section || m_sectionHasContent)
+        return;
+    finishQuestion();
+    if (m_sectionInIntroduction && *m_sectionInIntroduction < m_introduction.size()) {
+        Piece &heading = m_introduction[*m_sectionInIntroduction];
+        if (heading.node)
+            cmark_node_free(heading.node);
+        m_introduction.erase(m_introduction.begin() + std::ptrdiff_t(*m_sectionInIntroduction));
+    }
+    m_sectionInIntroduction.reset();
+    if (!m_section->question.empty())
+        m_faq.entries.push_back({ImportedEntry::Kind::Section, std::move(m_section->question), {}, m_section->sourceLine});
+    m_section.reset();
+}
+
+void Reader::startQuestion(std::string question, Node at)
+{
+    finishQuestion();
+    m_sectionHasContent = false;
+    finishSection();
+    m_question = Draft{ImportedEntry::Kind::Question, std::move(question), {}, lineOf(at)};
+    m_leftOutReported = false;
+    m_into = Into::Answer;
+    m_inDetails = false;
+}
+
+// "**Question?** answer": the strong text asks, the rest of the paragraph answers.
+void Reader::boldParagraph(Node paragraph, Node strong)
+{
+    startQuestion(plainText(strong), paragraph);
+    cmark_node_free(strong);
+    Node next = cmark_node_first_child(paragraph);
+    while (next && (typeOf(next) == CMARK_NODE_SOFTBREAK || typeOf(next) == CMARK_NODE_LINEBREAK
+                    || (typeOf(next) == CMARK_NODE_TEXT && literalOf(next).find_first_not_of(" \t:") == std::string_view::npos))) {
+        cmark_node_free(next);
+        next = cmark_node_first_child(paragraph);
+    }
+    if (next && typeOf(next) == CMARK_NODE_TEXT) {
+        const std::string_view text = literalOf(next);
+        const std::string rest(text.substr(std::min(text.size(), text.find_first_not_of(" \t:"))));
+        cmark_node_set_literal(next, rest.c_str());
+    }
+    if (next)
+        content(paragraph, Source::Changed);
+    else
+        cmark_node_free(paragraph);
+}
+
+// A list of bold questions: each item that opens with one is a question, its other blocks
+// the answer; the items between belong to the answer before them.
+void Reader::list(Node node)
+{
+    bool asks = false;
+    for (Node item = cmark_node_first_child(node); item && !asks; item = cmark_node_next(item))
+        asks = itemAsks(item);
+    if (!asks) {
+        content(node);
+        return;
+    }
+    std::vector<Node> items;
+    for (Node item = cmark_node_first_child(node); item; item = cmark_node_next(item))
+        items.push_back(item);
+    for (const Node item : items) {
+        std::vector<Node> children;
+        for (Node child = cmark_node_first_child(item); child; child = cmark_node_next(child))
+            children.push_back(child);
+        const bool wholeQuestion = itemAsks(item) && !leadingQuestion(children[0]);
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            if (i == 0 && wholeQuestion) {
+                startQuestion(plainText(children[0]), children[0]);
+                cmark_node_free(children[0]);
+            } else if (i == 0 && leadingQuestion(children[0])) {
+                boldParagraph(children[0], leadingQuestion(children[0]));
+            } else {
+                content(children[i]);
+            }
+        }
+    }
+    cmark_node_free(node);
+}
+
+// "Q: question" up to a line that opens with "A:", which starts the answer.
+void Reader::qParagraph(Node paragraph)
+{
+    Node answerStart = nullptr;
+    for (Node child = cmark_node_first_child(paragraph); child; child = cmark_node_next(child)) {
+        const cmark_node_type type = typeOf(child);
+        Node next = cmark_node_next(child);
+        if ((type == CMARK_NODE_SOFTBREAK || type == CMARK_NODE_LINEBREAK) && next) {
+            std::string text;
+            if (typeOf(next) == CMARK_NODE_TEXT)
+                text = literalOf(next);
+            else
+                appendPlainText(text, next);
+            if (aMarker(text) > 0) {
+                answerStart = child;
+                break;
+            }
+        }
+    }
+    Node answer = nullptr;
+    if (answerStart) {
+        answer = cmark_node_new(CMARK_NODE_PARAGRAPH);
+        for (Node next = cmark_node_next(answerStart); next; next = cmark_node_next(answerStart))
+            cmark_node_append_child(answer, next);
+        cmark_node_free(answerStart);
+    }
+    const std::string text = plainText(paragraph);
+    startQuestion(tidiedQuestion(std::string_view(text).substr(qMarker(text))), paragraph);
+    cmark_node_free(paragraph);
+    if (answer)
+        content(answer);
+}
+
+void Reader::details(Node node)
+{
+    const std::string_view html = literalOf(node);
+    std::size_t after = 0;
+    std::string question = summaryOf(html, after);
+    startQuestion(std::move(question), node);
+    std::string_view rest = html.substr(after);
+    const std::size_t end = rest.find("</details>");
+    m_inDetails = end == std::string_view::npos;
+    raw(std::string(rest.substr(0, end)));
+    if (!m_inDetails)
+        m_into = Into::Nowhere;
+    cmark_node_free(node);
+}
+
+// Takes node out of the document: kept in a piece, or freed when it goes nowhere. A block of
+// the document itself keeps its source as it is; one taken out of a list item or changed is
+// written back by cmark.
+void Reader::content(Node node, Source source)
+{
+    const bool whole = source == Source::AsIs && cmark_node_parent(node) == m_document;
+    const auto first = std::size_t(cmark_node_get_start_line(node));
+    const auto last = std::size_t(cmark_node_get_end_line(node));
+    cmark_node_unlink(node);
+    std::vector<Piece> *pieces = m_into == Into::Answer ? &m_question->answer
+        : m_into == Into::Introduction                 ? &m_introduction
+                                                        : nullptr;
+    if (pieces && whole && first >= 1 && first <= last && last <= m_lineStarts.size()) {
+        const std::size_t end = last < m_lineStarts.size() ? m_lineStarts[last] : m_text.size();
+        pieces->push_back({nullptr, std::string(m_text.substr(m_lineStarts[first - 1], end - m_lineStarts[first - 1]))});
+        cmark_node_free(node);
+    } else if (pieces) {
+        pieces->push_back({node, {}});
+    } else {
+        if (!m_leftOutReported)
+            m_faq.leftOut.push_back({m_lineOffset + first, "text outside every question and answer, and what follows it"});
+        m_leftOutReported = true;
+        cmark_node_free(node);
+    }
+}
+
+void Reader::raw(std::string text)
+{
+    const std::string_view kept = trimmedOf(text, isSpaceOrBreak);
+    if (kept.empty() || m_into != Into::Answer)
+        return;
+    m_question->answer.push_back({nullptr, std::string(kept)});
+}
+
+} // namespace
+
+ImportedFaq readMarkdown(std::string_view utf8)
+{
+    if (utf8.starts_with("\xEF\xBB\xBF"))
+        utf8.remove_prefix(3);
+    std::size_t lineOffset = 0;
+    utf8.remove_prefix(frontMatterEnd(utf8, lineOffset));
+    const bool frontMatter = lineOffset > 0;
+    std::optional<Reader> reader;
+    for (const std::string_view chunk : chunksOf(utf8)) {
+        const OwnedNode document = parseCommonMark(chunk, CMARK_OPT_DEFAULT);
+        if (!document)
+            return {};
+        // The first part decides the layout: all of a FAQ of common size.
+        if (!reader)
+            reader.emplace(layoutOf(document.get()));
+        reader->read(document.get(), chunk, lineOffset, chunk.data() == utf8.data());
+        lineOffset += std::size_t(std::count(chunk.begin(), chunk.end(), '\n'));
+    }
+    ImportedFaq faq = reader ? reader->finish() : ImportedFaq{};
+    // Read after the front matter, which holds no line of the text.
+    if (faq.title.empty())
+        faq.title = firstLineTitle(utf8);
+    if (frontMatter)
+        faq.leftOut.insert(faq.leftOut.begin(), {1, "front matter"});
+    return faq;
+}
+

@@ -1,0 +1,282 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "importtext.h"
+
+#include "textnumbering.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <optional>
+#include <vector>
+
+using namespace textfaq;
+
+namespace {
+
+// Whether a line opens a mail header ("From: ...", "Newsgroups: ...").
+bool isHeaderLine(std::string_view text)
+{
+    static constexpr std::array<std::string_view, 16> Names = {
+        "from:", "newsgroups:", "date:", "message-id:", "archive-name:", "organization:", "followup-to:",
+        "reply-to:", "summary:", "keywords:", "expires:", "approved:", "path:", "references:", "last-modified:",
+        "posting-frequency:"};
+    return std::any_of(Names.begin(), Names.end(), [text](std::string_view n) { return startsWithCaseless(text, n); });
+}
+
+// The lines of the mail header a digest may open with: its first paragraph, when it has one.
+std::size_t headerEnd(const std::vector<Line> &lines)
+{
+    std::size_t i = 0;
+    while (i < lines.size() && lines[i].blank)
+        ++i;
+    const std::size_t first = i;
+    bool header = false;
+    for (; i < lines.size() && !lines[i].blank; ++i)
+        header = header || isHeaderLine(trimmedInLine(lines[i].text));
+    return header ? i : first;
+}
+
+// Questions on lines of their own, without a marker: a line that asks after a blank line,
+// its answer indented further; all at the indentation the first of them has.
+std::vector<Candidate> bareQuestions(const std::vector<Line> &lines, std::size_t from)
+{
+    std::vector<Candidate> bare;
+    for (std::size_t i = from; i < lines.size(); ++i) {
+        if (lines[i].blank || (i > 0 && !lines[i - 1].blank) || (!bare.empty() && lines[i].indent != lines[bare.front().line].indent))
+            continue;
+        Candidate c;
+        c.line = i;
+        c.asks = endsWithQuestionMark(lines[i].text);
+        c.end = wrappedEnd(lines, i, c.asks);
+        std::size_t answer = c.end;
+        while (answer < lines.size() && lines[answer].blank)
+            ++answer;
+        if (!c.asks || answer == lines.size() || lines[answer].indent <= lines[i].indent)
+            continue;
+        c.question = trimmedInLine(lines[i].text);
+        bare.push_back(c);
+    }
+    return bare;
+}
+
+struct Mark
+{
+    std::size_t line;
+    std::size_t end;
+    ImportedEntry::Kind kind;
+};
+
+// Marks of the style the text uses most: digest parts, "Q:" markers, numbers, bare lines.
+std::vector<Mark> styleMarks(const std::vector<Line> &lines, std::size_t from)
+{
+    std::vector<Candidate> numbered, asked, subjects;
+    for (std::size_t i = from; i < lines.size(); ++i) {
+        if (lines[i].blank)
+            continue;
+        if (std::optional<Candidate> c = candidateAt(lines, i)) {
+            auto &group = c->style == Style::Numbered ? numbered : c->style == Style::Subject ? subjects : asked;
+            group.push_back(*c);
+        }
+    }
+    dropListedQuestions(asked, lines);
+    dropWeak(numbered, lines);
+    dropContents(numbered, lines);
+    acceptNumbered(numbered, lines);
+    const auto questionCount = std::count_if(numbered.begin(), numbered.end(),
+                                             [](const Candidate &c) { return c.accepted && !c.section; });
+    const std::vector<Candidate> *chosen = &numbered;
+    if (subjects.size() >= 2 && std::ptrdiff_t(subjects.size()) >= questionCount / 2)
+        chosen = &subjects;
+    else if (!asked.empty() && std::ptrdiff_t(asked.size()) >= std::max<std::ptrdiff_t>(questionCount, 1))
+        chosen = &asked;
+    const std::vector<Candidate> bare = questionCount < 2 && asked.size() < 2 && subjects.size() < 2
+        ? bareQuestions(lines, from) : std::vector<Candidate>();
+    if (bare.size() >= 2)
+        chosen = &bare;
+    std::vector<Mark> marks;
+    for (const Candidate &c : *chosen) {
+        if (chosen != &numbered || c.accepted)
+            marks.push_back({c.line, c.section ? c.line + 1 : c.end,
+                             c.section ? ImportedEntry::Kind::Section : ImportedEntry::Kind::Question});
+    }
+    return marks;
+}
+
+// Underlined lines ("Installation" above "============") head sections; when asked for, those
+// that ask are questions.
+void addUnderlined(const std::vector<Line> &lines, std::size_t from, bool asking, std::vector<Mark> &marks)
+{
+    for (std::size_t i = std::max<std::size_t>(from, 1); i + 1 < lines.size(); ++i) {
+        const std::string_view text = trimmedInLine(lines[i].text);
+        const std::size_t rule = trimmedInLine(lines[i + 1].text).size();
+        if (lines[i].blank || !lines[i - 1].blank || !isRule(lines[i + 1].text) || isRule(text) || !hasLetter(text)
+            || rule + 2 < text.size() || rule > text.size() + 4 || text.size() >= 80)
+            continue;
+        const bool question = asking && endsWithQuestionMark(text);
+        marks.push_back({i, i + 2, question ? ImportedEntry::Kind::Question : ImportedEntry::Kind::Section});
+    }
+}
+
+// "Section A:  The Basics", "Chapter 2: Usage": named parts head sections.
+void addNamedSections(const std::vector<Line> &lines, std::size_t from, std::vector<Mark> &marks)
+{
+    for (std::size_t i = from; i < lines.size(); ++i) {
+        const std::string_view text = trimmedInLine(lines[i].text);
+        for (const std::string_view word : {"section ", "part ", "chapter "}) {
+            if (!startsWithCaseless(text, word) || lines[i].indent > 0)
+                continue;
+            const std::size_t name = text.find_first_of(".:", word.size());
+            if (name != std::string_view::npos && name <= word.size() + 4 && hasLetter(text.substr(name)))
+                marks.push_back({i, i + 1, ImportedEntry::Kind::Section});
+        }
+    }
+}
+
+// Entries between rules of one kind ("********"): the first paragraph after each rule asks.
+std::vector<Mark> ruledMarks(const std::vector<Line> &lines, std::size_t from)
+{
+    std::vector<std::size_t> rules;
+    for (std::size_t i = from; i < lines.size(); ++i) {
+        if (isRule(lines[i].text) && (rules.empty() || trimmedInLine(lines[i].text) == trimmedInLine(lines[rules[0]].text)))
+            rules.push_back(i);
+    }
+    std::vector<Mark> marks;
+    for (std::size_t r = 0; rules.size() >= 3 && r < rules.size(); ++r) {
+        std::size_t first = rules[r] + 1;
+        const std::size_t limit = r + 1 < rules.size() ? rules[r + 1] : lines.size();
+        while (first < limit && lines[first].blank)
+            ++first;
+        std::size_t end = first;
+        while (end < limit && !lines[end].blank && end < first + 3)
+            ++end;
+        if (first < limit && (end == limit || lines[end].blank))
+            marks.push_back({first, end, ImportedEntry::Kind::Question});
+    }
+    return marks;
+}
+
+// Marks of the style the text uses most; else underlined questions; else ruled entries.
+std::vector<Mark> findMarks(const std::vector<Line> &lines, std::size_t from)
+{
+    const auto questions = [](const std::vector<Mark> &marks) {
+        return std::count_if(marks.begin(), marks.end(), [](const Mark &m) { return m.kind == ImportedEntry::Kind::Question; });
+    };
+    std::vector<Mark> marks = styleMarks(lines, from);
+    if (questions(marks) >= 2) {
+        addUnderlined(lines, marks.front().line, false, marks);
+        // A named part just above the first question heads it too.
+        addNamedSections(lines, marks.front().line > 3 ? marks.front().line - 3 : 0, marks);
+    } else {
+        std::vector<Mark> underlined;
+        std::size_t title = from;
+        while (title < lines.size() && lines[title].blank)
+            ++title;
+        addUnderlined(lines, title + 1, true, underlined);
+        if (questions(underlined) > 0)
+            marks = std::move(underlined);
+        else if (questions(marks) == 0)
+            marks = ruledMarks(lines, from);
+    }
+    std::sort(marks.begin(), marks.end(), [](const Mark &a, const Mark &b) { return a.line < b.line; });
+    marks.erase(std::unique(marks.begin(), marks.end(), [](const Mark &a, const Mark &b) { return a.line == b.line; }),
+                marks.end());
+    return marks;
+}
+
+// The question's lines joined, its marker ("Q:", "Subject:") left out.
+std::string questionText(const std::vector<Line> &lines, const Mark &mark)
+{
+    const std::optional<Candidate> c = candidateAt(lines, mark.line);
+    std::string joined(c ? c->question : trimmedInLine(lines[mark.line].text));
+    for (std::size_t i = mark.line + 1; i < mark.end && !isRule(lines[i].text); ++i) {
+        joined += ' ';
+        joined += trimmedInLine(lines[i].text);
+    }
+    // Runs of blanks, from alignment or wrapping, as one.
+    std::string text;
+    for (const char ch : joined) {
+        const bool blank = isSpaceOrTab(ch);
+        if (!blank || (!text.empty() && text.back() != ' '))
+            text += blank ? ' ' : ch;
+    }
+    return text;
+}
+
+std::string expandedIndent(std::string_view text)
+{
+    std::string out;
+    std::size_t i = 0;
+    for (; i < text.size() && isSpaceOrTab(text[i]); ++i)
+        out.append(text[i] == '\t' ? 8 - out.size() % 8 : 1, ' ');
+    out += text.substr(i);
+    return out;
+}
+
+// The answer's lines as they stand, without their common indentation, an "A:" marker, the
+// blank lines around them or a rule that closes them.
+std::string answerText(const std::vector<Line> &lines, std::size_t first, std::size_t end)
+{
+    while (first < end && lines[first].blank)
+        ++first;
+    while (end > first && (lines[end - 1].blank || isRule(lines[end - 1].text)))
+        --end;
+    std::size_t indent = std::string_view::npos;
+    const bool marked = first < end && isAnswerMarker(trimmedInLine(lines[first].text));
+    for (std::size_t i = marked ? first + 1 : first; i < end; ++i) {
+        if (!lines[i].blank)
+            indent = std::min(indent, lines[i].indent);
+    }
+    std::string answer;
+    for (std::size_t i = first; i < end; ++i) {
+        if (i == first) {
+            const std::string_view text = trimmedInLine(lines[i].text);
+            answer += isAnswerMarker(text) ? afterAnswerMarker(text) : text;
+        } else if (!lines[i].blank) {
+            answer += '\n';
+            answer += std::string_view(expandedIndent(lines[i].text)).substr(std::min(indent, lines[i].indent));
+        } else {
+            answer += '\n';
+        }
+    }
+    return answer;
+}
+
+} // namespace
+
+std::string firstLineTitle(std::string_view utf8)
+{
+    const std::string_view text = utf8.substr(0, 4096);
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+        const std::size_t first = text.find_first_not_of(" \t#", start);
+        if (first < end)
+            return std::string(text.substr(first, end - first));
+        start = end + 1;
+    }
+    return {};
+}
+
+ImportedFaq readPlainText(std::string_view utf8)
+{
+    const std::vector<Line> lines = splitLines(utf8);
+    ImportedFaq faq;
+    const std::size_t start = headerEnd(lines);
+    for (std::size_t i = 0; i < lines.size() && faq.title.empty(); ++i) {
+        const std::string_view text = trimmedInLine(lines[i].text);
+        if (i < start && startsWithCaseless(text, "subject:"))
+            faq.title = trimmedInLine(text.substr(8));
+        else if (i >= start && !lines[i].blank)
+            faq.title = text;
+    }
+    if (faq.title.empty())
+        faq.title = firstLineTitle(utf8);
+    const std::vector<Mark> marks = findMarks(lines, start);
+    for (std::size_t m = 0; m < marks.size(); ++m) {
+        const std::size_t next = m + 1 < marks.size() ? marks[m + 1].line : lines.size();
+        ImportedEntry entry{marks[m].kind, questionText(lines, marks[m]), {}, marks[m].line + 1};
+        if (marks[m].kind == ImportedEntry::Kind::Question)
+            entry.answer = answerText(lines, std::min(marks[m].end, next), next);
+        faq.entries.push_back(std::move(entry));
+    }
+    return faq;
+}

@@ -1,0 +1,472 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "formats/export/anchors.h"
+#include "formats/export/manifest.h"
+
+#include <QTest>
+
+#include <chrono>
+#include <map>
+#include <set>
+#include <random>
+
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+class TestAnchors : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void anchorFromQuestion_data();
+    void anchorFromQuestion();
+    void duplicatesAndReserved();
+    void throughVersions_data();
+    void throughVersions();
+    void randomRounds();
+    void manyOfOneBase();
+    void manifestRoundTrip();
+    void manifestFaults_data();
+    void manifestFaults();
+};
+
+namespace {
+
+using Strings = std::vector<std::string>;
+// A version of a FAQ: question and answer of each block.
+using Version = std::vector<std::pair<std::string, std::string>>;
+using Versions = std::vector<Version>;
+
+std::vector<AnchorQuestion> questionsOf(const Version &version)
+{
+    std::vector<AnchorQuestion> questions;
+    for (const auto &[question, answer] : version)
+        questions.push_back({questionWords(question), answerHash(answer), !answer.empty(), questionTitle(question),
+                             textPrint(answer)});
+    return questions;
+}
+
+// Publishes each version in turn with the manifest of the one before, version v on day v + 1.
+Anchors publish(const Versions &versions)
+{
+    Anchors anchors;
+    for (std::size_t v = 0; v < versions.size(); ++v) {
+        const std::string today = "2026-01-0" + std::to_string(v + 1);
+        anchors = assignAnchors(questionsOf(versions[v]), parseManifest(formatManifest(anchors.manifest)),
+                                {"contents"}, today);
+    }
+    return anchors;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Strings)
+Q_DECLARE_METATYPE(Versions)
+
+void TestAnchors::anchorFromQuestion_data()
+{
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("anchor");
+
+    QTest::newRow("words") << "How do I save a file?" << "how-do-i-save-a-file";
+    QTest::newRow("Q number") << "Q3: Why?" << "why";
+    QTest::newRow("q number, no mark") << "q12 Why not" << "why-not";
+    QTest::newRow("number and dot") << "3. Why?" << "why";
+    QTest::newRow("section number") << "1.2) Why?" << "why";
+    QTest::newRow("section number, no mark") << "  1.2 Why?" << "why";
+    QTest::newRow("number and colon") << "12: Why?" << "why";
+    QTest::newRow("number in brackets") << "(4) Why?" << "why";
+    QTest::newRow("number that is a word") << "3D printers?" << "3d-printers";
+    QTest::newRow("number that counts") << "3 ways to save?" << "3-ways-to-save";
+    QTest::newRow("year") << "2024 results" << "2024-results";
+    QTest::newRow("number only") << "7." << "question";
+    QTest::newRow("punctuation runs") << "C++ -- and/or C#?!" << "c-and-or-c";
+    QTest::newRow("accents") << "Größe ÄNDERN, café" << "größe-ändern-café";
+    QTest::newRow("Cyrillic") << "Как УСТАНОВИТЬ?" << "как-установить";
+    QTest::newRow("Greek") << "Πώς ΑΠΟΘΗΚΕΎΩ;" << "πώς-αποθηκεύω";
+    QTest::newRow("CJK and full-width marks") << "保存するには？「はい」" << "保存するには-はい";
+    QTest::newRow("Hebrew and Arabic") << "שלום, مرحبا!" << "שלום-مرحبا";
+    QTest::newRow("zero-width and no-break spaces") << "a\u200Bb\u00A0c" << "a-b-c";
+    QTest::newRow("emoji") << "Fun 😀 facts" << "fun-facts";
+    QTest::newRow("apostrophe inside a word") << "Why can't I save?" << "why-cant-i-save";
+    QTest::newRow("typographic apostrophe") << "Why can’t I save?" << "why-cant-i-save";
+    QTest::newRow("quotes around words") << "'Save' and ‘load’ differ?" << "save-and-load-differ";
+    QTest::newRow("punctuation only") << "!!! ???" << "question";
+    QTest::newRow("empty") << "" << "question";
+    QTest::newRow("long, cut at a word")
+        << "How do I keep every anchor that was ever published working after I reword the question?"
+        << "how-do-i-keep-every-anchor-that-was-ever-published-working";
+    QTest::newRow("one long word") << QString(70, u'é') << QString(30, u'é');
+}
+
+void TestAnchors::anchorFromQuestion()
+{
+    QFETCH(QString, question);
+    QFETCH(QString, anchor);
+    QCOMPARE(QString::fromStdString(anchorBase(questionWords(question.toStdString()))), anchor);
+}
+
+void TestAnchors::duplicatesAndReserved()
+{
+    const Version version{{"Same?", "a"}, {"Same?", "b"}, {"Same 2", "c"}, {"Same!", "d"}, {"Contents", "e"}};
+    const Anchors anchors = assignAnchors(questionsOf(version), {}, {"contents"});
+    QCOMPARE(anchors.primary, (Strings{"same", "same-2", "same-2-2", "same-3", "contents-2"}));
+    QVERIFY(anchors.removed.empty());
+}
+
+void TestAnchors::throughVersions_data()
+{
+    QTest::addColumn<Versions>("versions");
+    QTest::addColumn<Strings>("primary");
+    // Each question's aliases joined by blanks.
+    QTest::addColumn<Strings>("aliases");
+    QTest::addColumn<Strings>("removed");
+
+    const Version v1{{"1. How do I install it?", "With apt."}, {"2. Is it free?", "Yes."}};
+    QTest::newRow("unchanged") << Versions{v1, v1} << Strings{"how-do-i-install-it", "is-it-free"}
+                               << Strings{"", ""} << Strings{};
+    QTest::newRow("reworded, same answer")
+        << Versions{v1, {{"1. How can one install the program?", "With apt."}, v1[1]}}
+        << Strings{"how-can-one-install-the-program", "is-it-free"} << Strings{"how-do-i-install-it", ""}
+        << Strings{};
+    QTest::newRow("renumbered and reordered")
+        << Versions{v1, {{"1. Is it free?", "Yes."}, {"2. How do I install it?", "With apt."}}}
+        << Strings{"is-it-free", "how-do-i-install-it"} << Strings{"", ""} << Strings{};
+    QTest::newRow("same question, new answer")
+        << Versions{v1, {{"How do I install it?", "With the package."}, v1[1]}}
+        << Strings{"how-do-i-install-it", "is-it-free"} << Strings{"", ""} << Strings{};
+    QTest::newRow("nearly the same question, new answer, is new")
+        << Versions{v1, {{"How do I install it on Debian?", "With the package."}, v1[1]}}
+        << Strings{"how-do-i-install-it-on-debian", "is-it-free"} << Strings{"", ""}
+        << Strings{"how-do-i-install-it"};
+    QTest::newRow("nearly the same question, same answer")
+        << Versions{v1, {{"How do I install it on Debian?", "With apt."}, v1[1]}}
+        << Strings{"how-do-i-install-it-on-debian", "is-it-free"} << Strings{"how-do-i-install-it", ""}
+        << Strings{};
+    QTest::newRow("reworded twice keeps both")
+        << Versions{v1, {{"How can I install it?", "With apt."}}, {{"Installing it", "With apt."}}}
+        << Strings{"installing-it"} << Strings{"how-can-i-install-it how-do-i-install-it"}
+        << Strings{"is-it-free"};
+    QTest::newRow("removed leads to the contents")
+        << Versions{v1, {v1[1]}} << Strings{"is-it-free"} << Strings{""} << Strings{"how-do-i-install-it"};
+    QTest::newRow("removed and added again")
+        << Versions{v1, {v1[1]}, v1} << Strings{"how-do-i-install-it", "is-it-free"} << Strings{"", ""}
+        << Strings{};
+    // Old links that once landed on the wrong question.
+    QTest::newRow("removed, then a question with nearly its words")
+        << Versions{v1, {v1[1]}, {v1[1], {"How do I uninstall it?", "With apt remove."}}}
+        << Strings{"is-it-free", "how-do-i-uninstall-it"} << Strings{"", ""} << Strings{"how-do-i-install-it"};
+    QTest::newRow("removed in the same run as a question with nearly its words is added")
+        << Versions{v1, {v1[1], {"How do I uninstall it?", "With apt remove."}}}
+        << Strings{"is-it-free", "how-do-i-uninstall-it"} << Strings{"", ""} << Strings{"how-do-i-install-it"};
+    QTest::newRow("two share an answer, one removed, the other reworded")
+        << Versions{{{"How do I install it?", "With apt."}, {"How do I get it?", "With apt."}},
+                    {{"How can I get it?", "With apt."}}}
+        << Strings{"how-can-i-get-it"} << Strings{""} << Strings{"how-do-i-install-it", "how-do-i-get-it"};
+    QTest::newRow("a copy above its original")
+        << Versions{{v1[0]}, {v1[0], v1[0]}} << Strings{"how-do-i-install-it-2", "how-do-i-install-it-3"}
+        << Strings{"", ""} << Strings{"how-do-i-install-it"};
+    QTest::newRow("a copy above its original, then edited")
+        << Versions{{v1[0]}, {v1[0], v1[0]}, {{"How do I remove it?", "With apt remove."}, v1[0]}}
+        << Strings{"how-do-i-remove-it", "how-do-i-install-it-4"} << Strings{"", ""}
+        << Strings{"how-do-i-install-it-2", "how-do-i-install-it-3", "how-do-i-install-it"};
+    QTest::newRow("one answer, two questions, neither like the old one")
+        << Versions{{{"Alpha beta gamma?", "Same."}}, {{"Delta epsilon?", "Same."}, {"Zeta eta?", "Same."}}}
+        << Strings{"delta-epsilon", "zeta-eta"} << Strings{"", ""} << Strings{"alpha-beta-gamma"};
+    QTest::newRow("new question does not take an alias")
+        << Versions{{{"Install?", "x"}}, {{"Setup?", "x"}}, {{"Setup?", "x"}, {"Install?", "y"}}}
+        << Strings{"setup", "install-2"} << Strings{"install", ""} << Strings{};
+    QTest::newRow("a question sharing few words is new")
+        << Versions{{{"How do I install it?", "x"}}, {{"How do I print a page on paper?", "y"}}}
+        << Strings{"how-do-i-print-a-page-on-paper"} << Strings{""} << Strings{"how-do-i-install-it"};
+    QTest::newRow("another question is new")
+        << Versions{v1, {v1[0], {"Does it run on phones?", "No."}}}
+        << Strings{"how-do-i-install-it", "does-it-run-on-phones"} << Strings{"", ""} << Strings{"is-it-free"};
+    QTest::newRow("empty answers match nothing")
+        << Versions{{{"Alpha?", ""}}, {{"Beta?", ""}}} << Strings{"beta"} << Strings{""} << Strings{"alpha"};
+}
+
+void TestAnchors::throughVersions()
+{
+    QFETCH(Versions, versions);
+    QFETCH(Strings, primary);
+    QFETCH(Strings, aliases);
+    QFETCH(Strings, removed);
+
+    const Anchors anchors = publish(versions);
+    QCOMPARE(anchors.primary, primary);
+    Strings joined;
+    for (const Strings &list : anchors.aliases) {
+        std::string line;
+        for (const std::string &alias : list)
+            line += (line.empty() ? "" : " ") + alias;
+        joined.push_back(line);
+    }
+    QCOMPARE(joined, aliases);
+    QCOMPARE(anchors.removed, removed);
+
+    // Every anchor published in any version is still an id of the last one.
+    Strings ids = anchors.removed;
+    for (std::size_t q = 0; q < primary.size(); ++q) {
+        ids.push_back(anchors.primary[q]);
+        ids.insert(ids.end(), anchors.aliases[q].begin(), anchors.aliases[q].end());
+    }
+    for (std::size_t v = 0; v < versions.size(); ++v) {
+        for (const std::string &id : publish(Versions(versions.begin(), versions.begin() + std::ptrdiff_t(v) + 1)).primary)
+            QVERIFY2(std::find(ids.begin(), ids.end(), id) != ids.end(), id.c_str());
+    }
+}
+
+namespace {
+
+// A question of the random rounds, with who it is: its identity outlives every edit.
+struct Item
+{
+    int id = 0;
+    std::vector<std::string> words;
+    std::string answer;
+};
+
+class Rounds
+{
+public:
+    explicit Rounds(unsigned seed) : m_random(seed)
+    {
+        for (int i = 0; i < 12; ++i)
+            m_items.push_back(fresh());
+    }
+
+    // One to three edits of the kinds a FAQ sees.
+    void edit()
+    {
+        for (int n = pick(3) + 1; n > 0; --n) {
+            const int kind = pick(8);
+            if (m_items.empty() || (kind == 4 && m_items.size() < 3)) {
+                m_items.push_back(fresh());
+                continue;
+            }
+            Item &item = m_items[pick(m_items.size())];
+            switch (kind) {
+            case 0: reword(item); break;
+            case 1: item.words = fresh().words; break;
+            case 2: item.answer = "Answer " + std::to_string(m_next++) + '.'; break;
+            case 3: std::swap(item, m_items[pick(m_items.size())]); break;
+            case 4: removeAt(pick(m_items.size())); break;
+            case 5: readd(); break;
+            case 6: insert(Item{m_next++, item.words, item.answer}); break;
+            default: insert(fresh()); break;
+            }
+        }
+        m_numbered = pick(4) != 0;
+    }
+
+    std::vector<AnchorQuestion> questions() const
+    {
+        Version version;
+        for (std::size_t k = 0; k < m_items.size(); ++k) {
+            std::string text = m_numbered ? std::to_string(k + 1) + ". " : "";
+            for (const std::string &w : m_items[k].words)
+                text += w + ' ';
+            version.emplace_back(text + "?", m_items[k].answer);
+        }
+        return questionsOf(version);
+    }
+    const std::vector<Item> &items() const { return m_items; }
+    std::vector<Item> everyItem() const
+    {
+        std::vector<Item> all = m_items;
+        all.insert(all.end(), m_removed.begin(), m_removed.end());
+        return all;
+    }
+
+private:
+    std::size_t pick(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(m_random); }
+    // Few words, so that questions share most of theirs.
+    std::string word() { return "w" + std::to_string(pick(12)); }
+    // Words and answers no question had before: a question given the words or the answer of
+    // one removed in the same run cannot be told from that one reworded.
+    Item fresh()
+    {
+        Item item{m_next++, {"how", "do", "i"}, {}};
+        do {
+            item.words.resize(3);
+            for (std::size_t n = 2 + pick(3); n > 0; --n)
+                item.words.push_back(word());
+        } while (!m_worded.insert(item.words).second);
+        // A few of the first answers are the same short one.
+        item.answer = pick(4) == 0 && m_next < 14 ? "Yes." : "Answer " + std::to_string(m_next) + '.';
+        return item;
+    }
+    void reword(Item &item)
+    {
+        std::vector<std::string> words = item.words;
+        for (int tries = 0; tries < 20; ++tries) {
+            words[3 + pick(words.size() - 3)] = word();
+            if (m_worded.insert(words).second) {
+                item.words = words;
+                return;
+            }
+        }
+    }
+    void insert(Item item) { m_items.insert(m_items.begin() + std::ptrdiff_t(pick(m_items.size() + 1)), std::move(item)); }
+    void removeAt(std::size_t k)
+    {
+        m_removed.push_back(m_items[k]);
+        m_items.erase(m_items.begin() + std::ptrdiff_t(k));
+    }
+    void readd()
+    {
+        if (m_removed.empty())
+            return;
+        const std::size_t k = pick(m_removed.size());
+        insert(m_removed[k]);
+        m_removed.erase(m_removed.begin() + std::ptrdiff_t(k));
+    }
+
+    std::mt19937 m_random;
+    std::vector<Item> m_items;
+    std::vector<Item> m_removed;
+    std::set<std::vector<std::string>> m_worded;
+    int m_next = 1;
+    bool m_numbered = true;
+};
+
+} // namespace
+
+// Every anchor ever published, followed through rounds of edits: it leads to the question it
+// led to before, or to the contents, never to another question. Copies of a question cannot be
+// told apart, so an anchor may pass to a copy that reads as its question did.
+void TestAnchors::randomRounds()
+{
+    using Text = std::pair<std::vector<std::string>, std::string>;
+    int links = 0;
+    int kept = 0;
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        Rounds rounds(seed);
+        Anchors anchors;
+        std::map<std::string, int> questionOf;
+        std::map<int, Text> before;
+        for (int round = 0; round < 50; ++round) {
+            if (round > 0)
+                rounds.edit();
+            anchors = assignAnchors(rounds.questions(), parseManifest(formatManifest(anchors.manifest)),
+                                    {"contents"}, "2026-01-01");
+            std::map<std::string, int> leadsTo;
+            for (const std::string &id : anchors.removed)
+                leadsTo[id] = 0;
+            for (std::size_t q = 0; q < rounds.items().size(); ++q) {
+                const int id = rounds.items()[q].id;
+                leadsTo[anchors.primary[q]] = id;
+                for (const std::string &alias : anchors.aliases[q])
+                    leadsTo[alias] = id;
+                questionOf.try_emplace(anchors.primary[q], id);
+            }
+            std::map<int, Text> now;
+            for (const Item &item : rounds.everyItem())
+                now[item.id] = {item.words, item.answer};
+            for (auto &[anchor, id] : questionOf) {
+                const auto it = leadsTo.find(anchor);
+                const std::string where = "seed " + std::to_string(seed) + ", round " + std::to_string(round) + ": #"
+                    + anchor;
+                QVERIFY2(it != leadsTo.end(), (where + " is gone").c_str());
+                ++links;
+                if (it->second == 0 || it->second == id) {
+                    kept += it->second == id;
+                    continue;
+                }
+                QVERIFY2(before.contains(id) && now[it->second] == before[id],
+                         (where + " leads to another question").c_str());
+                id = it->second;
+                ++kept;
+            }
+            before = std::move(now);
+        }
+    }
+    qInfo("%d of %d links led to their question, the others to the contents", kept, links);
+}
+
+// Anchors of one base cost no more than distinct ones: many questions reading "Q1", "Q2", ...
+// (all "question") or the same question take about the time of as many different questions.
+void TestAnchors::manyOfOneBase()
+{
+    constexpr int Count = 40000;
+    const auto fastest = [](const std::vector<AnchorQuestion> &questions) {
+        auto best = std::chrono::steady_clock::duration::max();
+        for (int run = 0; run < 3; ++run) {
+            const auto start = std::chrono::steady_clock::now();
+            const Anchors anchors = assignAnchors(questions, {}, {"contents"});
+            best = std::min(best, std::chrono::steady_clock::now() - start);
+        }
+        return best;
+    };
+    std::vector<AnchorQuestion> distinct;
+    std::vector<AnchorQuestion> numbered;
+    std::vector<AnchorQuestion> same;
+    for (int k = 1; k <= Count; ++k) {
+        const std::string n = std::to_string(k);
+        distinct.push_back(questionsOf({{"How do I use feature " + n + "?", "Answer " + n}}).front());
+        numbered.push_back(questionsOf({{"Q" + n, "Answer " + n}}).front());
+        same.push_back(questionsOf({{"How do I use feature?", "Answer " + n}}).front());
+    }
+    const auto floor = fastest(distinct);
+    // Far below the hundreds of times a search from "-2" at every question would take.
+    QVERIFY2(fastest(numbered) < 4 * floor, "numbered questions");
+    QVERIFY2(fastest(same) < 4 * floor, "the same question");
+    QCOMPARE(assignAnchors(numbered, {}, {}).primary.back(), "question-" + std::to_string(Count));
+}
+
+void TestAnchors::manifestRoundTrip()
+{
+    const Anchors anchors = publish({{{"Install?", "x"}, {"Free?", "y"}, {"", ""}}, {{"Setup?", "x"}, {"", ""}}});
+    QCOMPARE(anchors.manifest.size(), std::size_t(3));
+    QVERIFY(anchors.manifest.back().removed);
+    const std::string text = formatManifest(anchors.manifest);
+    QCOMPARE(parseManifest(text), anchors.manifest);
+    QCOMPARE(formatManifest(parseManifest(text)), text);
+    // Written on Windows, or with blank lines added by hand.
+    std::string edited;
+    for (const char c : text)
+        edited += c == '\n' ? std::string("\r\n\r\n") : std::string(1, c);
+    QCOMPARE(parseManifest(edited), anchors.manifest);
+}
+
+void TestAnchors::manifestFaults_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("unknown kind") << QByteArray("# c\nanswer\ta\t0000000000000000\ta\n") << "line 2 is not an anchor record";
+    QTest::newRow("short hash") << QByteArray("question\ta\t00\ta\n") << "line 1 is not an anchor record";
+    QTest::newRow("not hex") << QByteArray("question\ta\t000000000000000g\ta\n") << "line 1 is not an anchor record";
+    QTest::newRow("no anchor") << QByteArray("question\t\t0000000000000000\ta\n") << "line 1 is not an anchor record";
+    QTest::newRow("fields missing") << QByteArray("question\ta\n") << "line 1 is not an anchor record";
+    QTest::newRow("anchor that breaks a link") << QByteArray("question\ta)b\t0000000000000000\ta\n") << "line 1 is not an anchor record";
+    const QByteArray known = "question\t0000000000000000\t-\t-\t-\t-\twords\tWords?";
+    QTest::newRow("two records, one anchor") << known + "\ta\n" + known + "\tb\n# c\nremoved\tb\t0000000000000000\tw\n"
+                                             << "line 4: anchor b is on line 2 too";
+    QTest::newRow("one record, one anchor twice") << known + "\ta\ta\n" << "line 1: anchor a is on line 1 too";
+    QTest::newRow("anchor with a blank") << known + "\tmy anchor\n" << "line 1 is not an anchor record";
+    QTest::newRow("day not in the calendar") << QByteArray("question\t0000000000000000\t-\t2026-02-29\t-\t-\tw\tW\ta\n")
+                                             << "line 1 is not an anchor record";
+    QTest::newRow("unknown change") << QByteArray("question\t0000000000000000\t-\t-\t-\tedited\tw\tW\ta\n")
+                                    << "line 1 is not an anchor record";
+    QTest::newRow("text not UTF-8") << QByteArray("question\t0000000000000000\t-\t-\t-\t-\tw\t\xe9\ta\n")
+                                    << "line 1 is not an anchor record";
+    QTest::newRow("anchor not UTF-8") << QByteArray("question\t\xe9t\xe9\t0000000000000000\ta\n") << "line 1 is not an anchor record";
+}
+
+void TestAnchors::manifestFaults()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, message);
+    try {
+        parseManifest(text.toStdString());
+        QFAIL("no error");
+    } catch (const std::invalid_argument &e) {
+        QCOMPARE(QString::fromUtf8(e.what()), message);
+    }
+}
+
+QTEST_APPLESS_MAIN(TestAnchors)
+#include "tst_anchors.moc"

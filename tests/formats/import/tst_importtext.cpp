@@ -1,0 +1,223 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "formats/import/importtext.h"
+
+#include <QTest>
+
+#include <algorithm>
+#include <ctime>
+#include <string>
+
+class TestImportText : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void questions_data();
+    void questions();
+    void answers_data();
+    void answers();
+    void title_data();
+    void title();
+    void hostile_data();
+    void hostile();
+    void linearTime_data();
+    void linearTime();
+};
+
+namespace {
+
+QStringList outline(const ImportedFaq &faq)
+{
+    QStringList lines;
+    for (const ImportedEntry &e : faq.entries) {
+        const QString text = QString::fromStdString(e.question);
+        lines << (e.kind == ImportedEntry::Kind::Section ? "# " + text : text);
+    }
+    return lines;
+}
+
+std::string repeated(const std::string &piece, int times)
+{
+    std::string out;
+    out.reserve(piece.size() * std::size_t(times));
+    for (int i = 0; i < times; ++i)
+        out += piece;
+    return out;
+}
+
+double secondsToRead(const std::string &text)
+{
+    double best = 1e9;
+    for (int run = 0; run < 3; ++run) {
+        const std::clock_t start = std::clock();
+        const ImportedFaq faq = readPlainText(text);
+        best = std::min(best, double(std::clock() - start) / CLOCKS_PER_SEC);
+    }
+    return best;
+}
+
+} // namespace
+
+void TestImportText::questions_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("numbering styles")
+        << "T\n\n1. Why?\nA.\n\n2) How?\nB.\n\n(3) Where?\nC.\n\n3b. When?\nD.\n\n4.1 Who?\nE.\n"
+        << QStringList{"1. Why?", "2) How?", "(3) Where?", "3b. When?", "4.1 Who?"};
+    QTest::newRow("numbered sections above their questions")
+        << "T\n\n1. General\n\n1.1 What is it?\nA thing.\n\n1.2 Why?\nBecause.\n\n2. Usage\n\n2.1 How?\nSo.\n"
+        << QStringList{"# 1. General", "1.1 What is it?", "1.2 Why?", "# 2. Usage", "2.1 How?"};
+    QTest::newRow("bare numbers head the parts numbered below them only")
+        << "T\n\n1 Getting started\n\n1.1 What is it?\n\n   A tool. In\n   2000 people used it.\n\n"
+           "2 Keys\n\n2.1 Why?\n   3 keys\n   are missing.\n"
+        << QStringList{"# 1 Getting started", "1.1 What is it?", "# 2 Keys", "2.1 Why?"};
+    QTest::newRow("a parent with its own answer is a question")
+        << "T\n\n1.2 Where is it?\nOn the site.\n\n1.2.1 Are there mirrors?\nYes.\n"
+        << QStringList{"1.2 Where is it?", "1.2.1 Are there mirrors?"};
+    QTest::newRow("contents at the top, worded differently, skipped")
+        << "T\n\nContents\n 1. What is a widget\n 2. How to start it?\n\n1. What is a widget?\nA thing.\n\n"
+           "2. How do I start it?\nPress.\n"
+        << QStringList{"1. What is a widget?", "2. How do I start it?"};
+    QTest::newRow("numbers inside answers are not questions")
+        << "T\n\n1. Why so many?\nIn the year\n2000 people came.\nSteps:\n\n1. Open\n2. Close\n\n"
+           "    3. Indented\n\n2. Is it done?\nYes.\n"
+        << QStringList{"1. Why so many?", "2. Is it done?"};
+    QTest::newRow("indented numbered questions restart under sections")
+        << "T\n\n 1. General\n\n     1. What is it?\n\n        A thing.\n\n     2. Licence terms\n\n        GPL.\n\n"
+           " 2. Usage\n\n     1. How do I run it?\n\n        Steps:\n\n         1. Open it\n\n         2. Go\n"
+        << QStringList{"# 1. General", "1. What is it?", "2. Licence terms", "# 2. Usage", "1. How do I run it?"};
+    QTest::newRow("lettered numbers under named sections, contents skipped")
+        << "T\n\nContents:\n\nSection A:  Basics\n\nA1) What is it?\nA2) Where is\n    it?\n\n----\n"
+           "Section A:  Basics\n\nA1)  What is it?\n\nA shell.\n\nA2) Where is\n   it?\n\nHere.\n\n"
+           "Section B:  Use\n\nB1) How?\n\nSo.\n"
+        << QStringList{"# Section A: Basics", "A1) What is it?", "A2) Where is it?", "# Section B: Use", "B1) How?"};
+    QTest::newRow("gaps in the numbering")
+        << "T\n\n4.3. Why?\nA.\n\n4.10. How do I?\nB.\n\n5. Last\n\n5.1. What?\nC.\n"
+        << QStringList{"4.3. Why?", "4.10. How do I?", "# 5. Last", "5.1. What?"};
+    QTest::newRow("wrapped questions joined")
+        << "T\n\n1.1 How do I make the widget\n    hum at night?\n\n    Pet it.\n\n"
+           "1.2. My program dies. Valgrind reports\nleaks at exit.\n\nRelax.\n"
+        << QStringList{"1.1 How do I make the widget hum at night?",
+                       "1.2. My program dies. Valgrind reports leaks at exit."};
+    QTest::newRow("Q and A pairs, numbered or not")
+        << "T\n\nQ: Is it free?\nA: Yes.\nQ1. Really\nfree?\nA: Yes.\nQuestion: Sure?\nAnswer: Sure.\n"
+        << QStringList{"Is it free?", "Q1. Really free?", "Sure?"};
+    QTest::newRow("listed Q: questions above the answered ones")
+        << "T\n\nQ: Is it free?\nQ: Why?\nQ: How?\n\nAnswers\n\nQ: Is it free of charge?\nA: Yes.\n\nQ: Why?\nA: So.\n"
+           "Q: How?\nA: Thus.\n"
+        << QStringList{"Is it free of charge?", "Why?", "How?"};
+    QTest::newRow("two questions sharing one answer")
+        << "T\n\nQ. Why does it say sid\non testing?\n\nQ. Why does it say sid on unstable?\n\nA. Both.\n\nQ. How?\nA. So.\n"
+        << QStringList{"Why does it say sid on testing?", "Why does it say sid on unstable?", "How?"};
+    QTest::newRow("digest parts after a mail header")
+        << "From: a@b\nSubject: comp.x FAQ\nNewsgroups: comp.x\n\n1.1) Why? (contents)\n\n"
+           "Subject: 1.1) Why?\n\nBecause.\n\n---\n\nSubject: 1.2) How?\n\nThus.\n"
+        << QStringList{"1.1) Why?", "1.2) How?"};
+    QTest::newRow("bare questions with indented answers")
+        << "T\n\nWhy is it slow?\n\n\tOld disk.\n\nIs that so?\nA line, not an answer.\n\nHow do I stop it?\n\tPress q.\n"
+        << QStringList{"Why is it slow?", "How do I stop it?"};
+    QTest::newRow("underlined questions and sections")
+        << "FAQ\n---\n\nGeneral\n=======\n\nWhy use it?\n===========\n\nBecause.\n"
+        << QStringList{"# General", "Why use it?"};
+    QTest::newRow("entries between rules")
+        << "Intro.\n\n****\n\nKeys do not work.\n\nUse the map.\n\n****\n\nColours are wrong.\n\nSet TERM.\n\n****\n"
+        << QStringList{"Keys do not work.", "Colours are wrong."};
+    QTest::newRow("no questions") << "Just\nsome text.\n" << QStringList{};
+}
+
+void TestImportText::questions()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, expected);
+    QCOMPARE(outline(readPlainText(text.toStdString())), expected);
+}
+
+void TestImportText::answers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("answer");
+
+    QTest::newRow("common indentation removed, inner kept")
+        << "1. Q?\n\n    First.\n      inner\n\n    Last.\n" << "First.\n  inner\n\nLast.";
+    QTest::newRow("tabs count to the next stop")
+        << "1. Q?\n\tFirst.\n\t    more\n" << "First.\n    more";
+    QTest::newRow("answer marker and closing rule dropped")
+        << "Q: Q?\nA:   First\n   second\n\n------\n\nQ: R?\nA: x\n" << "First\nsecond";
+    QTest::newRow("CR LF lines") << "1. Q?\r\n  a\r\n  b\r\n" << "a\nb";
+}
+
+void TestImportText::answers()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, answer);
+    const ImportedFaq faq = readPlainText(text.toStdString());
+    QVERIFY(!faq.entries.empty());
+    QCOMPARE(QString::fromStdString(faq.entries.front().answer), answer);
+}
+
+void TestImportText::title_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("first line with text") << "\n  The FAQ  \n\n1. Q?\n" << "The FAQ";
+    QTest::newRow("subject of a mail header") << "Path: x\nSubject: The FAQ\n\nbody\n" << "The FAQ";
+    QTest::newRow("mail header only") << "Path: x\nFrom: y\n\n" << "Path: x";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestImportText::title()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, title);
+    QCOMPARE(QString::fromStdString(readPlainText(text.toStdString()).title), title);
+}
+
+void TestImportText::hostile_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("binary") << QByteArray("\0\xFF\r\r\n1.\0 ?\n\x80Q:\n", 15);
+    QTest::newRow("markers without text") << QByteArray("1.\n(\n(1\n[2]\nQ:\nA:\nSubject:\n1.2.3.4.5.6 x?\n");
+    QTest::newRow("numbers too long") << QByteArray("99999999999999999999. Why?\n1.99999999999. How?\n");
+}
+
+void TestImportText::hostile()
+{
+    QFETCH(QByteArray, bytes);
+    const ImportedFaq faq = readPlainText(bytes.toStdString());
+    for (const ImportedEntry &e : faq.entries)
+        QVERIFY(!e.question.empty());
+}
+
+// Each shape read at two sizes: a quadratic reader takes 16 times as long at four times the
+// size. Processor time, so that other work on the machine does not count.
+void TestImportText::linearTime_data()
+{
+    QTest::addColumn<QString>("piece");
+
+    QTest::newRow("one long line") << "x";
+    QTest::newRow("short lines") << "a\n";
+    QTest::newRow("numbered questions") << "1. Why?\nBecause.\n\n";
+    QTest::newRow("repeated numbers") << "1. Why?\n";
+    QTest::newRow("blank lines") << "\n";
+    QTest::newRow("deepening numbers after blanks") << "\n\n\n   1. a\n";
+    QTest::newRow("rules") << "****\nx\n";
+    QTest::newRow("bare questions") << "\nWhy?\n  x\n";
+}
+
+void TestImportText::linearTime()
+{
+    QFETCH(QString, piece);
+    // Large enough that a busy machine's noise stays small beside the reading itself.
+    const int times = 1500000 / int(piece.size());
+    const std::string start = "T\n\n1. First?\n\n";
+    const double base = secondsToRead(start + repeated(piece.toStdString(), times));
+    const double four = secondsToRead(start + repeated(piece.toStdString(), times * 4));
+    QVERIFY2(four < 8 * base + 0.1, qPrintable(QString("%1 s at n, %2 s at 4n").arg(base).arg(four)));
+}
+
+QTEST_APPLESS_MAIN(TestImportText)
+#include "tst_importtext.moc"
