@@ -86,11 +86,13 @@ public:
 
     // Told of every edit of the text's copy the user or a command makes, before control
     // returns to the event loop; a load, a clear or a recovery replaces the whole text and is
-    // not told. From then on, loads and saves also take the file's stamp. encodingChanged is
-    // told when the user makes the text UTF-8.
+    // not told. encodingChanged is told when the user makes the text UTF-8.
     void setEditRecorder(StoreEdit recorder, std::function<void(Encoding)> encodingChanged = {});
     // The stamp of the file last loaded or saved; nothing after a clear or a recovery.
     const std::optional<FileStamp> &fileStamp() const;
+    // Whether another program changed the file since the text was loaded from it or saved to
+    // it: false after a clear or a recovery, and for a file that is gone.
+    bool changedOnDisk(const std::string &fileName) const;
 
     // Throws EInvalidOperation "Text exceeds memo capacity" unless the text, with removed
     // taken out and added put in, stays within capacity.
