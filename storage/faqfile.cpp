@@ -120,6 +120,10 @@ std::string readFaqFile(const std::string &name, std::size_t capacity)
 
 bool changedOnDisk(const std::string &name, const FileStamp &stamp, std::size_t capacity)
 {
+    // Something else in its place, a folder say, is for the save to fail on and report.
+    struct stat status {};
+    if (::stat(name.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return false;
     const std::optional<FileStamp> now = fileStampOf(name, stamp.checksum);
     if (!now)
         return false;

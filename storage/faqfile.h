@@ -24,6 +24,7 @@ std::string readFaqFile(const std::string &name, std::size_t capacity = MemoCapa
 
 // Whether the file's bytes, as read, are no longer those the stamp was taken of. The bytes are
 // read only when its size is the same but its time or inode are not, as after a touch or a
-// save by another program; a file that is gone, or cannot be looked at, has not changed.
+// save by another program. A file that is gone, cannot be looked at or is no regular file
+// has not changed: Save writes it again, or fails on it.
 bool changedOnDisk(const std::string &name, const FileStamp &stamp,
                    std::size_t capacity = MemoCapacity);

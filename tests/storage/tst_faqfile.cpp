@@ -18,7 +18,7 @@
 #include <sys/stat.h>
 
 // What another program did to the file after it was loaded.
-enum class Outside { Nothing, Touched, Rewritten, Appended, ReplacedAlike, Removed };
+enum class Outside { Nothing, Touched, Rewritten, Appended, ReplacedAlike, Removed, Folder };
 Q_DECLARE_METATYPE(Outside)
 
 class TestFaqFile : public QObject
@@ -139,6 +139,7 @@ void TestFaqFile::changedOnDisk_data()
     // Size and time as before: only the inode tells, and the bytes then show it.
     QTest::newRow("replaced by another file of the same size and time") << Outside::ReplacedAlike << true;
     QTest::newRow("removed") << Outside::Removed << false;
+    QTest::newRow("a folder in its place") << Outside::Folder << false;
 }
 
 void TestFaqFile::changedOnDisk()
@@ -178,6 +179,10 @@ void TestFaqFile::changedOnDisk()
         break;
     case Outside::Removed:
         QVERIFY(QFile::remove(QStringLiteral("faq.txt")));
+        break;
+    case Outside::Folder:
+        QVERIFY(QFile::remove(QStringLiteral("faq.txt")));
+        QVERIFY(QDir().mkdir(QStringLiteral("faq.txt")));
         break;
     }
     QCOMPARE(::changedOnDisk("faq.txt", *stamp), changed);
