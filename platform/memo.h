@@ -159,6 +159,12 @@ public:
     enum class Lacking { Ask, QuestionMark };
     Lacking lacking() const { return m_lacking; }
     void setLacking(Lacking lacking) { m_lacking = lacking; }
+    // Where Ctrl+End goes: the very end, or, where a final line break only ends the last line
+    // as in a block's lines, the end of that line, so that what is typed there goes on it.
+    enum class TextEnd { AfterBreak, LastLine };
+    void setTextEnd(TextEnd end) { m_textEnd = end; }
+    // The end of the last line: before a final line break, if any.
+    int lastLineEnd() const;
 
     // Replaces the selection as typing would; throws EInvalidOperation, changing nothing,
     // when the text would exceed the capacity, and EAbort when the user calls it off.
@@ -280,6 +286,7 @@ private:
     bool m_pieced = false;
     int m_lineCount = 1;
     Lacking m_lacking = Lacking::Ask;
+    TextEnd m_textEnd = TextEnd::AfterBreak;
     TextMarks *m_marks = new TextMarks(this, MarkScope::None);
     QuestionIndex m_index;
     NearMisses m_nearMisses;

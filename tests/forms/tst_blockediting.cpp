@@ -30,6 +30,8 @@ private Q_SLOTS:
     void cancelAndCloseDropTheEdit();
     void addWhileEditingAddsNew();
     void editWhileOpenAppends();
+    void typingAtTheEndGoesOnTheLastLine_data();
+    void typingAtTheEndGoesOnTheLastLine();
     void okAfterTheBlockChangedAdds_data();
     void okAfterTheBlockChangedAdds();
     void editOfMissingBlockAdds();
@@ -179,6 +181,49 @@ void TestBlockEditing::editWhileOpenAppends()
     QAForm->EditDoneClick();
     QCOMPARE(allLines(*FAQForm->FAQtext),
              (Strings{"T", S, "q1", D, "a1", S, "q1", "q2", D, "a1", "a2"}));
+}
+
+void TestBlockEditing::typingAtTheEndGoesOnTheLastLine_data()
+{
+    QTest::addColumn<Strings>("answer");
+    QTest::addColumn<bool>("ctrlEnd");
+    QTest::addColumn<Strings>("typed");
+
+    QTest::newRow("lines, Ctrl+End") << Strings{"a1", "a2"} << true << Strings{"a1", "a2x"};
+    QTest::newRow("lines, as the editor opens") << Strings{"a1", "a2"} << false << Strings{"a1", "a2x"};
+    QTest::newRow("an empty last line, Ctrl+End") << Strings{"a", ""} << true << Strings{"a", "x"};
+    QTest::newRow("an empty last line, as the editor opens") << Strings{"a", ""} << false << Strings{"a", "x"};
+    QTest::newRow("no answer, Ctrl+End") << Strings{} << true << Strings{"x"};
+}
+
+// The block's last line break is no line of the memo's: what is typed at the end of the
+// answer, or of the question, goes on its last line.
+void TestBlockEditing::typingAtTheEndGoesOnTheLastLine()
+{
+    QFETCH(Strings, answer);
+    QFETCH(bool, ctrlEnd);
+    QFETCH(Strings, typed);
+
+    Strings text{"T", S, "q1", "q2", D};
+    text.insert(text.end(), answer.begin(), answer.end());
+    text.insert(text.end(), {S, "q3", D, "a3"});
+    openText(text);
+    select(1);
+    FAQForm->EditButClick();
+    for (Memo *memo : {QAForm->Question, QAForm->Answer}) {
+        if (ctrlEnd) {
+            // Away from the end first, so that the key has to bring the caret back.
+            memo->moveCursor(QTextCursor::Start);
+            QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+        }
+        QTest::keyClicks(memo, u"x"_s);
+    }
+    QAForm->EditDoneClick();
+
+    Strings expected{"T", S, "q1", "q2x", D};
+    expected.insert(expected.end(), typed.begin(), typed.end());
+    expected.insert(expected.end(), {S, "q3", D, "a3"});
+    QCOMPARE(allLines(*FAQForm->FAQtext), expected);
 }
 
 enum class Meanwhile { RemoveEarlierBlock, TypeIntoBlock, New, OpenEqualText };
