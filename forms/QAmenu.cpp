@@ -237,13 +237,16 @@ void TQAForm::EditDoneClick()
     if (!m_text)
         return;
     Memo &text = *m_text;
-    // Asked before anything changes: Cancel leaves the text as it was and the editor open.
-    if (!text.confirmCharacters(Question->toPlainText() + QLatin1Char('\n') + Answer->toPlainText()))
-        throw EAbort();
-    const Block edited{seenLines(*Question, text.encoding()), seenLines(*Answer, text.encoding())};
     const std::optional<Block> read = readInTextEncoding();
     const bool unchangedSinceRead = EditItem > 0 && read && m_readDocumentShown
                                     && ReadBlock(text, EditItem) == read;
+    // Asked before anything changes: Cancel leaves the text as it was and the editor open.
+    const bool addedAsNew = EditItem > 0 && read && !unchangedSinceRead;
+    if (addedAsNew && !confirmAddAsNew())
+        throw EAbort();
+    if (!text.confirmCharacters(Question->toPlainText() + QLatin1Char('\n') + Answer->toPlainText()))
+        throw EAbort();
+    const Block edited{seenLines(*Question, text.encoding()), seenLines(*Answer, text.encoding())};
     // Refused before the first line changes, so the text is never left half written.
     text.requireRoom(unchangedSinceRead ? blockSize(text, EditItem) : TextSize{},
                      writtenSize(edited));
@@ -255,6 +258,23 @@ void TQAForm::EditDoneClick()
     Question->clear();
     Answer->clear();
     close();
+    if (addedAsNew)
+        Q_EMIT blockAdded(text.questionIndex().entryCount() - 1);
+}
+
+bool TQAForm::confirmAddAsNew()
+{
+    QString question;
+    if (m_read && !m_read->question.empty())
+        question = m_readEncoding.decodeLine(m_read->question.front());
+    return Dialogs::current().askChoice(
+               applicationTitle(),
+               tr("'%1' was changed in the text after you opened it. Add your edit as a new "
+                  "block at the end?")
+                   .arg(question),
+               //: The button: add the edited question and answer as a new block.
+               {tr("&Add"), tr("&Cancel")})
+           == 0;
 }
 
 void TQAForm::CancelButClick()

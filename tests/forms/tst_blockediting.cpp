@@ -34,6 +34,7 @@ private Q_SLOTS:
     void typingAtTheEndGoesOnTheLastLine();
     void okAfterTheBlockChangedAdds_data();
     void okAfterTheBlockChangedAdds();
+    void okAfterTheBlockChangedCancelled();
     void editOfMissingBlockAdds();
     void removeDeletesLineByLine();
     void blockButtonsNeedASelection();
@@ -247,8 +248,11 @@ void TestBlockEditing::okAfterTheBlockChangedAdds_data()
         << Strings{"T", S, "q1", D, "a1", S, "q2", D, "a2", S, "q3", D, "a3", S, "edited", D, "a"};
 }
 
+const QString AddAsNew = u"Nobrex 1.0|'q2' was changed in the text after you opened it. Add your "
+                         "edit as a new block at the end?|&Add|&Cancel"_s;
+
 // The editor is not modal: when block EditItem no longer holds what was read, Ok must not
-// overwrite whatever block now has that number.
+// overwrite whatever block now has that number. It says so, and Add selects the new block.
 void TestBlockEditing::okAfterTheBlockChangedAdds()
 {
     QFETCH(Meanwhile, meanwhile);
@@ -279,9 +283,35 @@ void TestBlockEditing::okAfterTheBlockChangedAdds()
         openText(text);
         break;
     }
-    QAForm->EditDoneClick();
+    dialogs.choices = {0};
+    QAForm->EditDone->trigger();
+    QCOMPARE(dialogs.questions, QStringList{AddAsNew});
     QCOMPARE(allLines(*FAQForm->FAQtext), expected);
     QVERIFY(!QAForm->isVisible());
+    QCOMPARE(FAQForm->FaqList->selectedIndex(), FAQForm->FaqList->count() - 1);
+    QCOMPARE(FAQForm->FAQtext->questionIndex().blockAt(FAQForm->FAQtext->textCursor().blockNumber()),
+             FAQForm->FaqList->count() - 1);
+}
+
+void TestBlockEditing::okAfterTheBlockChangedCancelled()
+{
+    const Strings text{"T", S, "q1", D, "a1", S, "q2", D, "a2"};
+    openText(text);
+    select(2);
+    FAQForm->EditButClick();
+    setMemo(QAForm->Answer, {"edited"});
+    select(1);
+    FAQForm->RemoveClick();
+    const Strings changed = allLines(*FAQForm->FAQtext);
+
+    dialogs.choices = {1};
+    QAForm->EditDone->trigger();
+    QCOMPARE(dialogs.questions, QStringList{AddAsNew});
+    QCOMPARE(allLines(*FAQForm->FAQtext), changed);
+    QVERIFY(QAForm->isVisible());
+    QCOMPARE(allLines(*QAForm->Question), Strings{"q2"});
+    QCOMPARE(allLines(*QAForm->Answer), Strings{"edited"});
+    QVERIFY(dialogs.errors.isEmpty());
 }
 
 void TestBlockEditing::editOfMissingBlockAdds()
@@ -406,11 +436,15 @@ void TestBlockEditing::okWritesTheCharactersSeenInTheTextNowShown()
     select(1);
     FAQForm->EditButClick();
     openText(okIn);
-    // Asked about what the text shown lacks, the user keeps "?" in its place.
+    // The edit goes in as a new block, which the user agrees to, and, asked about what the
+    // text shown lacks, the user keeps "?" in its place.
+    dialogs.choices = {0};
     const bool lacks = FAQForm->FAQtext->encoding() != Encoding::utf8();
     if (lacks)
-        dialogs.choices = {1};
+        dialogs.choices.push_back(1);
     QAForm->EditDoneClick();
-    QCOMPARE(dialogs.questions.size(), lacks ? 1 : 0);
+    QCOMPARE(dialogs.questions.size(), lacks ? 2 : 1);
+    // The question named as it was read.
+    QVERIFY(dialogs.questions[0].startsWith(u"Nobrex 1.0|'Qu\u00e9?' was changed in the text"_s));
     QCOMPARE(allLines(*FAQForm->FAQtext), added);
 }
