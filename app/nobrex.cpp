@@ -5,6 +5,7 @@
 #include "forms/FAQmain.h"
 #include "forms/QAmenu.h"
 #include "platform/guard.h"
+#include "platform/listbox.h"
 #include "platform/translations.h"
 
 #include <QApplication>
@@ -25,6 +26,8 @@ void createForms()
     QObject::connect(QAForm, &TQAForm::utf8Chosen, FAQForm, guarded(FAQForm, &TFAQForm::useUtf8));
     QObject::connect(QAForm, &TQAForm::questionMarksChosen, FAQForm,
                      guarded(FAQForm, &TFAQForm::keepQuestionMarks));
+    QObject::connect(QAForm, &TQAForm::blockAdded, FAQForm,
+                     [](int k) noexcept { runGuarded([&] { FAQForm->FaqList->setSelectedIndex(k); }); });
 }
 
 void destroyForms()

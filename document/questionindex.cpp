@@ -28,6 +28,7 @@ void QuestionIndex::rebuild(const Lines &lines)
             m_separators.push_back(i);
     }
     m_lastChange = {0, oldCount, entryCount()};
+    m_lastTouched = {};
     ++m_revision;
 }
 
@@ -42,6 +43,7 @@ void QuestionIndex::rebuild(std::string_view text)
         ++i;
     });
     m_lastChange = {0, oldCount, entryCount()};
+    m_lastTouched = {};
     ++m_revision;
 }
 
@@ -55,6 +57,7 @@ EntryChange QuestionIndex::update(const Lines &lines, int first, int removed, in
     ++m_revision;
     if (removed == 0 && added == 0) {
         m_lastChange = {};
+        m_lastTouched = {};
         return m_lastChange;
     }
 
@@ -81,7 +84,30 @@ EntryChange QuestionIndex::update(const Lines &lines, int first, int removed, in
     const int oldEnd = after + 1;
     const int newEnd = replacedFrom + static_cast<int>(found.size()) + 1;
     m_lastChange = {firstEntry, oldEnd - firstEntry, newEnd - firstEntry};
+    // The line before the change too: lines removed from the end of a block leave no line of
+    // their own behind.
+    m_lastTouched = {blockAt(std::max(first - 1, 0)), blockAt(first + std::max(added, 1) - 1)};
     return m_lastChange;
+}
+
+bool QuestionIndex::isSection(const Lines &lines, int k) const
+{
+    const std::optional<int> separator = separatorLine(k);
+    if (!separator)
+        return false;
+    const std::optional<int> next = separatorLine(k + 1);
+    const int end = next ? *next : lines.count();
+    // Blank lines do not count, and a third line that is not blank never makes a heading: the
+    // heads of at most three lines tell, each long enough to hold the mark and a name.
+    constexpr std::size_t Enough = 4096;
+    std::vector<std::string> told;
+    for (int i = *separator + 1; i < end && told.size() < 3; ++i) {
+        std::string head = lines.lineHead(i, Enough).bytes;
+        if (!head.empty())
+            told.push_back(std::move(head));
+    }
+    std::vector<std::string_view> views(told.begin(), told.end());
+    return isSectionHeading(views);
 }
 
 std::string QuestionIndex::entry(const Lines &lines, int k, std::size_t limit) const

@@ -47,14 +47,28 @@ public:
     int blockAt(int line) const;
     // Entry k of the index over lines, or its first limit bytes; "" for k out of range.
     std::string entry(const Lines &lines, int k, std::size_t limit = std::string::npos) const;
+    // Whether block k is a section heading (isSectionHeading), read only as far as it takes to
+    // tell; false for the title, entry 0, and for k out of range.
+    bool isSection(const Lines &lines, int k) const;
 
     // Counts rebuilds and updates, so that a follower can tell whether lastChange() is the
     // only change it missed.
     int revision() const { return m_revision; }
     EntryChange lastChange() const { return m_lastChange; }
+    // The blocks [first, last] whose lines the last update touched, numbered as after it, a
+    // block either side at most too many: a block may become a section, or stop being one,
+    // by an edit of a line that is not its entry. Nothing (last < first) after a rebuild or
+    // an update that changed nothing.
+    struct Blocks
+    {
+        int first = 0;
+        int last = -1;
+    };
+    Blocks lastTouched() const { return m_lastTouched; }
 
 private:
     std::vector<int> m_separators;
     int m_revision = 0;
     EntryChange m_lastChange;
+    Blocks m_lastTouched;
 };

@@ -21,6 +21,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QMenuBar>
 #include <QPushButton>
@@ -410,11 +411,28 @@ void TFAQForm::SaveClick()
 {
     // Cancelling the dialog ends the command and, through EAbort, whatever prompted it, so
     // that a Yes is never followed by losing the text the user wanted saved.
-    if (SaveDialog.FileName() == Untitled && !SaveDialog.Execute())
-        throw EAbort();
+    if (SaveDialog.FileName() == Untitled) {
+        if (!SaveDialog.Execute())
+            throw EAbort();
+    } else {
+        confirmSaveOverChange();
+    }
     FAQtext->save(SaveDialog.FileName().toStdString());
     FAQtext->setModified(false);
     setCurrentFile(SaveDialog.FileName(), Became::Saved);
+}
+
+void TFAQForm::confirmSaveOverChange()
+{
+    const QString name = SaveDialog.FileName();
+    if (!FAQtext->changedOnDisk(name.toStdString()))
+        return;
+    const int save = Dialogs::current().askChoice(
+        applicationTitle(),
+        tr("'%1' has changed on disk since it was opened. Save over it?").arg(QFileInfo(name).fileName()),
+        {tr("&Save"), tr("&Cancel")});
+    if (save != 0)
+        throw EAbort();
 }
 
 void TFAQForm::NewClick()

@@ -102,6 +102,9 @@ private:
     // Asks whether to save a modified text; Yes saves, and cancelling either the question
     // or the save dialog calls the whole command off (EAbort).
     void promptToSave();
+    // Asks before Save writes over a file another program changed since it was loaded or
+    // saved here; Cancel calls the save off (EAbort), writing nothing.
+    void confirmSaveOverChange();
     void applyCaption();
     // How the text shown became the document, which decides what setCurrentFile renews.
     enum class Became { Loaded, Manual, SavedAs, Saved };

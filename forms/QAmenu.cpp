@@ -91,6 +91,10 @@ void TQAForm::createMemos()
     Answer->setPlaceholderText(tr("Answer"));
     Answer->setAccessibleName(tr("Answer"));
     Answer->marks().setScope(MarkScope::Separators);
+    // Filled from a block, each memo ends with the line break of the block's last line, shown
+    // as an empty line after it; Ctrl+End goes to the end of that last line instead.
+    for (Memo *memo : {Question, Answer})
+        memo->setTextEnd(Memo::TextEnd::LastLine);
     layout->addWidget(Question);
     layout->addWidget(Answer, 1);
     setCentralWidget(client);
@@ -125,9 +129,7 @@ void TQAForm::showEditor()
     // Whichever box had the keyboard last time, an edit starts at the end of the question:
     // after its last line, not after the line break that appending lines leaves behind it.
     QTextCursor end = Question->textCursor();
-    end.movePosition(QTextCursor::End);
-    if (end.block().length() <= 1 && end.block().previous().isValid())
-        end.movePosition(QTextCursor::PreviousCharacter);
+    end.setPosition(Question->lastLineEnd());
     Question->setTextCursor(end);
     Question->setFocus();
 }
@@ -180,7 +182,10 @@ void TQAForm::beginEdit(Memo &text, const QString &document, int k, const std::o
     showEditor();
     journalEdit(document);
     // The answer read shows from its first line, not from its end where appending left the
-    // view; the caret stays at the end.
+    // view; the caret goes to the end of its last line.
+    QTextCursor end = Answer->textCursor();
+    end.setPosition(Answer->lastLineEnd());
+    Answer->setTextCursor(end);
     const QTextBlock first = Answer->document()->findBlockByNumber(firstAnswerLine);
     if (first.isValid())
         Answer->verticalScrollBar()->setValue(first.firstLineNumber());
@@ -232,13 +237,16 @@ void TQAForm::EditDoneClick()
     if (!m_text)
         return;
     Memo &text = *m_text;
-    // Asked before anything changes: Cancel leaves the text as it was and the editor open.
-    if (!text.confirmCharacters(Question->toPlainText() + QLatin1Char('\n') + Answer->toPlainText()))
-        throw EAbort();
-    const Block edited{seenLines(*Question, text.encoding()), seenLines(*Answer, text.encoding())};
     const std::optional<Block> read = readInTextEncoding();
     const bool unchangedSinceRead = EditItem > 0 && read && m_readDocumentShown
                                     && ReadBlock(text, EditItem) == read;
+    // Asked before anything changes: Cancel leaves the text as it was and the editor open.
+    const bool addedAsNew = EditItem > 0 && read && !unchangedSinceRead;
+    if (addedAsNew && !confirmAddAsNew())
+        throw EAbort();
+    if (!text.confirmCharacters(Question->toPlainText() + QLatin1Char('\n') + Answer->toPlainText()))
+        throw EAbort();
+    const Block edited{seenLines(*Question, text.encoding()), seenLines(*Answer, text.encoding())};
     // Refused before the first line changes, so the text is never left half written.
     text.requireRoom(unchangedSinceRead ? blockSize(text, EditItem) : TextSize{},
                      writtenSize(edited));
@@ -250,6 +258,23 @@ void TQAForm::EditDoneClick()
     Question->clear();
     Answer->clear();
     close();
+    if (addedAsNew)
+        Q_EMIT blockAdded(text.questionIndex().entryCount() - 1);
+}
+
+bool TQAForm::confirmAddAsNew()
+{
+    QString question;
+    if (m_read && !m_read->question.empty())
+        question = m_readEncoding.decodeLine(m_read->question.front());
+    return Dialogs::current().askChoice(
+               applicationTitle(),
+               tr("'%1' was changed in the text after you opened it. Add your edit as a new "
+                  "block at the end?")
+                   .arg(question),
+               //: The button: add the edited question and answer as a new block.
+               {tr("&Add"), tr("&Cancel")})
+           == 0;
 }
 
 void TQAForm::CancelButClick()

@@ -67,6 +67,9 @@ Q_SIGNALS:
     void utf8Chosen();
     // "?" was chosen here for characters the encoding lacks; the document is to follow.
     void questionMarksChosen();
+    // Ok added the edit as block k at the end of the text, since the block it was read from
+    // had changed.
+    void blockAdded(int k);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -83,6 +86,9 @@ private:
     std::optional<Block> readInTextEncoding() const;
     // The journal of the edit that opens now.
     void journalEdit(const QString &document, const std::string &inherited = {});
+    // Whether the user lets Ok add the edit as a new block, the block it was read from no
+    // longer being in the text as read.
+    bool confirmAddAsNew();
 
     // What Ok writes into.
     Memo *m_text = nullptr;

@@ -53,6 +53,9 @@ void FindBar::createFields()
     findField->setPlaceholderText(tr("Find"));
     findField->setAccessibleName(tr("Find"));
     findField->setClearButtonEnabled(true);
+    // Qt's clear button is a tool button of the field's own, its action without a text.
+    for (auto *clear : findField->findChildren<QToolButton *>())
+        clear->setAccessibleName(tr("Clear find field"));
     findField->installEventFilter(this);
     matchCase = new QCheckBox(tr("Match &case"), this);
     wholeWords = new QCheckBox(tr("&Whole words"), this);

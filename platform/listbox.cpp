@@ -8,15 +8,20 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QDrag>
+#include <QFont>
 #include <QIcon>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
 
+#include <algorithm>
 #include <functional>
+#include <limits>
+#include <utility>
 
 namespace {
 
@@ -26,6 +31,26 @@ namespace {
 constexpr std::size_t Shown = 4096;
 
 const QString EntryMimeType = QStringLiteral("application/x-nobrex-entry");
+
+// Whether a row stands under a section heading; the delegate indents it.
+constexpr int IndentRole = Qt::UserRole;
+
+// Draws a row under a section heading a step to the right, and every other row as Qt does.
+class EntryDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        if (!index.data(IndentRole).toBool())
+            return QStyledItemDelegate::paint(painter, option, index);
+        QStyleOptionViewItem indented(option);
+        indented.rect.setLeft(indented.rect.left() + 2 * option.fontMetrics.averageCharWidth());
+        QStyledItemDelegate::paint(painter, indented, index);
+    }
+};
 
 } // namespace
 
@@ -51,6 +76,15 @@ public:
                 return flagIcon;
             return flag->second;
         }
+        const std::size_t row = std::size_t(index.row());
+        if (role == Qt::FontRole && m_sections[row]) {
+            // Only the weight is set: the rest is the list's own font.
+            QFont bold;
+            bold.setBold(true);
+            return bold;
+        }
+        if (role == IndentRole)
+            return !m_sections[row] && index.row() > m_firstSection;
         if (role != Qt::DisplayRole)
             return {};
         std::string_view entry = m_entries[std::size_t(index.row())];
@@ -156,11 +190,52 @@ public:
         return ok && row >= firstMovableRow && firstMovableRow >= 0 && row < rowCount() ? row : -1;
     }
 
-    void reset(std::vector<std::string> entries)
+    // sections: whether each row is a section heading; none when empty.
+    void reset(std::vector<std::string> entries, std::vector<char> sections = {})
     {
         beginResetModel();
+        sections.resize(entries.size(), 0);
+        m_sections = std::move(sections);
         m_entries = std::move(entries);
+        m_sectionCount = std::count(m_sections.begin(), m_sections.end(), char(1));
+        const auto first = std::find(m_sections.begin(), m_sections.end(), char(1));
+        m_firstSection = first == m_sections.end() ? NoSection : int(first - m_sections.begin());
+        m_changedFrom = NoSection;
         endResetModel();
+    }
+
+    // Row is a section heading or not, from now on; the rows under it follow.
+    void setSection(int row, bool section)
+    {
+        char &kind = m_sections[std::size_t(row)];
+        if (kind == char(section))
+            return;
+        kind = char(section);
+        m_sectionCount += section ? 1 : -1;
+        m_changedFrom = std::min(m_changedFrom, row);
+        Q_EMIT dataChanged(index(row), index(row), {Qt::FontRole, IndentRole});
+    }
+
+    // Indents the rows under the first section heading once rows were replaced or turned into
+    // headings: only the rows between the first heading before and the one now are drawn again.
+    // A key costs no pass over the rows: the rows before the first changed one are as they
+    // were, so a heading among them stays the first, and a text without headings has none.
+    void findFirstSection()
+    {
+        const int from = std::exchange(m_changedFrom, NoSection);
+        if (from == NoSection)
+            return;
+        int now = m_firstSection;
+        if (m_sectionCount == 0) {
+            now = NoSection;
+        } else if (m_firstSection >= from) {
+            const auto first = std::find(m_sections.begin() + from, m_sections.end(), char(1));
+            now = first == m_sections.end() ? NoSection : int(first - m_sections.begin());
+        }
+        const int before = std::exchange(m_firstSection, now);
+        const int last = std::min(std::max(before, now), rowCount() - 1);
+        if (now != before && std::min(before, now) + 1 <= last)
+            Q_EMIT dataChanged(index(std::min(before, now) + 1), index(last), {IndentRole});
     }
 
     // Rows [first, first + removed) become the given rows.
@@ -173,20 +248,33 @@ public:
         if (kept > 0)
             Q_EMIT dataChanged(index(first), index(first + kept - 1), {Qt::DisplayRole});
         const auto at = m_entries.begin() + first + kept;
+        const auto kindAt = m_sections.begin() + first + kept;
+        m_changedFrom = std::min(m_changedFrom, first);
         if (removed > kept) {
             beginRemoveRows({}, first + kept, first + removed - 1);
             m_entries.erase(at, at + (removed - kept));
+            m_sectionCount -= std::count(kindAt, kindAt + (removed - kept), char(1));
+            m_sections.erase(kindAt, kindAt + (removed - kept));
             endRemoveRows();
         } else if (added > kept) {
             beginInsertRows({}, first + kept, first + added - 1);
             m_entries.insert(at, std::make_move_iterator(rows.begin() + kept),
                              std::make_move_iterator(rows.end()));
+            m_sections.insert(kindAt, std::size_t(added - kept), 0);
             endInsertRows();
         }
     }
 
 private:
+    static constexpr int NoSection = std::numeric_limits<int>::max();
+
     std::vector<std::string> m_entries;
+    // Whether each row is a section heading, how many are, and the first that is.
+    std::vector<char> m_sections;
+    std::ptrdiff_t m_sectionCount = 0;
+    int m_firstSection = NoSection;
+    // The first row replaced, or made or unmade a heading, since the first was found.
+    int m_changedFrom = NoSection;
     std::map<int, QString> m_flags;
     Encoding m_encoding = Encoding::utf8();
 };
@@ -194,6 +282,7 @@ private:
 ListBox::ListBox(QWidget *parent) : QListView(parent), m_model(new EntryModel(this))
 {
     setModel(m_model);
+    setItemDelegate(new EntryDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -291,13 +380,24 @@ void ListBox::showIndex(const QuestionIndex &index, const Lines &lines)
         for (int k = change.first; k < change.first + change.added; ++k)
             rows.push_back(index.entry(lines, k, Shown + 1));
         m_model->replace(change.first, change.removed, std::move(rows));
+        // A block becomes a heading, or stops being one, by any of its lines.
+        const QuestionIndex::Blocks touched = index.lastTouched();
+        for (int k = change.first; k < change.first + change.added; ++k)
+            m_model->setSection(k, index.isSection(lines, k));
+        for (int k = touched.first; k <= std::min(touched.last, count() - 1); ++k)
+            m_model->setSection(k, index.isSection(lines, k));
     } else {
         std::vector<std::string> rows;
+        std::vector<char> sections;
         rows.reserve(std::size_t(index.entryCount()));
-        for (int k = 0; k < index.entryCount(); ++k)
+        sections.reserve(std::size_t(index.entryCount()));
+        for (int k = 0; k < index.entryCount(); ++k) {
             rows.push_back(index.entry(lines, k, Shown + 1));
-        m_model->reset(std::move(rows));
+            sections.push_back(char(index.isSection(lines, k)));
+        }
+        m_model->reset(std::move(rows), std::move(sections));
     }
+    m_model->findFirstSection();
     m_shownRevision = index.revision();
     selectionModel()->clear();
 }

@@ -42,8 +42,9 @@ public:
     void setSelectedIndex(int row);
 
     // Brings the entries in step with the question index over lines, rewriting only the
-    // rows of the index's last change when the list has followed every change before it.
-    // Leaves no entry selected.
+    // rows of the index's last change when the list has followed every change before it,
+    // and reading again only the blocks it touched to show section headings bold and the
+    // rows after the first one indented. Leaves no entry selected.
     void showIndex(const QuestionIndex &index, const Lines &lines);
 
     // Flags rows with a warning icon and a tooltip that starts with their note; the entries'

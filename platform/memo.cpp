@@ -219,6 +219,11 @@ const std::optional<FileStamp> &Memo::fileStamp() const
     return m_copy->fileStamp();
 }
 
+bool Memo::changedOnDisk(const std::string &fileName) const
+{
+    return m_copy->changedOnDisk(fileName);
+}
+
 void Memo::requireRoom(TextSize removed, TextSize added)
 {
     m_copy->requireRoom(removed, added);

@@ -86,11 +86,13 @@ public:
 
     // Told of every edit of the text's copy the user or a command makes, before control
     // returns to the event loop; a load, a clear or a recovery replaces the whole text and is
-    // not told. From then on, loads and saves also take the file's stamp. encodingChanged is
-    // told when the user makes the text UTF-8.
+    // not told. encodingChanged is told when the user makes the text UTF-8.
     void setEditRecorder(StoreEdit recorder, std::function<void(Encoding)> encodingChanged = {});
     // The stamp of the file last loaded or saved; nothing after a clear or a recovery.
     const std::optional<FileStamp> &fileStamp() const;
+    // Whether another program changed the file since the text was loaded from it or saved to
+    // it: false after a clear or a recovery, and for a file that is gone.
+    bool changedOnDisk(const std::string &fileName) const;
 
     // Throws EInvalidOperation "Text exceeds memo capacity" unless the text, with removed
     // taken out and added put in, stays within capacity.
@@ -157,6 +159,12 @@ public:
     enum class Lacking { Ask, QuestionMark };
     Lacking lacking() const { return m_lacking; }
     void setLacking(Lacking lacking) { m_lacking = lacking; }
+    // Where Ctrl+End goes: the very end, or, where a final line break only ends the last line
+    // as in a block's lines, the end of that line, so that what is typed there goes on it.
+    enum class TextEnd { AfterBreak, LastLine };
+    void setTextEnd(TextEnd end) { m_textEnd = end; }
+    // The end of the last line: before a final line break, if any.
+    int lastLineEnd() const;
 
     // Replaces the selection as typing would; throws EInvalidOperation, changing nothing,
     // when the text would exceed the capacity, and EAbort when the user calls it off.
@@ -278,6 +286,7 @@ private:
     bool m_pieced = false;
     int m_lineCount = 1;
     Lacking m_lacking = Lacking::Ask;
+    TextEnd m_textEnd = TextEnd::AfterBreak;
     TextMarks *m_marks = new TextMarks(this, MarkScope::None);
     QuestionIndex m_index;
     NearMisses m_nearMisses;

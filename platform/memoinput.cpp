@@ -132,6 +132,15 @@ void Memo::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    const bool toEnd = event->matches(QKeySequence::MoveToEndOfDocument);
+    if (m_textEnd == TextEnd::LastLine && (toEnd || event->matches(QKeySequence::SelectEndOfDocument))) {
+        QTextCursor cursor = textCursor();
+        cursor.setPosition(lastLineEnd(), toEnd ? QTextCursor::MoveAnchor : QTextCursor::KeepAnchor);
+        setTextCursor(cursor);
+        ensureCursorVisible();
+        event->accept();
+        return;
+    }
     if (!typesText(*event)) {
         if (m_pieced && keyThroughPieces(event))
             return;
@@ -158,6 +167,13 @@ void Memo::keyPressEvent(QKeyEvent *event)
                        event->isAutoRepeat(), ushort(event->count()));
     QPlainTextEdit::keyPressEvent(&replaced);
     event->setAccepted(replaced.isAccepted());
+}
+
+int Memo::lastLineEnd() const
+{
+    const QTextBlock last = document()->lastBlock();
+    const int end = document()->characterCount() - 1;
+    return last.length() <= 1 && last.previous().isValid() ? end - 1 : end;
 }
 
 bool Memo::keyThroughPieces(QKeyEvent *event)

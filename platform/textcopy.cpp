@@ -99,16 +99,13 @@ void TextCopy::save(const std::string &fileName)
 {
     JournalChecksum saved;
     saveFaqFile(fileName, [this, &saved](const TextSink &sink) {
-        if (!m_recorder)
-            return writeText(sink);
         saved = {};
         writeText([&](std::string_view piece) {
             saved.add(piece);
             return sink(piece);
         });
     });
-    if (m_recorder)
-        m_fileStamp = fileStampOf(fileName, saved.value());
+    m_fileStamp = fileStampOf(fileName, saved.value());
     if (!inStep()) {
         // Whole again from here on, so that later edits and saves find it right.
         const QString raw = shownText();
@@ -121,8 +118,12 @@ void TextCopy::save(const std::string &fileName)
 
 void TextCopy::stampLoaded(const std::string &fileName, std::string_view bytes)
 {
-    if (m_recorder)
-        m_fileStamp = fileStampOf(fileName, journalChecksum(bytes));
+    m_fileStamp = fileStampOf(fileName, journalChecksum(bytes));
+}
+
+bool TextCopy::changedOnDisk(const std::string &fileName) const
+{
+    return m_fileStamp && ::changedOnDisk(fileName, *m_fileStamp, m_capacity);
 }
 
 bool TextCopy::holdsFile(const std::string &fileName) const

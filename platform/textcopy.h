@@ -85,10 +85,13 @@ public:
     void openWhole() { ++m_wholeEdits; }
     void closeWhole();
 
-    // The stamp of the file last loaded or saved, taken once there is a recorder.
+    // The stamp of the file last loaded or saved.
     const std::optional<FileStamp> &fileStamp() const { return m_fileStamp; }
     void stampLoaded(const std::string &fileName, std::string_view bytes);
     void forgetFile() { m_fileStamp.reset(); }
+    // Whether the file was changed by another program since the text was loaded from it or
+    // saved to it; false once the stamp is forgotten.
+    bool changedOnDisk(const std::string &fileName) const;
 
 private:
     std::size_t byteSize();

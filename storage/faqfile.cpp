@@ -4,6 +4,7 @@
 #include "document/exceptions.h"
 #include "document/faqformat.h"
 #include "filehandle.h"
+#include "journalfile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -128,4 +129,25 @@ std::string readFaqFile(const std::string &name, std::size_t capacity)
     if (!hasLoneBreak(bytes))
         return bytes;
     return normaliseLineBreaks(bytes);
+}
+
+bool changedOnDisk(const std::string &name, const FileStamp &stamp, std::size_t capacity)
+{
+    // Something else in its place, a folder say, is for the save to fail on and report.
+    struct stat status {};
+    if (::stat(name.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return false;
+    const std::optional<FileStamp> now = fileStampOf(name, stamp.checksum);
+    if (!now)
+        return false;
+    if (now->size != stamp.size)
+        return true;
+    if (now->modifiedNs == stamp.modifiedNs && now->inode == stamp.inode)
+        return false;
+    try {
+        return journalChecksum(readFaqFile(name, capacity)) != stamp.checksum;
+    } catch (const std::exception &) {
+        // There, yet no longer readable as a text: not what was loaded.
+        return true;
+    }
 }

@@ -7,6 +7,8 @@
 
 #include "document/faqformat.h"
 
+struct FileStamp;
+
 // Every CR LF, lone CR and lone LF becomes CR LF; nothing else changes.
 std::string normaliseLineBreaks(std::string_view bytes);
 
@@ -23,3 +25,10 @@ std::size_t firstNulLine(std::string_view text);
 // EInvalidOperation "Text exceeds memo capacity" when the file holds more than capacity
 // bytes; never reads more than capacity + 1 bytes.
 std::string readFaqFile(const std::string &name, std::size_t capacity = MemoCapacity);
+
+// Whether the file's bytes, as read, are no longer those the stamp was taken of. The bytes are
+// read only when its size is the same but its time or inode are not, as after a touch or a
+// save by another program. A file that is gone, cannot be looked at or is no regular file
+// has not changed: Save writes it again, or fails on it.
+bool changedOnDisk(const std::string &name, const FileStamp &stamp,
+                   std::size_t capacity = MemoCapacity);

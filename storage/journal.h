@@ -45,6 +45,7 @@ struct FileStamp
     std::int64_t size = 0;
     std::int64_t modifiedNs = 0;
     std::uint64_t checksum = 0;
+    std::uint64_t inode = 0;
 };
 
 // position and removed count UTF-16 units; edits are numbered from 1.

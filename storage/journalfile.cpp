@@ -527,5 +527,5 @@ std::optional<FileStamp> fileStampOf(const std::string &fileName, std::uint64_t 
     struct stat info {};
     if (::stat(fileName.c_str(), &info) != 0)
         return std::nullopt;
-    return FileStamp{std::int64_t(info.st_size), nanoseconds(info.st_mtim), checksum};
+    return FileStamp{std::int64_t(info.st_size), nanoseconds(info.st_mtim), checksum, info.st_ino};
 }

@@ -168,8 +168,8 @@ void removeJournal(const std::string &path);
 // Whether anything stands beside the journal as its snapshot.
 bool hasSnapshot(const std::string &journal);
 
-// The size and modification time of a file as it is now, with the checksum of its bytes;
-// nothing when it cannot be looked at.
+// The size, modification time and inode of a file as it is now, with the checksum of its
+// bytes; nothing when it cannot be looked at.
 std::optional<FileStamp> fileStampOf(const std::string &fileName, std::uint64_t checksum);
 
 // This boot's id (/proc/sys/kernel/random/boot_id), empty where there is none.

@@ -117,6 +117,10 @@ Die Datei wurde seitdem auf dem Datenträger geändert: Der wiederhergestellte T
         <source>Counting…</source>
         <translation>Zählen…</translation>
     </message>
+    <message>
+        <source>Clear find field</source>
+        <translation>Suchfeld leeren</translation>
+    </message>
 </context>
 <context>
     <name>Form</name>
@@ -357,6 +361,14 @@ Use ? puts &quot;?&quot; in their place.</source>
         <source>&amp;No</source>
         <translation>&amp;Nein</translation>
     </message>
+    <message>
+        <source>&apos;%1&apos; has changed on disk since it was opened. Save over it?</source>
+        <translation>„%1“ wurde seit dem Öffnen auf dem Datenträger geändert. Darüber speichern?</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Abbrechen</translation>
+    </message>
 </context>
 <context>
     <name>TQAForm</name>
@@ -384,6 +396,15 @@ Use ? puts &quot;?&quot; in their place.</source>
     <message>
         <source>Nobrex cannot keep a journal of what the editor holds (%1), so a crash would lose what you type here from now on. Ok writes it into the text.</source>
         <translation>Nobrex kann kein Journal des Editorinhalts führen (%1); ein Absturz würde daher verlieren, was Sie hier ab jetzt eingeben. OK schreibt ihn in den Text.</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; was changed in the text after you opened it. Add your edit as a new block at the end?</source>
+        <translation>„%1“ wurde im Text geändert, nachdem Sie es geöffnet haben. Ihre Bearbeitung als neuen Block am Ende hinzufügen?</translation>
+    </message>
+    <message>
+        <source>&amp;Add</source>
+        <extracomment>The button: add the edited question and answer as a new block.</extracomment>
+        <translation>Hin&amp;zufügen</translation>
     </message>
 </context>
 <context>

@@ -117,6 +117,10 @@ El archivo ha cambiado en el disco desde entonces: el texto recuperado se abre c
         <source>Counting…</source>
         <translation>Contando…</translation>
     </message>
+    <message>
+        <source>Clear find field</source>
+        <translation>Vaciar el campo de búsqueda</translation>
+    </message>
 </context>
 <context>
     <name>Form</name>
@@ -357,6 +361,14 @@ Use ? puts &quot;?&quot; in their place.</source>
         <source>&amp;No</source>
         <translation>&amp;No</translation>
     </message>
+    <message>
+        <source>&apos;%1&apos; has changed on disk since it was opened. Save over it?</source>
+        <translation>«%1» ha cambiado en el disco desde que se abrió. ¿Guardar encima?</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Cancelar</translation>
+    </message>
 </context>
 <context>
     <name>TQAForm</name>
@@ -384,6 +396,15 @@ Use ? puts &quot;?&quot; in their place.</source>
     <message>
         <source>Nobrex cannot keep a journal of what the editor holds (%1), so a crash would lose what you type here from now on. Ok writes it into the text.</source>
         <translation>Nobrex no puede llevar un diario de lo que contiene el editor (%1), así que un fallo perdería lo que escriba aquí a partir de ahora. Aceptar lo escribe en el texto.</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; was changed in the text after you opened it. Add your edit as a new block at the end?</source>
+        <translation>«%1» se cambió en el texto después de que lo abriera. ¿Añadir su edición como un bloque nuevo al final?</translation>
+    </message>
+    <message>
+        <source>&amp;Add</source>
+        <extracomment>The button: add the edited question and answer as a new block.</extracomment>
+        <translation>Aña&amp;dir</translation>
     </message>
 </context>
 <context>

@@ -117,6 +117,10 @@ Le fichier a changé sur le disque depuis : le texte récupéré s’ouvre comme
         <source>Counting…</source>
         <translation>Comptage…</translation>
     </message>
+    <message>
+        <source>Clear find field</source>
+        <translation>Vider le champ de recherche</translation>
+    </message>
 </context>
 <context>
     <name>Form</name>
@@ -357,6 +361,14 @@ Use ? puts &quot;?&quot; in their place.</source>
         <source>&amp;No</source>
         <translation>&amp;Non</translation>
     </message>
+    <message>
+        <source>&apos;%1&apos; has changed on disk since it was opened. Save over it?</source>
+        <translation>« %1 » a changé sur le disque depuis son ouverture. Enregistrer par-dessus ?</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Annuler</translation>
+    </message>
 </context>
 <context>
     <name>TQAForm</name>
@@ -384,6 +396,15 @@ Use ? puts &quot;?&quot; in their place.</source>
     <message>
         <source>Nobrex cannot keep a journal of what the editor holds (%1), so a crash would lose what you type here from now on. Ok writes it into the text.</source>
         <translation>Nobrex ne peut pas tenir de journal du contenu de l’éditeur (%1) : un plantage perdrait ce que vous tapez ici à partir de maintenant. OK l’écrit dans le texte.</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; was changed in the text after you opened it. Add your edit as a new block at the end?</source>
+        <translation>« %1 » a été modifié dans le texte après que vous l’avez ouvert. Ajouter votre modification comme nouveau bloc à la fin ?</translation>
+    </message>
+    <message>
+        <source>&amp;Add</source>
+        <extracomment>The button: add the edited question and answer as a new block.</extracomment>
+        <translation>A&amp;jouter</translation>
     </message>
 </context>
 <context>

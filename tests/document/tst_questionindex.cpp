@@ -17,6 +17,8 @@ private slots:
     void updateFollowsEveryEdit();
     void rebuildReportsTheWholeIndex();
     void blockAt();
+    void sections_data();
+    void sections();
 };
 
 namespace {
@@ -29,6 +31,38 @@ Text indexEntries(const QuestionIndex &index, const Lines &lines)
     return entries;
 }
 
+
+// Which entries are section headings, by isSectionHeading over each block's lines whole.
+QList<bool> sectionsOf(const Lines &lines)
+{
+    QList<bool> sections{false};
+    std::vector<std::string> block;
+    const auto close = [&] {
+        if (sections.size() > 1) {
+            const std::vector<std::string_view> views(block.begin(), block.end());
+            sections.back() = isSectionHeading(views);
+        }
+        block.clear();
+    };
+    for (const std::string &line : allLines(lines)) {
+        if (isBlockSeparator(line)) {
+            close();
+            sections.append(false);
+        } else {
+            block.push_back(line);
+        }
+    }
+    close();
+    return sections;
+}
+
+QList<bool> indexSections(const QuestionIndex &index, const Lines &lines)
+{
+    QList<bool> sections;
+    for (int k = 0; k < index.entryCount(); ++k)
+        sections.append(index.isSection(lines, k));
+    return sections;
+}
 
 QByteArray describe(const Text &lines)
 {
@@ -81,12 +115,13 @@ void TestQuestionIndex::entries()
 }
 
 // After any edit, the updated index equals a full rebuild, and a list that applies each
-// reported change to its own copy of the entries ends up equal to it too.
+// reported change to its own copy of the entries ends up equal to it too; so does a list of
+// which entries are sections that reads again the entries changed and the blocks touched.
 void TestQuestionIndex::updateFollowsEveryEdit()
 {
     std::mt19937 random(20240611);
     // Separators come often, so that adjacent ones and separators at either end are common.
-    const Text pool{"T", S, S, S, D, "q", "a", ""};
+    const Text pool{"T", S, S, S, D, "q", "a", "", "# N", "# N"};
     const auto pick = [&](int from, int to) {
         return std::uniform_int_distribution<int>(from, to)(random);
     };
@@ -100,6 +135,7 @@ void TestQuestionIndex::updateFollowsEveryEdit()
         QuestionIndex index;
         index.rebuild(lines);
         Text shown = indexEntries(index, lines);
+        QList<bool> shownSections = indexSections(index, lines);
 
         for (int step = 0; step < 30; ++step) {
             const int count = lines.count();
@@ -147,6 +183,15 @@ void TestQuestionIndex::updateFollowsEveryEdit()
             for (int n = 0; n < change.added; ++n)
                 shown.insert(change.first + n, expected[change.first + n]);
             QVERIFY2(shown == expected, context.constData());
+            shownSections.remove(change.first, change.removed);
+            shownSections.insert(change.first, change.added, false);
+            const QuestionIndex::Blocks touched = index.lastTouched();
+            for (int k = 0; k < int(shownSections.size()); ++k) {
+                const bool entryChanged = k >= change.first && k < change.first + change.added;
+                if (entryChanged || (k >= touched.first && k <= touched.last))
+                    shownSections[k] = index.isSection(lines, k);
+            }
+            QVERIFY2(shownSections == sectionsOf(lines), context.constData());
             // Only the entries of the replaced lines, and of the separator just before them
             // or of line 0, are handed over again.
             QVERIFY2(change.removed <= removed + 1 && change.added <= added + 1,
@@ -186,6 +231,35 @@ void TestQuestionIndex::blockAt()
         QCOMPARE(index.blockAt(line), expected[line]);
     QCOMPARE(index.blockAt(-1), 0);
     QCOMPARE(index.blockAt(1000), 3);
+}
+
+void TestQuestionIndex::sections_data()
+{
+    QTest::addColumn<Text>("text");
+    QTest::addColumn<QList<bool>>("expected");
+
+    QTest::newRow("a section among questions")
+        << Text{"T", S, "# A", S, "q", D, "a", S, "# B", "", D, "", S, "# C", "x"}
+        << QList<bool>{false, true, false, true, false};
+    QTest::newRow("a title that looks like one") << Text{"# T", S, "q"} << QList<bool>{false, false};
+    QTest::newRow("a heading last, blank lines after it") << Text{"T", S, "", "# A", "", ""}
+                                                          << QList<bool>{false, true};
+    QTest::newRow("a mark without a name") << Text{"T", S, "#  ", S, "#A"} << QList<bool>{false, false, false};
+    QTest::newRow("a long heading") << Text{"T", S, "# " + QByteArray(10000, 'n')} << QList<bool>{false, true};
+}
+
+void TestQuestionIndex::sections()
+{
+    QFETCH(Text, text);
+    QFETCH(QList<bool>, expected);
+
+    const LineBuffer lines(crlf(text).toStdString());
+    QuestionIndex index;
+    index.rebuild(lines);
+    QCOMPARE(indexSections(index, lines), expected);
+    QCOMPARE(sectionsOf(lines), expected);
+    QVERIFY(!index.isSection(lines, -1));
+    QVERIFY(!index.isSection(lines, index.entryCount()));
 }
 
 QTEST_APPLESS_MAIN(TestQuestionIndex)

@@ -30,8 +30,11 @@ private Q_SLOTS:
     void cancelAndCloseDropTheEdit();
     void addWhileEditingAddsNew();
     void editWhileOpenAppends();
+    void typingAtTheEndGoesOnTheLastLine_data();
+    void typingAtTheEndGoesOnTheLastLine();
     void okAfterTheBlockChangedAdds_data();
     void okAfterTheBlockChangedAdds();
+    void okAfterTheBlockChangedCancelled();
     void editOfMissingBlockAdds();
     void removeDeletesLineByLine();
     void blockButtonsNeedASelection();
@@ -181,6 +184,49 @@ void TestBlockEditing::editWhileOpenAppends()
              (Strings{"T", S, "q1", D, "a1", S, "q1", "q2", D, "a1", "a2"}));
 }
 
+void TestBlockEditing::typingAtTheEndGoesOnTheLastLine_data()
+{
+    QTest::addColumn<Strings>("answer");
+    QTest::addColumn<bool>("ctrlEnd");
+    QTest::addColumn<Strings>("typed");
+
+    QTest::newRow("lines, Ctrl+End") << Strings{"a1", "a2"} << true << Strings{"a1", "a2x"};
+    QTest::newRow("lines, as the editor opens") << Strings{"a1", "a2"} << false << Strings{"a1", "a2x"};
+    QTest::newRow("an empty last line, Ctrl+End") << Strings{"a", ""} << true << Strings{"a", "x"};
+    QTest::newRow("an empty last line, as the editor opens") << Strings{"a", ""} << false << Strings{"a", "x"};
+    QTest::newRow("no answer, Ctrl+End") << Strings{} << true << Strings{"x"};
+}
+
+// The block's last line break is no line of the memo's: what is typed at the end of the
+// answer, or of the question, goes on its last line.
+void TestBlockEditing::typingAtTheEndGoesOnTheLastLine()
+{
+    QFETCH(Strings, answer);
+    QFETCH(bool, ctrlEnd);
+    QFETCH(Strings, typed);
+
+    Strings text{"T", S, "q1", "q2", D};
+    text.insert(text.end(), answer.begin(), answer.end());
+    text.insert(text.end(), {S, "q3", D, "a3"});
+    openText(text);
+    select(1);
+    FAQForm->EditButClick();
+    for (Memo *memo : {QAForm->Question, QAForm->Answer}) {
+        if (ctrlEnd) {
+            // Away from the end first, so that the key has to bring the caret back.
+            memo->moveCursor(QTextCursor::Start);
+            QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+        }
+        QTest::keyClicks(memo, u"x"_s);
+    }
+    QAForm->EditDoneClick();
+
+    Strings expected{"T", S, "q1", "q2x", D};
+    expected.insert(expected.end(), typed.begin(), typed.end());
+    expected.insert(expected.end(), {S, "q3", D, "a3"});
+    QCOMPARE(allLines(*FAQForm->FAQtext), expected);
+}
+
 enum class Meanwhile { RemoveEarlierBlock, TypeIntoBlock, New, OpenEqualText };
 
 void TestBlockEditing::okAfterTheBlockChangedAdds_data()
@@ -202,8 +248,11 @@ void TestBlockEditing::okAfterTheBlockChangedAdds_data()
         << Strings{"T", S, "q1", D, "a1", S, "q2", D, "a2", S, "q3", D, "a3", S, "edited", D, "a"};
 }
 
+const QString AddAsNew = u"Nobrex 1.0|'q2' was changed in the text after you opened it. Add your "
+                         "edit as a new block at the end?|&Add|&Cancel"_s;
+
 // The editor is not modal: when block EditItem no longer holds what was read, Ok must not
-// overwrite whatever block now has that number.
+// overwrite whatever block now has that number. It says so, and Add selects the new block.
 void TestBlockEditing::okAfterTheBlockChangedAdds()
 {
     QFETCH(Meanwhile, meanwhile);
@@ -234,9 +283,35 @@ void TestBlockEditing::okAfterTheBlockChangedAdds()
         openText(text);
         break;
     }
-    QAForm->EditDoneClick();
+    dialogs.choices = {0};
+    QAForm->EditDone->trigger();
+    QCOMPARE(dialogs.questions, QStringList{AddAsNew});
     QCOMPARE(allLines(*FAQForm->FAQtext), expected);
     QVERIFY(!QAForm->isVisible());
+    QCOMPARE(FAQForm->FaqList->selectedIndex(), FAQForm->FaqList->count() - 1);
+    QCOMPARE(FAQForm->FAQtext->questionIndex().blockAt(FAQForm->FAQtext->textCursor().blockNumber()),
+             FAQForm->FaqList->count() - 1);
+}
+
+void TestBlockEditing::okAfterTheBlockChangedCancelled()
+{
+    const Strings text{"T", S, "q1", D, "a1", S, "q2", D, "a2"};
+    openText(text);
+    select(2);
+    FAQForm->EditButClick();
+    setMemo(QAForm->Answer, {"edited"});
+    select(1);
+    FAQForm->RemoveClick();
+    const Strings changed = allLines(*FAQForm->FAQtext);
+
+    dialogs.choices = {1};
+    QAForm->EditDone->trigger();
+    QCOMPARE(dialogs.questions, QStringList{AddAsNew});
+    QCOMPARE(allLines(*FAQForm->FAQtext), changed);
+    QVERIFY(QAForm->isVisible());
+    QCOMPARE(allLines(*QAForm->Question), Strings{"q2"});
+    QCOMPARE(allLines(*QAForm->Answer), Strings{"edited"});
+    QVERIFY(dialogs.errors.isEmpty());
 }
 
 void TestBlockEditing::editOfMissingBlockAdds()
@@ -361,11 +436,15 @@ void TestBlockEditing::okWritesTheCharactersSeenInTheTextNowShown()
     select(1);
     FAQForm->EditButClick();
     openText(okIn);
-    // Asked about what the text shown lacks, the user keeps "?" in its place.
+    // The edit goes in as a new block, which the user agrees to, and, asked about what the
+    // text shown lacks, the user keeps "?" in its place.
+    dialogs.choices = {0};
     const bool lacks = FAQForm->FAQtext->encoding() != Encoding::utf8();
     if (lacks)
-        dialogs.choices = {1};
+        dialogs.choices.push_back(1);
     QAForm->EditDoneClick();
-    QCOMPARE(dialogs.questions.size(), lacks ? 1 : 0);
+    QCOMPARE(dialogs.questions.size(), lacks ? 2 : 1);
+    // The question named as it was read.
+    QVERIFY(dialogs.questions[0].startsWith(u"Nobrex 1.0|'Qu\u00e9?' was changed in the text"_s));
     QCOMPARE(allLines(*FAQForm->FAQtext), added);
 }

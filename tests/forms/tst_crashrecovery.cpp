@@ -260,7 +260,7 @@ void TestCrashRecovery::editorEditComesBack_data()
     QTest::addColumn<QByteArray>("saved");
     QTest::newRow("an edit of block 2, written back in place")
         << 2 << QByteArray("T\r\n" + QByteArray::fromStdString(S) + "\r\nQ1\r\n---\r\nA1\r\n"
-                           + QByteArray::fromStdString(S) + "\r\nQ2\r\n---\r\nA2\r\n typed\r\n");
+                           + QByteArray::fromStdString(S) + "\r\nQ2\r\n---\r\nA2 typed\r\n");
     QTest::newRow("a new block, added")
         << 0 << QByteArray("T\r\n" + QByteArray::fromStdString(S) + "\r\nQ1\r\n---\r\nA1\r\n"
                            + QByteArray::fromStdString(S) + "\r\nQ2\r\n---\r\nA2\r\n"

@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QWindow>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
@@ -33,6 +34,8 @@ private Q_SLOTS:
     void saveIntoMissingFolderKeepsModified();
     void saveAsCancelledChangesNothing();
     void saveAsRenames();
+    void saveOverChangeOnDisk_data();
+    void saveOverChangeOnDisk();
     void captionShowsPathAsItIs_data();
     void captionShowsPathAsItIs();
     void dialogsProposeNames();
@@ -284,6 +287,70 @@ void TestFAQmain::saveAsRenames()
     QCOMPARE(readFile(file), QByteArray("text"));
     QVERIFY(!FAQForm->FAQtext->isModified());
     QCOMPARE(FAQForm->windowTitle(), "Nobrex - "_L1 + file);
+}
+
+// What another program did to the open document's file before Save.
+enum class Outside { Appended, Touched, Removed };
+
+void TestFAQmain::saveOverChangeOnDisk_data()
+{
+    QTest::addColumn<Outside>("outside");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<int>("choice");
+
+    QTest::newRow("a line appended, Cancel") << Outside::Appended << true << 1;
+    QTest::newRow("a line appended, Save") << Outside::Appended << true << 0;
+    QTest::newRow("touched, the bytes as loaded") << Outside::Touched << false << -1;
+    QTest::newRow("removed: written again") << Outside::Removed << false << -1;
+}
+
+void TestFAQmain::saveOverChangeOnDisk()
+{
+    QFETCH(Outside, outside);
+    QFETCH(bool, asked);
+    QFETCH(int, choice);
+
+    openText({"T", S, "q"});
+    const QString file = path(u"faq.txt"_s);
+    type(u"typed "_s);
+    const QByteArray typed = QByteArray::fromStdString(FAQForm->FAQtext->text());
+    QByteArray onDisk = readFile(file);
+    switch (outside) {
+    case Outside::Appended:
+        onDisk += "\r\nfrom outside";
+        writeFile(file, onDisk);
+        break;
+    case Outside::Touched: {
+        struct stat now {};
+        QCOMPARE(::stat(QFile::encodeName(file).constData(), &now), 0);
+        const timespec later[2] = {{now.st_mtim.tv_sec + 1, 0}, {now.st_mtim.tv_sec + 1, 0}};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), later, 0), 0);
+        break;
+    }
+    case Outside::Removed:
+        QVERIFY(QFile::remove(file));
+        break;
+    }
+    if (asked)
+        dialogs.choices = {choice};
+
+    FAQForm->Save->trigger();
+    const QStringList question{
+        u"Nobrex 1.0|'faq.txt' has changed on disk since it was opened. Save over it?|&Save|&Cancel"_s};
+    QCOMPARE(dialogs.questions, asked ? question : QStringList());
+    QVERIFY(dialogs.errors.isEmpty());
+    const bool written = !asked || choice == 0;
+    QCOMPARE(readFile(file), written ? typed : onDisk);
+    QCOMPARE(FAQForm->FAQtext->isModified(), !written);
+    QCOMPARE(FAQForm->SaveDialog.FileName(), file);
+
+    // What Save wrote is what it knows the file by: the next Save asks nothing.
+    if (written) {
+        type(u"again "_s);
+        FAQForm->Save->trigger();
+        QCOMPARE(dialogs.questions.size(), asked ? 1 : 0);
+        QCOMPARE(readFile(file), QByteArray::fromStdString(FAQForm->FAQtext->text()));
+    }
 }
 
 void TestFAQmain::captionShowsPathAsItIs_data()

@@ -295,7 +295,10 @@ void TestHelp::editBegunBeforeManualIsAdded()
     QAForm->Answer->append("Changed.");
 
     FAQForm->Manual->trigger();
+    dialogs.choices = {0};
     QAForm->EditDone->trigger();
+    QCOMPARE(dialogs.questions.size(), 1);
+    QVERIFY(dialogs.questions[0].contains(u"was changed in the text after you opened it. Add your edit"_s));
 
     Strings expected = ManualIndex;
     expected.push_back(ManualIndex[1]);

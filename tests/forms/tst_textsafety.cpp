@@ -123,7 +123,7 @@ void TestTextSafety::emergencySave()
                  QByteArray::fromStdString(S) + "\r\nNew question\r\n---\r\nOne\r\n\r\nTwo\r\n");
     if (editor == EditorState::Edited)
         QCOMPARE(readFile(folder.filePath(expectedBlock)),
-                 QByteArray::fromStdString(S) + "\r\nq1\r\n---\r\na1\r\n more\r\n");
+                 QByteArray::fromStdString(S) + "\r\nq1\r\n---\r\na1 more\r\n");
     if (editor == EditorState::UnchangedButRemoved)
         QCOMPARE(readFile(folder.filePath(expectedBlock)),
                  QByteArray::fromStdString(S) + "\r\nq1\r\n---\r\na1\r\n");

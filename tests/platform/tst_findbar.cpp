@@ -301,6 +301,7 @@ void TestFindBar::namedForScreenReaders()
         {bar.findField, u"Find"_s},
         {bar.replaceField, u"Replace with"_s},
         {bar.closeButton, u"Close find bar"_s},
+        {bar.findField->findChild<QToolButton *>(), u"Clear find field"_s},
     };
     for (const auto &[widget, name] : named) {
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);

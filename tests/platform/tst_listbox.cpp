@@ -12,8 +12,41 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
 const std::string S(80, '-');
+
+// How each row is drawn: "#" bold, as a section heading, ">" indented under one, "" plain.
+QStringList looks(const ListBox &list)
+{
+    QStringList shown;
+    for (int row = 0; row < list.count(); ++row) {
+        const QModelIndex index = list.model()->index(row, 0);
+        const QVariant font = index.data(Qt::FontRole);
+        const bool bold = font.isValid() && font.value<QFont>().bold();
+        // The indent is the list's own role, which its delegate reads.
+        const bool indented = index.data(Qt::UserRole).toBool();
+        shown << (bold ? u"#"_s : u""_s) + (indented ? u">"_s : u""_s);
+    }
+    return shown;
 }
+
+// The looks a list shows after reading lines from scratch: headings bold, the rows after
+// the first heading indented.
+QStringList looksFromScratch(const Lines &lines)
+{
+    QuestionIndex index;
+    index.rebuild(lines);
+    QStringList shown;
+    bool under = false;
+    for (int k = 0; k < index.entryCount(); ++k) {
+        const bool heading = index.isSection(lines, k);
+        shown << (heading ? u"#"_s : under ? u">"_s : u""_s);
+        under = under || heading;
+    }
+    return shown;
+}
+
+} // namespace
 
 class TestListBox : public QObject
 {
@@ -24,6 +57,7 @@ private Q_SLOTS:
     void followsEveryChangeExactly();
     void catchesUpAfterMissedChanges();
     void showsTheStartOfALongEntry();
+    void showsSectionsAsHeadings();
 };
 
 void TestListBox::currentRowIsNoSelection()
@@ -42,14 +76,14 @@ void TestListBox::currentRowIsNoSelection()
 }
 
 // Random line operations and edits on a text with many separators: after each change the
-// list must hold exactly what a rebuild from scratch gives, with nothing selected, and the
-// text area must find every separator where a scan finds it.
+// list must hold and show exactly what a rebuild from scratch gives, with nothing selected,
+// and the text area must find every separator where a scan finds it.
 void TestListBox::followsEveryChangeExactly()
 {
     Memo memo;
     ListBox list;
     connect(&memo, &Memo::changed, &list, [&] { list.showIndex(memo.questionIndex(), memo); });
-    const std::string pieces[] = {S, S, "---", "q", "", "a", "T", "-"};
+    const std::string pieces[] = {S, S, "---", "q", "", "a", "T", "-", "# N"};
     QRandomGenerator random(20261211);
     const auto piece = [&] { return pieces[random.bounded(int(std::size(pieces)))]; };
 
@@ -93,6 +127,7 @@ void TestListBox::followsEveryChangeExactly()
         }
         }
         QCOMPARE(list.items(), questionEntries(memo));
+        QCOMPARE(looks(list), looksFromScratch(memo));
         // The block commands find separators through the index instead of a scan.
         for (int k = 0; k <= list.count(); ++k)
             QCOMPARE(memo.findSeparator(k), memo.Lines::findSeparator(k));
@@ -112,6 +147,32 @@ void TestListBox::showsTheStartOfALongEntry()
     list.append(entry);
     QCOMPARE(list.model()->index(0, 0).data().toString(), QString(4096, u'a'));
     QCOMPARE(list.items(), std::vector<std::string>{entry});
+}
+
+// A section heading's row is bold and the rows after it indented; what the rows say, and
+// what a screen reader reads, stays the lines' text.
+void TestListBox::showsSectionsAsHeadings()
+{
+    Memo memo;
+    ListBox list;
+    connect(&memo, &Memo::changed, &list, [&] { list.showIndex(memo.questionIndex(), memo); });
+    for (const std::string &line : std::vector<std::string>{"T", S, "q0", S, "# Part", S, "q1", "---", "a",
+                                                            S, "# Two", "", "---", S, "q2"})
+        memo.append(line);
+    QCOMPARE(looks(list), (QStringList{"", "", "#", ">", "#", ">"}));
+    QCOMPARE(list.model()->index(2, 0).data().toString(), u"# Part"_s);
+
+    // A line typed into a heading's block makes it a question again, its entry unchanged.
+    QTextCursor cursor(memo.document()->findBlockByNumber(4));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    memo.setTextCursor(cursor);
+    QTest::keyClick(&memo, Qt::Key_Return);
+    QTest::keyClicks(&memo, u"x"_s);
+    QCOMPARE(list.items()[2], "# Part");
+    QCOMPARE(looks(list), (QStringList{"", "", "", "", "#", ">"}));
+    QTest::keyClick(&memo, Qt::Key_Backspace);
+    QTest::keyClick(&memo, Qt::Key_Backspace);
+    QCOMPARE(looks(list), (QStringList{"", "", "#", ">", "#", ">"}));
 }
 
 void TestListBox::catchesUpAfterMissedChanges()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "document/exceptions.h"
 #include "storage/faqfile.h"
+#include "storage/journalfile.h"
 #include "filecases.h"
 #include "tests/files.h"
 
@@ -11,7 +12,14 @@
 
 #include <memory>
 
+#include <cstdio>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+
+// What another program did to the file after it was loaded.
+enum class Outside { Nothing, Touched, Rewritten, Appended, ReplacedAlike, Removed, Folder };
+Q_DECLARE_METATYPE(Outside)
 
 class TestFaqFile : public QObject
 {
@@ -25,6 +33,8 @@ private slots:
     void read();
     void readRefuses_data();
     void readRefuses();
+    void changedOnDisk_data();
+    void changedOnDisk();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -123,6 +133,67 @@ void TestFaqFile::readRefuses()
         QCOMPARE(failure<EFOpenError>(load), message);
     else
         QCOMPARE(failure<EInvalidOperation>(load), message);
+}
+
+void TestFaqFile::changedOnDisk_data()
+{
+    QTest::addColumn<Outside>("outside");
+    QTest::addColumn<bool>("changed");
+
+    QTest::newRow("left alone") << Outside::Nothing << false;
+    QTest::newRow("touched: a new time, the same bytes") << Outside::Touched << false;
+    QTest::newRow("other bytes of the same size") << Outside::Rewritten << true;
+    QTest::newRow("a line appended") << Outside::Appended << true;
+    // Size and time as before: only the inode tells, and the bytes then show it.
+    QTest::newRow("replaced by another file of the same size and time") << Outside::ReplacedAlike << true;
+    QTest::newRow("removed") << Outside::Removed << false;
+    QTest::newRow("a folder in its place") << Outside::Folder << false;
+}
+
+void TestFaqFile::changedOnDisk()
+{
+    QFETCH(Outside, outside);
+    QFETCH(bool, changed);
+
+    // LF breaks: the stamp's size is the file's, its checksum that of the bytes as read.
+    writeFile(QStringLiteral("faq.txt"), "T\nq\n");
+    const std::optional<FileStamp> stamp = fileStampOf("faq.txt", journalChecksum(readFaqFile("faq.txt")));
+    QVERIFY(stamp);
+    // Explicit times, so that a write within the clock's granularity is never taken for none.
+    const auto setTime = [](std::int64_t ns) {
+        const timespec times[2] = {{ns / 1'000'000'000, ns % 1'000'000'000},
+                                   {ns / 1'000'000'000, ns % 1'000'000'000}};
+        QCOMPARE(::utimensat(AT_FDCWD, "faq.txt", times, 0), 0);
+    };
+    const std::int64_t later = stamp->modifiedNs + 1'000'000'000;
+    switch (outside) {
+    case Outside::Nothing:
+        break;
+    case Outside::Touched:
+        setTime(later);
+        break;
+    case Outside::Rewritten:
+        writeFile(QStringLiteral("faq.txt"), "T\nQ\n");
+        setTime(later);
+        break;
+    case Outside::Appended:
+        writeFile(QStringLiteral("faq.txt"), "T\nq\nx\n");
+        setTime(later);
+        break;
+    case Outside::ReplacedAlike:
+        writeFile(QStringLiteral("new.txt"), "T\nQ\n");
+        QCOMPARE(std::rename("new.txt", "faq.txt"), 0);
+        setTime(stamp->modifiedNs);
+        break;
+    case Outside::Removed:
+        QVERIFY(QFile::remove(QStringLiteral("faq.txt")));
+        break;
+    case Outside::Folder:
+        QVERIFY(QFile::remove(QStringLiteral("faq.txt")));
+        QVERIFY(QDir().mkdir(QStringLiteral("faq.txt")));
+        break;
+    }
+    QCOMPARE(::changedOnDisk("faq.txt", *stamp), changed);
 }
 
 QTEST_APPLESS_MAIN(TestFaqFile)
