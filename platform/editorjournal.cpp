@@ -39,8 +39,7 @@ EditorJournal::~EditorJournal() = default;
 
 std::u16string EditorJournal::text() const
 {
-    return unitsOf(m_question.document()->toRawText()) + EditorTextBreak
-           + unitsOf(m_answer.document()->toRawText());
+    return unitsOf(m_question.textWithoutCuts()) + EditorTextBreak + unitsOf(m_answer.textWithoutCuts());
 }
 
 void EditorJournal::begin(const QString &document, int editItem, const std::string &read,
