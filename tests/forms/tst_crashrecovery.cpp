@@ -310,9 +310,11 @@ void TestCrashRecovery::editorEditOfALongLineComesBack_data()
 {
     QTest::addColumn<bool>("longQuestion");
     QTest::newRow("a long answer line") << false;
+    QTest::newRow("a long question line") << true;
 }
 
-// A line the editor shows in pieces comes back as the one line it is.
+// A line the editor shows in pieces comes back as the one line it is, and an answer after a
+// question shown in pieces comes back at all.
 void TestCrashRecovery::editorEditOfALongLineComesBack()
 {
     QFETCH(bool, longQuestion);
