@@ -3,6 +3,8 @@
 #include "tests/files.h"
 #include "tests/findcount.h"
 
+#include "document/nearmisses.h"
+#include "document/questionindex.h"
 #include "document/textstore.h"
 #include "platform/findbar.h"
 #include "platform/memo.h"
@@ -101,6 +103,7 @@ private Q_SLOTS:
     void aLongLineBroughtInIsShownInPieces();
     void aLinesHeadIsItsStart();
     void randomEditsSaveAndReloadTheSameBytes();
+    void indexProblemsAndCutsFollowRandomEdits();
     void findMatchesAcrossACut_data();
     void findMatchesAcrossACut();
     void piecesTakeTheirLinesMarks();
@@ -410,6 +413,73 @@ void TestMemoLongLines::randomEditsSaveAndReloadTheSameBytes()
             Memo reloaded;
             reloaded.load(saved.toStdString());
             QCOMPARE(reloaded.text(), crlf(expected).toStdString());
+        }
+    }
+}
+
+// Edits that add and join lines, then pastes that take a line past the limit, in texts opened
+// one after another in the same text area: after every step its question index, its problems
+// and its cuts equal those found afresh in the text it holds.
+void TestMemoLongLines::indexProblemsAndCutsFollowRandomEdits()
+{
+    QTemporaryDir dir;
+    const QString separator(80, u'-');
+    const QString start = QStringLiteral("Title\n%1\nQ1\n---\nA1\n%1\nQ2\n---\nA2\n%1\nQ3\n---\nA3").arg(separator);
+    const QStringList pastes{QString(5'000, u'x'), QStringLiteral("one\ntwo"), u'\n' + separator + QStringLiteral("\nQn\n---\n"),
+                             QString(81, u'-'), QStringLiteral("--")};
+    const auto check = [](const Memo &memo, const QString &what) {
+        const std::string bytes = memo.text();
+        QuestionIndex index;
+        index.rebuild(bytes);
+        bool same = index.entryCount() == memo.questionIndex().entryCount();
+        for (int k = 0; same && k < index.entryCount(); ++k)
+            same = index.separatorLine(k) == memo.questionIndex().separatorLine(k);
+        QVERIFY2(same, qPrintable(what + QStringLiteral(": the question index")));
+        NearMisses problems;
+        problems.rebuild(bytes);
+        QVERIFY2(problems.lines() == memo.nearMisses().lines(), qPrintable(what + QStringLiteral(": the problems")));
+        std::vector<std::size_t> shownCuts;
+        for (QTextBlock block = memo.document()->begin(); block.isValid(); block = block.next()) {
+            if (ShownPieces::startsAfterCut(block))
+                shownCuts.push_back(std::size_t(block.position() - 1));
+        }
+        std::vector<std::size_t> cuts;
+        for (std::size_t j = 0; j < memo.cuts().size(); ++j)
+            cuts.push_back(memo.cuts().cut(j).at);
+        QVERIFY2(cuts == shownCuts && (memo.showsPieces() || cuts.empty()), qPrintable(what + QStringLiteral(": the cuts")));
+    };
+    QRandomGenerator random(37);
+    Memo memo;
+    for (int round = 0; round < 40; ++round) {
+        loadText(memo, dir, round % 2 ? start : start + u'\n' + QString(5'000, u'y'));
+        check(memo, QStringLiteral("round %1 loaded").arg(round));
+        if (QTest::currentTestFailed())
+            return;
+        for (int step = 0; step < 12; ++step) {
+            const int end = memo.document()->characterCount() - 1;
+            const int at = int(random.bounded(end + 1));
+            // The first steps change the line count; a long paste comes only after them.
+            const quint32 kind = step < 3 ? random.bounded(3) : random.bounded(6);
+            if (kind == 0) {
+                place(memo, at, at);
+                QTest::keyClick(&memo, Qt::Key_Return);
+            } else if (kind == 1) {
+                const QTextBlock block = memo.document()->findBlock(at);
+                place(memo, block.position(), block.position());
+                QTest::keyClick(&memo, Qt::Key_Backspace);
+            } else if (kind == 2 || kind == 3) {
+                place(memo, at, std::min(end, at + int(random.bounded(30))));
+                QApplication::clipboard()->setText(pastes[random.bounded(pastes.size())]);
+                QTest::keyClick(&memo, Qt::Key_V, Qt::ControlModifier);
+            } else if (kind == 4) {
+                place(memo, at, std::min(end, at + int(random.bounded(300))));
+                QTest::keyClick(&memo, Qt::Key_Delete);
+            } else {
+                memo.undo();
+            }
+            check(memo, QStringLiteral("round %1 step %2 (edit %3)").arg(round).arg(step).arg(kind));
+            if (QTest::currentTestFailed())
+                return;
         }
     }
 }
