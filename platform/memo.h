@@ -166,6 +166,12 @@ public:
     // A match lies within a line.
     int replaceAll(const TextSearch &search, const QString &with);
 
+    // Moves the selection to display position `to`, as a drag of it dropped there does, in one
+    // undo step.
+    void moveSelection(int to);
+    // Qt's context menu of the text area, its Cut and Delete made to go through the pieces.
+    QMenu *standardMenu();
+
     // Whether a long line is shown in pieces: then a display paragraph is not always a line.
     bool showsPieces() const { return m_pieced; }
     // Shows the text in pieces from now on, before an edit that may make a line too long to lay
@@ -236,6 +242,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     QMimeData *createMimeDataFromSelection() const override;
 
 private:
@@ -263,6 +271,9 @@ private:
     void followPieces(int position, int charsRemoved, int charsAdded);
     // Keys whose work Qt's own would do wrong next to a cut; false for the rest.
     bool keyThroughPieces(QKeyEvent *event);
+    // The menu's Cut and Delete.
+    void cutSelection();
+    void deleteSelection();
     // An input method's commit that replaces or goes in beside the caret, with long lines in
     // pieces; false, changing nothing, for any other input method event.
     bool commitThroughPieces(const QInputMethodEvent &event, const QString &insertable);

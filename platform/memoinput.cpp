@@ -9,8 +9,12 @@
 #include "form.h"
 #include "guard.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -105,8 +109,30 @@ bool typesText(const QKeyEvent &event)
            || (c.isHighSurrogate() && text.size() > 1 && text[1].isLowSurrogate());
 }
 
+// The last piece of the line block shows the start or a piece of.
+QTextBlock lastPieceOf(QTextBlock block)
+{
+    while (ShownPieces::startsAfterCut(block.next()))
+        block = block.next();
+    return block;
+}
+
 } // namespace
 
+// Where the text has cuts, Qt's own removal of a selection would take the paragraph breaks of
+// the cuts for the text's own and join lines, so every way Qt edits the text goes through the
+// pieces or is taken over:
+// - typed text, Tab and Return: keyPressEvent(), through insertAt() and the pieces;
+// - Backspace (with or without Shift), Delete, the word deletes (Ctrl+Backspace, Ctrl+Delete),
+//   deleting to the line's end (Ctrl+K where the platform binds it) and Cut (Ctrl+X,
+//   Shift+Del): keyThroughPieces(); Qt's text area does nothing at DeleteCompleteLine (Ctrl+U);
+// - Paste (Ctrl+V, Shift+Ins, the menu's) and a drop that copies: Qt calls insertFromMimeData();
+// - the menu's Cut and Delete: standardMenu() sends them to cutSelection() and deleteSelection();
+// - a drop that moves: dropEvent() takes it to moveSelection();
+// - the input method: inputMethodEvent();
+// - Undo and Redo, by key or menu: Qt's own, which brings each paragraph back with its format,
+//   so that a cut comes back as a cut;
+// - Copy and Select All change nothing.
 void Memo::keyPressEvent(QKeyEvent *event)
 {
     if (isContextMenuKey(*event)) {
@@ -179,6 +205,11 @@ bool Memo::keyThroughPieces(QKeyEvent *event)
         m_pieces.replaceSelection(cursor, QString());
     } else if (event->matches(QKeySequence::Cut) && cursor.hasSelection()) {
         copy();
+        m_pieces.replaceSelection(cursor, QString());
+    } else if (event->matches(QKeySequence::DeleteEndOfLine)) {
+        // As Qt's own: from the anchor to the line's end.
+        const QTextBlock last = lastPieceOf(cursor.block());
+        cursor.setPosition(last.position() + last.length() - 1, QTextCursor::KeepAnchor);
         m_pieces.replaceSelection(cursor, QString());
     } else if (!(event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier)
                  && m_pieces.backspace(cursor))
@@ -286,6 +317,93 @@ void Memo::insertFromMimeData(const QMimeData *source)
         return;
     QTextCursor cursor = textCursor();
     insertAt(cursor, *insertable);
+}
+
+void Memo::moveSelection(int to)
+{
+    QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection())
+        return;
+    const QString text = selectedText();
+    QTextCursor target(document());
+    target.setPosition(to);
+    // The line the text lands in may grow too long to lay out at every key.
+    piecesFor(target, text);
+    if (!m_pieced) {
+        // Qt's own move: the removal and the text put in where it lands, one undo step.
+        target.beginEditBlock();
+        cursor.removeSelectedText();
+        ShownPieces::insertText(target, text);
+        target.endEditBlock();
+        setTextCursor(target);
+        ensureCursorVisible();
+        return;
+    }
+    // Qt's own, through the pieces: one step opened where the text lands, which its undo puts
+    // the caret back to; the place follows the removal, and one dropped within the selection
+    // lands where it was.
+    target.beginEditBlock();
+    m_pieces.replaceSelection(cursor, QString());
+    m_pieces.replaceSelection(target, text);
+    target.endEditBlock();
+    setTextCursor(target);
+    ensureCursorVisible();
+}
+
+void Memo::dropEvent(QDropEvent *event)
+{
+    if (!m_pieced || event->source() != viewport() || event->dropAction() != Qt::MoveAction
+        || !textCursor().hasSelection() || !event->mimeData()->hasText()) {
+        QPlainTextEdit::dropEvent(event);
+        return;
+    }
+    moveSelection(cursorForPosition(event->position().toPoint()).position());
+    // Qt still ends its drag, given nothing to put in; the drag, dropped here, removes nothing.
+    const QMimeData nothing;
+    QDropEvent ended(event->position(), event->possibleActions(), &nothing, event->buttons(), event->modifiers());
+    QPlainTextEdit::dropEvent(&ended);
+    event->acceptProposedAction();
+}
+
+QMenu *Memo::standardMenu()
+{
+    QMenu *menu = createStandardContextMenu();
+    // Qt names its actions; only Cut and Delete remove text other than through the keys.
+    const auto takeOver = [&](const char *name, void (Memo::*handler)()) {
+        QAction *action = menu->findChild<QAction *>(QString::fromLatin1(name));
+        if (!action)
+            return;
+        disconnect(action, &QAction::triggered, nullptr, nullptr);
+        connect(action, &QAction::triggered, this,
+                [this, handler]() noexcept { runGuarded([&] { (this->*handler)(); }); });
+    };
+    takeOver("edit-cut", &Memo::cutSelection);
+    takeOver("edit-delete", &Memo::deleteSelection);
+    return menu;
+}
+
+void Memo::contextMenuEvent(QContextMenuEvent *event)
+{
+    popUpContextMenu(standardMenu(), *this, event->globalPos(), openedBy(*event));
+}
+
+void Memo::cutSelection()
+{
+    if (!textCursor().hasSelection())
+        return;
+    copy();
+    deleteSelection();
+}
+
+void Memo::deleteSelection()
+{
+    QTextCursor cursor = textCursor();
+    if (m_pieced)
+        m_pieces.replaceSelection(cursor, QString());
+    else
+        cursor.removeSelectedText();
+    setTextCursor(cursor);
+    ensureCursorVisible();
 }
 
 QMimeData *Memo::createMimeDataFromSelection() const
