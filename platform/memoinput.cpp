@@ -368,7 +368,8 @@ void Memo::dropEvent(QDropEvent *event)
 QMenu *Memo::standardMenu()
 {
     QMenu *menu = createStandardContextMenu();
-    // Qt names its actions; only Cut and Delete remove text other than through the keys.
+    // Qt names the menu's actions. Of those that edit, Paste already comes through
+    // insertFromMimeData(), and Undo and Redo bring back the cuts with the paragraphs.
     const auto takeOver = [&](const char *name, void (Memo::*handler)()) {
         QAction *action = menu->findChild<QAction *>(QString::fromLatin1(name));
         if (!action)
