@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# A selection from a long line's start into its second piece, dragged with the mouse to the
+# question line before it: the text moves there, and the line break before the long line
+# stays in the saved file.
+# Usage: drag_long_line.sh <path of the built nobrex>
+# shellcheck source=session.sh
+source "$(dirname "$0")/session.sh"
+nobrex=$1
+E2E_SHOT=$PWD/e2e_drag_long_line-failure.png
+
+e2e_start_session
+
+doc=$E2E_WORK/drag.txt
+python3 - "$doc" <<'PY'
+import sys
+words = b"lorem ipsum dolor sit amet " * 400
+lines = [b"Drag", b"-" * 80, b"Where to?", b"---", b"START " + words[:9000], b"end"]
+open(sys.argv[1], "wb").write(b"\r\n".join(lines))
+PY
+cp "$doc" "$E2E_TMP/before.txt"
+
+e2e_step "select from the long line's start into its second piece"
+e2e_start_main "$nobrex"
+e2e_open_file "$doc"
+# The whole screen, so that the question line and both pieces of the selection are in view:
+# the text area then shows the question line at y 222 and rows of 13 pixels from y 246, the
+# first piece's 12 rows and the second's after them.
+xdotool windowmove "$main" 0 0 windowsize "$main" 1024 768
+sleep 1
+e2e_keys ctrl+f
+e2e_type START
+e2e_keys Escape Left
+# shellcheck disable=SC2046
+e2e_keys $(printf 'shift+Down %.0s' $(seq 13))
+
+e2e_step "drag it to the question line and save"
+xdotool mousemove 300 300
+sleep 0.3
+xdotool mousedown 1
+sleep 0.3
+# Past the distance that starts a drag, then to the question line.
+xdotool mousemove 310 290
+sleep 0.3
+xdotool mousemove 200 250
+sleep 0.3
+xdotool mousemove 60 222
+sleep 0.5
+xdotool mouseup 1
+sleep 0.5
+e2e_activate "$main"
+e2e_keys alt+f s
+moved() {
+    python3 - "$E2E_TMP/before.txt" "$doc" <<'PY'
+import sys
+before, after = (open(p, "rb").read() for p in sys.argv[1:])
+lines = after.split(b"\r\n")
+sys.exit(not (sorted(before) == sorted(after) and len(lines) == 6 and lines[3] == b"---"
+              and lines[2].startswith(b"Where to?") and b"START" in lines[2]
+              and not lines[4].startswith(b"START")))
+PY
+}
+if ! (E2E_WAIT=20 e2e_poll "the saved move" moved) 2>/dev/null; then
+    echo "the file holds:" >&2
+    cut -c1-100 "$doc" >&2
+    e2e_fail "$doc does not hold the text moved to the question line, with its lines kept"
+fi
+
+e2e_keys alt+F4
+e2e_expect_exit 0
+echo "PASS"
