@@ -128,7 +128,8 @@ QTextBlock lastPieceOf(QTextBlock block)
 //   Shift+Del): keyThroughPieces(); Qt's text area does nothing at DeleteCompleteLine (Ctrl+U);
 // - Paste (Ctrl+V, Shift+Ins, the menu's) and a drop that copies: Qt calls insertFromMimeData();
 // - the menu's Cut and Delete: standardMenu() sends them to cutSelection() and deleteSelection();
-// - a drop that moves: dropEvent() takes it to moveSelection();
+// - a drop that moves: dropEvent() takes it to moveSelection(), or, from another text area,
+//   has that one take the text out through its pieces;
 // - the input method: inputMethodEvent();
 // - Undo and Redo, by key or menu: Qt's own, which brings each paragraph back with its format,
 //   so that a cut comes back as a cut;
@@ -352,9 +353,22 @@ void Memo::moveSelection(int to)
 
 void Memo::dropEvent(QDropEvent *event)
 {
-    if (!m_pieced || event->source() != viewport() || event->dropAction() != Qt::MoveAction
-        || !textCursor().hasSelection() || !event->mimeData()->hasText()) {
+    Memo *from = event->source() ? qobject_cast<Memo *>(event->source()->parent()) : nullptr;
+    const bool moving = from && from->m_pieced && event->dropAction() == Qt::MoveAction
+                        && from->textCursor().hasSelection() && event->mimeData()->hasText();
+    if (!moving) {
         QPlainTextEdit::dropEvent(event);
+        return;
+    }
+    if (from != this) {
+        // Qt's drag would take the text out of the text area it came from paragraph by
+        // paragraph: here it counts as a copy, and that text area takes it out through its
+        // pieces.
+        QPlainTextEdit::dropEvent(event);
+        if (event->isAccepted()) {
+            event->setDropAction(Qt::CopyAction);
+            from->deleteSelection();
+        }
         return;
     }
     moveSelection(cursorForPosition(event->position().toPoint()).position());
