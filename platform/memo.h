@@ -244,6 +244,8 @@ protected:
     void insertFromMimeData(const QMimeData *source) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     QMimeData *createMimeDataFromSelection() const override;
 
 private:
@@ -299,4 +301,6 @@ private:
     int m_undoSteps = 0;
     bool m_stepEdited = false;
     bool m_wrapAnywhere = false;
+    // Where a press in the selection of a text with cuts may start a drag of it.
+    std::optional<QPoint> m_dragFrom;
 };

@@ -10,7 +10,9 @@
 #include "guard.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QContextMenuEvent>
+#include <QDrag>
 #include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -129,7 +131,8 @@ QTextBlock lastPieceOf(QTextBlock block)
 // - Paste (Ctrl+V, Shift+Ins, the menu's) and a drop that copies: Qt calls insertFromMimeData();
 // - the menu's Cut and Delete: standardMenu() sends them to cutSelection() and deleteSelection();
 // - a drop that moves: dropEvent() takes it to moveSelection(), or, from another text area,
-//   has that one take the text out through its pieces;
+//   has that one take the text out through its pieces; a drag of the selection is ours
+//   (mouseMoveEvent()), so that a move into a field or another program does the same;
 // - the input method: inputMethodEvent();
 // - Undo and Redo, by key or menu: Qt's own, which brings each paragraph back with its format,
 //   so that a cut comes back as a cut;
@@ -377,6 +380,34 @@ void Memo::dropEvent(QDropEvent *event)
     QDropEvent ended(event->position(), event->possibleActions(), &nothing, event->buttons(), event->modifiers());
     QPlainTextEdit::dropEvent(&ended);
     event->acceptProposedAction();
+}
+
+void Memo::mousePressEvent(QMouseEvent *event)
+{
+    m_dragFrom.reset();
+    const QTextCursor cursor = textCursor();
+    if (m_pieced && event->button() == Qt::LeftButton && cursor.hasSelection()) {
+        const int at = cursorForPosition(event->position().toPoint()).position();
+        if (at >= cursor.selectionStart() && at <= cursor.selectionEnd())
+            m_dragFrom = event->position().toPoint();
+    }
+    QPlainTextEdit::mousePressEvent(event);
+}
+
+void Memo::mouseMoveEvent(QMouseEvent *event)
+{
+    // Qt's own drag of the selection, moved elsewhere, takes the text out paragraph by
+    // paragraph: with cuts, the drag is ours, and a move takes it out through the pieces.
+    if (!m_dragFrom || !(event->buttons() & Qt::LeftButton)
+        || (event->position().toPoint() - *m_dragFrom).manhattanLength() < QApplication::startDragDistance()) {
+        QPlainTextEdit::mouseMoveEvent(event);
+        return;
+    }
+    m_dragFrom.reset();
+    auto *drag = new QDrag(viewport());
+    drag->setMimeData(createMimeDataFromSelection());
+    if (drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction) == Qt::MoveAction && drag->target() != viewport())
+        deleteSelection();
 }
 
 QMenu *Memo::standardMenu()
