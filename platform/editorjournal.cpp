@@ -11,6 +11,12 @@ std::u16string unitsOf(const QString &text)
     return {reinterpret_cast<const char16_t *>(text.utf16()), std::size_t(text.size())};
 }
 
+// The characters text holds: those it shows less the breaks of its cuts.
+std::size_t heldSize(const Memo &text)
+{
+    return std::size_t(text.document()->characterCount() - 1) - (text.showsPieces() ? text.cuts().size() : 0);
+}
+
 } // namespace
 
 EditorJournal::EditorJournal(Memo &question, Memo &answer, std::string folder)
@@ -26,7 +32,7 @@ EditorJournal::EditorJournal(Memo &question, Memo &answer, std::string folder)
             if (const auto journal = self.lock()) {
                 EditorJournal &j = **journal;
                 // The answer comes after the question and the break between them.
-                const std::size_t offset = inAnswer ? std::size_t(j.m_question.document()->characterCount()) : 0;
+                const std::size_t offset = inAnswer ? heldSize(j.m_question) + 1 : 0;
                 j.record(offset, position, removed, added, piece);
             }
         };
@@ -39,8 +45,7 @@ EditorJournal::~EditorJournal() = default;
 
 std::u16string EditorJournal::text() const
 {
-    return unitsOf(m_question.document()->toRawText()) + EditorTextBreak
-           + unitsOf(m_answer.document()->toRawText());
+    return unitsOf(m_question.textWithoutCuts()) + EditorTextBreak + unitsOf(m_answer.textWithoutCuts());
 }
 
 void EditorJournal::begin(const QString &document, int editItem, const std::string &read,

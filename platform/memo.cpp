@@ -252,6 +252,8 @@ void Memo::replaceSilently(const QString &text)
             setTextCursor(QTextCursor(document()));
         } else {
             setPlainText(text);
+            // The cuts of the text before go with it.
+            m_pieces.adopt();
         }
     }
     m_silent = false;
@@ -514,6 +516,9 @@ void Memo::showInPieces()
     m_pieces.adopt();
     m_pieced = true;
     m_copy->setCuts(&m_pieces.cuts());
+    // Edits since the load may have added or joined lines; from here on a change counts them
+    // from this.
+    m_lineCount = document()->blockCount();
 }
 
 void Memo::followPieces(int position, int charsRemoved, int charsAdded)

@@ -174,6 +174,12 @@ public:
     // A match lies within a line.
     int replaceAll(const TextSearch &search, const QString &with);
 
+    // Moves the selection to display position `to`, as a drag of it dropped there does, in one
+    // undo step.
+    void moveSelection(int to);
+    // Qt's context menu of the text area, its Cut and Delete made to go through the pieces.
+    QMenu *standardMenu();
+
     // Whether a long line is shown in pieces: then a display paragraph is not always a line.
     bool showsPieces() const { return m_pieced; }
     // Shows the text in pieces from now on, before an edit that may make a line too long to lay
@@ -244,6 +250,10 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     QMimeData *createMimeDataFromSelection() const override;
 
 private:
@@ -271,6 +281,9 @@ private:
     void followPieces(int position, int charsRemoved, int charsAdded);
     // Keys whose work Qt's own would do wrong next to a cut; false for the rest.
     bool keyThroughPieces(QKeyEvent *event);
+    // The menu's Cut and Delete.
+    void cutSelection();
+    void deleteSelection();
     // An input method's commit that replaces or goes in beside the caret, with long lines in
     // pieces; false, changing nothing, for any other input method event.
     bool commitThroughPieces(const QInputMethodEvent &event, const QString &insertable);
@@ -297,4 +310,6 @@ private:
     int m_undoSteps = 0;
     bool m_stepEdited = false;
     bool m_wrapAnywhere = false;
+    // Where a press in the selection of a text with cuts may start a drag of it.
+    std::optional<QPoint> m_dragFrom;
 };

@@ -9,8 +9,14 @@
 #include "form.h"
 #include "guard.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -105,8 +111,32 @@ bool typesText(const QKeyEvent &event)
            || (c.isHighSurrogate() && text.size() > 1 && text[1].isLowSurrogate());
 }
 
+// The last piece of the line block shows the start or a piece of.
+QTextBlock lastPieceOf(QTextBlock block)
+{
+    while (ShownPieces::startsAfterCut(block.next()))
+        block = block.next();
+    return block;
+}
+
 } // namespace
 
+// Where the text has cuts, Qt's own removal of a selection would take the paragraph breaks of
+// the cuts for the text's own and join lines, so every way Qt edits the text goes through the
+// pieces or is taken over:
+// - typed text, Tab and Return: keyPressEvent(), through insertAt() and the pieces;
+// - Backspace (with or without Shift), Delete, the word deletes (Ctrl+Backspace, Ctrl+Delete),
+//   deleting to the line's end (Ctrl+K where the platform binds it) and Cut (Ctrl+X,
+//   Shift+Del): keyThroughPieces(); Qt's text area does nothing at DeleteCompleteLine (Ctrl+U);
+// - Paste (Ctrl+V, Shift+Ins, the menu's) and a drop that copies: Qt calls insertFromMimeData();
+// - the menu's Cut and Delete: standardMenu() sends them to cutSelection() and deleteSelection();
+// - a drop that moves: dropEvent() takes it to moveSelection(), or, from another text area,
+//   has that one take the text out through its pieces; a drag of the selection is ours
+//   (mouseMoveEvent()), so that a move into a field or another program does the same;
+// - the input method: inputMethodEvent();
+// - Undo and Redo, by key or menu: Qt's own, which brings each paragraph back with its format,
+//   so that a cut comes back as a cut;
+// - Copy and Select All change nothing.
 void Memo::keyPressEvent(QKeyEvent *event)
 {
     if (isContextMenuKey(*event)) {
@@ -195,6 +225,11 @@ bool Memo::keyThroughPieces(QKeyEvent *event)
         m_pieces.replaceSelection(cursor, QString());
     } else if (event->matches(QKeySequence::Cut) && cursor.hasSelection()) {
         copy();
+        m_pieces.replaceSelection(cursor, QString());
+    } else if (event->matches(QKeySequence::DeleteEndOfLine)) {
+        // As Qt's own: from the anchor to the line's end.
+        const QTextBlock last = lastPieceOf(cursor.block());
+        cursor.setPosition(last.position() + last.length() - 1, QTextCursor::KeepAnchor);
         m_pieces.replaceSelection(cursor, QString());
     } else if (!(event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier)
                  && m_pieces.backspace(cursor))
@@ -302,6 +337,135 @@ void Memo::insertFromMimeData(const QMimeData *source)
         return;
     QTextCursor cursor = textCursor();
     insertAt(cursor, *insertable);
+}
+
+void Memo::moveSelection(int to)
+{
+    QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection())
+        return;
+    const QString text = selectedText();
+    QTextCursor target(document());
+    target.setPosition(to);
+    // The line the text lands in may grow too long to lay out at every key.
+    piecesFor(target, text);
+    if (!m_pieced) {
+        // Qt's own move: the removal and the text put in where it lands, one undo step.
+        target.beginEditBlock();
+        cursor.removeSelectedText();
+        ShownPieces::insertText(target, text);
+        target.endEditBlock();
+        setTextCursor(target);
+        ensureCursorVisible();
+        return;
+    }
+    // Qt's own, through the pieces: one step opened where the text lands, which its undo puts
+    // the caret back to; the place follows the removal, and one dropped within the selection
+    // lands where it was.
+    target.beginEditBlock();
+    m_pieces.replaceSelection(cursor, QString());
+    m_pieces.replaceSelection(target, text);
+    target.endEditBlock();
+    setTextCursor(target);
+    ensureCursorVisible();
+}
+
+void Memo::dropEvent(QDropEvent *event)
+{
+    Memo *from = event->source() ? qobject_cast<Memo *>(event->source()->parent()) : nullptr;
+    const bool moving = from && from->m_pieced && event->dropAction() == Qt::MoveAction
+                        && from->textCursor().hasSelection() && event->mimeData()->hasText();
+    if (!moving) {
+        QPlainTextEdit::dropEvent(event);
+        return;
+    }
+    if (from != this) {
+        // Qt's drag would take the text out of the text area it came from paragraph by
+        // paragraph: here it counts as a copy, and that text area takes it out through its
+        // pieces.
+        QPlainTextEdit::dropEvent(event);
+        if (event->isAccepted()) {
+            event->setDropAction(Qt::CopyAction);
+            from->deleteSelection();
+        }
+        return;
+    }
+    moveSelection(cursorForPosition(event->position().toPoint()).position());
+    // Qt still ends its drag, given nothing to put in; the drag, dropped here, removes nothing.
+    const QMimeData nothing;
+    QDropEvent ended(event->position(), event->possibleActions(), &nothing, event->buttons(), event->modifiers());
+    QPlainTextEdit::dropEvent(&ended);
+    event->acceptProposedAction();
+}
+
+void Memo::mousePressEvent(QMouseEvent *event)
+{
+    m_dragFrom.reset();
+    const QTextCursor cursor = textCursor();
+    if (m_pieced && event->button() == Qt::LeftButton && cursor.hasSelection()) {
+        const int at = cursorForPosition(event->position().toPoint()).position();
+        if (at >= cursor.selectionStart() && at <= cursor.selectionEnd())
+            m_dragFrom = event->position().toPoint();
+    }
+    QPlainTextEdit::mousePressEvent(event);
+}
+
+void Memo::mouseMoveEvent(QMouseEvent *event)
+{
+    // Qt's own drag of the selection, moved elsewhere, takes the text out paragraph by
+    // paragraph: with cuts, the drag is ours, and a move takes it out through the pieces.
+    if (!m_dragFrom || !(event->buttons() & Qt::LeftButton)
+        || (event->position().toPoint() - *m_dragFrom).manhattanLength() < QApplication::startDragDistance()) {
+        QPlainTextEdit::mouseMoveEvent(event);
+        return;
+    }
+    m_dragFrom.reset();
+    auto *drag = new QDrag(viewport());
+    drag->setMimeData(createMimeDataFromSelection());
+    if (drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction) == Qt::MoveAction && drag->target() != viewport())
+        deleteSelection();
+}
+
+QMenu *Memo::standardMenu()
+{
+    QMenu *menu = createStandardContextMenu();
+    // Qt names the menu's actions. Of those that edit, Paste already comes through
+    // insertFromMimeData(), and Undo and Redo bring back the cuts with the paragraphs.
+    const auto takeOver = [&](const char *name, void (Memo::*handler)()) {
+        QAction *action = menu->findChild<QAction *>(QString::fromLatin1(name));
+        if (!action)
+            return;
+        disconnect(action, &QAction::triggered, nullptr, nullptr);
+        connect(action, &QAction::triggered, this,
+                [this, handler]() noexcept { runGuarded([&] { (this->*handler)(); }); });
+    };
+    takeOver("edit-cut", &Memo::cutSelection);
+    takeOver("edit-delete", &Memo::deleteSelection);
+    return menu;
+}
+
+void Memo::contextMenuEvent(QContextMenuEvent *event)
+{
+    popUpContextMenu(standardMenu(), *this, event->globalPos(), openedBy(*event));
+}
+
+void Memo::cutSelection()
+{
+    if (!textCursor().hasSelection())
+        return;
+    copy();
+    deleteSelection();
+}
+
+void Memo::deleteSelection()
+{
+    QTextCursor cursor = textCursor();
+    if (m_pieced)
+        m_pieces.replaceSelection(cursor, QString());
+    else
+        cursor.removeSelectedText();
+    setTextCursor(cursor);
+    ensureCursorVisible();
 }
 
 QMimeData *Memo::createMimeDataFromSelection() const

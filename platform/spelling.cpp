@@ -173,7 +173,7 @@ QMenu *SpellMarks::contextMenu(int position)
 {
     // Asked for, the words are worth the wait for a dictionary still loading.
     m_spelling.waitForLoad();
-    QMenu *menu = m_memo->createStandardContextMenu();
+    QMenu *menu = m_memo->standardMenu();
     QAction *before = menu->actions().value(0);
     const auto add = [&](const QString &caption) {
         auto *action = new QAction(caption, menu);

@@ -33,6 +33,8 @@ private Q_SLOTS:
     void recoveryKeepsTheEncoding();
     void editorEditComesBack_data();
     void editorEditComesBack();
+    void editorEditOfALongLineComesBack_data();
+    void editorEditOfALongLineComesBack();
     void textTheFileHoldsEndsWithoutABox_data();
     void textTheFileHoldsEndsWithoutABox();
     void recoveringASecondTextOffersCancel();
@@ -302,6 +304,42 @@ void TestCrashRecovery::editorEditComesBack()
     FAQForm->Save->trigger();
     QCOMPARE(readFile(path(u"faq.txt"_s)), saved);
     QCOMPARE(journals(), 0);
+}
+
+void TestCrashRecovery::editorEditOfALongLineComesBack_data()
+{
+    QTest::addColumn<bool>("longQuestion");
+    QTest::newRow("a long answer line") << false;
+    QTest::newRow("a long question line") << true;
+}
+
+// A line the editor shows in pieces comes back as the one line it is, and an answer after a
+// question shown in pieces comes back at all.
+void TestCrashRecovery::editorEditOfALongLineComesBack()
+{
+    QFETCH(bool, longQuestion);
+    std::filesystem::remove_all(folder());
+    const std::string line(100'001, 'x');
+    openText({"T", S, longQuestion ? line + "?" : "Q1", "---", longQuestion ? "A1" : line});
+    FAQForm->FaqList->setSelectedIndex(1);
+    QTest::mouseClick(FAQForm->EditBut, Qt::LeftButton);
+    QVERIFY((longQuestion ? QAForm->Question : QAForm->Answer)->showsPieces());
+    QTest::keyClick(QAForm->Answer, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClicks(QAForm->Answer, u"typed "_s);
+    const std::string question = QAForm->Question->text();
+    const std::string answer = QAForm->Answer->text();
+    crash();
+    dialogs.choices.push_back(0);
+    FAQForm->RecoverJournals();
+    QCOMPARE(dialogs.questions.size(), 1);
+    QVERIFY(QAForm->isVisible());
+    QCOMPARE(QAForm->Question->text(), question);
+    QCOMPARE(QAForm->Answer->text(), answer);
+    QAForm->EditDone->trigger();
+    FAQForm->Save->trigger();
+    const QByteArray block = longQuestion ? QByteArray::fromStdString(line + "?\r\n---\r\ntyped A1")
+                                          : QByteArray::fromStdString("Q1\r\n---\r\ntyped " + line);
+    QCOMPARE(readFile(path(u"faq.txt"_s)), "T\r\n" + QByteArray::fromStdString(S) + "\r\n" + block + "\r\n");
 }
 
 void TestCrashRecovery::textTheFileHoldsEndsWithoutABox_data()

@@ -3,6 +3,8 @@
 #include "tests/files.h"
 #include "tests/findcount.h"
 
+#include "document/nearmisses.h"
+#include "document/questionindex.h"
 #include "document/textstore.h"
 #include "platform/findbar.h"
 #include "platform/memo.h"
@@ -12,6 +14,8 @@
 #include <QInputMethodEvent>
 #include <QMimeData>
 #include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QLabel>
 #include <QLineEdit>
 #include <QClipboard>
@@ -101,6 +105,7 @@ private Q_SLOTS:
     void aLongLineBroughtInIsShownInPieces();
     void aLinesHeadIsItsStart();
     void randomEditsSaveAndReloadTheSameBytes();
+    void indexProblemsAndCutsFollowRandomEdits();
     void findMatchesAcrossACut_data();
     void findMatchesAcrossACut();
     void piecesTakeTheirLinesMarks();
@@ -108,6 +113,8 @@ private Q_SLOTS:
     void findCountFollowsEditsInALongLine();
     void atACutAsInAShortLine_data();
     void atACutAsInAShortLine();
+    void deleteToTheLineEndTakesItsLastPiece_data();
+    void deleteToTheLineEndTakesItsLastPiece();
     void upDownHomeEndGoByDisplayLines();
 };
 
@@ -414,6 +421,73 @@ void TestMemoLongLines::randomEditsSaveAndReloadTheSameBytes()
     }
 }
 
+// Edits that add and join lines, then pastes that take a line past the limit, in texts opened
+// one after another in the same text area: after every step its question index, its problems
+// and its cuts equal those found afresh in the text it holds.
+void TestMemoLongLines::indexProblemsAndCutsFollowRandomEdits()
+{
+    QTemporaryDir dir;
+    const QString separator(80, u'-');
+    const QString start = QStringLiteral("Title\n%1\nQ1\n---\nA1\n%1\nQ2\n---\nA2\n%1\nQ3\n---\nA3").arg(separator);
+    const QStringList pastes{QString(5'000, u'x'), QStringLiteral("one\ntwo"), u'\n' + separator + QStringLiteral("\nQn\n---\n"),
+                             QString(81, u'-'), QStringLiteral("--")};
+    const auto check = [](const Memo &memo, const QString &what) {
+        const std::string bytes = memo.text();
+        QuestionIndex index;
+        index.rebuild(bytes);
+        bool same = index.entryCount() == memo.questionIndex().entryCount();
+        for (int k = 0; same && k < index.entryCount(); ++k)
+            same = index.separatorLine(k) == memo.questionIndex().separatorLine(k);
+        QVERIFY2(same, qPrintable(what + QStringLiteral(": the question index")));
+        NearMisses problems;
+        problems.rebuild(bytes);
+        QVERIFY2(problems.lines() == memo.nearMisses().lines(), qPrintable(what + QStringLiteral(": the problems")));
+        std::vector<std::size_t> shownCuts;
+        for (QTextBlock block = memo.document()->begin(); block.isValid(); block = block.next()) {
+            if (ShownPieces::startsAfterCut(block))
+                shownCuts.push_back(std::size_t(block.position() - 1));
+        }
+        std::vector<std::size_t> cuts;
+        for (std::size_t j = 0; j < memo.cuts().size(); ++j)
+            cuts.push_back(memo.cuts().cut(j).at);
+        QVERIFY2(cuts == shownCuts && (memo.showsPieces() || cuts.empty()), qPrintable(what + QStringLiteral(": the cuts")));
+    };
+    QRandomGenerator random(37);
+    Memo memo;
+    for (int round = 0; round < 40; ++round) {
+        loadText(memo, dir, round % 2 ? start : start + u'\n' + QString(5'000, u'y'));
+        check(memo, QStringLiteral("round %1 loaded").arg(round));
+        if (QTest::currentTestFailed())
+            return;
+        for (int step = 0; step < 12; ++step) {
+            const int end = memo.document()->characterCount() - 1;
+            const int at = int(random.bounded(end + 1));
+            // The first steps change the line count; a long paste comes only after them.
+            const quint32 kind = step < 3 ? random.bounded(3) : random.bounded(6);
+            if (kind == 0) {
+                place(memo, at, at);
+                QTest::keyClick(&memo, Qt::Key_Return);
+            } else if (kind == 1) {
+                const QTextBlock block = memo.document()->findBlock(at);
+                place(memo, block.position(), block.position());
+                QTest::keyClick(&memo, Qt::Key_Backspace);
+            } else if (kind == 2 || kind == 3) {
+                place(memo, at, std::min(end, at + int(random.bounded(30))));
+                QApplication::clipboard()->setText(pastes[random.bounded(pastes.size())]);
+                QTest::keyClick(&memo, Qt::Key_V, Qt::ControlModifier);
+            } else if (kind == 4) {
+                place(memo, at, std::min(end, at + int(random.bounded(300))));
+                QTest::keyClick(&memo, Qt::Key_Delete);
+            } else {
+                memo.undo();
+            }
+            check(memo, QStringLiteral("round %1 step %2 (edit %3)").arg(round).arg(step).arg(kind));
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+}
+
 namespace {
 
 // A line of words, then one of letters without a blank, both long enough to be cut.
@@ -663,6 +737,8 @@ struct Spot
 {
     Memo &memo;
     int at;
+    // The offset of the spot's line's start.
+    int lineStart;
 
     int display(int offset, SoftCuts::Side side = SoftCuts::Side::Before) const
     {
@@ -677,12 +753,34 @@ struct Spot
     {
         place(memo, display(anchor, side), display(position, side));
     }
-    void key(Qt::Key key) const { QTest::keyClick(&memo, key); }
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
+    {
+        QTest::keyClick(&memo, key, modifiers);
+    }
+    // The first key this platform binds to a standard key.
+    void key(QKeySequence::StandardKey standard) const
+    {
+        const QKeyCombination combination = QKeySequence::keyBindings(standard).value(0)[0];
+        QTest::keyClick(&memo, combination.key(), combination.keyboardModifiers());
+    }
     void inputMethod(const QString &preedit, const QString &commit = {}, int replaceFrom = 0, int replaced = 0) const
     {
         QInputMethodEvent event(preedit, {});
         event.setCommitString(commit, replaceFrom, replaced);
         QCoreApplication::sendEvent(&memo, &event);
+    }
+    // An item of the context menu the keyboard opens, chosen.
+    void menu(const char *item) const
+    {
+        const QPoint caret = memo.cursorRect().center();
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, caret, memo.viewport()->mapToGlobal(caret));
+        QCoreApplication::sendEvent(memo.viewport(), &request);
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        auto *action = menu->findChild<QAction *>(QString::fromLatin1(item));
+        QVERIFY2(action && action->isEnabled(), item);
+        action->trigger();
+        menu->close();
     }
     // Qt's drop of the text area's own selection, as its drag carries it: a copy, since no
     // drag is under way to say where it came from.
@@ -702,6 +800,8 @@ struct Spot
         QDropEvent drop(QPointF(point), Qt::CopyAction | Qt::MoveAction, mime, Qt::LeftButton, {});
         QCoreApplication::sendEvent(memo.viewport(), &drop);
     }
+    // The move a drag of the selection makes where it is dropped.
+    void moveSelectionTo(int offset) const { memo.moveSelection(display(offset)); }
 };
 
 using SpotScript = std::function<void(const Spot &)>;
@@ -760,11 +860,52 @@ void TestMemoLongLines::atACutAsInAShortLine_data()
     });
     row("a selection across a cut dropped further on", [](const Spot &s) { s.select(-5, 5); s.dropSelectionAt(12); });
     row("a selection dropped at a cut", [](const Spot &s) { s.select(-15, -8); s.dropSelectionAt(0); });
+    // Every other way Qt edits the text, across a cut and from the line's start into a later
+    // piece, where Qt's removal of paragraphs would join the line to the one before.
+    row("the menu's Cut across a cut", [](const Spot &s) { s.select(-3, 3); s.menu("edit-cut"); });
+    row("the menu's Cut from the line's start", [](const Spot &s) { s.select(s.lineStart, 3); s.menu("edit-cut"); });
+    row("the menu's Delete across a cut", [](const Spot &s) { s.select(3, -3); s.menu("edit-delete"); });
+    row("the menu's Delete from the line's start", [](const Spot &s) { s.select(s.lineStart, 3); s.menu("edit-delete"); });
+    row("the menu's Paste over a selection across a cut", [](const Spot &s) {
+        QApplication::clipboard()->setText(QStringLiteral("one\ntwo"));
+        s.select(-3, 3);
+        s.menu("edit-paste");
+    });
+    row("the menu's Undo of a Delete from the line's start", [](const Spot &s) {
+        s.select(s.lineStart, 3);
+        s.key(Qt::Key_Delete);
+        s.menu("edit-undo");
+        s.key(Qt::Key_U);
+    });
+    row("the menu's Undo and Redo of typing over a selection across a cut", [](const Spot &s) {
+        s.select(-3, 3);
+        s.key(Qt::Key_T);
+        s.menu("edit-undo");
+        s.menu("edit-redo");
+    });
+    row("Delete from the line's start", [](const Spot &s) { s.select(s.lineStart, 3); s.key(Qt::Key_Delete); });
+    row("Backspace from the line's start", [](const Spot &s) { s.select(3, s.lineStart); s.key(Qt::Key_Backspace); });
+    row("typing over a selection from the line's start", [](const Spot &s) { s.select(s.lineStart, 3); s.key(Qt::Key_T); });
+    row("Cut's keys from the line's start", [](const Spot &s) { s.select(s.lineStart, 3); s.key(QKeySequence::Cut); });
+    row("Shift+Del across a cut", [](const Spot &s) { s.select(-3, 3); s.key(Qt::Key_Delete, Qt::ShiftModifier); });
+    row("Shift+Ins at a cut", [](const Spot &s) {
+        QApplication::clipboard()->setText(QStringLiteral("one\ntwo"));
+        s.select(0, 0);
+        s.key(Qt::Key_Insert, Qt::ShiftModifier);
+    });
+    row("Ctrl+Delete across a cut", [](const Spot &s) { s.select(-3, -3); s.key(QKeySequence::DeleteEndOfWord); });
+    row("Ctrl+Backspace across a cut", [](const Spot &s) { s.select(2, 2); s.key(QKeySequence::DeleteStartOfWord); });
+    row("a selection across a cut moved before itself", [](const Spot &s) { s.select(-5, 5); s.moveSelectionTo(-12); });
+    row("a selection across a cut moved further on", [](const Spot &s) { s.select(5, -5); s.moveSelectionTo(12); });
+    row("a selection from the line's start moved on", [](const Spot &s) { s.select(s.lineStart, 3); s.moveSelectionTo(9); });
+    row("a selection moved to the line's start across a cut", [](const Spot &s) { s.select(-3, 3); s.moveSelectionTo(s.lineStart); });
+    row("a selection moved into itself", [](const Spot &s) { s.select(-3, 3); s.moveSelectionTo(1); });
 }
 
-// Each row runs at a cut inside a 200,000-character line and at the same characters in a short
-// line, where Qt's own keys, input method and drop are at work: the same text, caret and
-// selection afterwards, and as many change events.
+// Each row runs at the first cut of a 200,000-character line and at the same characters in a
+// short line, where Qt's own keys, menu, input method and drop are at work: the same text, held
+// and shown, the same caret and selection afterwards, as many change events, the same after an
+// undo, and the bytes on disk the text's.
 void TestMemoLongLines::atACutAsInAShortLine()
 {
     QFETCH(SpotScript, script);
@@ -776,48 +917,112 @@ void TestMemoLongLines::atACutAsInAShortLine()
     pieced.resize(400, 300);
     pieced.load(longFile.toStdString());
     QVERIFY(pieced.showsPieces());
-    const int cut = int(pieced.cuts().textPosition(pieced.cuts().cut(5).at));
-    const QString around = pieced.textWithoutCuts().mid(cut - 40, 80);
+    const int cut = int(pieced.cuts().textPosition(pieced.cuts().cut(0).at));
     const QString shortFile = dir.filePath(QStringLiteral("short.txt"));
-    writeFile(shortFile, crlf(QStringLiteral("Title\n") + around + QStringLiteral("\nlast")));
+    writeFile(shortFile, crlf(QStringLiteral("Title\n") + line.left(cut - 6 + 40) + QStringLiteral("\nlast")));
     Memo whole;
     whole.resize(400, 300);
     whole.load(shortFile.toStdString());
     QVERIFY(!whole.showsPieces());
     for (Memo *memo : {&pieced, &whole})
         memo->show();
+    QApplication::clipboard()->setText(QStringLiteral("clipped"));
 
     struct After
     {
-        QString text;
+        // The text up to 40 characters after the spot, and what a row put there: as the text
+        // area shows it, and as it holds it.
+        QString shown;
+        QString held;
+        int lines = 0;
+        // Whether the paragraphs that show a piece are those after the cuts the text area keeps.
+        bool piecesAsCut = true;
         int anchor = 0, position = 0;
         qsizetype changes = 0;
         bool operator==(const After &) const = default;
     };
-    // The text from 40 characters before the spot to 40 after it, and what a row put between.
-    const auto run = [&](Memo &memo, int at) {
+    const auto stateOf = [](Memo &memo, const Spot &spot, qsizetype length, qsizetype changes) {
+        const QString shown = memo.textWithoutCuts();
+        QString held = QString::fromStdString(memo.text());
+        held.replace(QStringLiteral("\r\n"), QString(QChar::ParagraphSeparator));
+        const QTextCursor cursor = memo.textCursor();
+        const qsizetype grown = shown.size() - length;
+        std::size_t cuts = 0;
+        bool piecesAsCut = true;
+        for (QTextBlock block = memo.document()->begin(); block.isValid(); block = block.next()) {
+            if (ShownPieces::startsAfterCut(block))
+                piecesAsCut = piecesAsCut && cuts < memo.cuts().size() && memo.cuts().cut(cuts++).block == block.blockNumber();
+        }
+        piecesAsCut = piecesAsCut && cuts == (memo.showsPieces() ? memo.cuts().size() : 0);
+        return After{shown.left(spot.at + 40 + grown), held.left(spot.at + 40 + grown), memo.count(), piecesAsCut,
+                     spot.text(cursor.anchor()), spot.text(cursor.position()), changes};
+    };
+    const auto describe = [](const After &after) {
+        return QStringLiteral("'%1' (held '%2') %3 lines%4, anchor %5 caret %6, %7 changes")
+            .arg(after.shown.right(100), after.held.right(100)).arg(after.lines)
+            .arg(after.piecesAsCut ? QString() : QStringLiteral(" (pieces not as cut)")).arg(after.anchor)
+            .arg(after.position).arg(after.changes);
+    };
+    // The state after the row, and after one undo.
+    const auto run = [&](Memo &memo) -> std::pair<After, After> {
         const QSignalSpy changes(&memo, &Memo::changed);
         const qsizetype before = memo.textWithoutCuts().size();
-        const Spot spot{memo, at};
+        const Spot spot{memo, cut, 6 - cut};
         script(spot);
-        const QString text = memo.textWithoutCuts();
-        const QTextCursor cursor = memo.textCursor();
-        return After{text.mid(at - 40, 80 + text.size() - before), spot.text(cursor.anchor()),
-                     spot.text(cursor.position()), changes.count()};
+        const After done = stateOf(memo, spot, before, changes.count());
+        memo.undo();
+        return {done, stateOf(memo, spot, before, changes.count())};
     };
-    const After inPieces = run(pieced, cut);
-    const After inShortLine = run(whole, 6 + 40);
+    const auto [inPieces, inPiecesUndone] = run(pieced);
+    if (QTest::currentTestFailed())
+        return;
+    const auto [inShortLine, inShortLineUndone] = run(whole);
     if (inPieces != inShortLine)
-        QFAIL(qPrintable(QStringLiteral("in pieces: '%1' anchor %2 caret %3, %4 changes\n"
-                                        "in a short line: '%5' anchor %6 caret %7, %8 changes")
-                             .arg(inPieces.text).arg(inPieces.anchor).arg(inPieces.position).arg(inPieces.changes)
-                             .arg(inShortLine.text).arg(inShortLine.anchor).arg(inShortLine.position)
-                             .arg(inShortLine.changes)));
-    QVERIFY2(inPieces.text != around, "the row changed the text");
-    // And the bytes on disk are the text's.
+        QFAIL(qPrintable(QStringLiteral("in pieces: %1\nin a short line: %2").arg(describe(inPieces), describe(inShortLine))));
+    QVERIFY2(inPieces.shown != line.left(cut - 6 + 40), "the row changed the text");
+    QVERIFY2(inPieces.shown == inPieces.held, "the text shown is the text held");
+    if (inPiecesUndone != inShortLineUndone)
+        QFAIL(qPrintable(QStringLiteral("undone, in pieces: %1\nin a short line: %2")
+                             .arg(describe(inPiecesUndone), describe(inShortLineUndone))));
+    // And the bytes on disk are the text's, as shown.
+    pieced.redo();
     const QString saved = dir.filePath(QStringLiteral("saved.txt"));
     pieced.save(saved.toStdString());
     QCOMPARE(readFile(saved), crlf(pieced.textWithoutCuts().replace(QChar::ParagraphSeparator, u'\n')));
+}
+
+void TestMemoLongLines::deleteToTheLineEndTakesItsLastPiece_data()
+{
+    QTest::addColumn<int>("anchor");
+    QTest::addColumn<int>("caret");
+    QTest::newRow("from before a cut") << -3 << -3;
+    QTest::newRow("from a piece's end") << 0 << 0;
+    QTest::newRow("with a selection") << -8 << -3;
+}
+
+// The key that deletes to the line's end (Ctrl+K where the platform binds it) deletes from
+// the anchor to the end of the line, not of the piece, as one undo step.
+void TestMemoLongLines::deleteToTheLineEndTakesItsLastPiece()
+{
+    QFETCH(int, anchor);
+    QFETCH(int, caret);
+    const QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::DeleteEndOfLine);
+    if (keys.isEmpty())
+        QSKIP("this platform binds no key to it");
+    QTemporaryDir dir;
+    const QString line = words(20'000, 31);
+    Memo memo;
+    loadText(memo, dir, QStringLiteral("Title\n") + line + QStringLiteral("\nlast"));
+    const int cut = int(memo.cuts().textPosition(memo.cuts().cut(2).at));
+    const Spot spot{memo, cut, 6 - cut};
+    spot.select(anchor, caret);
+    QTest::keyClick(&memo, keys[0][0].key(), keys[0][0].keyboardModifiers());
+    const QString kept = line.left(cut - 6 + anchor);
+    QCOMPARE(memo.text(), crlf(QStringLiteral("Title\n") + kept + QStringLiteral("\nlast")).toStdString());
+    QCOMPARE(memo.lineText(1), kept);
+    QCOMPARE(memo.count(), 3);
+    memo.undo();
+    QCOMPARE(memo.lineText(1), line);
 }
 
 // Beside a cut the caret moves as in a wrapped line: Up and Down a display line, keeping the

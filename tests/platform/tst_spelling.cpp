@@ -48,6 +48,8 @@ private Q_SLOTS:
     void marksChangeNothing();
     void longLineMarkedInView();
     void wordAcrossACutMarkedOnce();
+    void menuCutAndDeleteKeepTheLines_data();
+    void menuCutAndDeleteKeepTheLines();
     void menuSuggestsAndReplaces();
     void menuAddAndIgnore();
     void menuWithoutDictionary();
@@ -240,6 +242,44 @@ void TestSpelling::wordAcrossACutMarkedOnce()
         (*ignore)->trigger();
     }
     QVERIFY(m_marks->misses(m_memo->viewport()->rect()).isEmpty());
+}
+
+void TestSpelling::menuCutAndDeleteKeepTheLines_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("Cut") << u"edit-cut"_s;
+    QTest::newRow("Delete") << u"edit-delete"_s;
+}
+
+// The menu's Cut and Delete of a selection from a line's start into a later piece leave the
+// line after the one before it, in the window as in the text.
+void TestSpelling::menuCutAndDeleteKeepTheLines()
+{
+    QFETCH(QString, action);
+    QString line;
+    while (line.size() < 12'000)
+        line += u"apple bread cheese dinner "_s;
+    const QString file = path(u"long.txt"_s);
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write("Title\r\n" + line.toUtf8());
+    out.close();
+    m_memo->load(file.toStdString());
+    QVERIFY(m_memo->showsPieces());
+    const QTextBlock start = m_memo->lineStart(1);
+    QTextCursor cursor(m_memo->document());
+    cursor.setPosition(start.position());
+    cursor.setPosition(start.next().position() + 3, QTextCursor::KeepAnchor);
+    m_memo->setTextCursor(cursor);
+    const qsizetype removed = start.length() - 1 + 3;
+    const std::unique_ptr<QMenu> menu(m_marks->contextMenu(cursor.position()));
+    auto *chosen = menu->findChild<QAction *>(action);
+    QVERIFY(chosen);
+    chosen->trigger();
+    QCOMPARE(m_memo->text(), ("Title\r\n" + line.mid(removed)).toStdString());
+    QCOMPARE(m_memo->count(), 2);
+    QVERIFY2(!ShownPieces::startsAfterCut(m_memo->lineStart(1)), "the line starts a paragraph of its own");
+    QCOMPARE(m_memo->lineText(1), line.mid(removed));
 }
 
 void TestSpelling::menuSuggestsAndReplaces()
