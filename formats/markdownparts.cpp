@@ -12,15 +12,35 @@ std::string_view literalOf(Node node)
     return literal ? std::string_view(literal) : std::string_view();
 }
 
-// The text a reader sees in inline content: markup, anchors and images left out, a <br> as a
+namespace {
+
+// A code span as written, so that a question keeps the marks that tell code from prose.
+void appendCodeSpan(std::string &out, std::string_view code)
+{
+    std::string fence = "`";
+    while (code.find(fence) != std::string_view::npos)
+        fence += '`';
+    const bool pad = code.starts_with('`') || code.ends_with('`');
+    out += fence;
+    out += pad ? " " : "";
+    out += code;
+    out += pad ? " " : "";
+    out += fence;
+}
+
+} // namespace
+
+// The text a reader sees in inline content (code spans keep their backticks): markup, anchors and images left out, a <br> as a
 // line break.
 void appendPlainText(std::string &out, Node node)
 {
     for (Node child = cmark_node_first_child(node); child; child = cmark_node_next(child)) {
         switch (typeOf(child)) {
         case CMARK_NODE_TEXT:
-        case CMARK_NODE_CODE:
             out += literalOf(child);
+            break;
+        case CMARK_NODE_CODE:
+            appendCodeSpan(out, literalOf(child));
             break;
         case CMARK_NODE_SOFTBREAK:
             out += ' ';

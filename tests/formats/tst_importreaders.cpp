@@ -55,8 +55,8 @@ void TestImportReaders::markdown_data()
                       "### 2.1 Building on Windows\n\nUse WSL.\n\n### Can I *pin* `v2`?\n\nYes.\n")
         << "Tool FAQ"
         << Entries{"S Installing", "Q Why does it fail? | Because.", "Q 2.1 Building on Windows | Use WSL.",
-                   "Q Can I pin v2? | Yes."};
-    QTest::newRow("headings that ask nothing are left out")
+                   "Q Can I pin `v2`? | Yes."};
+    QTest::newRow("headings that ask nothing are no questions")
         << QByteArray("# FAQ\n\n## Introduction\n\nProse.\n\n## How do I start?\n\nRun it.\n\n"
                       "## Why so slow?\n\nIt is not.\n\n## License\n\nMIT.\n")
         << "FAQ" << Entries{"Q How do I start? | Run it.", "Q Why so slow? | It is not."};
