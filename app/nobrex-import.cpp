@@ -39,8 +39,9 @@ constexpr std::string_view Help =
     "What was found, and each line changed so that it cannot read as a separator or\n"
     "a divider, is reported on standard error.\n"
     "\n"
-    "Exit status: 0 when the FAQ was written, 1 when the input cannot be read or the\n"
-    "output cannot be written, 2 for a usage error.\n";
+    "Exit status: 0 when the FAQ was written, 1 when the input cannot be read, the\n"
+    "output cannot be written or no question was found (the text is then written\n"
+    "as the introduction), 2 for a usage error.\n";
 
 struct Command
 {
@@ -148,6 +149,8 @@ void reportResult(const Command &command, const ImportedFaq &faq, const WrittenF
                      Program.data(), lines, written.bytes.size(), MemoLineCapacity, MemoCapacity);
     for (const ImportedFaq::LeftOut &part : faq.leftOut)
         std::fprintf(stderr, "%s: input line %zu: left out: %s\n", Program.data(), part.sourceLine, part.what.c_str());
+    for (const ImportedFaq::LeftOut &part : faq.moved)
+        std::fprintf(stderr, "%s: input line %zu: %s\n", Program.data(), part.sourceLine, part.what.c_str());
     for (const ChangedLine &change : written.changes) {
         std::fprintf(stderr, "%s: line %zu", Program.data(), change.line);
         if (change.sourceLine > 0)
@@ -179,6 +182,10 @@ int run(const std::vector<std::string_view> &args)
     else
         writeStandardOutput(text);
     reportResult(command, faq, written);
+    if (written.questions == 0) {
+        std::fprintf(stderr, "%s: no questions found: the text is kept as the introduction\n", Program.data());
+        return 1;
+    }
     return 0;
 }
 

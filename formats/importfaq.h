@@ -30,4 +30,7 @@ struct ImportedFaq
         std::string what;
     };
     std::vector<LeftOut> leftOut{};
+    // Parts kept elsewhere than a reader of the source would look for them: text between a
+    // section's heading and its first question kept in the answer before it, say.
+    std::vector<LeftOut> moved{};
 };

@@ -109,6 +109,7 @@ private:
     enum class Source { AsIs, Changed };
     void content(Node node, Source source = Source::AsIs);
     void raw(std::string text);
+    void keepStray(Node node);
     void startQuestion(std::string question, Node at);
     void finishQuestion();
     void finishSection();
@@ -126,6 +127,8 @@ private:
     // The question being read; written out, its nodes freed, when the next one starts.
     std::optional<Draft> m_question;
     std::optional<Draft> m_section;
+    // The pending section's heading while it stands in no part yet.
+    Node m_sectionHeading = nullptr;
     // Where the pending section's heading stands in the introduction, if it does.
     std::optional<std::size_t> m_sectionInIntroduction;
     int m_sectionLevel = 0;
@@ -201,6 +204,8 @@ void Reader::read(Node document, std::string_view text, std::size_t lineOffset, 
     m_questionHeadings.clear();
     m_nextQuestionHeading = 0;
     m_title = nullptr;
+    // The last part's nodes are gone.
+    m_sectionHeading = nullptr;
     if (m_layout.mode == Mode::Headings && m_layout.questionLevel > 0)
         findQuestionHeadings();
     if (first)
@@ -293,13 +298,13 @@ void Reader::heading(Node node)
         }
         if (level == m_layout.questionLevel) {
             // Before the first question, a part such as Introduction is the introduction.
-            if (m_into == Into::Introduction) {
-                content(node);
-            } else {
-                m_faq.leftOut.push_back({lineOf(node), "the heading '" + plainText(node) + "', which asks nothing, and what follows it"});
-                m_into = Into::Nowhere;
+            if (m_into != Into::Introduction) {
+                m_faq.moved.push_back({lineOf(node), "the heading '" + plainText(node)
+                                                         + "', which asks nothing, kept with what follows it in the answer before it"});
+                m_into = m_question ? Into::Answer : Into::Nowhere;
                 m_leftOutReported = true;
             }
+            content(node);
             return;
         }
     } else if (m_into == Into::Answer && m_sectionLevel > 0 && level > m_sectionLevel) {
@@ -313,12 +318,14 @@ void Reader::heading(Node node)
     // The introduction keeps a heading that no question follows; the section the first
     // question opens leaves it again.
     m_sectionInIntroduction.reset();
+    m_sectionHeading = nullptr;
     if (m_into == Into::Introduction) {
         m_sectionInIntroduction = m_introduction.size();
         content(node);
         return;
     }
     m_into = Into::Nowhere;
+    m_sectionHeading = node;
     m_leftOutReported = false;
 }
 
@@ -347,6 +354,7 @@ void Reader::startQuestion(std::string question, Node at)
     finishQuestion();
     m_sectionHasContent = false;
     finishSection();
+    m_sectionHeading = nullptr;
     m_question = Draft{ImportedEntry::Kind::Question, std::move(question), {}, lineOf(at)};
     m_leftOutReported = false;
     m_into = Into::Answer;
@@ -475,11 +483,28 @@ void Reader::content(Node node, Source source)
     } else if (pieces) {
         pieces->push_back({node, {}});
     } else {
-        if (!m_leftOutReported)
-            m_faq.leftOut.push_back({m_lineOffset + first, "text outside every question and answer, and what follows it"});
-        m_leftOutReported = true;
-        cmark_node_free(node);
+        keepStray(node);
     }
+}
+
+// Text that stands under no question, such as prose under a section's heading, is kept in the
+// answer before it, with the heading, else in the introduction.
+void Reader::keepStray(Node node)
+{
+    if (!m_leftOutReported) {
+        m_faq.moved.push_back({lineOf(node), m_question ? "text under no question, kept in the answer before it"
+                                                        : "text under no question, kept in the introduction"});
+        m_leftOutReported = true;
+    }
+    const Into into = m_into;
+    m_into = m_question ? Into::Answer : Into::Introduction;
+    if (m_sectionHeading && m_section) {
+        const Node heading = m_sectionHeading;
+        m_sectionHeading = nullptr;
+        content(heading);
+    }
+    content(node);
+    m_into = into;
 }
 
 void Reader::raw(std::string text)

@@ -248,14 +248,23 @@ ImportedFaq readPlainText(std::string_view utf8)
     const std::vector<Line> lines = splitLines(utf8);
     ImportedFaq faq;
     const std::size_t start = headerEnd(lines);
+    std::size_t introduction = start;
     for (std::size_t i = 0; i < lines.size() && faq.title.empty(); ++i) {
         const std::string_view text = trimmed(lines[i].text);
-        if (i < start && startsWithNoCase(text, "subject:"))
+        if (i < start && startsWithNoCase(text, "subject:")) {
             faq.title = trimmed(text.substr(8));
-        else if (i >= start && !lines[i].blank)
+        } else if (i >= start && !lines[i].blank) {
             faq.title = text;
+            introduction = i + 1;
+        }
     }
+    if (start > 0)
+        faq.leftOut.push_back({1, "a mail header"});
     const std::vector<Mark> marks = findMarks(lines, start);
+    // What comes before the first question is nobody's answer, but it is the author's text.
+    const std::size_t first = marks.empty() ? lines.size() : marks.front().line;
+    if (introduction < first)
+        faq.introduction = answerText(lines, introduction, first);
     for (std::size_t m = 0; m < marks.size(); ++m) {
         const std::size_t next = m + 1 < marks.size() ? marks[m + 1].line : lines.size();
         ImportedEntry entry{marks[m].kind, questionText(lines, marks[m]), {}, marks[m].line + 1};

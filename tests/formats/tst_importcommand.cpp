@@ -3,6 +3,7 @@
 // a FAQ exported to Markdown coming back as the same blocks, and hostile input.
 #include "../document/texts.h"
 
+#include "document/faqformat.h"
 #include "formats/exporter.h"
 
 #include <cmark.h>
@@ -33,6 +34,10 @@ private slots:
     void roundTrip();
     void hostileInput_data();
     void hostileInput();
+    void noQuestions_data();
+    void noQuestions();
+    void everyWordKept_data();
+    void everyWordKept();
     void linearTime();
 
 private:
@@ -114,6 +119,50 @@ QStringList wordsOf(const FaqOutline &faq, std::size_t first, std::size_t end, M
 {
     const std::string text = linesOf(faq, first, end);
     return markup == Markup::Markdown ? renderedWords(text) : wordsOf(QString::fromStdString(text));
+}
+
+// The words of a text: runs of letters and digits, case folded.
+std::set<QString> tokensOf(const QString &text)
+{
+    static const QRegularExpression word("\\w+", QRegularExpression::UseUnicodePropertiesOption);
+    std::set<QString> tokens;
+    for (auto it = word.globalMatch(text.toCaseFolded()); it.hasNext();)
+        tokens.insert(it.next().captured());
+    return tokens;
+}
+
+// The words a reader of the source sees, by its format: Markdown rendered, HTML without its tags.
+std::set<QString> sourceTokens(const QByteArray &source, const QString &format)
+{
+    if (format == "markdown")
+        return tokensOf(renderedWords(source.toStdString()).join(' '));
+    QString text = QString::fromUtf8(source);
+    if (format == "html")
+        text.replace(QRegularExpression("<[^>]*>"), " ");
+    return tokensOf(text);
+}
+
+// Documents built from every order of three parts a FAQ mixes: each must come back whole.
+void addGeneratedDocuments()
+{
+    const std::vector<std::pair<const char *, QByteArray>> markdown = {
+        {"section", "## Section alpha\n\n"}, {"question", "### Why beta?\n\nGamma delta.\n\n"},
+        {"statement", "### Epsilon zeta\n\nEta theta.\n\n"}, {"prose", "Iota kappa lambda.\n\n"}};
+    for (const auto &[a, first] : markdown) {
+        for (const auto &[b, second] : markdown) {
+            for (const auto &[c, third] : markdown) {
+                QTest::addRow("markdown: %s, %s, %s", a, b, c)
+                    << "markdown" << QByteArray("# Title\n\n") + first + second + third + "### How mu?\n\nNu.\n";
+            }
+        }
+    }
+    const std::vector<std::pair<const char *, QByteArray>> text = {
+        {"prose", "Omicron pi rho.\n\n"}, {"question", "1. Why sigma?\n\n   Tau upsilon.\n\n"},
+        {"other question", "2. How phi?\n\n   Chi psi.\n\n"}};
+    for (const auto &[a, first] : text) {
+        for (const auto &[b, second] : text)
+            QTest::addRow("text: %s, %s", a, b) << "text" << QByteArray("Omega FAQ\n\n") + first + second;
+    }
 }
 
 } // namespace
@@ -272,7 +321,6 @@ void TestImportCommand::hostileInput_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QByteArray>("report");
 
-    QTest::newRow("empty") << QByteArray() << QStringList{"--from", "markdown"} << QByteArray(": 0 questions, 0 sections\n");
     QTest::newRow("invalid UTF-8") << QByteArray("## Caf\xE9 \xFF?\n\nOui.\n") << QStringList{"--from", "markdown"}
                                    << QByteArray(": 1 question, 0 sections\n");
     QTest::newRow("a 10 MB line") << QByteArray("## Why?\n\n") + QByteArray(10'000'000, 'x') << QStringList{"--from", "markdown"}
@@ -285,7 +333,7 @@ void TestImportCommand::hostileInput_data()
         << QByteArray("q?,a\n").repeated(2'000'000) << QStringList{"--from", "csv"}
         << QByteArray(" bytes, more than Nobrex opens (2000000 lines, 67108864 bytes)\n");
     QTest::newRow("deep nesting") << QByteArray(">").repeated(100'000) + " deep?\n" << QStringList{"--from", "markdown"}
-                                  << QByteArray(": 0 questions, 0 sections\n");
+                                  << QByteArray(": no questions found: the text is kept as the introduction\n");
 }
 
 void TestImportCommand::hostileInput()
@@ -296,10 +344,66 @@ void TestImportCommand::hostileInput()
 
     write(path("input"), input);
     const Result result = run(NOBREX_IMPORT, args << "input" << "-o" << "out.txt");
-    QCOMPARE(result.code, 0);
+    QCOMPARE(result.code, result.err.contains("no questions found") ? 1 : 0);
     QVERIFY2(result.err.endsWith(report), result.err.constData());
     const FaqOutline out(read(path("out.txt")).toStdString());
     QVERIFY(out.wasUtf8());
+}
+
+void TestImportCommand::noQuestions_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QByteArray>("input");
+
+    QTest::newRow("markdown") << "markdown" << QByteArray("# Notes\n\nAlpha beta.\n\n## Gamma\n\nDelta.\n");
+    QTest::newRow("html") << "html" << QByteArray("<title>Notes</title><h1>Notes</h1><p>Alpha beta.</p><h2>Gamma</h2><p>Delta.</p>");
+    QTest::newRow("text") << "text" << QByteArray("Notes\n\nAlpha beta.\n\nGamma\nDelta.\n");
+    QTest::newRow("empty") << "markdown" << QByteArray();
+}
+
+// A document without a question is written whole as its introduction, and the command says so.
+void TestImportCommand::noQuestions()
+{
+    QFETCH(QString, format);
+    QFETCH(QByteArray, input);
+
+    write(path("input"), input);
+    const Result result = run(NOBREX_IMPORT, {"--from", format, "input", "-o", "out.txt"});
+    QCOMPARE(result.code, 1);
+    QVERIFY2(result.err.endsWith("nobrex-import: no questions found: the text is kept as the introduction\n"),
+             result.err.constData());
+    const QByteArray out = read(path("out.txt"));
+    QVERIFY2(!out.contains(bytes(BlockSeparator)), out.constData());
+    const std::set<QString> kept = tokensOf(QString::fromUtf8(out));
+    for (const QString &word : sourceTokens(input, format))
+        QVERIFY2(kept.contains(word), qPrintable(word + " is lost:\n" + QString::fromUtf8(out)));
+}
+
+void TestImportCommand::everyWordKept_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QByteArray>("input");
+
+    for (const QFileInfo &file : QDir(QString(FIXTURES) + "/import").entryInfoList(QDir::Files)) {
+        const QString format = file.suffix() == "md" ? "markdown" : file.suffix() == "html" ? "html" : "text";
+        QTest::addRow("%s", qPrintable(file.fileName())) << format << read(file.filePath());
+    }
+    addGeneratedDocuments();
+}
+
+// Every word of the source reaches the FAQ, or the report names where it went.
+void TestImportCommand::everyWordKept()
+{
+    QFETCH(QString, format);
+    QFETCH(QByteArray, input);
+
+    write(path("input"), input);
+    const Result result = run(NOBREX_IMPORT, {"--from", format, "input", "-o", "out.txt"});
+    QVERIFY2(result.code == 0 || result.code == 1, result.err.constData());
+    const QByteArray out = read(path("out.txt"));
+    const std::set<QString> kept = tokensOf(QString::fromUtf8(out + result.err));
+    for (const QString &word : sourceTokens(input, format))
+        QVERIFY2(kept.contains(word), qPrintable(word + " is lost:\n" + QString::fromUtf8(out + result.err)));
 }
 
 // Time grows with the input, not faster: four times the questions take well under sixteen

@@ -159,12 +159,19 @@ void TestImportReaders::markdownLines()
     QCOMPARE(anchored.entries[0].answer, std::string("x"));
     QCOMPARE(anchored.entries[1].answer, std::string("y <a id=\"in-text\"></a>"));
 
-    // What no entry holds is named, once for each run of blocks.
+    // What no entry holds is named, once for each run of blocks; prose under no question
+    // stays in the answer before it, with its heading.
     const ImportedFaq skipped = readMarkdown("---\na: b\n---\n- [Why?](#why)\n\n## Why?\n\nx\n\n## License\n\nMIT.\n\nReally.\n");
-    std::vector<std::size_t> lines;
-    for (const ImportedFaq::LeftOut &part : skipped.leftOut)
-        lines.push_back(part.sourceLine);
-    QCOMPARE(lines, (std::vector<std::size_t>{1, 4, 10}));
+    const auto linesOf = [](const std::vector<ImportedFaq::LeftOut> &parts) {
+        std::vector<std::size_t> lines;
+        for (const ImportedFaq::LeftOut &part : parts)
+            lines.push_back(part.sourceLine);
+        return lines;
+    };
+    QCOMPARE(linesOf(skipped.leftOut), (std::vector<std::size_t>{1, 4}));
+    QCOMPARE(linesOf(skipped.moved), (std::vector<std::size_t>{10}));
+    QCOMPARE(skipped.entries.size(), 1u);
+    QCOMPARE(skipped.entries[0].answer, std::string("x\n\n## License\n\nMIT.\n\nReally."));
 }
 
 void TestImportReaders::csv_data()
