@@ -95,6 +95,15 @@ void TestImportHtml::questions_data()
                                        "<h1><a name=1></a>1. General</h1><h2><a name=1.1></a>1.1 Is it free?</h2>"
                                        "<blockquote><p>Yes.</p></blockquote><h2>1.2 About this FAQ</h2><p>Old.</p>"))
         << QStringList{"# 1. General", "1.1 Is it free?", "1.2 About this FAQ"};
+    QTest::newRow("questions at the title's level, each linking back to its contents entry")
+        << QString::fromStdString(page(
+               "<h1 class=title>Tool FAQ</h1><ul><li><a href='#q1' id=c1>Why?</a></li><li><a href='#q2' id=c2>How?</a></li></ul>"
+               "<div id=q1><h1><a href='#c1'>Why?</a></h1><p>a</p></div>"
+               "<div id=q2><h1><a href='#c2'>How?</a></h1><p>b</p></div>"))
+        << QStringList{"Why?", "How?"};
+    QTest::newRow("title first among headings that ask")
+        << QString::fromStdString(page("<h1>Tool</h1><h1>Why?</h1><p>a</p><h1>How?</h1><p>b</p>"))
+        << QStringList{"Why?", "How?"};
     QTest::newRow("definition list beside a linked table of contents")
         << QString::fromStdString(page("<dl><dt><a href='#1'>What?</a></dt><dt><a href='#2'>Why?</a></dt></dl>"
                                        "<dl><dt id=1>What?</dt><dd>This.</dd><dt id=2>Why?</dt><dd>That.</dd></dl>"))
