@@ -102,18 +102,43 @@ std::vector<Mark> styleMarks(const std::vector<Line> &lines, std::size_t from)
     return marks;
 }
 
+// An anchor on a line of its own, as AsciiDoc writes it: "[[name]]".
+bool isAnchorLine(std::string_view text)
+{
+    text = trimmed(text);
+    return text.size() > 4 && text.starts_with("[[") && text.ends_with("]]");
+}
+
 // Underlined lines ("Installation" above "============") head sections; when asked for, those
-// that ask are questions.
+// that ask are questions, and so are those that do not under the same kind of rule where most
+// of them ask: statements in a series of questions.
 void addUnderlined(const std::vector<Line> &lines, std::size_t from, bool asking, std::vector<Mark> &marks)
 {
+    struct Underlined
+    {
+        std::size_t line;
+        char rule;
+        bool asks;
+    };
+    std::vector<Underlined> found;
     for (std::size_t i = std::max<std::size_t>(from, 1); i + 1 < lines.size(); ++i) {
         const std::string_view text = trimmed(lines[i].text);
-        const std::size_t rule = trimmed(lines[i + 1].text).size();
-        if (lines[i].blank || !lines[i - 1].blank || !isRule(lines[i + 1].text) || isRule(text) || !hasLetter(text)
-            || rule + 2 < text.size() || rule > text.size() + 4 || text.size() >= 80)
+        const std::string_view rule = trimmed(lines[i + 1].text);
+        if (lines[i].blank || !(lines[i - 1].blank || isAnchorLine(lines[i - 1].text)) || !isRule(rule)
+            || isRule(text) || !hasLetter(text) || rule.size() + 2 < text.size() || rule.size() > text.size() + 4
+            || text.size() >= 200)
             continue;
-        const bool question = asking && asksQuestion(text);
-        marks.push_back({i, i + 2, question ? ImportedEntry::Kind::Question : ImportedEntry::Kind::Section});
+        found.push_back({i, rule[0], asking && asksQuestion(text)});
+    }
+    std::array<int, 256> all{}, asked{};
+    for (const Underlined &u : found) {
+        ++all[static_cast<unsigned char>(u.rule)];
+        asked[static_cast<unsigned char>(u.rule)] += u.asks;
+    }
+    for (const Underlined &u : found) {
+        const auto rule = static_cast<unsigned char>(u.rule);
+        const bool question = u.asks || (asking && 2 * asked[rule] > all[rule]);
+        marks.push_back({u.line, u.line + 2, question ? ImportedEntry::Kind::Question : ImportedEntry::Kind::Section});
     }
 }
 
@@ -177,7 +202,10 @@ std::vector<Mark> findMarks(const std::vector<Line> &lines, std::size_t from)
         else if (questions(marks) == 0)
             marks = ruledMarks(lines, from);
     }
-    std::sort(marks.begin(), marks.end(), [](const Mark &a, const Mark &b) { return a.line < b.line; });
+    // A line marked both as a question and as a section is a question.
+    std::sort(marks.begin(), marks.end(), [](const Mark &a, const Mark &b) {
+        return a.line < b.line || (a.line == b.line && a.kind == ImportedEntry::Kind::Question && b.kind != a.kind);
+    });
     marks.erase(std::unique(marks.begin(), marks.end(), [](const Mark &a, const Mark &b) { return a.line == b.line; }),
                 marks.end());
     return marks;
@@ -268,8 +296,13 @@ ImportedFaq readPlainText(std::string_view utf8)
     for (std::size_t m = 0; m < marks.size(); ++m) {
         const std::size_t next = m + 1 < marks.size() ? marks[m + 1].line : lines.size();
         ImportedEntry entry{marks[m].kind, questionText(lines, marks[m]), {}, marks[m].line + 1};
-        if (marks[m].kind == ImportedEntry::Kind::Question)
-            entry.answer = answerText(lines, std::min(marks[m].end, next), next);
+        if (marks[m].kind == ImportedEntry::Kind::Question) {
+            std::size_t answer = std::min(marks[m].end, next);
+            // A question's underline belongs to it, never to its answer.
+            if (answer < next && answer == marks[m].line + 1 && isRule(lines[answer].text))
+                ++answer;
+            entry.answer = answerText(lines, answer, next);
+        }
         faq.entries.push_back(std::move(entry));
     }
     return faq;

@@ -127,17 +127,33 @@ std::size_t askedMarker(std::string_view text, std::vector<int> &key)
     return i < text.size() && (text[i] == ' ' || text[i] == '\t') ? i : 0;
 }
 
+namespace {
+
+// The length of an answer marker ("A:", "A.", "A)", "A4:", "Answer:") that opens text, else 0.
+std::size_t answerMarkerLength(std::string_view text)
+{
+    if (startsWithNoCase(text, "answer:"))
+        return 7;
+    if (text.empty() || (text[0] != 'A' && text[0] != 'a'))
+        return 0;
+    std::size_t i = 1;
+    while (i < text.size() && i < 4 && isDigit(text[i]))
+        ++i;
+    const bool marked = i + 1 < text.size() && (text[i] == ':' || text[i] == '.' || text[i] == ')')
+        && (text[i + 1] == ' ' || text[i + 1] == '\t');
+    return marked ? i + 1 : 0;
+}
+
+} // namespace
+
 bool isAnswerMarker(std::string_view text)
 {
-    return (text.size() > 2 && (text[0] == 'A' || text[0] == 'a') && (text[1] == ':' || text[1] == '.' || text[1] == ')')
-            && text[2] == ' ')
-        || startsWithNoCase(text, "answer:");
+    return answerMarkerLength(text) > 0;
 }
 
 std::string_view afterAnswerMarker(std::string_view text)
 {
-    const std::size_t colon = startsWithNoCase(text, "answer:") ? 7 : 2;
-    return trimmed(text.substr(colon));
+    return trimmed(text.substr(answerMarkerLength(text)));
 }
 
 bool hasLetter(std::string_view text)
@@ -183,6 +199,28 @@ std::size_t wrappedEnd(const std::vector<Line> &lines, std::size_t index, bool &
     return index + 1;
 }
 
+namespace {
+
+// A question marked "Q:" runs, wrapped and perhaps past a blank line, up to its answer's marker
+// when one follows within a few lines.
+std::optional<std::size_t> answerMarkerAfter(const std::vector<Line> &lines, std::size_t index)
+{
+    std::size_t end = index + 1;
+    for (std::size_t i = index + 1; i < lines.size() && i <= index + 6; ++i) {
+        if (lines[i].blank)
+            continue;
+        const std::string_view text = trimmed(lines[i].text);
+        if (isAnswerMarker(text))
+            return end;
+        if (opensEntry(text) || (i > end && lines[i - 1].blank))
+            return std::nullopt;
+        end = i + 1;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 std::optional<Candidate> candidateAt(const std::vector<Line> &lines, std::size_t index)
 {
     const std::string_view text = trimmed(lines[index].text);
@@ -210,6 +248,12 @@ std::optional<Candidate> candidateAt(const std::vector<Line> &lines, std::size_t
         return std::nullopt;
     c.asks = asksQuestion(c.text);
     c.end = wrappedEnd(lines, index, c.asks);
+    if (c.style == Style::Asked || c.style == Style::Lettered) {
+        if (const std::optional<std::size_t> end = answerMarkerAfter(lines, index)) {
+            c.end = *end;
+            c.asks = true;
+        }
+    }
     return c;
 }
 
