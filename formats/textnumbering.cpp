@@ -79,7 +79,7 @@ std::size_t readKey(std::string_view text, std::vector<int> &key)
 bool asksQuestion(std::string_view text)
 {
     text = trimmed(text);
-    return text.ends_with('?') || text.ends_with("?)") || text.ends_with("?\"");
+    return text.ends_with('?') || text.ends_with("?)") || text.ends_with("?\"") || text.ends_with("\xEF\xBC\x9F");
 }
 
 // The numbering marker at text: "1.", "1.2)", "1.2.3", "(12)", "[3]", "4b."; its length, 0 if
@@ -94,11 +94,16 @@ std::size_t numberMarker(std::string_view text, std::vector<int> &key, bool &wea
     if (length == 0)
         return 0;
     i += length;
+    // Full-width marks ("1，", "2．", "3、") need no blank after them.
+    for (const std::string_view mark : {"\xEF\xBC\x8C", "\xEF\xBC\x8E", "\xE3\x80\x81", "\xEF\xBC\x89", "\xEF\xBC\x9A"}) {
+        if (!bracketed && text.substr(i).starts_with(mark))
+            return i + mark.size() < text.size() ? i + mark.size() : 0;
+    }
     if (bracketed) {
         if (i >= text.size() || (text[i] != ')' && text[i] != ']'))
             return 0;
         ++i;
-    } else if (i < text.size() && (text[i] == '.' || text[i] == ')' || text[i] == ':')) {
+    } else if (i < text.size() && (text[i] == '.' || text[i] == ')' || text[i] == ':' || text[i] == ',')) {
         ++i;
         if (i < text.size() && text[i] == ')')
             ++i;

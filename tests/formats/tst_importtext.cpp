@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 #include <algorithm>
 #include <ctime>
 #include <string>
@@ -132,6 +134,9 @@ void TestImportText::questions_data()
     QTest::newRow("Q: wrapped up to the answer marker, past a blank line")
         << "T\n\nQ: My disk is full. The widget\n   stops at night.\n\nA: Clean it.\n\nQ: Why? It is\n   late.\nA: So.\n"
         << QStringList{"My disk is full. The widget stops at night.", "Why? It is late."};
+    QTest::newRow("full-width numbering and question marks, a comma after a number")
+        << u"T\n\n1，什么是它？\n\n答。\n\n2, 为什么它\n很慢？\n\n答。\n\n3、如何？\n\n答。\n"_s
+        << QStringList{u"1，什么是它？"_s, u"2, 为什么它 很慢？"_s, u"3、如何？"_s};
     QTest::newRow("entries between rules")
         << "Intro.\n\n****\n\nKeys do not work.\n\nUse the map.\n\n****\n\nColours are wrong.\n\nSet TERM.\n\n****\n"
         << QStringList{"Keys do not work.", "Colours are wrong."};
