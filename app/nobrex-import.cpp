@@ -127,7 +127,11 @@ std::string fallbackTitle(const Command &command, ImportFormat format, const std
         const std::string stem = std::filesystem::path(command.input).stem().string();
         return command.input == "-" || stem.empty() ? "FAQ" : textAsUtf8(stem);
     }
-    const std::string text = textAsUtf8(bytes.substr(0, 4096));
+    // Cut where a character starts, so that a UTF-8 text does not read as Windows-1252.
+    std::size_t cut = std::min<std::size_t>(bytes.size(), 4096);
+    while (cut > 0 && cut < bytes.size() && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80)
+        --cut;
+    const std::string text = textAsUtf8(bytes.substr(0, cut));
     for (std::size_t start = 0; start < text.size();) {
         const std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
         const std::size_t first = text.find_first_not_of(" \t#", start);

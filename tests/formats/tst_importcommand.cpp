@@ -34,6 +34,7 @@ private slots:
     void roundTrip();
     void hostileInput_data();
     void hostileInput();
+    void titleOfFirstLine();
     void noQuestions_data();
     void noQuestions();
     void everyWordKept_data();
@@ -348,6 +349,15 @@ void TestImportCommand::hostileInput()
     QVERIFY2(result.err.endsWith(report), result.err.constData());
     const FaqOutline out(read(path("out.txt")).toStdString());
     QVERIFY(out.wasUtf8());
+}
+
+// A document without a title of its own takes its first line, read in the document's encoding
+// however far its first characters reach.
+void TestImportCommand::titleOfFirstLine()
+{
+    write(path("faq.md"), "First line \xC3\xBC\n\n" + QByteArray("\xC3\xA9").repeated(2100) + "\n\n## Why?\n\nx\n");
+    QCOMPARE(run(NOBREX_IMPORT, {"faq.md", "-o", "out.txt"}).code, 0);
+    QCOMPARE(read(path("out.txt")).left(15), QByteArray("First line \xC3\xBC\r\n"));
 }
 
 void TestImportCommand::noQuestions_data()
