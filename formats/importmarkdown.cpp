@@ -141,16 +141,32 @@ private:
     bool m_leftOutReported = false;
 };
 
-// At the questions' level a heading that does not ask is still a question among siblings
-// most of which ask, unless it names a part no FAQ asks about.
+// At the questions' level a heading that does not ask is still a question, when it has an
+// answer under it and does not name a part no FAQ asks about, among siblings most of which
+// ask, or among siblings some of which ask in a document where a good share of the headings
+// at that level ask: statements in a series of questions ("Can't save a password").
 void Reader::findQuestionHeadings()
 {
     const int level = m_layout.questionLevel;
     std::vector<std::pair<Node, bool>> group;
     int asking = 0;
+    int allAsking = 0;
+    int all = 0;
+    for (Node node = cmark_node_first_child(m_document); node; node = cmark_node_next(node)) {
+        if (typeOf(node) == CMARK_NODE_HEADING && cmark_node_get_heading_level(node) == level) {
+            const std::string text = plainText(node);
+            allAsking += asksQuestion(text) || soundsLikeQuestion(text);
+            ++all;
+        }
+    }
+    const bool series = 4 * allAsking >= all;
+    const auto hasAnswer = [level](Node heading) {
+        const Node next = cmark_node_next(heading);
+        return next && (typeOf(next) != CMARK_NODE_HEADING || cmark_node_get_heading_level(next) > level);
+    };
     const auto close = [&] {
         for (const auto &[node, asks] : group) {
-            if (asks || (2 * asking >= int(group.size()) && !isPlainHeading(plainText(node))))
+            if (asks || ((2 * asking >= int(group.size()) || (series && asking > 0 && hasAnswer(node))) && !isPlainHeading(plainText(node))))
                 m_questionHeadings.push_back(node);
         }
         group.clear();

@@ -56,6 +56,12 @@ void TestImportReaders::markdown_data()
         << "Tool FAQ"
         << Entries{"S Installing", "Q Why does it fail? | Because.", "Q 2.1 Building on Windows | Use WSL.",
                    "Q Can I pin `v2`? | Yes."};
+    QTest::newRow("statements with answers in a series of questions")
+        << QByteArray("# T\n\n## Issues\n\n### Can't save a password\n\nCheck gpg.\n\n### Git fails on Windows\n\nUse WSL.\n\n"
+                      "### Where is the config?\n\nHome.\n\n### Empty heading\n\n### License\n\nMIT.\n")
+        << "T"
+        << Entries{"S Issues", "Q Can't save a password | Check gpg.", "Q Git fails on Windows | Use WSL.",
+                   "Q Where is the config? | Home."};
     QTest::newRow("headings that ask nothing are no questions")
         << QByteArray("# FAQ\n\n## Introduction\n\nProse.\n\n## How do I start?\n\nRun it.\n\n"
                       "## Why so slow?\n\nIt is not.\n\n## License\n\nMIT.\n")
