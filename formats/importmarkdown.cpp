@@ -110,6 +110,7 @@ private:
     void content(Node node, Source source = Source::AsIs);
     void raw(std::string text);
     void keepStray(Node node);
+    std::string questionOverCode(Node heading);
     void startQuestion(std::string question, Node at);
     void finishQuestion();
     void finishSection();
@@ -127,6 +128,8 @@ private:
     // The question being read; written out, its nodes freed, when the next one starts.
     std::optional<Draft> m_question;
     std::optional<Draft> m_section;
+    // The code block that a question's heading took in, to be skipped when its turn comes.
+    Node m_questionCode = nullptr;
     // The pending section's heading while it stands in no part yet.
     Node m_sectionHeading = nullptr;
     // Where the pending section's heading stands in the introduction, if it does.
@@ -252,9 +255,33 @@ void Reader::finishQuestion()
     m_question.reset();
 }
 
+// A question that ends with a colon and a code block, the error it asks about, holds the block.
+std::string Reader::questionOverCode(Node heading)
+{
+    std::string question = plainText(heading);
+    const Node next = cmark_node_next(heading);
+    if (!question.ends_with(':') || !next || typeOf(next) != CMARK_NODE_CODE_BLOCK)
+        return question;
+    const std::string_view code = literalOf(next);
+    for (std::size_t start = 0; start < code.size();) {
+        const std::size_t end = std::min(code.find('\n', start), code.size());
+        const std::string_view line = code.substr(start, end - start);
+        if (const std::size_t first = line.find_first_not_of(" \t"); first != std::string_view::npos)
+            question.append("\n").append(line.substr(first, line.find_last_not_of(" \t\r") + 1 - first));
+        start = end + 1;
+    }
+    m_questionCode = next;
+    return question;
+}
+
 void Reader::block(Node node)
 {
     const cmark_node_type type = typeOf(node);
+    if (node == m_questionCode) {
+        m_questionCode = nullptr;
+        cmark_node_free(node);
+        return;
+    }
     // Anchors, such as those a page puts above its headings, are no text of anybody's.
     if (isAnchorOnly(node)) {
         cmark_node_free(node);
@@ -298,7 +325,7 @@ void Reader::heading(Node node)
     if (m_layout.mode == Mode::Headings && m_layout.questionLevel > 0) {
         if (m_nextQuestionHeading < m_questionHeadings.size() && m_questionHeadings[m_nextQuestionHeading] == node) {
             ++m_nextQuestionHeading;
-            startQuestion(plainText(node), node);
+            startQuestion(questionOverCode(node), node);
             cmark_node_free(node);
             return;
         }

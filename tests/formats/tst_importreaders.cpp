@@ -62,6 +62,12 @@ void TestImportReaders::markdown_data()
         << "T"
         << Entries{"S Issues", "Q Can't save a password | Check gpg.", "Q Git fails on Windows | Use WSL.",
                    "Q Where is the config? | Home."};
+    QTest::newRow("a question over the error it shows")
+        << QByteArray("# T\n\n## When I run it I get:\n\n    no such file\n      or folder\n\nInstall it.\n\n"
+                      "## Why does this print:\n\n```\nok\n```\n\nIt works.\n\n## How? Like so:\n\nJust so.\n")
+        << "T"
+        << Entries{"Q When I run it I get:\nno such file\nor folder | Install it.", "Q Why does this print:\nok | It works.",
+                   "Q How? Like so: | Just so."};
     QTest::newRow("headings that ask nothing are no questions")
         << QByteArray("# FAQ\n\n## Introduction\n\nProse.\n\n## How do I start?\n\nRun it.\n\n"
                       "## Why so slow?\n\nIt is not.\n\n## License\n\nMIT.\n")
