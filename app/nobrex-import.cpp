@@ -4,10 +4,12 @@
 #include "document/faqformat.h"
 #include "formats/importcsv.h"
 #include "formats/importdetect.h"
+#include "formats/importanchors.h"
 #include "formats/importhtml.h"
 #include "formats/importmarkdown.h"
 #include "formats/importtext.h"
 #include "formats/importwriter.h"
+#include "formats/manifest.h"
 
 #include <algorithm>
 #include <csignal>
@@ -33,6 +35,8 @@ constexpr std::string_view Help =
     "                       else its first line)\n"
     "  -o, --output=FILE    write to FILE instead of standard output; FILE is\n"
     "                       replaced whole or not at all\n"
+    "      --anchors=FILE   write the anchors the document's questions and sections\n"
+    "                       had to FILE, the manifest nobrex-export --anchors reads\n"
     "      --help           show this help and exit\n"
     "      --version        show the version and exit\n"
     "\n"
@@ -47,6 +51,7 @@ struct Command
 {
     std::string input;
     std::optional<std::string> output;
+    std::optional<std::string> anchors;
     std::optional<ImportFormat> format;
     std::string title;
     bool help = false;
@@ -67,6 +72,10 @@ void applyOption(Command &command, Option &option)
         command.title = option.take();
         if (command.title.find_first_of("\r\n") != std::string::npos)
             throw UsageError{name, "a title is one line"};
+    } else if (name == "--anchors") {
+        command.anchors = option.take();
+        if (command.anchors->empty())
+            throw UsageError{name, "needs a file name"};
     } else if (name == "-o" || name == "--output") {
         command.output = option.take();
         if (command.output->empty())
@@ -169,8 +178,12 @@ int run(const std::vector<std::string_view> &args)
     if (const std::optional<int> status =
             answerHelpOrVersion(command.help, command.version, Program, Help, NOBREX_VERSION))
         return *status;
-    if (command.output && command.input != "-" && sameFile(*command.output, command.input))
-        throw UsageError{*command.output, "is the input itself"};
+    for (const std::optional<std::string> &target : {command.output, command.anchors}) {
+        if (target && command.input != "-" && sameFile(*target, command.input))
+            throw UsageError{*target, "is the input itself"};
+    }
+    if (command.output && command.anchors && (*command.output == *command.anchors || sameFile(*command.output, *command.anchors)))
+        throw UsageError{*command.anchors, "is the output"};
 
     const std::string bytes = readInput(command.input);
     if (looksBinary(bytes))
@@ -185,6 +198,10 @@ int run(const std::vector<std::string_view> &args)
         writeFile(*command.output, text);
     else
         writeStandardOutput(text);
+    if (command.anchors) {
+        const std::string manifest = formatManifest(importedAnchors(faq, written.bytes));
+        writeFile(*command.anchors, [&](const TextSink &sink) { sink(manifest); });
+    }
     reportResult(command, faq, written);
     if (written.questions == 0) {
         std::fprintf(stderr, "%s: no questions found: the text is kept as the introduction\n", Program.data());

@@ -13,6 +13,8 @@ struct ImportedEntry
     std::string question;   // a section's name, or the question's text (numbering kept as the source has it)
     std::string answer;     // Markdown (CommonMark); empty for a section
     std::size_t sourceLine = 0; // 1-based line of the source where the entry starts (0: unknown)
+    // The fragment names links reached it by in the source (ids, names, made from headings).
+    std::vector<std::string> anchors{};
 };
 
 struct ImportedFaq

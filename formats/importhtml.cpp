@@ -327,6 +327,29 @@ std::string withoutAnswerMarker(std::string answer)
     return answer;
 }
 
+const GumboNode *firstElementChild(const GumboNode *node)
+{
+    const GumboVector *children = childrenOf(node);
+    for (unsigned i = 0; children && i < children->length; ++i) {
+        const auto *child = static_cast<const GumboNode *>(children->data[i]);
+        if (child->type == GUMBO_NODE_ELEMENT)
+            return child;
+    }
+    return nullptr;
+}
+
+// The element just before node among its siblings, or null.
+const GumboNode *previousElement(const GumboNode *node)
+{
+    const GumboVector *siblings = node->parent ? childrenOf(node->parent) : nullptr;
+    for (unsigned i = unsigned(node->index_within_parent); siblings && i > 0; --i) {
+        const auto *sibling = static_cast<const GumboNode *>(siblings->data[i - 1]);
+        if (sibling->type == GUMBO_NODE_ELEMENT)
+            return sibling;
+    }
+    return nullptr;
+}
+
 bool isWithin(const GumboNode *node, const GumboNode *ancestor)
 {
     for (; node; node = node->parent) {
@@ -343,6 +366,43 @@ std::string strayAfter(const GumboNode *from, const GumboNode *next, const Gumbo
     if (!from)
         return {};
     return renderUpTo(from, next ? pathDownTo(from, next) : std::vector<const GumboNode *>(), next, body);
+}
+
+void addAnchorsOf(const GumboNode *node, std::vector<std::string> &anchors)
+{
+    for (const char *name : {"id", "name"}) {
+        if (const std::string_view value = attribute(node, name); !value.empty())
+            anchors.emplace_back(value);
+    }
+}
+
+// The anchors links reach a question by: those on its element and inside it, on the
+// elements it opens (a list item, a definition term's list, a section), and on empty anchors
+// just before it.
+std::vector<std::string> anchorsOfMark(const GumboNode *mark)
+{
+    std::vector<std::string> anchors;
+    for (const GumboNode *up = mark; up && up->type == GUMBO_NODE_ELEMENT && !isElement(up, GUMBO_TAG_BODY); up = up->parent) {
+        const bool list = isElement(up, GUMBO_TAG_UL) || isElement(up, GUMBO_TAG_OL) || isElement(up, GUMBO_TAG_DL)
+            || isElement(up, GUMBO_TAG_TABLE) || isElement(up, GUMBO_TAG_MAIN);
+        if (up != mark && (list || !isWithin(mark, firstElementChild(up))))
+            break;
+        addAnchorsOf(up, anchors);
+    }
+    std::vector<const GumboNode *> pending{mark};
+    while (!pending.empty()) {
+        const GumboNode *node = pending.back();
+        pending.pop_back();
+        if (node != mark && node->type == GUMBO_NODE_ELEMENT)
+            addAnchorsOf(node, anchors);
+        if (const GumboVector *children = childrenOf(node))
+            for (unsigned i = children->length; i > 0; --i)
+                pending.push_back(static_cast<const GumboNode *>(children->data[i - 1]));
+    }
+    for (const GumboNode *before = previousElement(mark); before && isElement(before, GUMBO_TAG_A) && textContent(before).empty();
+         before = previousElement(before))
+        addAnchorsOf(before, anchors);
+    return anchors;
 }
 
 // The entries of the marks; text that stands under none of them is kept in the answer
@@ -366,7 +426,7 @@ void addShapeEntries(ImportedFaq &faq, const GumboNode *body, const std::vector<
             keep(strayAfter(mark.node, next, body), mark.node);
             continue;
         }
-        ImportedEntry entry{ImportedEntry::Kind::Question, mark.text, {}, lineOf(mark.node)};
+        ImportedEntry entry{ImportedEntry::Kind::Question, mark.text, {}, lineOf(mark.node), anchorsOfMark(mark.node)};
         if (mark.role == PageMark::Role::Section) {
             keep(strayAfter(following(mark.node, body), next, body), mark.node);
             entry.kind = ImportedEntry::Kind::Section;

@@ -2,6 +2,8 @@
 #include "importmarkdown.h"
 
 #include "markdownparts.h"
+#include "markdownpieces.h"
+#include "importanchors.h"
 #include "questiontext.h"
 
 #include <cmark.h>
@@ -15,72 +17,6 @@
 #include <vector>
 
 namespace {
-
-// A piece of an answer: a node moved out of the document when the answer is written, or
-// text taken as it is (what follows a <summary> in the same HTML block).
-struct Piece
-{
-    Node node = nullptr;
-    std::string raw;
-};
-
-struct Draft
-{
-    ImportedEntry::Kind kind = ImportedEntry::Kind::Question;
-    std::string question;
-    std::vector<Piece> answer;
-    std::size_t sourceLine = 0;
-};
-
-// The Markdown of the pieces: source taken as it is, runs of nodes as cmark writes them
-// back without wrapping.
-std::string render(std::vector<Piece> &pieces)
-{
-    std::string out;
-    const auto append = [&](std::string_view text) {
-        const std::size_t first = text.find_first_not_of("\r\n");
-        if (first == std::string_view::npos)
-            return;
-        if (!out.empty())
-            out += "\n\n";
-        out += text.substr(first, text.find_last_not_of("\r\n") + 1 - first);
-    };
-    for (std::size_t i = 0; i < pieces.size();) {
-        if (!pieces[i].node) {
-            append(pieces[i++].raw);
-            continue;
-        }
-        OwnedNode document(cmark_node_new(CMARK_NODE_DOCUMENT));
-        for (; i < pieces.size() && pieces[i].node; ++i) {
-            if (!cmark_node_append_child(document.get(), pieces[i].node))
-                cmark_node_free(pieces[i].node);
-        }
-        if (char *markdown = cmark_render_commonmark(document.get(), CMARK_OPT_DEFAULT, 0)) {
-            append(markdown);
-            std::free(markdown);
-        }
-    }
-    pieces.clear();
-    return out;
-}
-
-
-// "A: ", "**A:** " or "*A:* " at the start of an answer.
-void removeAnswerMarker(std::string &answer)
-{
-    const std::size_t stars = std::min(answer.find_first_not_of("*_"), answer.size());
-    if (stars > 2)
-        return;
-    const std::string_view rest = std::string_view(answer).substr(stars);
-    const std::size_t marker = std::min(rest.find_first_of(" *_"), rest.size());
-    if (aMarker(std::string(rest.substr(0, marker)) + ' ') == 0)
-        return;
-    std::size_t end = stars + marker;
-    if (answer.compare(end, stars, answer, 0, stars) == 0)
-        end += stars;
-    answer.erase(0, std::min(answer.find_first_not_of(" \t", end), answer.size()));
-}
-
 
 // Walks the document's blocks once, in order, sending each to the introduction, the answer
 // being read, or nowhere (what follows a heading that asks nothing).
@@ -128,6 +64,10 @@ private:
     // The question being read; written out, its nodes freed, when the next one starts.
     std::optional<Draft> m_question;
     std::optional<Draft> m_section;
+    HeadingSlugs m_slugs;
+    // Anchors standing alone above the next block, and those of the block being read.
+    std::vector<std::string> m_anchors;
+    std::vector<std::string> m_entryAnchors;
     // The code block that a question's heading took in, to be skipped when its turn comes.
     Node m_questionCode = nullptr;
     // The pending section's heading while it stands in no part yet.
@@ -251,7 +191,8 @@ void Reader::finishQuestion()
     std::string answer = render(m_question->answer);
     if (m_layout.mode == Mode::QandA)
         removeAnswerMarker(answer);
-    m_faq.entries.push_back({m_question->kind, std::move(m_question->question), std::move(answer), m_question->sourceLine});
+    m_faq.entries.push_back({m_question->kind, std::move(m_question->question), std::move(answer), m_question->sourceLine,
+                             std::move(m_question->anchors)});
     m_question.reset();
 }
 
@@ -284,8 +225,20 @@ void Reader::block(Node node)
     }
     // Anchors, such as those a page puts above its headings, are no text of anybody's.
     if (isAnchorOnly(node)) {
+        const std::vector<std::string> anchors = anchorsIn(node);
+        m_anchors.insert(m_anchors.end(), anchors.begin(), anchors.end());
         cmark_node_free(node);
         return;
+    }
+    // The anchors above a block, its own and, for a heading, GitHub's go to the entry it opens.
+    m_entryAnchors = std::move(m_anchors);
+    m_anchors.clear();
+    if (type == CMARK_NODE_HEADING) {
+        const std::vector<std::string> own = anchorsIn(node);
+        m_entryAnchors.insert(m_entryAnchors.end(), own.begin(), own.end());
+        if (const std::string attribute = attributeAnchor(node); !attribute.empty())
+            m_entryAnchors.push_back(attribute);
+        m_entryAnchors.push_back(m_slugs.next(plainText(node)));
     }
     if (m_section && !isComment(node)
         && (type != CMARK_NODE_HEADING || cmark_node_get_heading_level(node) > m_sectionLevel))
@@ -355,7 +308,7 @@ void Reader::heading(Node node)
         return;
     }
     finishSection();
-    m_section = Draft{ImportedEntry::Kind::Section, plainText(node), {}, lineOf(node)};
+    m_section = Draft{ImportedEntry::Kind::Section, plainText(node), {}, lineOf(node), std::move(m_entryAnchors)};
     m_sectionLevel = level;
     m_sectionHasContent = false;
     // The introduction keeps a heading that no question follows; the section the first
@@ -388,7 +341,8 @@ void Reader::finishSection()
     }
     m_sectionInIntroduction.reset();
     if (!m_section->question.empty())
-        m_faq.entries.push_back({ImportedEntry::Kind::Section, std::move(m_section->question), {}, m_section->sourceLine});
+        m_faq.entries.push_back({ImportedEntry::Kind::Section, std::move(m_section->question), {}, m_section->sourceLine,
+                                 std::move(m_section->anchors)});
     m_section.reset();
 }
 
@@ -398,7 +352,8 @@ void Reader::startQuestion(std::string question, Node at)
     m_sectionHasContent = false;
     finishSection();
     m_sectionHeading = nullptr;
-    m_question = Draft{ImportedEntry::Kind::Question, std::move(question), {}, lineOf(at)};
+    m_question = Draft{ImportedEntry::Kind::Question, std::move(question), {}, lineOf(at), std::move(m_entryAnchors)};
+    m_entryAnchors.clear();
     m_leftOutReported = false;
     m_into = Into::Answer;
     m_inDetails = false;

@@ -296,6 +296,10 @@ ImportedFaq readPlainText(std::string_view utf8)
     for (std::size_t m = 0; m < marks.size(); ++m) {
         const std::size_t next = m + 1 < marks.size() ? marks[m + 1].line : lines.size();
         ImportedEntry entry{marks[m].kind, questionText(lines, marks[m]), {}, marks[m].line + 1};
+        if (const std::size_t line = marks[m].line; line > 0 && isAnchorLine(lines[line - 1].text)) {
+            const std::string_view anchor = trimmed(lines[line - 1].text);
+            entry.anchors.emplace_back(anchor.substr(2, anchor.find_first_of(",]") - 2));
+        }
         if (marks[m].kind == ImportedEntry::Kind::Question) {
             std::size_t answer = std::min(marks[m].end, next);
             // A question's underline belongs to it, never to its answer.

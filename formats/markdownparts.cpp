@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "markdownparts.h"
 
+#include "importanchors.h"
 #include "questiontext.h"
 
 #include <algorithm>
@@ -371,4 +372,27 @@ Layout layoutOf(Node document)
     else
         layout.mode = Mode::QandA;
     return layout;
+}
+
+std::vector<std::string> anchorsIn(Node node)
+{
+    std::string html;
+    if (typeOf(node) == CMARK_NODE_HTML_BLOCK)
+        html = literalOf(node);
+    for (Node child = cmark_node_first_child(node); child; child = cmark_node_next(child)) {
+        if (typeOf(child) == CMARK_NODE_HTML_INLINE)
+            html.append(literalOf(child)).append(" ");
+    }
+    return htmlAnchors(html);
+}
+
+std::string attributeAnchor(Node heading)
+{
+    const Node last = cmark_node_last_child(heading);
+    const std::string_view text = last && typeOf(last) == CMARK_NODE_TEXT ? literalOf(last) : std::string_view();
+    const std::size_t open = text.rfind("{#");
+    if (open == std::string_view::npos || !text.ends_with('}'))
+        return {};
+    const std::string_view id = text.substr(open + 2, text.size() - open - 3);
+    return std::string(id.substr(0, id.find_first_of(" \t")));
 }

@@ -39,6 +39,8 @@ private slots:
     void noQuestions();
     void everyWordKept_data();
     void everyWordKept();
+    void anchorsKept_data();
+    void anchorsKept();
     void linearTime();
 
 private:
@@ -132,13 +134,12 @@ std::set<QString> tokensOf(const QString &text)
     return tokens;
 }
 
-// The words a reader of the source sees, by its format: Markdown rendered, HTML without its tags.
+// The words a reader of the source sees, by its format: Markdown rendered, without tags.
 std::set<QString> sourceTokens(const QByteArray &source, const QString &format)
 {
-    if (format == "markdown")
-        return tokensOf(renderedWords(source.toStdString()).join(' '));
-    QString text = QString::fromUtf8(source);
-    if (format == "html")
+    QString text = format == "markdown" ? renderedWords(source.toStdString()).join(' ') : QString::fromUtf8(source);
+    // Tags are markup, in a page and in Markdown's raw HTML alike.
+    if (format != "text")
         text.replace(QRegularExpression("<[^>]*>"), " ");
     return tokensOf(text);
 }
@@ -225,6 +226,8 @@ void TestImportCommand::errors_data()
     QTest::newRow("no input") << QStringList{"-o", "out.txt"} << 2 << QByteArray("nobrex-import: INPUT: no input given\n");
     QTest::newRow("two inputs") << QStringList{"faq.md", "other.md"} << 2
                                 << QByteArray("nobrex-import: other.md: one input at a time\n");
+    QTest::newRow("anchors over the output") << QStringList{"faq.md", "-o", "out.txt", "--anchors", "out.txt"} << 2
+                                             << QByteArray("nobrex-import: out.txt: is the output\n");
     QTest::newRow("output over the input") << QStringList{"faq.md", "-o", "./faq.md"} << 2
                                            << QByteArray("nobrex-import: ./faq.md: is the input itself\n");
 }
@@ -414,6 +417,54 @@ void TestImportCommand::everyWordKept()
     const std::set<QString> kept = tokensOf(QString::fromUtf8(out + result.err));
     for (const QString &word : sourceTokens(input, format))
         QVERIFY2(kept.contains(word), qPrintable(word + " is lost:\n" + QString::fromUtf8(out + result.err)));
+}
+
+void TestImportCommand::anchorsKept_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QStringList>("anchors"); // "anchor=the question or section it leads to"
+
+    QTest::newRow("markdown") << "anchors.md"
+                              << QStringList{"old-install=How do I install it?", "install=How do I install it?",
+                                             "how-do-i-install-it=How do I install it?", "what-is-x=What is X?",
+                                             "what-is-x-1=What is x?", "start=How do I start it?",
+                                             "how-do-i-start-it=How do I start it?"};
+    QTest::newRow("html") << "anchors.html"
+                          << QStringList{"general=General", "measure=What does it measure?", "accuracy=Is it accurate?",
+                                         "clean=How do I clean it?"};
+    QTest::newRow("text") << "anchors.txt" << QStringList{"what=What is a sprocket?", "buy=Where can I buy one?"};
+}
+
+// Every anchor the source had leads, once the FAQ is published, to its own question.
+void TestImportCommand::anchorsKept()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QStringList, anchors);
+
+    const Result imported = run(NOBREX_IMPORT, {QString(FIXTURES) + "/import/" + fixture, "--anchors", "faq.anchors", "-o", "faq.txt"});
+    QCOMPARE(imported.code, 0);
+    QStringList questions;
+    for (const QString &pair : anchors)
+        questions << pair.section('=', 1);
+    for (const QString &page : {QString("page.html"), QString("page.md")}) {
+        QVERIFY(QFile::copy(path("faq.anchors"), path(page + ".anchors")));
+        const Result exported = run(NOBREX_EXPORT, {"--anchors", page + ".anchors", "faq.txt", "-o", page});
+        QVERIFY2(exported.code == 0, exported.err.constData());
+        const QString out = QString::fromUtf8(read(path(page)));
+        for (const QString &pair : anchors) {
+            const QString id = "id=\"" + pair.section('=', 0, 0) + "\"";
+            const QString question = pair.section('=', 1);
+            const qsizetype at = out.indexOf(id);
+            QVERIFY2(at >= 0 && out.indexOf(id, at + 1) < 0, qPrintable(page + ": " + id + " is not there once"));
+            const qsizetype own = out.indexOf(question, at);
+            QVERIFY2(own > at, qPrintable(page + ": " + id + " leads to no question"));
+            for (const QString &other : questions) {
+                const qsizetype before = out.indexOf(other, at);
+                QVERIFY2(other == question || before < 0 || before > own,
+                         qPrintable(page + ": " + id + " leads to " + other + ", not " + question));
+            }
+        }
+    }
 }
 
 // Time grows with the input, not faster: four times the questions take well under sixteen
