@@ -124,8 +124,11 @@ void addUnderlined(const std::vector<Line> &lines, std::size_t from, bool asking
     for (std::size_t i = std::max<std::size_t>(from, 1); i + 1 < lines.size(); ++i) {
         const std::string_view text = trimmed(lines[i].text);
         const std::string_view rule = trimmed(lines[i + 1].text);
+        // "1. INSTALLATION" may underline its name alone, from the name's column.
+        const std::size_t skip = lines[i + 1].indent > lines[i].indent ? lines[i + 1].indent - lines[i].indent : 0;
+        const std::size_t shown = text.size() - std::min(skip, text.size());
         if (lines[i].blank || !(lines[i - 1].blank || isAnchorLine(lines[i - 1].text)) || !isRule(rule)
-            || isRule(text) || !hasLetter(text) || rule.size() + 2 < text.size() || rule.size() > text.size() + 4
+            || isRule(text) || !hasLetter(text) || rule.size() + 2 < shown || rule.size() > shown + 4
             || text.size() >= 200)
             continue;
         found.push_back({i, rule[0], asking && asksQuestion(text)});
@@ -187,15 +190,17 @@ std::vector<Mark> findMarks(const std::vector<Line> &lines, std::size_t from)
         return std::count_if(marks.begin(), marks.end(), [](const Mark &m) { return m.kind == ImportedEntry::Kind::Question; });
     };
     std::vector<Mark> marks = styleMarks(lines, from);
+    std::size_t title = from;
+    while (title < lines.size() && lines[title].blank)
+        ++title;
     if (questions(marks) >= 2) {
-        addUnderlined(lines, marks.front().line, false, marks);
+        // Underlined parts head sections, those above the first question too; the title's
+        // own underline heads none.
+        addUnderlined(lines, std::min(title + 1, marks.front().line), false, marks);
         // A named part just above the first question heads it too.
         addNamedSections(lines, marks.front().line > 3 ? marks.front().line - 3 : 0, marks);
     } else {
         std::vector<Mark> underlined;
-        std::size_t title = from;
-        while (title < lines.size() && lines[title].blank)
-            ++title;
         addUnderlined(lines, title + 1, true, underlined);
         if (questions(underlined) > 0)
             marks = std::move(underlined);
@@ -269,6 +274,42 @@ std::string answerText(const std::vector<Line> &lines, std::size_t first, std::s
     return answer;
 }
 
+// Text under a section's heading before its first question: kept in the answer before it,
+// else in the introduction.
+void keepUnderSection(ImportedFaq &faq, std::string text, std::size_t sourceLine)
+{
+    if (text.find_first_not_of(" \t\n") == std::string::npos)
+        return;
+    const auto question = std::find_if(faq.entries.rbegin(), faq.entries.rend(),
+                                       [](const ImportedEntry &e) { return e.kind == ImportedEntry::Kind::Question; });
+    if (!faq.entries.empty())
+        faq.moved.push_back({sourceLine, question != faq.entries.rend() ? "text under no question, kept in the answer before it"
+                                                                         : "text under no question, kept in the introduction"});
+    std::string &into = question != faq.entries.rend() ? question->answer : faq.introduction;
+    into += (into.empty() ? "" : "\n\n") + text;
+}
+
+void addEntries(ImportedFaq &faq, const std::vector<Line> &lines, const std::vector<Mark> &marks)
+{
+    for (std::size_t m = 0; m < marks.size(); ++m) {
+        const std::size_t next = m + 1 < marks.size() ? marks[m + 1].line : lines.size();
+        ImportedEntry entry{marks[m].kind, questionText(lines, marks[m]), {}, marks[m].line + 1};
+        if (const std::size_t line = marks[m].line; line > 0 && isAnchorLine(lines[line - 1].text)) {
+            const std::string_view anchor = trimmed(lines[line - 1].text);
+            entry.anchors.emplace_back(anchor.substr(2, anchor.find_first_of(",]") - 2));
+        }
+        std::size_t answer = std::min(marks[m].end, next);
+        // A question's underline belongs to it, never to its answer.
+        if (answer < next && answer == marks[m].line + 1 && isRule(lines[answer].text))
+            ++answer;
+        if (marks[m].kind == ImportedEntry::Kind::Question)
+            entry.answer = answerText(lines, answer, next);
+        else
+            keepUnderSection(faq, answerText(lines, answer, next), answer + 1);
+        faq.entries.push_back(std::move(entry));
+    }
+}
+
 } // namespace
 
 ImportedFaq readPlainText(std::string_view utf8)
@@ -293,21 +334,6 @@ ImportedFaq readPlainText(std::string_view utf8)
     const std::size_t first = marks.empty() ? lines.size() : marks.front().line;
     if (introduction < first)
         faq.introduction = answerText(lines, introduction, first);
-    for (std::size_t m = 0; m < marks.size(); ++m) {
-        const std::size_t next = m + 1 < marks.size() ? marks[m + 1].line : lines.size();
-        ImportedEntry entry{marks[m].kind, questionText(lines, marks[m]), {}, marks[m].line + 1};
-        if (const std::size_t line = marks[m].line; line > 0 && isAnchorLine(lines[line - 1].text)) {
-            const std::string_view anchor = trimmed(lines[line - 1].text);
-            entry.anchors.emplace_back(anchor.substr(2, anchor.find_first_of(",]") - 2));
-        }
-        if (marks[m].kind == ImportedEntry::Kind::Question) {
-            std::size_t answer = std::min(marks[m].end, next);
-            // A question's underline belongs to it, never to its answer.
-            if (answer < next && answer == marks[m].line + 1 && isRule(lines[answer].text))
-                ++answer;
-            entry.answer = answerText(lines, answer, next);
-        }
-        faq.entries.push_back(std::move(entry));
-    }
+    addEntries(faq, lines, marks);
     return faq;
 }

@@ -160,10 +160,12 @@ void addGeneratedDocuments()
     }
     const std::vector<std::pair<const char *, QByteArray>> text = {
         {"prose", "Omicron pi rho.\n\n"}, {"question", "1. Why sigma?\n\n   Tau upsilon.\n\n"},
-        {"other question", "2. How phi?\n\n   Chi psi.\n\n"}};
+        {"other question", "2. How phi?\n\n   Chi psi.\n\n"}, {"section", "Alef part\n=========\n\nBet gimel.\n\n"}};
     for (const auto &[a, first] : text) {
-        for (const auto &[b, second] : text)
-            QTest::addRow("text: %s, %s", a, b) << "text" << QByteArray("Omega FAQ\n\n") + first + second;
+        for (const auto &[b, second] : text) {
+            for (const auto &[c, third] : text)
+                QTest::addRow("text: %s, %s, %s", a, b, c) << "text" << QByteArray("Omega FAQ\n\n") + first + second + third;
+        }
     }
 }
 

@@ -137,6 +137,9 @@ void TestImportText::questions_data()
     QTest::newRow("full-width numbering and question marks, a comma after a number")
         << u"T\n\n1，什么是它？\n\n答。\n\n2, 为什么它\n很慢？\n\n答。\n\n3、如何？\n\n答。\n"_s
         << QStringList{u"1，什么是它？"_s, u"2, 为什么它 很慢？"_s, u"3、如何？"_s};
+    QTest::newRow("numbered parts underlined from their name's column")
+        << "T\n===\n\n1. INSTALLING\n   ==========\n\nQ. How?\nA. So.\n\n2. USING\n   =====\n\nQ. Why?\nA. Because.\n"
+        << QStringList{"# 1. INSTALLING", "How?", "# 2. USING", "Why?"};
     QTest::newRow("entries between rules")
         << "Intro.\n\n****\n\nKeys do not work.\n\nUse the map.\n\n****\n\nColours are wrong.\n\nSet TERM.\n\n****\n"
         << QStringList{"Keys do not work.", "Colours are wrong."};
