@@ -282,6 +282,12 @@ void Reader::heading(Node node)
             cmark_node_free(node);
             return;
         }
+        // One level deeper, after the questions, a heading that asks is one more of them.
+        if (level == m_layout.questionLevel + 1 && m_question && asksQuestion(plainText(node))) {
+            startQuestion(plainText(node), node);
+            cmark_node_free(node);
+            return;
+        }
         if (level > m_layout.questionLevel) {
             content(node);
             return;

@@ -68,6 +68,9 @@ void TestImportReaders::markdown_data()
         << "T"
         << Entries{"Q When I run it I get:\nno such file\nor folder | Install it.", "Q Why does this print:\nok | It works.",
                    "Q How? Like so: | Just so."};
+    QTest::newRow("questions one level deeper after the questions")
+        << QByteArray("# T\n\n## Why?\n\nBecause.\n\n### Step one\n\nOpen it.\n\n## How?\n\nSo.\n\n### Can I mock it?\n\nYes.\n")
+        << "T" << Entries{"Q Why? | Because.", "Q How? | So.", "Q Can I mock it? | Yes."};
     QTest::newRow("headings that ask nothing are no questions")
         << QByteArray("# FAQ\n\n## Introduction\n\nProse.\n\n## How do I start?\n\nRun it.\n\n"
                       "## Why so slow?\n\nIt is not.\n\n## License\n\nMIT.\n")
