@@ -365,7 +365,11 @@ std::string strayAfter(const GumboNode *from, const GumboNode *next, const Gumbo
 {
     if (!from)
         return {};
-    return renderUpTo(from, next ? pathDownTo(from, next) : std::vector<const GumboNode *>(), next, body);
+    std::vector<const GumboNode *> path = next ? pathDownTo(from, next) : std::vector<const GumboNode *>();
+    // When the next mark lies inside from, the walk goes down into from too.
+    if (next && next != from && isWithin(next, from))
+        path.insert(path.begin(), from);
+    return renderUpTo(from, path, next, body);
 }
 
 void addAnchorsOf(const GumboNode *node, std::vector<std::string> &anchors)

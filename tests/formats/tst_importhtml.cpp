@@ -18,6 +18,8 @@ private slots:
     void questions();
     void answers_data();
     void answers();
+    void textUnderNoQuestion_data();
+    void textUnderNoQuestion();
     void charsets_data();
     void charsets();
     void title_data();
@@ -202,6 +204,29 @@ void TestImportHtml::answers()
     const ImportedFaq faq = readHtml(page("<div><h2>Q?</h2>" + answer.toStdString() + "</div><h2>Next?</h2>"));
     QVERIFY(!faq.entries.empty());
     QCOMPARE(QString::fromStdString(faq.entries.front().answer), markdown);
+}
+
+void TestImportHtml::textUnderNoQuestion_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QStringList>("answers");
+
+    QTest::newRow("list items, text after the list")
+        << "<h1>T</h1><ul><li><b>Why?</b><p>a<li><b>How?</b><p>b</ul><p>After.</p>" << QStringList{"a", "b\n\nAfter."};
+    QTest::newRow("definition list, a heading that asks nothing after it")
+        << "<dl><dt>Why?</dt><dd>a</dd><dt>How?</dt><dd>b</dd></dl><p>After.</p><h2>Contact</h2><p>Mail.</p>"
+        << QStringList{"a", "b\n\nAfter.\n\n**Contact**\n\nMail."};
+}
+
+// Text that no question holds stays, once, in the answer before it.
+void TestImportHtml::textUnderNoQuestion()
+{
+    QFETCH(QString, body);
+    QFETCH(QStringList, answers);
+    QStringList got;
+    for (const ImportedEntry &entry : readHtml(page(body.toStdString())).entries)
+        got << QString::fromStdString(entry.answer);
+    QCOMPARE(got, answers);
 }
 
 void TestImportHtml::charsets_data()
