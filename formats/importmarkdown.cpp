@@ -197,22 +197,22 @@ void Reader::finishQuestion()
 }
 
 // A question that ends with a colon and a code block, the error it asks about, holds the block.
-std::string Reader::questionOverCode(Node heading)
+std::string Reader::questionOverCode(Node question)
 {
-    std::string question = plainText(heading);
-    const Node next = cmark_node_next(heading);
-    if (!question.ends_with(':') || !next || typeOf(next) != CMARK_NODE_CODE_BLOCK)
-        return question;
+    std::string text = plainText(question);
+    const Node next = cmark_node_next(question);
+    if (!text.ends_with(':') || !next || typeOf(next) != CMARK_NODE_CODE_BLOCK)
+        return text;
     const std::string_view code = literalOf(next);
     for (std::size_t start = 0; start < code.size();) {
         const std::size_t end = std::min(code.find('\n', start), code.size());
         const std::string_view line = code.substr(start, end - start);
         if (const std::size_t first = line.find_first_not_of(" \t"); first != std::string_view::npos)
-            question.append("\n").append(line.substr(first, line.find_last_not_of(" \t\r") + 1 - first));
+            text.append("\n").append(line.substr(first, line.find_last_not_of(" \t\r") + 1 - first));
         start = end + 1;
     }
     m_questionCode = next;
-    return question;
+    return text;
 }
 
 void Reader::block(Node node)
@@ -408,8 +408,11 @@ void Reader::list(Node node)
         const bool wholeQuestion = itemAsks(item) && !leadingQuestion(children[0]);
         for (std::size_t i = 0; i < children.size(); ++i) {
             if (i == 0 && wholeQuestion) {
-                startQuestion(plainText(children[0]), children[0]);
+                startQuestion(questionOverCode(children[0]), children[0]);
                 cmark_node_free(children[0]);
+            } else if (children[i] == m_questionCode) {
+                m_questionCode = nullptr;
+                cmark_node_free(children[i]);
             } else if (i == 0 && leadingQuestion(children[0])) {
                 boldParagraph(children[0], leadingQuestion(children[0]));
             } else {

@@ -202,11 +202,12 @@ bool isQuestionParagraph(Node node)
     return text.size() <= 300 && asksQuestion(text);
 }
 
-// A list item that opens with a bold question, or with a line that asks and then answers.
+// A list item that opens with a bold question, or with a line that asks or a paragraph marked
+// "Q:", and then answers.
 bool itemAsks(Node item)
 {
     Node first = cmark_node_first_child(item);
-    return first && (leadingQuestion(first) || (isQuestionParagraph(first) && cmark_node_next(first)));
+    return first && (leadingQuestion(first) || ((isQuestionParagraph(first) || opensWithQ(first)) && cmark_node_next(first)));
 }
 
 // A paragraph that opens with "Q:" (or "Q." or "Question:"), markup aside.

@@ -71,6 +71,13 @@ void TestImportReaders::markdown_data()
     QTest::newRow("questions one level deeper after the questions")
         << QByteArray("# T\n\n## Why?\n\nBecause.\n\n### Step one\n\nOpen it.\n\n## How?\n\nSo.\n\n### Can I mock it?\n\nYes.\n")
         << "T" << Entries{"Q Why? | Because.", "Q How? | So.", "Q Can I mock it? | Yes."};
+    QTest::newRow("Q: list items wrapped, stating, or over the error they show")
+        << QByteArray("# T\n\n* Q: How do I run it without a\n  config file?\n\n  Pass -n.\n\n"
+                      "* Q: It runs on one machine but\n  not on two.\n\n  Send the logs.\n\n"
+                      "* Q: I get this error:\n\n\t\tno such socket\n\n  Load the module.\n")
+        << "T"
+        << Entries{"Q Q: How do I run it without a config file? | Pass -n.", "Q Q: It runs on one machine but not on two. | Send the logs.",
+                   "Q Q: I get this error:\nno such socket | Load the module."};
     QTest::newRow("headings that ask nothing are no questions")
         << QByteArray("# FAQ\n\n## Introduction\n\nProse.\n\n## How do I start?\n\nRun it.\n\n"
                       "## Why so slow?\n\nIt is not.\n\n## License\n\nMIT.\n")
