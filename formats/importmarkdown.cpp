@@ -188,9 +188,10 @@ void Reader::finishQuestion()
 {
     if (!m_question)
         return;
+    joinQuestionUpToMarker(*m_question);
     std::string answer = render(m_question->answer);
-    if (m_layout.mode == Mode::QandA)
-        removeAnswerMarker(answer);
+    // "A:", "**A.**" or "Answer:" open answers under headings and bold questions too.
+    removeAnswerMarker(answer);
     m_faq.entries.push_back({m_question->kind, std::move(m_question->question), std::move(answer), m_question->sourceLine,
                              std::move(m_question->anchors)});
     m_question.reset();

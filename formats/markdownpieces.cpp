@@ -53,3 +53,41 @@ void removeAnswerMarker(std::string &answer)
         end += stars;
     answer.erase(0, std::min(answer.find_first_not_of(" \t", end), answer.size()));
 }
+
+namespace {
+
+bool opensWithAnswerMarker(std::string_view text)
+{
+    text.remove_prefix(std::min(text.find_first_not_of(" \t\r\n"), text.size()));
+    std::string probe(text);
+    removeAnswerMarker(probe);
+    return probe.size() != text.size();
+}
+
+} // namespace
+
+void joinQuestionUpToMarker(Draft &draft)
+{
+    constexpr std::size_t MostBlocks = 4;
+    std::vector<Piece> &pieces = draft.answer;
+    if (asksQuestion(draft.question) || pieces.empty() || pieces[0].node || opensWithAnswerMarker(pieces[0].raw))
+        return;
+    std::size_t marker = 1;
+    while (marker < pieces.size() && marker <= MostBlocks && !pieces[marker].node && !opensWithAnswerMarker(pieces[marker].raw))
+        ++marker;
+    if (marker >= pieces.size() || marker > MostBlocks || pieces[marker].node)
+        return;
+    for (std::size_t i = 0; i < marker; ++i) {
+        const std::string_view raw = pieces[i].raw;
+        for (std::size_t start = 0; start < raw.size();) {
+            const std::size_t end = std::min(raw.find('\n', start), raw.size());
+            std::string_view line = raw.substr(start, end - start);
+            line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
+            line = line.substr(0, line.find_last_not_of(" \t\r") + 1);
+            if (!line.empty() && !line.starts_with("```") && !line.starts_with("~~~"))
+                draft.question.append("\n").append(line);
+            start = end + 1;
+        }
+    }
+    pieces.erase(pieces.begin(), pieces.begin() + std::ptrdiff_t(marker));
+}

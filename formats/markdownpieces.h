@@ -31,3 +31,9 @@ std::string render(std::vector<Piece> &pieces);
 
 // Takes "A: ", "**A:** " or "*A:* " off the start of an answer.
 void removeAnswerMarker(std::string &answer);
+
+// A question that does not ask yet ("Q1", "I get this error:") runs on past its first block,
+// over the error it shows, up to an answer's
+// marker ("A:", "**A.**", "Answer:") a few blocks on: those blocks, as written, join the
+// question, one line each of their lines, fences left out.
+void joinQuestionUpToMarker(Draft &draft);

@@ -78,6 +78,14 @@ void TestImportReaders::markdown_data()
         << "T"
         << Entries{"Q Q: How do I run it without a config file? | Pass -n.", "Q Q: It runs on one machine but not on two. | Send the logs.",
                    "Q Q: I get this error:\nno such socket | Load the module."};
+    QTest::newRow("a question runs over its error up to the answer's marker")
+        << QByteArray("# T\n\n## Why?\n\nBecause.\n\n## Running it fails\n\n```\nerror x\n```\n\n**A.** Reboot.\n\n"
+                      "## How?\n\nLike this:\n\n    make\n\nA: Or not.\n")
+        << "T"
+        << Entries{"Q Why? | Because.", "Q Running it fails\nerror x | Reboot.", "Q How? | Like this:"};
+    QTest::newRow("answer markers off under headings")
+        << QByteArray("# T\n\n## Why?\n\nA: Because.\n\n## Where?\n\n**A.** There.\n\n## When?\n\nAnswer: Now.\n")
+        << "T" << Entries{"Q Why? | Because.", "Q Where? | There.", "Q When? | Now."};
     QTest::newRow("headings that ask nothing are no questions")
         << QByteArray("# FAQ\n\n## Introduction\n\nProse.\n\n## How do I start?\n\nRun it.\n\n"
                       "## Why so slow?\n\nIt is not.\n\n## License\n\nMIT.\n")
