@@ -113,13 +113,13 @@ std::string readInput(const std::string &name)
     return bytes;
 }
 
-ImportedFaq readAs(ImportFormat format, const std::string &bytes)
+ImportedFaq readAs(ImportFormat format, const std::string &bytes, SourceAnchors anchors)
 {
     switch (format) {
     case ImportFormat::Html:
         return readHtml(bytes);
     case ImportFormat::Markdown:
-        return readMarkdown(textAsUtf8(bytes));
+        return readMarkdown(textAsUtf8(bytes), anchors);
     case ImportFormat::Csv:
         return readCsv(textAsUtf8(bytes));
     case ImportFormat::Text:
@@ -189,7 +189,7 @@ int run(const std::vector<std::string_view> &args)
     if (looksBinary(bytes))
         throw FileError{command.input == "-" ? "standard input" : command.input, "holds binary data, not a FAQ"};
     const ImportFormat format = command.format.value_or(detectImportFormat(bytes, command.input));
-    ImportedFaq faq = readAs(format, bytes);
+    ImportedFaq faq = readAs(format, bytes, command.anchors ? SourceAnchors::Gather : SourceAnchors::Skip);
     if (command.title.empty() && faq.title.empty())
         faq.title = fallbackTitle(command, format, bytes);
     const WrittenFaq written = writeImportedFaq(faq, command.title);

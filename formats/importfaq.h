@@ -36,3 +36,7 @@ struct ImportedFaq
     // section's heading and its first question kept in the answer before it, say.
     std::vector<LeftOut> moved{};
 };
+
+// Whether a reader gathers the anchors the source had (see ImportedEntry::anchors), which
+// costs a Markdown reader time and memory a plain import does without.
+enum class SourceAnchors { Skip, Gather };

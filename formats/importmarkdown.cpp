@@ -23,7 +23,7 @@ namespace {
 class Reader
 {
 public:
-    explicit Reader(Layout layout) : m_layout(layout) {}
+    Reader(Layout layout, SourceAnchors anchors) : m_layout(layout), m_gatherAnchors(anchors == SourceAnchors::Gather) {}
 
     // The parts of a long document one after the other, each parsed on its own.
     void read(Node document, std::string_view text, std::size_t lineOffset, bool first);
@@ -64,6 +64,7 @@ private:
     // The question being read; written out, its nodes freed, when the next one starts.
     std::optional<Draft> m_question;
     std::optional<Draft> m_section;
+    bool m_gatherAnchors = true;
     HeadingSlugs m_slugs;
     // Anchors standing alone above the next block, and those of the block being read.
     std::vector<std::string> m_anchors;
@@ -91,43 +92,40 @@ private:
 void Reader::findQuestionHeadings()
 {
     const int level = m_layout.questionLevel;
-    std::vector<std::pair<Node, bool>> group;
-    int asking = 0;
+    // The headings at the questions' level and above, with whether each asks, in one pass.
+    std::vector<std::pair<Node, bool>> headings;
     int allAsking = 0;
     int all = 0;
     for (Node node = cmark_node_first_child(m_document); node; node = cmark_node_next(node)) {
-        if (typeOf(node) == CMARK_NODE_HEADING && cmark_node_get_heading_level(node) == level) {
+        if (typeOf(node) != CMARK_NODE_HEADING || cmark_node_get_heading_level(node) > level)
+            continue;
+        bool asks = false;
+        if (cmark_node_get_heading_level(node) == level) {
             const std::string text = plainText(node);
-            allAsking += asksQuestion(text) || soundsLikeQuestion(text);
+            asks = asksQuestion(text) || soundsLikeQuestion(text);
+            allAsking += asks;
             ++all;
         }
+        headings.emplace_back(node, asks);
     }
     const bool series = 4 * allAsking >= all;
     const auto hasAnswer = [level](Node heading) {
         const Node next = cmark_node_next(heading);
         return next && (typeOf(next) != CMARK_NODE_HEADING || cmark_node_get_heading_level(next) > level);
     };
-    const auto close = [&] {
-        for (const auto &[node, asks] : group) {
-            if (asks || ((2 * asking >= int(group.size()) || (series && asking > 0 && hasAnswer(node))) && !isPlainHeading(plainText(node))))
+    for (std::size_t first = 0; first < headings.size();) {
+        std::size_t end = first;
+        int asking = 0;
+        while (end < headings.size() && cmark_node_get_heading_level(headings[end].first) == level)
+            asking += headings[end++].second;
+        const int size = int(end - first);
+        for (std::size_t i = first; i < end; ++i) {
+            const auto &[node, asks] = headings[i];
+            if (asks || ((2 * asking >= size || (series && asking > 0 && hasAnswer(node))) && !isPlainHeading(plainText(node))))
                 m_questionHeadings.push_back(node);
         }
-        group.clear();
-        asking = 0;
-    };
-    for (Node node = cmark_node_first_child(m_document); node; node = cmark_node_next(node)) {
-        if (typeOf(node) != CMARK_NODE_HEADING || cmark_node_get_heading_level(node) > level)
-            continue;
-        if (cmark_node_get_heading_level(node) < level) {
-            close();
-            continue;
-        }
-        const std::string text = plainText(node);
-        const bool asks = asksQuestion(text) || soundsLikeQuestion(text);
-        asking += asks;
-        group.emplace_back(node, asks);
+        first = end == first ? end + 1 : end;
     }
-    close();
 }
 
 // The first heading, when it comes before every question, asks nothing and is the only one
@@ -226,15 +224,17 @@ void Reader::block(Node node)
     }
     // Anchors, such as those a page puts above its headings, are no text of anybody's.
     if (isAnchorOnly(node)) {
-        const std::vector<std::string> anchors = anchorsIn(node);
-        m_anchors.insert(m_anchors.end(), anchors.begin(), anchors.end());
+        if (m_gatherAnchors) {
+            const std::vector<std::string> anchors = anchorsIn(node);
+            m_anchors.insert(m_anchors.end(), anchors.begin(), anchors.end());
+        }
         cmark_node_free(node);
         return;
     }
     // The anchors above a block, its own and, for a heading, GitHub's go to the entry it opens.
     m_entryAnchors = std::move(m_anchors);
     m_anchors.clear();
-    if (type == CMARK_NODE_HEADING) {
+    if (type == CMARK_NODE_HEADING && m_gatherAnchors) {
         const std::vector<std::string> own = anchorsIn(node);
         m_entryAnchors.insert(m_entryAnchors.end(), own.begin(), own.end());
         if (const std::string attribute = attributeAnchor(node); !attribute.empty())
@@ -527,7 +527,7 @@ void Reader::raw(std::string text)
 
 } // namespace
 
-ImportedFaq readMarkdown(std::string_view utf8)
+ImportedFaq readMarkdown(std::string_view utf8, SourceAnchors anchors)
 {
     if (utf8.starts_with("\xEF\xBB\xBF"))
         utf8.remove_prefix(3);
@@ -541,7 +541,7 @@ ImportedFaq readMarkdown(std::string_view utf8)
             return {};
         // The first part decides the layout: all of a FAQ of common size.
         if (!reader)
-            reader.emplace(layoutOf(document.get()));
+            reader.emplace(layoutOf(document.get()), anchors);
         reader->read(document.get(), chunk, lineOffset, chunk.data() == utf8.data());
         lineOffset += std::size_t(std::count(chunk.begin(), chunk.end(), '\n'));
     }
