@@ -192,6 +192,9 @@ void collectFrom(const GumboNode *node, const Anchors &anchors, std::vector<Cand
     else if (tag == GUMBO_TAG_LI) {
         if (const GumboNode *lead = leadEmphasis(node))
             addCandidate(out, ListLead, lead, node);
+        else if (const GumboNode *first = firstMeaningfulChild(node);
+                 first && isElement(first, GUMBO_TAG_P) && readsAsQuestion(textContent(first)))
+            addCandidate(out, ListLead, first, node); // generated pages: <li><p>question</p><p>answer</p>
     } else if (tag == GUMBO_TAG_P && !isInside(node, GUMBO_TAG_LI)) {
         if (const GumboNode *lead = leadEmphasis(node))
             addCandidate(out, ParagraphLead, lead, nullptr);

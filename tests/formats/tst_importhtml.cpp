@@ -106,6 +106,10 @@ void TestImportHtml::questions_data()
     QTest::newRow("title first among headings that ask")
         << QString::fromStdString(page("<h1>Tool</h1><h1>Why?</h1><p>a</p><h1>How?</h1><p>b</p>"))
         << QStringList{"Why?", "How?"};
+    QTest::newRow("list items whose first paragraph asks")
+        << QString::fromStdString(page("<h1>T</h1><ol><li><p>Why is it slow?</p><p>Old disk.</p></li>"
+                                       "<li><p>How do I stop it?</p><pre>kill it</pre></li><li><p>A note.</p></li></ol>"))
+        << QStringList{"Why is it slow?", "How do I stop it?"};
     QTest::newRow("definition list beside a linked table of contents")
         << QString::fromStdString(page("<dl><dt><a href='#1'>What?</a></dt><dt><a href='#2'>Why?</a></dt></dl>"
                                        "<dl><dt id=1>What?</dt><dd>This.</dd><dt id=2>Why?</dt><dd>That.</dd></dl>"))
