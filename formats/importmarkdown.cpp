@@ -293,9 +293,13 @@ void Reader::heading(Node node)
             content(node);
             return;
         }
-        // A heading above the questions' level that asks is a question with sub-questions.
-        if (level < m_layout.questionLevel && asksQuestion(plainText(node))) {
-            startQuestion(plainText(node), node);
+        // A heading above the questions' level that asks, with an answer of its own, is a
+        // question with sub-questions; without one it heads them as a section.
+        const Node next = cmark_node_next(node);
+        const std::string text = plainText(node);
+        if (level < m_layout.questionLevel && (asksQuestion(text) || soundsLikeQuestion(text)) && next
+            && typeOf(next) != CMARK_NODE_HEADING) {
+            startQuestion(text, node);
             cmark_node_free(node);
             return;
         }
