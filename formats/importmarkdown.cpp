@@ -47,6 +47,7 @@ private:
     void raw(std::string text);
     void keepStray(Node node);
     std::string questionOverCode(Node heading);
+    std::optional<std::string> headingQuestion(Node node, int level);
     void startQuestion(std::string question, Node at);
     void finishQuestion();
     void finishSection();
@@ -273,34 +274,37 @@ void Reader::block(Node node)
     }
 }
 
+// The question a heading asks, in a document whose questions are headings, if it asks one.
+std::optional<std::string> Reader::headingQuestion(Node node, int level)
+{
+    if (m_nextQuestionHeading < m_questionHeadings.size() && m_questionHeadings[m_nextQuestionHeading] == node) {
+        ++m_nextQuestionHeading;
+        return questionOverCode(node);
+    }
+    std::string text = plainText(node);
+    // One level deeper, after the questions, a heading that asks is one more of them.
+    if (level == m_layout.questionLevel + 1 && m_question && asksQuestion(text))
+        return text;
+    // A heading above the questions' level that asks, with an answer of its own, is a
+    // question with sub-questions; without one it heads them as a section.
+    const Node next = cmark_node_next(node);
+    if (level < m_layout.questionLevel && (asksQuestion(text) || soundsLikeQuestion(text)) && next
+        && typeOf(next) != CMARK_NODE_HEADING)
+        return text;
+    return std::nullopt;
+}
+
 void Reader::heading(Node node)
 {
     const int level = cmark_node_get_heading_level(node);
     if (m_layout.mode == Mode::Headings && m_layout.questionLevel > 0) {
-        if (m_nextQuestionHeading < m_questionHeadings.size() && m_questionHeadings[m_nextQuestionHeading] == node) {
-            ++m_nextQuestionHeading;
-            startQuestion(questionOverCode(node), node);
-            cmark_node_free(node);
-            return;
-        }
-        // One level deeper, after the questions, a heading that asks is one more of them.
-        if (level == m_layout.questionLevel + 1 && m_question && asksQuestion(plainText(node))) {
-            startQuestion(plainText(node), node);
+        if (std::optional<std::string> question = headingQuestion(node, level)) {
+            startQuestion(std::move(*question), node);
             cmark_node_free(node);
             return;
         }
         if (level > m_layout.questionLevel) {
             content(node);
-            return;
-        }
-        // A heading above the questions' level that asks, with an answer of its own, is a
-        // question with sub-questions; without one it heads them as a section.
-        const Node next = cmark_node_next(node);
-        const std::string text = plainText(node);
-        if (level < m_layout.questionLevel && (asksQuestion(text) || soundsLikeQuestion(text)) && next
-            && typeOf(next) != CMARK_NODE_HEADING) {
-            startQuestion(text, node);
-            cmark_node_free(node);
             return;
         }
         if (level == m_layout.questionLevel) {
