@@ -367,6 +367,8 @@ void Reader::startQuestion(std::string question, Node at)
     m_sectionHasContent = false;
     finishSection();
     m_sectionHeading = nullptr;
+    if (typeOf(at) == CMARK_NODE_HEADING && holdsMarkup(at))
+        m_faq.moved.push_back({lineOf(at), "markup (emphasis, links, images or HTML) taken off the question '" + question + "'"});
     m_question = Draft{ImportedEntry::Kind::Question, std::move(question), {}, lineOf(at), std::move(m_entryAnchors)};
     m_entryAnchors.clear();
     m_leftOutReported = false;

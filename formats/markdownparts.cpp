@@ -397,3 +397,16 @@ std::string attributeAnchor(Node heading)
     const std::string_view id = text.substr(open + 2, text.size() - open - 3);
     return std::string(id.substr(0, id.find_first_of(" \t")));
 }
+
+bool holdsMarkup(Node node)
+{
+    for (Node child = cmark_node_first_child(node); child; child = cmark_node_next(child)) {
+        switch (typeOf(child)) {
+        case CMARK_NODE_TEXT: case CMARK_NODE_CODE: case CMARK_NODE_SOFTBREAK: case CMARK_NODE_LINEBREAK:
+            break;
+        default:
+            return true;
+        }
+    }
+    return false;
+}

@@ -73,3 +73,5 @@ Layout layoutOf(Node document);
 std::vector<std::string> anchorsIn(Node node);
 // The id of a heading's trailing attribute block ("## Why? {#why}"), else empty.
 std::string attributeAnchor(Node heading);
+// Whether inline content holds markup plainText() leaves out: emphasis, links, images, HTML.
+bool holdsMarkup(Node node);

@@ -205,6 +205,9 @@ void TestImportReaders::markdownLines()
     };
     QCOMPARE(linesOf(skipped.leftOut), (std::vector<std::size_t>{1, 4}));
     QCOMPARE(linesOf(skipped.moved), (std::vector<std::size_t>{10}));
+    // Markup a question loses is named too; its code spans it keeps.
+    const ImportedFaq marked = readMarkdown("# T\n\n## Why *this*?\n\nx\n\n## Why `that`?\n\ny\n");
+    QCOMPARE(linesOf(marked.moved), (std::vector<std::size_t>{3}));
     QCOMPARE(skipped.entries.size(), 1u);
     QCOMPARE(skipped.entries[0].answer, std::string("x\n\n## License\n\nMIT.\n\nReally."));
 }
