@@ -88,8 +88,9 @@ private:
 
 // At the questions' level a heading that does not ask is still a question, when it has an
 // answer under it and does not name a part no FAQ asks about, among siblings most of which
-// ask, or among siblings some of which ask in a document where a good share of the headings
-// at that level ask: statements in a series of questions ("Can't save a password").
+// ask, or among siblings some of which ask, or under a heading that asks, in a document where
+// a good share of the headings at that level ask: statements in a series of questions ("Can't
+// save a password").
 void Reader::findQuestionHeadings()
 {
     const int level = m_layout.questionLevel;
@@ -100,10 +101,9 @@ void Reader::findQuestionHeadings()
     for (Node node = cmark_node_first_child(m_document); node; node = cmark_node_next(node)) {
         if (typeOf(node) != CMARK_NODE_HEADING || cmark_node_get_heading_level(node) > level)
             continue;
-        bool asks = false;
+        const std::string text = plainText(node);
+        const bool asks = asksQuestion(text) || soundsLikeQuestion(text);
         if (cmark_node_get_heading_level(node) == level) {
-            const std::string text = plainText(node);
-            asks = asksQuestion(text) || soundsLikeQuestion(text);
             allAsking += asks;
             ++all;
         }
@@ -120,9 +120,11 @@ void Reader::findQuestionHeadings()
         while (end < headings.size() && cmark_node_get_heading_level(headings[end].first) == level)
             asking += headings[end++].second;
         const int size = int(end - first);
+        // Statements under a heading that asks answer it in parts ("How can I help?").
+        const bool askedAbove = first > 0 && headings[first - 1].second;
         for (std::size_t i = first; i < end; ++i) {
             const auto &[node, asks] = headings[i];
-            if (asks || ((2 * asking >= size || (series && asking > 0 && hasAnswer(node))) && !isPlainHeading(plainText(node))))
+            if (asks || ((2 * asking >= size || (series && (asking > 0 || askedAbove) && hasAnswer(node))) && !isPlainHeading(plainText(node))))
                 m_questionHeadings.push_back(node);
         }
         first = end == first ? end + 1 : end;

@@ -104,11 +104,12 @@ void TestImportReaders::markdown_data()
     QTest::newRow("an empty section between bold questions")
         << QByteArray("## One\n\n**Why?** So.\n\n## Two\n\n## Three\n\n**How?** Thus.\n")
         << "" << Entries{"S One", "Q Why? | So.", "S Two", "S Three", "Q How? | Thus."};
-    QTest::newRow("a heading above the questions: a question with its own answer, else a section")
+    QTest::newRow("a heading above the questions: a question with its own answer, else a section over statements")
         << QByteArray("# T\n\n## How Do I Make an Author an Editor\n\nSet the role.\n\n### How do I add a contact?\n\nAdd it.\n\n"
-                      "## How can I help?\n\n### Can I donate?\n\nYes.\n")
+                      "### How do I add a key?\n\nRun it.\n\n"
+                      "## How can I help?\n\n### I would like to donate\n\nThanks.\n")
         << "T" << Entries{"Q How Do I Make an Author an Editor | Set the role.", "Q How do I add a contact? | Add it.",
-                          "S How can I help?", "Q Can I donate? | Yes."};
+                          "Q How do I add a key? | Run it.", "S How can I help?", "Q I would like to donate | Thanks."};
     QTest::newRow("a heading above the questions that asks")
         << QByteArray("# T\n\n## Can I use it at work?\n\nYes.\n\n### Is it free there?\n\nYes.\n\n"
                       "### Can I change it?\n\nYes.\n\n## Other\n\n### Why?\n\nSo.\n")
