@@ -66,6 +66,9 @@ private:
     std::optional<Draft> m_question;
     std::optional<Draft> m_section;
     bool m_gatherAnchors = true;
+    // Questions whose headings lost markup, named once for the document.
+    std::size_t m_questionsWithMarkup = 0;
+    std::size_t m_firstQuestionWithMarkup = 0;
     HeadingSlugs m_slugs;
     // Anchors standing alone above the next block, and those of the block being read.
     std::vector<std::string> m_anchors;
@@ -182,6 +185,10 @@ ImportedFaq Reader::finish()
     finishQuestion();
     finishSection();
     m_faq.introduction = render(m_introduction);
+    if (m_questionsWithMarkup > 0)
+        m_faq.moved.push_back({m_firstQuestionWithMarkup, "markup (emphasis, links, images or HTML) taken off "
+                                                              + std::to_string(m_questionsWithMarkup) + " question"
+                                                              + (m_questionsWithMarkup == 1 ? "" : "s") + ", this the first"});
     return std::move(m_faq);
 }
 
@@ -369,8 +376,8 @@ void Reader::startQuestion(std::string question, Node at)
     m_sectionHasContent = false;
     finishSection();
     m_sectionHeading = nullptr;
-    if (typeOf(at) == CMARK_NODE_HEADING && holdsMarkup(at))
-        m_faq.moved.push_back({lineOf(at), "markup (emphasis, links, images or HTML) taken off the question '" + question + "'"});
+    if (typeOf(at) == CMARK_NODE_HEADING && holdsMarkup(at) && m_questionsWithMarkup++ == 0)
+        m_firstQuestionWithMarkup = lineOf(at);
     m_question = Draft{ImportedEntry::Kind::Question, std::move(question), {}, lineOf(at), std::move(m_entryAnchors)};
     m_entryAnchors.clear();
     m_leftOutReported = false;
