@@ -381,7 +381,7 @@ void addAnchorsOf(const GumboNode *node, std::vector<std::string> &anchors)
 }
 
 // The anchors links reach a question by: those on its element and inside it, on the
-// elements it opens (a list item, a definition term's list, a section), and on empty anchors
+// elements it opens (a list item, a section), and on empty anchors
 // just before it.
 std::vector<std::string> anchorsOfMark(const GumboNode *mark)
 {

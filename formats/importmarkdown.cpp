@@ -89,11 +89,10 @@ private:
     bool m_leftOutReported = false;
 };
 
-// At the questions' level a heading that does not ask is still a question, when it has an
-// answer under it and does not name a part no FAQ asks about, among siblings most of which
-// ask, or among siblings some of which ask, or under a heading that asks, in a document where
-// a good share of the headings at that level ask: statements in a series of questions ("Can't
-// save a password").
+// At the questions' level a heading that does not ask, and names no part a FAQ never asks
+// about, is still a question when most of its siblings ask, or when it has an answer under it,
+// some of its siblings or the heading above them ask, and at least a quarter of the headings
+// at that level ask: statements in a series of questions ("Can't save a password").
 void Reader::findQuestionHeadings()
 {
     const int level = m_layout.questionLevel;
