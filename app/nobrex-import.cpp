@@ -4,10 +4,12 @@
 #include "document/faqformat.h"
 #include "formats/import/importcsv.h"
 #include "formats/import/importdetect.h"
+#include "formats/import/importanchors.h"
 #include "formats/import/importhtml.h"
 #include "formats/import/importmarkdown.h"
 #include "formats/import/importtext.h"
 #include "formats/import/importwriter.h"
+#include "formats/shared/manifest.h"
 
 #include <algorithm>
 #include <csignal>
@@ -33,19 +35,23 @@ constexpr std::string_view Help =
     "                       else its first line)\n"
     "  -o, --output=FILE    write to FILE instead of standard output; FILE is\n"
     "                       replaced whole or not at all\n"
+    "      --anchors=FILE   write the anchors the document's questions and sections\n"
+    "                       had to FILE, the manifest nobrex-export --anchors reads\n"
     "      --help           show this help and exit\n"
     "      --version        show the version and exit\n"
     "\n"
     "What was found, and each line changed so that it cannot read as a separator or\n"
     "a divider, is reported on standard error.\n"
     "\n"
-    "Exit status: 0 when the FAQ was written, 1 when the input cannot be read or the\n"
-    "output cannot be written, 2 for a usage error.\n";
+    "Exit status: 0 when the FAQ was written, 1 when the input cannot be read, the\n"
+    "output cannot be written or no question was found (the text is then written\n"
+    "as the introduction), 2 for a usage error.\n";
 
 struct Command
 {
     std::string input;
     std::optional<std::string> output;
+    std::optional<std::string> anchors;
     std::optional<ImportFormat> format;
     std::string title;
     bool help = false;
@@ -66,6 +72,10 @@ void applyOption(Command &command, Option &option)
         command.title = option.take();
         if (command.title.find_first_of("\r\n") != std::string::npos)
             throw UsageError{name, "a title is one line"};
+    } else if (name == "--anchors") {
+        command.anchors = option.take();
+        if (command.anchors->empty())
+            throw UsageError{name, "needs a file name"};
     } else if (name == "-o" || name == "--output") {
         command.output = option.take();
         if (command.output->empty())
@@ -103,13 +113,13 @@ std::string readInput(const std::string &name)
     return bytes;
 }
 
-ImportedFaq readAs(ImportFormat format, const std::string &bytes)
+ImportedFaq readAs(ImportFormat format, const std::string &bytes, SourceAnchors anchors)
 {
     switch (format) {
     case ImportFormat::Html:
         return readHtml(bytes);
     case ImportFormat::Markdown:
-        return readMarkdown(textAsUtf8(bytes));
+        return readMarkdown(textAsUtf8(bytes), anchors);
     case ImportFormat::Csv:
         return readCsv(textAsUtf8(bytes));
     case ImportFormat::Text:
@@ -143,6 +153,8 @@ void reportResult(const Command &command, const ImportedFaq &faq, const WrittenF
         std::fprintf(stderr, "%s: input line %zu: left out: %s\n", Program.data(), part.sourceLine, part.what.c_str());
     for (const ImportedFaq::SourceNote &doubt : faq.doubts)
         std::fprintf(stderr, "%s: input line %zu: %s\n", Program.data(), doubt.sourceLine, doubt.what.c_str());
+    for (const ImportedFaq::LeftOut &part : faq.moved)
+        std::fprintf(stderr, "%s: input line %zu: %s\n", Program.data(), part.sourceLine, part.what.c_str());
     for (const ChangedLine &change : written.changes) {
         std::fprintf(stderr, "%s: line %zu", Program.data(), change.line);
         if (change.sourceLine > 0)
@@ -157,14 +169,18 @@ int run(const std::vector<std::string_view> &args)
     if (const std::optional<int> status =
             answerHelpOrVersion(command.help, command.version, Program, Help, NOBREX_VERSION))
         return *status;
-    if (command.output && command.input != "-" && sameFile(*command.output, command.input))
-        throw UsageError{*command.output, "is the input itself"};
+    for (const std::optional<std::string> &target : {command.output, command.anchors}) {
+        if (target && command.input != "-" && sameFile(*target, command.input))
+            throw UsageError{*target, "is the input itself"};
+    }
+    if (command.output && command.anchors && (*command.output == *command.anchors || sameFile(*command.output, *command.anchors)))
+        throw UsageError{*command.anchors, "is the output"};
 
     const std::string bytes = readInput(command.input);
     if (looksBinary(bytes))
         throw FileError{inputName(command), "holds binary data, not a FAQ"};
     const ImportFormat format = command.format.value_or(detectImportFormat(bytes, command.input));
-    ImportedFaq faq = readAs(format, bytes);
+    ImportedFaq faq = readAs(format, bytes, command.anchors ? SourceAnchors::Gather : SourceAnchors::Skip);
     if (const auto &why = faq.unreadable)
         throw FileError{inputName(command), "input line " + std::to_string(why->sourceLine) + ": " + why->what};
     if (command.title.empty() && faq.title.empty() && format == ImportFormat::Csv)
@@ -175,7 +191,15 @@ int run(const std::vector<std::string_view> &args)
         writeFile(*command.output, text);
     else
         writeStandardOutput(text);
+    if (command.anchors) {
+        const std::string manifest = formatManifest(importedAnchors(faq, written.bytes));
+        writeFile(*command.anchors, [&](const TextSink &sink) { sink(manifest); });
+    }
     reportResult(command, faq, written);
+    if (written.questions == 0) {
+        std::fprintf(stderr, "%s: no questions found: the text is kept as the introduction\n", Program.data());
+        return 1;
+    }
     return 0;
 }
 

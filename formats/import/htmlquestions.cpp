@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace {
@@ -135,9 +136,32 @@ void addCandidate(std::vector<Candidate> &out, Kind kind, const GumboNode *node,
     out.push_back({kind, node, container, std::move(text), asks});
 }
 
-// A heading that is wholly a link to another place in the page: an entry of a contents list
-// set as headings. A heading that links to itself is a heading.
-bool isContentsHeading(const GumboNode *heading)
+// Where each id and anchor name of the page starts.
+using Anchors = std::unordered_map<std::string_view, unsigned>;
+
+Anchors anchorsOf(const GumboNode *body)
+{
+    Anchors anchors;
+    std::vector<const GumboNode *> pending{body};
+    while (!pending.empty()) {
+        const GumboNode *node = pending.back();
+        pending.pop_back();
+        if (node->type != GUMBO_NODE_ELEMENT)
+            continue;
+        for (const char *name : {"id", "name"}) {
+            if (const std::string_view value = attribute(node, name); !value.empty())
+                anchors.emplace(value, node->v.element.start_pos.offset);
+        }
+        for (unsigned i = node->v.element.children.length; i > 0; --i)
+            pending.push_back(child(node, i - 1));
+    }
+    return anchors;
+}
+
+// A heading that is wholly a link to a later place in the page: an entry of a contents list
+// set as headings. A heading that links to itself is a heading, and so is one that links back
+// to its entry in the contents above it.
+bool isContentsHeading(const GumboNode *heading, const Anchors &anchors)
 {
     const GumboNode *link = firstMeaningfulChild(heading);
     if (!link || !isElement(link, GUMBO_TAG_A) || link->parent->v.element.children.length > 1)
@@ -146,15 +170,17 @@ bool isContentsHeading(const GumboNode *heading)
     if (!href.starts_with('#'))
         return false;
     const std::string_view target = href.substr(1);
+    if (const auto at = anchors.find(target); at != anchors.end() && at->second < heading->v.element.start_pos.offset)
+        return false;
     return target != attribute(heading, "id") && target != attribute(link, "id") && target != attribute(link, "name")
         && (!heading->parent || target != attribute(heading->parent, "id"));
 }
 
-void collectFrom(const GumboNode *node, std::vector<Candidate> &out)
+void collectFrom(const GumboNode *node, const Anchors &anchors, std::vector<Candidate> &out)
 {
     const GumboTag tag = node->v.element.tag;
     if (tag >= GUMBO_TAG_H1 && tag <= GUMBO_TAG_H6) {
-        if (!isContentsHeading(node))
+        if (!isContentsHeading(node, anchors))
             addCandidate(out, Kind(Heading1 + (tag - GUMBO_TAG_H1)), node, nullptr);
     }
     else if (tag == GUMBO_TAG_DT)
@@ -166,6 +192,9 @@ void collectFrom(const GumboNode *node, std::vector<Candidate> &out)
     else if (tag == GUMBO_TAG_LI) {
         if (const GumboNode *lead = leadEmphasis(node))
             addCandidate(out, ListLead, lead, node);
+        else if (const GumboNode *first = firstMeaningfulChild(node);
+                 first && isElement(first, GUMBO_TAG_P) && readsAsQuestion(textContent(first)))
+            addCandidate(out, ListLead, first, node); // generated pages: <li><p>question</p><p>answer</p>
     } else if (tag == GUMBO_TAG_P && !isInside(node, GUMBO_TAG_LI)) {
         if (const GumboNode *lead = leadEmphasis(node))
             addCandidate(out, ParagraphLead, lead, nullptr);
@@ -178,13 +207,14 @@ void collectFrom(const GumboNode *node, std::vector<Candidate> &out)
 std::vector<Candidate> collectCandidates(const GumboNode *body)
 {
     std::vector<Candidate> out;
+    const Anchors anchors = anchorsOf(body);
     std::vector<const GumboNode *> pending{body};
     while (!pending.empty()) {
         const GumboNode *node = pending.back();
         pending.pop_back();
         if (node->type != GUMBO_NODE_ELEMENT || isHiddenElement(node) || isPageFurniture(node))
             continue;
-        collectFrom(node, out);
+        collectFrom(node, anchors, out);
         for (unsigned i = node->v.element.children.length; i > 0; --i)
             pending.push_back(child(node, i - 1));
     }
@@ -302,11 +332,21 @@ std::vector<PageMark> findPageMarks(const GumboNode *body)
             containers.insert(c.container);
     }
     std::vector<PageMark> marks;
+    // Questions at the level of the page's own title: the first such heading that does not
+    // ask, or one whose class says so, is the title.
+    const Candidate *title = nullptr;
+    if (questions == Heading1) {
+        const auto first = std::find_if(candidates.begin(), candidates.end(), [](const Candidate &c) { return c.kind == Heading1; });
+        const auto named = std::find_if(candidates.begin(), candidates.end(), [](const Candidate &c) {
+            return c.kind == Heading1 && attribute(c.node, "class") == "title";
+        });
+        title = named != candidates.end() ? &*named : first != candidates.end() && !first->questionLike ? &*first : nullptr;
+    }
     for (const Candidate &c : candidates) {
         const bool heading = isHeadingKind(c.kind);
         if (c.kind != questions && !heading)
             continue;
-        const PageMark::Role role = roleOf(c, questions, takeAll, sections, containers);
+        const PageMark::Role role = &c == title ? PageMark::Role::Stop : roleOf(c, questions, takeAll, sections, containers);
         if (c.kind != questions && role == PageMark::Role::Question)
             continue;
         if (!marks.empty() && isDescendant(c.node, marks.back().node))

@@ -14,6 +14,8 @@ struct ImportedEntry
     std::string question;   // a section's name, or the question's text (numbering kept as the source has it)
     std::string answer;     // Markdown (CommonMark); empty for a section
     std::size_t sourceLine = 0; // 1-based line of the source where the entry starts (0: unknown)
+    // The fragment names links reached it by in the source (ids, names, made from headings).
+    std::vector<std::string> anchors{};
 };
 
 struct ImportedFaq
@@ -37,4 +39,11 @@ struct ImportedFaq
     std::vector<SourceNote> doubts{};
     // Why the source cannot be read as a FAQ at all; then nothing of it may be written.
     std::optional<SourceNote> unreadable{};
+    // Parts kept elsewhere than a reader of the source would look for them: text between a
+    // section's heading and its first question kept in the answer before it, say.
+    std::vector<LeftOut> moved{};
 };
+
+// Whether a reader gathers the anchors the source had (see ImportedEntry::anchors), which
+// costs a Markdown reader time and memory a plain import does without.
+enum class SourceAnchors { Skip, Gather };

@@ -94,6 +94,33 @@ std::vector<const GumboNode *> elementsWhere(const GumboNode *root, Keep keep)
     return found;
 }
 
+// Names the parts of the page that no answer renders: navigation, contents lists, comments.
+void reportFurniture(ImportedFaq &faq, const GumboNode *body)
+{
+    std::vector<const GumboNode *> pending{body};
+    while (!pending.empty()) {
+        const GumboNode *node = pending.back();
+        pending.pop_back();
+        if (node->type == GUMBO_NODE_COMMENT) {
+            faq.leftOut.push_back({node->v.text.start_pos.line, "a comment"});
+            continue;
+        }
+        if (node->type != GUMBO_NODE_ELEMENT || isHiddenElement(node))
+            continue;
+        if (isPageFurniture(node)) {
+            const GumboTag tag = node->v.element.tag;
+            faq.leftOut.push_back({lineOf(node), tag == GUMBO_TAG_NAV || tag == GUMBO_TAG_ASIDE ? "navigation"
+                                                     : tag == GUMBO_TAG_HEADER || tag == GUMBO_TAG_FOOTER
+                                                         ? "the page's header or footer"
+                                                         : "a contents list"});
+            continue;
+        }
+        const GumboVector &children = node->v.element.children;
+        for (unsigned i = children.length; i > 0; --i)
+            pending.push_back(static_cast<const GumboNode *>(children.data[i - 1]));
+    }
+}
+
 bool isJsonLd(const GumboNode *node)
 {
     return isElement(node, GUMBO_TAG_SCRIPT) && attribute(node, "type").find("ld+json") != std::string_view::npos;
@@ -217,13 +244,12 @@ std::vector<const GumboNode *> pathDownTo(const GumboNode *after, const GumboNod
 // Renders what lies between the end of after and the start of before (null: the end of the
 // page), inside container when there is one. Each node is looked at once: the walk climbs out
 // of after and descends only along the path to before.
-std::string answerBetween(const GumboNode *after, const GumboNode *before, const GumboNode *container)
+std::string renderUpTo(const GumboNode *node, const std::vector<const GumboNode *> &path, const GumboNode *before,
+                       const GumboNode *container)
 {
-    const std::vector<const GumboNode *> path = before ? pathDownTo(after, before) : std::vector<const GumboNode *>();
     std::size_t down = 0;
     bool started = false; // something of the answer came already
     MarkdownRenderer renderer;
-    const GumboNode *node = following(after, container);
     while (node && node != before) {
         if (down < path.size() && node == path[down]) {
             ++down;
@@ -244,6 +270,22 @@ std::string answerBetween(const GumboNode *after, const GumboNode *before, const
         node = following(node, container);
     }
     return renderer.take();
+}
+
+std::string answerBetween(const GumboNode *after, const GumboNode *before, const GumboNode *container)
+{
+    return renderUpTo(following(after, container), before ? pathDownTo(after, before) : std::vector<const GumboNode *>(),
+                      before, container);
+}
+
+// What the page says before its first question (null: the whole page).
+std::string introductionBefore(const GumboNode *body, const GumboNode *before)
+{
+    const GumboVector *children = childrenOf(body);
+    if (!children || children->length == 0)
+        return {};
+    return renderUpTo(static_cast<const GumboNode *>(children->data[0]),
+                      before ? pathDownTo(body, before) : std::vector<const GumboNode *>(), before, body);
 }
 
 // The page's text as lines: text nodes as they stand, a line break at each block element.
@@ -286,27 +328,122 @@ std::string withoutAnswerMarker(std::string answer)
     return answer;
 }
 
-std::vector<ImportedEntry> shapeEntries(const GumboNode *body)
+const GumboNode *firstElementChild(const GumboNode *node)
 {
-    const std::vector<PageMark> marks = findPageMarks(body);
-    std::vector<ImportedEntry> entries;
-    for (std::size_t i = 0; i < marks.size(); ++i) {
-        const PageMark &mark = marks[i];
-        if (mark.role == PageMark::Role::Stop)
-            continue;
-        ImportedEntry entry;
-        entry.question = mark.text;
-        entry.sourceLine = lineOf(mark.node);
-        if (mark.role == PageMark::Role::Section)
-            entry.kind = ImportedEntry::Kind::Section;
-        else
-            entry.answer = withoutAnswerMarker(
-                answerBetween(mark.node, i + 1 < marks.size() ? marks[i + 1].node : nullptr, mark.container));
-        entries.push_back(std::move(entry));
+    const GumboVector *children = childrenOf(node);
+    for (unsigned i = 0; children && i < children->length; ++i) {
+        const auto *child = static_cast<const GumboNode *>(children->data[i]);
+        if (child->type == GUMBO_NODE_ELEMENT)
+            return child;
     }
-    return entries;
+    return nullptr;
 }
 
+// The element just before node among its siblings, or null.
+const GumboNode *previousElement(const GumboNode *node)
+{
+    const GumboVector *siblings = node->parent ? childrenOf(node->parent) : nullptr;
+    for (unsigned i = unsigned(node->index_within_parent); siblings && i > 0; --i) {
+        const auto *sibling = static_cast<const GumboNode *>(siblings->data[i - 1]);
+        if (sibling->type == GUMBO_NODE_ELEMENT)
+            return sibling;
+    }
+    return nullptr;
+}
+
+bool isWithin(const GumboNode *node, const GumboNode *ancestor)
+{
+    for (; node; node = node->parent) {
+        if (node == ancestor)
+            return true;
+    }
+    return false;
+}
+
+// What follows a mark that ends answers without opening one (a heading that asks nothing),
+// or an answer's container, up to the next mark: kept, the heading with it.
+std::string strayAfter(const GumboNode *from, const GumboNode *next, const GumboNode *body)
+{
+    if (!from)
+        return {};
+    std::vector<const GumboNode *> path = next ? pathDownTo(from, next) : std::vector<const GumboNode *>();
+    // When the next mark lies inside from, the walk goes down into from too.
+    if (next && next != from && isWithin(next, from))
+        path.insert(path.begin(), from);
+    return renderUpTo(from, path, next, body);
+}
+
+void addAnchorsOf(const GumboNode *node, std::vector<std::string> &anchors)
+{
+    for (const char *name : {"id", "name"}) {
+        if (const std::string_view value = attribute(node, name); !value.empty())
+            anchors.emplace_back(value);
+    }
+}
+
+// The anchors links reach a question by: those on its element and inside it, on the
+// elements it opens (a list item, a section), and on empty anchors
+// just before it.
+std::vector<std::string> anchorsOfMark(const GumboNode *mark)
+{
+    std::vector<std::string> anchors;
+    for (const GumboNode *up = mark; up && up->type == GUMBO_NODE_ELEMENT && !isElement(up, GUMBO_TAG_BODY); up = up->parent) {
+        const bool list = isElement(up, GUMBO_TAG_UL) || isElement(up, GUMBO_TAG_OL) || isElement(up, GUMBO_TAG_DL)
+            || isElement(up, GUMBO_TAG_TABLE) || isElement(up, GUMBO_TAG_MAIN);
+        if (up != mark && (list || !isWithin(mark, firstElementChild(up))))
+            break;
+        addAnchorsOf(up, anchors);
+    }
+    std::vector<const GumboNode *> pending{mark};
+    while (!pending.empty()) {
+        const GumboNode *node = pending.back();
+        pending.pop_back();
+        if (node != mark && node->type == GUMBO_NODE_ELEMENT)
+            addAnchorsOf(node, anchors);
+        if (const GumboVector *children = childrenOf(node))
+            for (unsigned i = children->length; i > 0; --i)
+                pending.push_back(static_cast<const GumboNode *>(children->data[i - 1]));
+    }
+    for (const GumboNode *before = previousElement(mark); before && isElement(before, GUMBO_TAG_A) && textContent(before).empty();
+         before = previousElement(before))
+        addAnchorsOf(before, anchors);
+    return anchors;
+}
+
+// The entries of the marks; text that stands under none of them is kept in the answer
+// before it, else in the introduction, and named.
+void addShapeEntries(ImportedFaq &faq, const GumboNode *body, const std::vector<PageMark> &marks)
+{
+    const auto keep = [&faq](std::string stray, const GumboNode *at) {
+        if (stray.find_first_not_of(" \t\n") == std::string::npos)
+            return;
+        const bool answered = !faq.entries.empty() && faq.entries.back().kind == ImportedEntry::Kind::Question;
+        if (!faq.entries.empty())
+            faq.moved.push_back({lineOf(at), answered ? "text under no question, kept in the answer before it"
+                                                      : "text under no question, kept in the introduction"});
+        std::string &into = answered ? faq.entries.back().answer : faq.introduction;
+        into += (into.empty() ? "" : "\n\n") + stray;
+    };
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        const PageMark &mark = marks[i];
+        const GumboNode *next = i + 1 < marks.size() ? marks[i + 1].node : nullptr;
+        if (mark.role == PageMark::Role::Stop) {
+            keep(strayAfter(mark.node, next, body), mark.node);
+            continue;
+        }
+        ImportedEntry entry{ImportedEntry::Kind::Question, mark.text, {}, lineOf(mark.node), anchorsOfMark(mark.node)};
+        if (mark.role == PageMark::Role::Section) {
+            keep(strayAfter(following(mark.node, body), next, body), mark.node);
+            entry.kind = ImportedEntry::Kind::Section;
+            faq.entries.push_back(std::move(entry));
+            continue;
+        }
+        entry.answer = withoutAnswerMarker(answerBetween(mark.node, next, mark.container));
+        faq.entries.push_back(std::move(entry));
+        if (mark.container && !isWithin(next, mark.container))
+            keep(strayAfter(following(mark.container, body), next, body), mark.container);
+    }
+}
 
 } // namespace
 
@@ -332,11 +469,21 @@ ImportedFaq readHtml(std::string_view bytes)
     faq.entries = jsonLdEntries(structured);
     if (faq.entries.empty())
         faq.entries = microdataEntries(structured);
-    if (faq.entries.empty()) {
-        faq.entries = shapeEntries(body ? body : root);
-        // A page that only wraps a plain-text FAQ, in <pre> or paragraphs, reads as that text.
-        if (faq.entries.empty())
-            faq.entries = readPlainText(pageText(body ? body : root)).entries;
-    }
+    if (!faq.entries.empty())
+        return faq;
+    if (!body)
+        body = root;
+    reportFurniture(faq, body);
+    const std::vector<PageMark> marks = findPageMarks(body);
+    if (!marks.empty())
+        faq.introduction = introductionBefore(body, marks.front().node);
+    addShapeEntries(faq, body, marks);
+    if (!faq.entries.empty())
+        return faq;
+    faq.introduction.clear();
+    // A page that only wraps a plain-text FAQ, in <pre> or paragraphs, reads as that text.
+    ImportedFaq text = readPlainText(pageText(body));
+    faq.entries = std::move(text.entries);
+    faq.introduction = faq.entries.empty() ? introductionBefore(body, nullptr) : std::move(text.introduction);
     return faq;
 }

@@ -3,6 +3,8 @@
 
 #include "markdownparts.h"
 #include "importtext.h"
+#include "markdownpieces.h"
+#include "importanchors.h"
 #include "questiontext.h"
 #include "document/asciitext.h"
 
@@ -18,78 +20,12 @@
 
 namespace {
 
-// A piece of an answer: a node moved out of the document when the answer is written, or
-// text taken as it is (what follows a <summary> in the same HTML block).
-struct Piece
-{
-    Node node = nullptr;
-    std::string raw;
-};
-
-struct Draft
-{
-    ImportedEntry::Kind kind = ImportedEntry::Kind::Question;
-    std::string question;
-    std::vector<Piece> answer;
-    std::size_t sourceLine = 0;
-};
-
-// The Markdown of the pieces: source taken as it is, runs of nodes as cmark writes them
-// back without wrapping.
-std::string render(std::vector<Piece> &pieces)
-{
-    std::string out;
-    const auto append = [&](std::string_view text) {
-        const std::size_t first = text.find_first_not_of("\r\n");
-        if (first == std::string_view::npos)
-            return;
-        if (!out.empty())
-            out += "\n\n";
-        out += text.substr(first, text.find_last_not_of("\r\n") + 1 - first);
-    };
-    for (std::size_t i = 0; i < pieces.size();) {
-        if (!pieces[i].node) {
-            append(pieces[i++].raw);
-            continue;
-        }
-        OwnedNode document(cmark_node_new(CMARK_NODE_DOCUMENT));
-        for (; i < pieces.size() && pieces[i].node; ++i) {
-            if (!cmark_node_append_child(document.get(), pieces[i].node))
-                cmark_node_free(pieces[i].node);
-        }
-        if (char *markdown = cmark_render_commonmark(document.get(), CMARK_OPT_DEFAULT, 0)) {
-            append(markdown);
-            std::free(markdown);
-        }
-    }
-    pieces.clear();
-    return out;
-}
-
-
-// "A: ", "**A:** " or "*A:* " at the start of an answer.
-void removeAnswerMarker(std::string &answer)
-{
-    const std::size_t stars = std::min(answer.find_first_not_of("*_"), answer.size());
-    if (stars > 2)
-        return;
-    const std::string_view rest = std::string_view(answer).substr(stars);
-    const std::size_t marker = std::min(rest.find_first_of(" *_"), rest.size());
-    if (aMarker(std::string(rest.substr(0, marker)) + ' ') == 0)
-        return;
-    std::size_t end = stars + marker;
-    if (answer.compare(end, stars, answer, 0, stars) == 0)
-        end += stars;
-    answer.erase(0, std::min(answer.find_first_not_of(" \t", end), answer.size()));
-}
-
-
 // Walks the document's blocks once, in order, sending each to the introduction, the answer
 // being read, or nowhere (what follows a heading that asks nothing).
 class Reader
 {
 public:
-    explicit Reader(Layout layout) : m_layout(layout) {}
+    Reader(Layout layout, SourceAnchors anchors) : m_layout(layout), m_gatherAnchors(anchors == SourceAnchors::Gather) {}
 
     // The parts of a long document one after the other, each parsed on its own.
     void read(Node document, std::string_view text, std::size_t lineOffset, bool first);
@@ -111,6 +47,9 @@ private:
     enum class Source { AsIs, Changed };
     void content(Node node, Source source = Source::AsIs);
     void raw(std::string text);
+    void keepStray(Node node);
+    std::string questionOverCode(Node heading);
+    std::optional<std::string> headingQuestion(Node node, int level);
     void startQuestion(std::string question, Node at);
     void finishQuestion();
     void finishSection();
@@ -128,6 +67,18 @@ private:
     // The question being read; written out, its nodes freed, when the next one starts.
     std::optional<Draft> m_question;
     std::optional<Draft> m_section;
+    bool m_gatherAnchors = true;
+    // Questions whose headings lost markup, named once for the document.
+    std::size_t m_questionsWithMarkup = 0;
+    std::size_t m_firstQuestionWithMarkup = 0;
+    HeadingSlugs m_slugs;
+    // Anchors standing alone above the next block, and those of the block being read.
+    std::vector<std::string> m_anchors;
+    std::vector<std::string> m_entryAnchors;
+    // The code block that a question's heading took in, to be skipped when its turn comes.
+    Node m_questionCode = nullptr;
+    // The pending section's heading while it stands in no part yet.
+    Node m_sectionHeading = nullptr;
     // Where the pending section's heading stands in the introduction, if it does.
     std::optional<std::size_t> m_sectionInIntroduction;
     int m_sectionLevel = 0;
@@ -140,34 +91,48 @@ private:
     bool m_leftOutReported = false;
 };
 
-// At the questions' level a heading that does not ask is still a question among siblings
-// most of which ask, unless it names a part no FAQ asks about.
+// At the questions' level a heading that does not ask, and names no part a FAQ never asks
+// about, is still a question when most of its siblings ask, or when it has an answer under it,
+// some of its siblings or the heading above them ask, and at least a quarter of the headings
+// at that level ask: statements in a series of questions ("Can't save a password").
 void Reader::findQuestionHeadings()
 {
     const int level = m_layout.questionLevel;
-    std::vector<std::pair<Node, bool>> group;
-    int asking = 0;
-    const auto close = [&] {
-        for (const auto &[node, asks] : group) {
-            if (asks || (2 * asking >= int(group.size()) && !isPlainHeading(plainText(node))))
-                m_questionHeadings.push_back(node);
-        }
-        group.clear();
-        asking = 0;
-    };
+    // The headings at the questions' level and above, with whether each asks, in one pass.
+    std::vector<std::pair<Node, bool>> headings;
+    int allAsking = 0;
+    int all = 0;
     for (Node node = cmark_node_first_child(m_document); node; node = cmark_node_next(node)) {
         if (typeOf(node) != CMARK_NODE_HEADING || cmark_node_get_heading_level(node) > level)
             continue;
-        if (cmark_node_get_heading_level(node) < level) {
-            close();
-            continue;
-        }
         const std::string text = plainText(node);
         const bool asks = asksQuestion(text) || soundsLikeQuestion(text);
-        asking += asks;
-        group.emplace_back(node, asks);
+        if (cmark_node_get_heading_level(node) == level) {
+            allAsking += asks;
+            ++all;
+        }
+        headings.emplace_back(node, asks);
     }
-    close();
+    const bool series = 4 * allAsking >= all;
+    const auto hasAnswer = [level](Node heading) {
+        const Node next = cmark_node_next(heading);
+        return next && (typeOf(next) != CMARK_NODE_HEADING || cmark_node_get_heading_level(next) > level);
+    };
+    for (std::size_t first = 0; first < headings.size();) {
+        std::size_t end = first;
+        int asking = 0;
+        while (end < headings.size() && cmark_node_get_heading_level(headings[end].first) == level)
+            asking += headings[end++].second;
+        const int size = int(end - first);
+        // Statements under a heading that asks answer it in parts ("How can I help?").
+        const bool askedAbove = first > 0 && headings[first - 1].second;
+        for (std::size_t i = first; i < end; ++i) {
+            const auto &[node, asks] = headings[i];
+            if (asks || ((2 * asking >= size || (series && (asking > 0 || askedAbove) && hasAnswer(node))) && !isPlainHeading(plainText(node))))
+                m_questionHeadings.push_back(node);
+        }
+        first = end == first ? end + 1 : end;
+    }
 }
 
 // The first heading, when it comes before every question, asks nothing and is the only one
@@ -203,6 +168,8 @@ void Reader::read(Node document, std::string_view text, std::size_t lineOffset, 
     m_questionHeadings.clear();
     m_nextQuestionHeading = 0;
     m_title = nullptr;
+    // The last part's nodes are gone.
+    m_sectionHeading = nullptr;
     if (m_layout.mode == Mode::Headings && m_layout.questionLevel > 0)
         findQuestionHeadings();
     if (first)
@@ -219,6 +186,10 @@ ImportedFaq Reader::finish()
     finishQuestion();
     finishSection();
     m_faq.introduction = render(m_introduction);
+    if (m_questionsWithMarkup > 0)
+        m_faq.moved.push_back({m_firstQuestionWithMarkup, "markup (emphasis, links, images or HTML) taken off "
+                                                              + std::to_string(m_questionsWithMarkup) + " question"
+                                                              + (m_questionsWithMarkup == 1 ? "" : "s") + ", this the first"});
     return std::move(m_faq);
 }
 
@@ -226,20 +197,60 @@ void Reader::finishQuestion()
 {
     if (!m_question)
         return;
+    joinQuestionUpToMarker(*m_question);
     std::string answer = render(m_question->answer);
-    if (m_layout.mode == Mode::QandA)
-        removeAnswerMarker(answer);
-    m_faq.entries.push_back({m_question->kind, std::move(m_question->question), std::move(answer), m_question->sourceLine});
+    // "A:", "**A.**" or "Answer:" open answers under headings and bold questions too.
+    removeAnswerMarker(answer);
+    m_faq.entries.push_back({m_question->kind, std::move(m_question->question), std::move(answer), m_question->sourceLine,
+                             std::move(m_question->anchors)});
     m_question.reset();
+}
+
+// A question that ends with a colon and a code block, the error it asks about, holds the block.
+std::string Reader::questionOverCode(Node question)
+{
+    std::string text = plainText(question);
+    const Node next = cmark_node_next(question);
+    if (!text.ends_with(':') || !next || typeOf(next) != CMARK_NODE_CODE_BLOCK)
+        return text;
+    const std::string_view code = literalOf(next);
+    for (std::size_t start = 0; start < code.size();) {
+        const std::size_t end = std::min(code.find('\n', start), code.size());
+        const std::string_view line = code.substr(start, end - start);
+        if (const std::size_t first = line.find_first_not_of(" \t"); first != std::string_view::npos)
+            text.append("\n").append(line.substr(first, line.find_last_not_of(" \t\r") + 1 - first));
+        start = end + 1;
+    }
+    m_questionCode = next;
+    return text;
 }
 
 void Reader::block(Node node)
 {
     const cmark_node_type type = typeOf(node);
-    // Anchors, such as those a page puts above its headings, are no text of anybody's.
-    if (isAnchorOnly(node)) {
+    if (node == m_questionCode) {
+        m_questionCode = nullptr;
         cmark_node_free(node);
         return;
+    }
+    // Anchors, such as those a page puts above its headings, are no text of anybody's.
+    if (isAnchorOnly(node)) {
+        if (m_gatherAnchors) {
+            const std::vector<std::string> anchors = anchorsIn(node);
+            m_anchors.insert(m_anchors.end(), anchors.begin(), anchors.end());
+        }
+        cmark_node_free(node);
+        return;
+    }
+    // The anchors above a block, its own and, for a heading, GitHub's go to the entry it opens.
+    m_entryAnchors = std::move(m_anchors);
+    m_anchors.clear();
+    if (type == CMARK_NODE_HEADING && m_gatherAnchors) {
+        const std::vector<std::string> own = anchorsIn(node);
+        m_entryAnchors.insert(m_entryAnchors.end(), own.begin(), own.end());
+        if (const std::string attribute = attributeAnchor(node); !attribute.empty())
+            m_entryAnchors.push_back(attribute);
+        m_entryAnchors.push_back(m_slugs.next(plainText(node)));
     }
     if (m_section && !isComment(node)
         && (type != CMARK_NODE_HEADING || cmark_node_get_heading_level(node) > m_sectionLevel))
@@ -273,13 +284,32 @@ void Reader::block(Node node)
     }
 }
 
+// The question a heading asks, in a document whose questions are headings, if it asks one.
+std::optional<std::string> Reader::headingQuestion(Node node, int level)
+{
+    if (m_nextQuestionHeading < m_questionHeadings.size() && m_questionHeadings[m_nextQuestionHeading] == node) {
+        ++m_nextQuestionHeading;
+        return questionOverCode(node);
+    }
+    std::string text = plainText(node);
+    // One level deeper, after the questions, a heading that asks is one more of them.
+    if (level == m_layout.questionLevel + 1 && m_question && asksQuestion(text))
+        return text;
+    // A heading above the questions' level that asks, with an answer of its own, is a
+    // question with sub-questions; without one it heads them as a section.
+    const Node next = cmark_node_next(node);
+    if (level < m_layout.questionLevel && (asksQuestion(text) || soundsLikeQuestion(text)) && next
+        && typeOf(next) != CMARK_NODE_HEADING)
+        return text;
+    return std::nullopt;
+}
+
 void Reader::heading(Node node)
 {
     const int level = cmark_node_get_heading_level(node);
     if (m_layout.mode == Mode::Headings && m_layout.questionLevel > 0) {
-        if (m_nextQuestionHeading < m_questionHeadings.size() && m_questionHeadings[m_nextQuestionHeading] == node) {
-            ++m_nextQuestionHeading;
-            startQuestion(plainText(node), node);
+        if (std::optional<std::string> question = headingQuestion(node, level)) {
+            startQuestion(std::move(*question), node);
             cmark_node_free(node);
             return;
         }
@@ -287,21 +317,15 @@ void Reader::heading(Node node)
             content(node);
             return;
         }
-        // A heading above the questions' level that asks is a question with sub-questions.
-        if (level < m_layout.questionLevel && asksQuestion(plainText(node))) {
-            startQuestion(plainText(node), node);
-            cmark_node_free(node);
-            return;
-        }
         if (level == m_layout.questionLevel) {
             // Before the first question, a part such as Introduction is the introduction.
-            if (m_into == Into::Introduction) {
-                content(node);
-            } else {
-                m_faq.leftOut.push_back({lineOf(node), "the heading '" + plainText(node) + "', which asks nothing, and what follows it"});
-                m_into = Into::Nowhere;
+            if (m_into != Into::Introduction) {
+                m_faq.moved.push_back({lineOf(node), "the heading '" + plainText(node)
+                                                         + "', which asks nothing, kept with what follows it in the answer before it"});
+                m_into = m_question ? Into::Answer : Into::Nowhere;
                 m_leftOutReported = true;
             }
+            content(node);
             return;
         }
     } else if (m_into == Into::Answer && m_sectionLevel > 0 && level > m_sectionLevel) {
@@ -309,18 +333,20 @@ void Reader::heading(Node node)
         return;
     }
     finishSection();
-    m_section = Draft{ImportedEntry::Kind::Section, plainText(node), {}, lineOf(node)};
+    m_section = Draft{ImportedEntry::Kind::Section, plainText(node), {}, lineOf(node), std::move(m_entryAnchors)};
     m_sectionLevel = level;
     m_sectionHasContent = false;
     // The introduction keeps a heading that no question follows; the section the first
     // question opens leaves it again.
     m_sectionInIntroduction.reset();
+    m_sectionHeading = nullptr;
     if (m_into == Into::Introduction) {
         m_sectionInIntroduction = m_introduction.size();
         content(node);
         return;
     }
     m_into = Into::Nowhere;
+    m_sectionHeading = node;
     m_leftOutReported = false;
 }
 
@@ -340,7 +366,8 @@ void Reader::finishSection()
     }
     m_sectionInIntroduction.reset();
     if (!m_section->question.empty())
-        m_faq.entries.push_back({ImportedEntry::Kind::Section, std::move(m_section->question), {}, m_section->sourceLine});
+        m_faq.entries.push_back({ImportedEntry::Kind::Section, std::move(m_section->question), {}, m_section->sourceLine,
+                                 std::move(m_section->anchors)});
     m_section.reset();
 }
 
@@ -349,7 +376,11 @@ void Reader::startQuestion(std::string question, Node at)
     finishQuestion();
     m_sectionHasContent = false;
     finishSection();
-    m_question = Draft{ImportedEntry::Kind::Question, std::move(question), {}, lineOf(at)};
+    m_sectionHeading = nullptr;
+    if (typeOf(at) == CMARK_NODE_HEADING && holdsMarkup(at) && m_questionsWithMarkup++ == 0)
+        m_firstQuestionWithMarkup = lineOf(at);
+    m_question = Draft{ImportedEntry::Kind::Question, std::move(question), {}, lineOf(at), std::move(m_entryAnchors)};
+    m_entryAnchors.clear();
     m_leftOutReported = false;
     m_into = Into::Answer;
     m_inDetails = false;
@@ -398,8 +429,11 @@ void Reader::list(Node node)
         const bool wholeQuestion = itemAsks(item) && !leadingQuestion(children[0]);
         for (std::size_t i = 0; i < children.size(); ++i) {
             if (i == 0 && wholeQuestion) {
-                startQuestion(plainText(children[0]), children[0]);
+                startQuestion(questionOverCode(children[0]), children[0]);
                 cmark_node_free(children[0]);
+            } else if (children[i] == m_questionCode) {
+                m_questionCode = nullptr;
+                cmark_node_free(children[i]);
             } else if (i == 0 && leadingQuestion(children[0])) {
                 boldParagraph(children[0], leadingQuestion(children[0]));
             } else {
@@ -477,11 +511,28 @@ void Reader::content(Node node, Source source)
     } else if (pieces) {
         pieces->push_back({node, {}});
     } else {
-        if (!m_leftOutReported)
-            m_faq.leftOut.push_back({m_lineOffset + first, "text outside every question and answer, and what follows it"});
-        m_leftOutReported = true;
-        cmark_node_free(node);
+        keepStray(node);
     }
+}
+
+// Text that stands under no question, such as prose under a section's heading, is kept in the
+// answer before it, with the heading, else in the introduction.
+void Reader::keepStray(Node node)
+{
+    if (!m_leftOutReported) {
+        m_faq.moved.push_back({lineOf(node), m_question ? "text under no question, kept in the answer before it"
+                                                        : "text under no question, kept in the introduction"});
+        m_leftOutReported = true;
+    }
+    const Into into = m_into;
+    m_into = m_question ? Into::Answer : Into::Introduction;
+    if (m_sectionHeading && m_section) {
+        const Node heading = m_sectionHeading;
+        m_sectionHeading = nullptr;
+        content(heading);
+    }
+    content(node);
+    m_into = into;
 }
 
 void Reader::raw(std::string text)
@@ -494,7 +545,7 @@ void Reader::raw(std::string text)
 
 } // namespace
 
-ImportedFaq readMarkdown(std::string_view utf8)
+ImportedFaq readMarkdown(std::string_view utf8, SourceAnchors anchors)
 {
     if (utf8.starts_with("\xEF\xBB\xBF"))
         utf8.remove_prefix(3);
@@ -508,7 +559,7 @@ ImportedFaq readMarkdown(std::string_view utf8)
             return {};
         // The first part decides the layout: all of a FAQ of common size.
         if (!reader)
-            reader.emplace(layoutOf(document.get()));
+            reader.emplace(layoutOf(document.get()), anchors);
         reader->read(document.get(), chunk, lineOffset, chunk.data() == utf8.data());
         lineOffset += std::size_t(std::count(chunk.begin(), chunk.end(), '\n'));
     }

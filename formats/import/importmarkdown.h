@@ -11,4 +11,4 @@
 // list of links to the page's own headings and YAML front matter are left out. Answers keep
 // their Markdown source; blocks the reading changed are written back by cmark. Never throws
 // on odd input; time and memory grow with the input in step.
-ImportedFaq readMarkdown(std::string_view utf8);
+ImportedFaq readMarkdown(std::string_view utf8, SourceAnchors anchors = SourceAnchors::Gather);

@@ -102,18 +102,46 @@ std::vector<Mark> styleMarks(const std::vector<Line> &lines, std::size_t from)
     return marks;
 }
 
+// An anchor on a line of its own, as AsciiDoc writes it: "[[name]]".
+bool isAnchorLine(std::string_view text)
+{
+    text = trimmedInLine(text);
+    return text.size() > 4 && text.starts_with("[[") && text.ends_with("]]");
+}
+
 // Underlined lines ("Installation" above "============") head sections; when asked for, those
-// that ask are questions.
+// that ask are questions, and so are those that do not under the same kind of rule where most
+// of them ask: statements in a series of questions.
 void addUnderlined(const std::vector<Line> &lines, std::size_t from, bool asking, std::vector<Mark> &marks)
 {
+    struct Underlined
+    {
+        std::size_t line;
+        char rule;
+        bool asks;
+    };
+    std::vector<Underlined> found;
     for (std::size_t i = std::max<std::size_t>(from, 1); i + 1 < lines.size(); ++i) {
         const std::string_view text = trimmedInLine(lines[i].text);
-        const std::size_t rule = trimmedInLine(lines[i + 1].text).size();
-        if (lines[i].blank || !lines[i - 1].blank || !isRule(lines[i + 1].text) || isRule(text) || !hasLetter(text)
-            || rule + 2 < text.size() || rule > text.size() + 4 || text.size() >= 80)
+        const std::string_view rule = trimmedInLine(lines[i + 1].text);
+        // "1. INSTALLATION" may underline its name alone, from the name's column.
+        const std::size_t skip = lines[i + 1].indent > lines[i].indent ? lines[i + 1].indent - lines[i].indent : 0;
+        const std::size_t shown = text.size() - std::min(skip, text.size());
+        if (lines[i].blank || !(lines[i - 1].blank || isAnchorLine(lines[i - 1].text)) || !isRule(rule)
+            || isRule(text) || !hasLetter(text) || rule.size() + 2 < shown || rule.size() > shown + 4
+            || text.size() >= 200)
             continue;
-        const bool question = asking && endsWithQuestionMark(text);
-        marks.push_back({i, i + 2, question ? ImportedEntry::Kind::Question : ImportedEntry::Kind::Section});
+        found.push_back({i, rule[0], asking && endsWithQuestionMark(text)});
+    }
+    std::array<int, 256> all{}, asked{};
+    for (const Underlined &u : found) {
+        ++all[static_cast<unsigned char>(u.rule)];
+        asked[static_cast<unsigned char>(u.rule)] += u.asks;
+    }
+    for (const Underlined &u : found) {
+        const auto rule = static_cast<unsigned char>(u.rule);
+        const bool question = u.asks || (asking && 2 * asked[rule] > all[rule]);
+        marks.push_back({u.line, u.line + 2, question ? ImportedEntry::Kind::Question : ImportedEntry::Kind::Section});
     }
 }
 
@@ -162,22 +190,27 @@ std::vector<Mark> findMarks(const std::vector<Line> &lines, std::size_t from)
         return std::count_if(marks.begin(), marks.end(), [](const Mark &m) { return m.kind == ImportedEntry::Kind::Question; });
     };
     std::vector<Mark> marks = styleMarks(lines, from);
+    std::size_t title = from;
+    while (title < lines.size() && lines[title].blank)
+        ++title;
     if (questions(marks) >= 2) {
-        addUnderlined(lines, marks.front().line, false, marks);
+        // Underlined parts head sections, those above the first question too; the title's
+        // own underline heads none.
+        addUnderlined(lines, std::min(title + 1, marks.front().line), false, marks);
         // A named part just above the first question heads it too.
         addNamedSections(lines, marks.front().line > 3 ? marks.front().line - 3 : 0, marks);
     } else {
         std::vector<Mark> underlined;
-        std::size_t title = from;
-        while (title < lines.size() && lines[title].blank)
-            ++title;
         addUnderlined(lines, title + 1, true, underlined);
         if (questions(underlined) > 0)
             marks = std::move(underlined);
         else if (questions(marks) == 0)
             marks = ruledMarks(lines, from);
     }
-    std::sort(marks.begin(), marks.end(), [](const Mark &a, const Mark &b) { return a.line < b.line; });
+    // A line marked both as a question and as a section is a question.
+    std::sort(marks.begin(), marks.end(), [](const Mark &a, const Mark &b) {
+        return a.line < b.line || (a.line == b.line && a.kind == ImportedEntry::Kind::Question && b.kind != a.kind);
+    });
     marks.erase(std::unique(marks.begin(), marks.end(), [](const Mark &a, const Mark &b) { return a.line == b.line; }),
                 marks.end());
     return marks;
@@ -241,11 +274,51 @@ std::string answerText(const std::vector<Line> &lines, std::size_t first, std::s
     return answer;
 }
 
+// Text under a section's heading before its first question: kept in the answer before it,
+// else in the introduction.
+void keepUnderSection(ImportedFaq &faq, std::string text, std::size_t sourceLine)
+{
+    if (text.find_first_not_of(" \t\n") == std::string::npos)
+        return;
+    const auto question = std::find_if(faq.entries.rbegin(), faq.entries.rend(),
+                                       [](const ImportedEntry &e) { return e.kind == ImportedEntry::Kind::Question; });
+    if (!faq.entries.empty())
+        faq.moved.push_back({sourceLine, question != faq.entries.rend() ? "text under no question, kept in the answer before it"
+                                                                         : "text under no question, kept in the introduction"});
+    std::string &into = question != faq.entries.rend() ? question->answer : faq.introduction;
+    into += (into.empty() ? "" : "\n\n") + text;
+}
+
+void addEntries(ImportedFaq &faq, const std::vector<Line> &lines, const std::vector<Mark> &marks)
+{
+    for (std::size_t m = 0; m < marks.size(); ++m) {
+        const std::size_t next = m + 1 < marks.size() ? marks[m + 1].line : lines.size();
+        ImportedEntry entry{marks[m].kind, questionText(lines, marks[m]), {}, marks[m].line + 1};
+        if (const std::size_t line = marks[m].line; line > 0 && isAnchorLine(lines[line - 1].text)) {
+            const std::string_view anchor = trimmedInLine(lines[line - 1].text);
+            entry.anchors.emplace_back(anchor.substr(2, anchor.find_first_of(",]") - 2));
+        }
+        std::size_t answer = std::min(marks[m].end, next);
+        // A question's underline belongs to it, never to its answer.
+        if (answer < next && answer == marks[m].line + 1 && isRule(lines[answer].text))
+            ++answer;
+        if (marks[m].kind == ImportedEntry::Kind::Question)
+            entry.answer = answerText(lines, answer, next);
+        else
+            keepUnderSection(faq, answerText(lines, answer, next), answer + 1);
+        faq.entries.push_back(std::move(entry));
+    }
+}
+
 } // namespace
 
 std::string firstLineTitle(std::string_view utf8)
 {
-    const std::string_view text = utf8.substr(0, 4096);
+    // Cut where a character starts, so that the title is whole UTF-8.
+    std::size_t cut = std::min<std::size_t>(utf8.size(), 4096);
+    while (cut > 0 && cut < utf8.size() && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80)
+        --cut;
+    const std::string_view text = utf8.substr(0, cut);
     for (std::size_t start = 0; start < text.size();) {
         const std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
         const std::size_t first = text.find_first_not_of(" \t#", start);
@@ -261,22 +334,25 @@ ImportedFaq readPlainText(std::string_view utf8)
     const std::vector<Line> lines = splitLines(utf8);
     ImportedFaq faq;
     const std::size_t start = headerEnd(lines);
+    std::size_t introduction = start;
     for (std::size_t i = 0; i < lines.size() && faq.title.empty(); ++i) {
         const std::string_view text = trimmedInLine(lines[i].text);
-        if (i < start && startsWithCaseless(text, "subject:"))
+        if (i < start && startsWithCaseless(text, "subject:")) {
             faq.title = trimmedInLine(text.substr(8));
-        else if (i >= start && !lines[i].blank)
+        } else if (i >= start && !lines[i].blank) {
             faq.title = text;
+            introduction = i + 1;
+        }
     }
     if (faq.title.empty())
         faq.title = firstLineTitle(utf8);
+    if (start > 0)
+        faq.leftOut.push_back({1, "a mail header"});
     const std::vector<Mark> marks = findMarks(lines, start);
-    for (std::size_t m = 0; m < marks.size(); ++m) {
-        const std::size_t next = m + 1 < marks.size() ? marks[m + 1].line : lines.size();
-        ImportedEntry entry{marks[m].kind, questionText(lines, marks[m]), {}, marks[m].line + 1};
-        if (marks[m].kind == ImportedEntry::Kind::Question)
-            entry.answer = answerText(lines, std::min(marks[m].end, next), next);
-        faq.entries.push_back(std::move(entry));
-    }
+    // What comes before the first question is nobody's answer, but it is the author's text.
+    const std::size_t first = marks.empty() ? lines.size() : marks.front().line;
+    if (introduction < first)
+        faq.introduction = answerText(lines, introduction, first);
+    addEntries(faq, lines, marks);
     return faq;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "markdownparts.h"
 
+#include "importanchors.h"
 #include "questiontext.h"
 
 #include "document/asciitext.h"
@@ -14,15 +15,35 @@ std::string_view literalOf(Node node)
     return literal ? std::string_view(literal) : std::string_view();
 }
 
-// The text a reader sees in inline content: markup, anchors and images left out, a <br> as a
+namespace {
+
+// A code span as written, so that a question keeps the marks that tell code from prose.
+void appendCodeSpan(std::string &out, std::string_view code)
+{
+    std::string fence = "`";
+    while (code.find(fence) != std::string_view::npos)
+        fence += '`';
+    const bool pad = code.starts_with('`') || code.ends_with('`');
+    out += fence;
+    out += pad ? " " : "";
+    out += code;
+    out += pad ? " " : "";
+    out += fence;
+}
+
+} // namespace
+
+// The text a reader sees in inline content (code spans keep their backticks): markup, anchors and images left out, a <br> as a
 // line break.
 void appendPlainText(std::string &out, Node node)
 {
     for (Node child = cmark_node_first_child(node); child; child = cmark_node_next(child)) {
         switch (typeOf(child)) {
         case CMARK_NODE_TEXT:
-        case CMARK_NODE_CODE:
             out += literalOf(child);
+            break;
+        case CMARK_NODE_CODE:
+            appendCodeSpan(out, literalOf(child));
             break;
         case CMARK_NODE_SOFTBREAK:
             out += ' ';
@@ -183,11 +204,12 @@ bool isQuestionParagraph(Node node)
     return text.size() <= 300 && asksQuestion(text);
 }
 
-// A list item that opens with a bold question, or with a line that asks and then answers.
+// A list item that opens with a bold question, or with a line that asks or a paragraph marked
+// "Q:", and then answers.
 bool itemAsks(Node item)
 {
     Node first = cmark_node_first_child(item);
-    return first && (leadingQuestion(first) || (isQuestionParagraph(first) && cmark_node_next(first)));
+    return first && (leadingQuestion(first) || ((isQuestionParagraph(first) || opensWithQ(first)) && cmark_node_next(first)));
 }
 
 // A paragraph that opens with "Q:" (or "Q." or "Question:"), markup aside.
@@ -353,4 +375,40 @@ Layout layoutOf(Node document)
     else
         layout.mode = Mode::QandA;
     return layout;
+}
+
+std::vector<std::string> anchorsIn(Node node)
+{
+    std::string html;
+    if (typeOf(node) == CMARK_NODE_HTML_BLOCK)
+        html = literalOf(node);
+    for (Node child = cmark_node_first_child(node); child; child = cmark_node_next(child)) {
+        if (typeOf(child) == CMARK_NODE_HTML_INLINE)
+            html.append(literalOf(child)).append(" ");
+    }
+    return htmlAnchors(html);
+}
+
+std::string attributeAnchor(Node heading)
+{
+    const Node last = cmark_node_last_child(heading);
+    const std::string_view text = last && typeOf(last) == CMARK_NODE_TEXT ? literalOf(last) : std::string_view();
+    const std::size_t open = text.rfind("{#");
+    if (open == std::string_view::npos || !text.ends_with('}'))
+        return {};
+    const std::string_view id = text.substr(open + 2, text.size() - open - 3);
+    return std::string(id.substr(0, id.find_first_of(" \t")));
+}
+
+bool holdsMarkup(Node node)
+{
+    for (Node child = cmark_node_first_child(node); child; child = cmark_node_next(child)) {
+        switch (typeOf(child)) {
+        case CMARK_NODE_TEXT: case CMARK_NODE_CODE: case CMARK_NODE_SOFTBREAK: case CMARK_NODE_LINEBREAK:
+            break;
+        default:
+            return true;
+        }
+    }
+    return false;
 }

@@ -62,3 +62,10 @@ struct Layout
 
 // How a FAQ writes its questions, from what the blocks of a document hold.
 Layout layoutOf(Node document);
+
+// The id and name attributes of the raw HTML inside a block or a heading.
+std::vector<std::string> anchorsIn(Node node);
+// The id of a heading's trailing attribute block ("## Why? {#why}"), else empty.
+std::string attributeAnchor(Node heading);
+// Whether inline content holds markup plainText() leaves out: emphasis, links, images, HTML.
+bool holdsMarkup(Node node);

@@ -60,7 +60,7 @@ std::size_t readKey(std::string_view text, std::vector<int> &key)
 bool endsWithQuestionMark(std::string_view text)
 {
     text = trimmedInLine(text);
-    return text.ends_with('?') || text.ends_with("?)") || text.ends_with("?\"");
+    return text.ends_with('?') || text.ends_with("?)") || text.ends_with("?\"") || text.ends_with("\xEF\xBC\x9F");
 }
 
 // The numbering marker at text: "1.", "1.2)", "1.2.3", "(12)", "[3]", "4b."; its length, 0 if
@@ -75,11 +75,16 @@ std::size_t numberMarker(std::string_view text, std::vector<int> &key, bool &wea
     if (length == 0)
         return 0;
     i += length;
+    // Full-width marks ("1，", "2．", "3、") need no blank after them.
+    for (const std::string_view mark : {"\xEF\xBC\x8C", "\xEF\xBC\x8E", "\xE3\x80\x81", "\xEF\xBC\x89", "\xEF\xBC\x9A"}) {
+        if (!bracketed && text.substr(i).starts_with(mark))
+            return i + mark.size() < text.size() ? i + mark.size() : 0;
+    }
     if (bracketed) {
         if (i >= text.size() || (text[i] != ')' && text[i] != ']'))
             return 0;
         ++i;
-    } else if (i < text.size() && (text[i] == '.' || text[i] == ')' || text[i] == ':')) {
+    } else if (i < text.size() && (text[i] == '.' || text[i] == ')' || text[i] == ':' || text[i] == ',')) {
         ++i;
         if (i < text.size() && text[i] == ')')
             ++i;
@@ -108,17 +113,33 @@ std::size_t askedMarker(std::string_view text, std::vector<int> &key)
     return i < text.size() && isSpaceOrTab(text[i]) ? i : 0;
 }
 
+namespace {
+
+// The length of an answer marker ("A:", "A.", "A)", "A4:", "Answer:") that opens text, else 0.
+std::size_t answerMarkerLength(std::string_view text)
+{
+    if (startsWithCaseless(text, "answer:"))
+        return 7;
+    if (text.empty() || (text[0] != 'A' && text[0] != 'a'))
+        return 0;
+    std::size_t i = 1;
+    while (i < text.size() && i < 4 && isDigit(text[i]))
+        ++i;
+    const bool marked = i + 1 < text.size() && (text[i] == ':' || text[i] == '.' || text[i] == ')')
+        && (text[i + 1] == ' ' || text[i + 1] == '\t');
+    return marked ? i + 1 : 0;
+}
+
+} // namespace
+
 bool isAnswerMarker(std::string_view text)
 {
-    return (text.size() > 2 && (text[0] == 'A' || text[0] == 'a') && (text[1] == ':' || text[1] == '.' || text[1] == ')')
-            && text[2] == ' ')
-        || startsWithCaseless(text, "answer:");
+    return answerMarkerLength(text) > 0;
 }
 
 std::string_view afterAnswerMarker(std::string_view text)
 {
-    const std::size_t colon = startsWithCaseless(text, "answer:") ? 7 : 2;
-    return trimmedInLine(text.substr(colon));
+    return trimmedInLine(text.substr(answerMarkerLength(text)));
 }
 
 bool hasLetter(std::string_view text)
@@ -164,6 +185,28 @@ std::size_t wrappedEnd(const std::vector<Line> &lines, std::size_t index, bool &
     return index + 1;
 }
 
+namespace {
+
+// A question marked "Q:" runs, wrapped and perhaps past a blank line, up to its answer's marker
+// when one follows within a few lines.
+std::optional<std::size_t> answerMarkerAfter(const std::vector<Line> &lines, std::size_t index)
+{
+    std::size_t end = index + 1;
+    for (std::size_t i = index + 1; i < lines.size() && i <= index + 6; ++i) {
+        if (lines[i].blank)
+            continue;
+        const std::string_view text = trimmedInLine(lines[i].text);
+        if (isAnswerMarker(text))
+            return end;
+        if (opensEntry(text) || (i > end && lines[i - 1].blank))
+            return std::nullopt;
+        end = i + 1;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 std::optional<Candidate> candidateAt(const std::vector<Line> &lines, std::size_t index)
 {
     const std::string_view text = trimmedInLine(lines[index].text);
@@ -191,6 +234,12 @@ std::optional<Candidate> candidateAt(const std::vector<Line> &lines, std::size_t
         return std::nullopt;
     c.asks = endsWithQuestionMark(c.text);
     c.end = wrappedEnd(lines, index, c.asks);
+    if (c.style == Style::Asked || c.style == Style::Lettered) {
+        if (const std::optional<std::size_t> end = answerMarkerAfter(lines, index)) {
+            c.end = *end;
+            c.asks = true;
+        }
+    }
     return c;
 }
 

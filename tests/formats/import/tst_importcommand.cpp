@@ -3,6 +3,7 @@
 // a FAQ exported to Markdown coming back as the same blocks, and hostile input.
 #include "document/texts.h"
 
+#include "document/faqformat.h"
 #include "formats/export/exporter.h"
 
 #include <cmark.h>
@@ -35,6 +36,13 @@ private slots:
     void roundTrip();
     void hostileInput_data();
     void hostileInput();
+    void titleOfFirstLine();
+    void noQuestions_data();
+    void noQuestions();
+    void everyWordKept_data();
+    void everyWordKept();
+    void anchorsKept_data();
+    void anchorsKept();
     void linearTime();
 
 private:
@@ -118,6 +126,51 @@ QStringList wordsOf(const FaqOutline &faq, std::size_t first, std::size_t end, M
     return markup == Markup::Markdown ? renderedWords(text) : wordsOf(QString::fromStdString(text));
 }
 
+// The words of a text: runs of letters and digits, case folded.
+std::set<QString> tokensOf(const QString &text)
+{
+    static const QRegularExpression word("\\w+", QRegularExpression::UseUnicodePropertiesOption);
+    std::set<QString> tokens;
+    for (auto it = word.globalMatch(text.toCaseFolded()); it.hasNext();)
+        tokens.insert(it.next().captured());
+    return tokens;
+}
+
+// The words a reader of the source sees, by its format: Markdown rendered, without tags.
+std::set<QString> sourceTokens(const QByteArray &source, const QString &format)
+{
+    QString text = format == "markdown" ? renderedWords(source.toStdString()).join(' ') : QString::fromUtf8(source);
+    // Tags are markup, in a page and in Markdown's raw HTML alike.
+    if (format != "text")
+        text.replace(QRegularExpression("<[^>]*>"), " ");
+    return tokensOf(text);
+}
+
+// Documents built from every order of three parts a FAQ mixes: each must come back whole.
+void addGeneratedDocuments()
+{
+    const std::vector<std::pair<const char *, QByteArray>> markdown = {
+        {"section", "## Section alpha\n\n"}, {"question", "### Why beta?\n\nGamma delta.\n\n"},
+        {"statement", "### Epsilon zeta\n\nEta theta.\n\n"}, {"prose", "Iota kappa lambda.\n\n"}};
+    for (const auto &[a, first] : markdown) {
+        for (const auto &[b, second] : markdown) {
+            for (const auto &[c, third] : markdown) {
+                QTest::addRow("markdown: %s, %s, %s", a, b, c)
+                    << "markdown" << QByteArray("# Title\n\n") + first + second + third + "### How mu?\n\nNu.\n";
+            }
+        }
+    }
+    const std::vector<std::pair<const char *, QByteArray>> text = {
+        {"prose", "Omicron pi rho.\n\n"}, {"question", "1. Why sigma?\n\n   Tau upsilon.\n\n"},
+        {"other question", "2. How phi?\n\n   Chi psi.\n\n"}, {"section", "Alef part\n=========\n\nBet gimel.\n\n"}};
+    for (const auto &[a, first] : text) {
+        for (const auto &[b, second] : text) {
+            for (const auto &[c, third] : text)
+                QTest::addRow("text: %s, %s, %s", a, b, c) << "text" << QByteArray("Omega FAQ\n\n") + first + second + third;
+        }
+    }
+}
+
 } // namespace
 
 void TestImportCommand::write(const QString &name, const QByteArray &bytes)
@@ -179,6 +232,8 @@ void TestImportCommand::errors_data()
     QTest::newRow("no input") << QStringList{"-o", "out.txt"} << 2 << QByteArray("nobrex-import: INPUT: no input given\n");
     QTest::newRow("two inputs") << QStringList{"faq.md", "other.md"} << 2
                                 << QByteArray("nobrex-import: other.md: one input at a time\n");
+    QTest::newRow("anchors over the output") << QStringList{"faq.md", "-o", "out.txt", "--anchors", "out.txt"} << 2
+                                             << QByteArray("nobrex-import: out.txt: is the output\n");
     QTest::newRow("output over the input") << QStringList{"faq.md", "-o", "./faq.md"} << 2
                                            << QByteArray("nobrex-import: ./faq.md: is the input itself\n");
 }
@@ -305,7 +360,6 @@ void TestImportCommand::hostileInput_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QByteArray>("report");
 
-    QTest::newRow("empty") << QByteArray() << QStringList{"--from", "markdown"} << QByteArray(": 0 questions, 0 sections\n");
     QTest::newRow("invalid UTF-8") << QByteArray("## Caf\xE9 \xFF?\n\nOui.\n") << QStringList{"--from", "markdown"}
                                    << QByteArray(": 1 question, 0 sections\n");
     QTest::newRow("a 10 MB line") << QByteArray("## Why?\n\n") + QByteArray(10'000'000, 'x') << QStringList{"--from", "markdown"}
@@ -321,7 +375,7 @@ void TestImportCommand::hostileInput_data()
         << "Why?,\"" + QByteArray("line\n").repeated(150) + "\"\n" << QStringList{"--from", "csv"}
         << QByteArray(": 1 question, 0 sections\nnobrex-import: input line 1: a quoted field spans 151 lines: a quote may be astray\n");
     QTest::newRow("deep nesting") << QByteArray(">").repeated(100'000) + " deep?\n" << QStringList{"--from", "markdown"}
-                                  << QByteArray(": 0 questions, 0 sections\n");
+                                  << QByteArray(": no questions found: the text is kept as the introduction\n");
 }
 
 void TestImportCommand::hostileInput()
@@ -332,10 +386,123 @@ void TestImportCommand::hostileInput()
 
     write(path("input"), input);
     const Result result = run(NOBREX_IMPORT, args << "input" << "-o" << "out.txt");
-    QCOMPARE(result.code, 0);
+    QCOMPARE(result.code, result.err.contains("no questions found") ? 1 : 0);
     QVERIFY2(result.err.endsWith(report), result.err.constData());
     const FaqOutline out(read(path("out.txt")).toStdString());
     QVERIFY(out.wasUtf8());
+}
+
+// A document without a title of its own takes its first line, read in the document's encoding
+// however far its first characters reach.
+void TestImportCommand::titleOfFirstLine()
+{
+    write(path("faq.md"), "First line \xC3\xBC\n\n" + QByteArray("\xC3\xA9").repeated(2100) + "\n\n## Why?\n\nx\n");
+    QCOMPARE(run(NOBREX_IMPORT, {"faq.md", "-o", "out.txt"}).code, 0);
+    QCOMPARE(read(path("out.txt")).left(15), QByteArray("First line \xC3\xBC\r\n"));
+}
+
+void TestImportCommand::noQuestions_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QByteArray>("input");
+
+    QTest::newRow("markdown") << "markdown" << QByteArray("# Notes\n\nAlpha beta.\n\n## Gamma\n\nDelta.\n");
+    QTest::newRow("html") << "html" << QByteArray("<title>Notes</title><h1>Notes</h1><p>Alpha beta.</p><h2>Gamma</h2><p>Delta.</p>");
+    QTest::newRow("text") << "text" << QByteArray("Notes\n\nAlpha beta.\n\nGamma\nDelta.\n");
+    QTest::newRow("empty") << "markdown" << QByteArray();
+}
+
+// A document without a question is written whole as its introduction, and the command says so.
+void TestImportCommand::noQuestions()
+{
+    QFETCH(QString, format);
+    QFETCH(QByteArray, input);
+
+    write(path("input"), input);
+    const Result result = run(NOBREX_IMPORT, {"--from", format, "input", "-o", "out.txt"});
+    QCOMPARE(result.code, 1);
+    QVERIFY2(result.err.endsWith("nobrex-import: no questions found: the text is kept as the introduction\n"),
+             result.err.constData());
+    const QByteArray out = read(path("out.txt"));
+    QVERIFY2(!out.contains(bytes(BlockSeparator)), out.constData());
+    const std::set<QString> kept = tokensOf(QString::fromUtf8(out));
+    for (const QString &word : sourceTokens(input, format))
+        QVERIFY2(kept.contains(word), qPrintable(word + " is lost:\n" + QString::fromUtf8(out)));
+}
+
+void TestImportCommand::everyWordKept_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QByteArray>("input");
+
+    for (const QFileInfo &file : QDir(QString(FIXTURES) + "/import").entryInfoList(QDir::Files)) {
+        const QString format = file.suffix() == "md" ? "markdown" : file.suffix() == "html" ? "html" : "text";
+        QTest::addRow("%s", qPrintable(file.fileName())) << format << read(file.filePath());
+    }
+    addGeneratedDocuments();
+}
+
+// Every word of the source reaches the FAQ, or the report names where it went.
+void TestImportCommand::everyWordKept()
+{
+    QFETCH(QString, format);
+    QFETCH(QByteArray, input);
+
+    write(path("input"), input);
+    const Result result = run(NOBREX_IMPORT, {"--from", format, "input", "-o", "out.txt"});
+    QVERIFY2(result.code == 0 || result.code == 1, result.err.constData());
+    const QByteArray out = read(path("out.txt"));
+    const std::set<QString> kept = tokensOf(QString::fromUtf8(out + result.err));
+    for (const QString &word : sourceTokens(input, format))
+        QVERIFY2(kept.contains(word), qPrintable(word + " is lost:\n" + QString::fromUtf8(out + result.err)));
+}
+
+void TestImportCommand::anchorsKept_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QStringList>("anchors"); // "anchor=the question or section it leads to"
+
+    QTest::newRow("markdown") << "anchors.md"
+                              << QStringList{"old-install=How do I install it?", "install=How do I install it?",
+                                             "how-do-i-install-it=How do I install it?", "what-is-x=What is X?",
+                                             "what-is-x-1=What is x?", "start=How do I start it?",
+                                             "how-do-i-start-it=How do I start it?"};
+    QTest::newRow("html") << "anchors.html"
+                          << QStringList{"general=General", "measure=What does it measure?", "accuracy=Is it accurate?",
+                                         "clean=How do I clean it?"};
+    QTest::newRow("text") << "anchors.txt" << QStringList{"what=What is a sprocket?", "buy=Where can I buy one?"};
+}
+
+// Every anchor the source had leads, once the FAQ is published, to its own question.
+void TestImportCommand::anchorsKept()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QStringList, anchors);
+
+    const Result imported = run(NOBREX_IMPORT, {QString(FIXTURES) + "/import/" + fixture, "--anchors", "faq.anchors", "-o", "faq.txt"});
+    QCOMPARE(imported.code, 0);
+    QStringList questions;
+    for (const QString &pair : anchors)
+        questions << pair.section('=', 1);
+    for (const QString &page : {QString("page.html"), QString("page.md")}) {
+        QVERIFY(QFile::copy(path("faq.anchors"), path(page + ".anchors")));
+        const Result exported = run(NOBREX_EXPORT, {"--anchors", page + ".anchors", "faq.txt", "-o", page});
+        QVERIFY2(exported.code == 0, exported.err.constData());
+        const QString out = QString::fromUtf8(read(path(page)));
+        for (const QString &pair : anchors) {
+            const QString id = "id=\"" + pair.section('=', 0, 0) + "\"";
+            const QString question = pair.section('=', 1);
+            const qsizetype at = out.indexOf(id);
+            QVERIFY2(at >= 0 && out.indexOf(id, at + 1) < 0, qPrintable(page + ": " + id + " is not there once"));
+            const qsizetype own = out.indexOf(question, at);
+            QVERIFY2(own > at, qPrintable(page + ": " + id + " leads to no question"));
+            for (const QString &other : questions) {
+                const qsizetype before = out.indexOf(other, at);
+                QVERIFY2(other == question || before < 0 || before > own,
+                         qPrintable(page + ": " + id + " leads to " + other + ", not " + question));
+            }
+        }
+    }
 }
 
 // Time grows with the input, not faster: four times the questions take well under sixteen

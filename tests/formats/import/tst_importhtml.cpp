@@ -18,6 +18,8 @@ private slots:
     void questions();
     void answers_data();
     void answers();
+    void textUnderNoQuestion_data();
+    void textUnderNoQuestion();
     void charsets_data();
     void charsets();
     void title_data();
@@ -106,6 +108,19 @@ void TestImportHtml::questions_data()
                                        "<h1><a name=1></a>1. General</h1><h2><a name=1.1></a>1.1 Is it free?</h2>"
                                        "<blockquote><p>Yes.</p></blockquote><h2>1.2 About this FAQ</h2><p>Old.</p>"))
         << QStringList{"# 1. General", "1.1 Is it free?", "1.2 About this FAQ"};
+    QTest::newRow("questions at the title's level, each linking back to its contents entry")
+        << QString::fromStdString(page(
+               "<h1 class=title>Tool FAQ</h1><ul><li><a href='#q1' id=c1>Why?</a></li><li><a href='#q2' id=c2>How?</a></li></ul>"
+               "<div id=q1><h1><a href='#c1'>Why?</a></h1><p>a</p></div>"
+               "<div id=q2><h1><a href='#c2'>How?</a></h1><p>b</p></div>"))
+        << QStringList{"Why?", "How?"};
+    QTest::newRow("title first among headings that ask")
+        << QString::fromStdString(page("<h1>Tool</h1><h1>Why?</h1><p>a</p><h1>How?</h1><p>b</p>"))
+        << QStringList{"Why?", "How?"};
+    QTest::newRow("list items whose first paragraph asks")
+        << QString::fromStdString(page("<h1>T</h1><ol><li><p>Why is it slow?</p><p>Old disk.</p></li>"
+                                       "<li><p>How do I stop it?</p><pre>kill it</pre></li><li><p>A note.</p></li></ol>"))
+        << QStringList{"Why is it slow?", "How do I stop it?"};
     QTest::newRow("definition list beside a linked table of contents")
         << QString::fromStdString(page("<dl><dt><a href='#1'>What?</a></dt><dt><a href='#2'>Why?</a></dt></dl>"
                                        "<dl><dt id=1>What?</dt><dd>This.</dd><dt id=2>Why?</dt><dd>That.</dd></dl>"))
@@ -204,6 +219,29 @@ void TestImportHtml::answers()
     const ImportedFaq faq = readHtml(page("<div><h2>Q?</h2>" + answer.toStdString() + "</div><h2>Next?</h2>"));
     QVERIFY(!faq.entries.empty());
     QCOMPARE(QString::fromStdString(faq.entries.front().answer), markdown);
+}
+
+void TestImportHtml::textUnderNoQuestion_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QStringList>("answers");
+
+    QTest::newRow("list items, text after the list")
+        << "<h1>T</h1><ul><li><b>Why?</b><p>a<li><b>How?</b><p>b</ul><p>After.</p>" << QStringList{"a", "b\n\nAfter."};
+    QTest::newRow("definition list, a heading that asks nothing after it")
+        << "<dl><dt>Why?</dt><dd>a</dd><dt>How?</dt><dd>b</dd></dl><p>After.</p><h2>Contact</h2><p>Mail.</p>"
+        << QStringList{"a", "b\n\nAfter.\n\n**Contact**\n\nMail."};
+}
+
+// Text that no question holds stays, once, in the answer before it.
+void TestImportHtml::textUnderNoQuestion()
+{
+    QFETCH(QString, body);
+    QFETCH(QStringList, answers);
+    QStringList got;
+    for (const ImportedEntry &entry : readHtml(page(body.toStdString())).entries)
+        got << QString::fromStdString(entry.answer);
+    QCOMPARE(got, answers);
 }
 
 void TestImportHtml::charsets_data()

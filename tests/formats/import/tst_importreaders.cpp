@@ -57,8 +57,38 @@ void TestImportReaders::markdown_data()
                       "### 2.1 Building on Windows\n\nUse WSL.\n\n### Can I *pin* `v2`?\n\nYes.\n")
         << "Tool FAQ"
         << Entries{"S Installing", "Q Why does it fail? | Because.", "Q 2.1 Building on Windows | Use WSL.",
-                   "Q Can I pin v2? | Yes."};
-    QTest::newRow("headings that ask nothing are left out")
+                   "Q Can I pin `v2`? | Yes."};
+    QTest::newRow("statements with answers in a series of questions")
+        << QByteArray("# T\n\n## Issues\n\n### Can't save a password\n\nCheck gpg.\n\n### Git fails on Windows\n\nUse WSL.\n\n"
+                      "### Where is the config?\n\nHome.\n\n### Empty heading\n\n### License\n\nMIT.\n")
+        << "T"
+        << Entries{"S Issues", "Q Can't save a password | Check gpg.", "Q Git fails on Windows | Use WSL.",
+                   "Q Where is the config? | Home."};
+    QTest::newRow("a question over the error it shows")
+        << QByteArray("# T\n\n## When I run it I get:\n\n    no such file\n      or folder\n\nInstall it.\n\n"
+                      "## Why does this print:\n\n```\nok\n```\n\nIt works.\n\n## How? Like so:\n\nJust so.\n")
+        << "T"
+        << Entries{"Q When I run it I get:\nno such file\nor folder | Install it.", "Q Why does this print:\nok | It works.",
+                   "Q How? Like so: | Just so."};
+    QTest::newRow("questions one level deeper after the questions")
+        << QByteArray("# T\n\n## Why?\n\nBecause.\n\n### Step one\n\nOpen it.\n\n## How?\n\nSo.\n\n### Can I mock it?\n\nYes.\n")
+        << "T" << Entries{"Q Why? | Because.", "Q How? | So.", "Q Can I mock it? | Yes."};
+    QTest::newRow("Q: list items wrapped, stating, or over the error they show")
+        << QByteArray("# T\n\n* Q: How do I run it without a\n  config file?\n\n  Pass -n.\n\n"
+                      "* Q: It runs on one machine but\n  not on two.\n\n  Send the logs.\n\n"
+                      "* Q: I get this error:\n\n\t\tno such socket\n\n  Load the module.\n")
+        << "T"
+        << Entries{"Q Q: How do I run it without a config file? | Pass -n.", "Q Q: It runs on one machine but not on two. | Send the logs.",
+                   "Q Q: I get this error:\nno such socket | Load the module."};
+    QTest::newRow("a question runs over its error up to the answer's marker")
+        << QByteArray("# T\n\n## Why?\n\nBecause.\n\n## Running it fails\n\n```\nerror x\n```\n\n**A.** Reboot.\n\n"
+                      "## How?\n\nLike this:\n\n    make\n\nA: Or not.\n")
+        << "T"
+        << Entries{"Q Why? | Because.", "Q Running it fails\nerror x | Reboot.", "Q How? | Like this:"};
+    QTest::newRow("answer markers off under headings")
+        << QByteArray("# T\n\n## Why?\n\nA: Because.\n\n## Where?\n\n**A.** There.\n\n## When?\n\nAnswer: Now.\n")
+        << "T" << Entries{"Q Why? | Because.", "Q Where? | There.", "Q When? | Now."};
+    QTest::newRow("headings that ask nothing are no questions")
         << QByteArray("# FAQ\n\n## Introduction\n\nProse.\n\n## How do I start?\n\nRun it.\n\n"
                       "## Why so slow?\n\nIt is not.\n\n## License\n\nMIT.\n")
         << "FAQ" << Entries{"Q How do I start? | Run it.", "Q Why so slow? | It is not."};
@@ -76,6 +106,12 @@ void TestImportReaders::markdown_data()
     QTest::newRow("an empty section between bold questions")
         << QByteArray("## One\n\n**Why?** So.\n\n## Two\n\n## Three\n\n**How?** Thus.\n")
         << "One" << Entries{"S One", "Q Why? | So.", "S Two", "S Three", "Q How? | Thus."};
+    QTest::newRow("a heading above the questions: a question with its own answer, else a section over statements")
+        << QByteArray("# T\n\n## How Do I Make an Author an Editor\n\nSet the role.\n\n### How do I add a contact?\n\nAdd it.\n\n"
+                      "### How do I add a key?\n\nRun it.\n\n"
+                      "## How can I help?\n\n### I would like to donate\n\nThanks.\n")
+        << "T" << Entries{"Q How Do I Make an Author an Editor | Set the role.", "Q How do I add a contact? | Add it.",
+                          "Q How do I add a key? | Run it.", "S How can I help?", "Q I would like to donate | Thanks."};
     QTest::newRow("a heading above the questions that asks")
         << QByteArray("# T\n\n## Can I use it at work?\n\nYes.\n\n### Is it free there?\n\nYes.\n\n"
                       "### Can I change it?\n\nYes.\n\n## Other\n\n### Why?\n\nSo.\n")
@@ -161,12 +197,22 @@ void TestImportReaders::markdownLines()
     QCOMPARE(anchored.entries[0].answer, std::string("x"));
     QCOMPARE(anchored.entries[1].answer, std::string("y <a id=\"in-text\"></a>"));
 
-    // What no entry holds is named, once for each run of blocks.
+    // What no entry holds is named, once for each run of blocks; prose under no question
+    // stays in the answer before it, with its heading.
     const ImportedFaq skipped = readMarkdown("---\na: b\n---\n- [Why?](#why)\n\n## Why?\n\nx\n\n## License\n\nMIT.\n\nReally.\n");
-    std::vector<std::size_t> lines;
-    for (const ImportedFaq::LeftOut &part : skipped.leftOut)
-        lines.push_back(part.sourceLine);
-    QCOMPARE(lines, (std::vector<std::size_t>{1, 4, 10}));
+    const auto linesOf = [](const std::vector<ImportedFaq::LeftOut> &parts) {
+        std::vector<std::size_t> lines;
+        for (const ImportedFaq::LeftOut &part : parts)
+            lines.push_back(part.sourceLine);
+        return lines;
+    };
+    QCOMPARE(linesOf(skipped.leftOut), (std::vector<std::size_t>{1, 4}));
+    QCOMPARE(linesOf(skipped.moved), (std::vector<std::size_t>{10}));
+    // Markup a question loses is named too; its code spans it keeps.
+    const ImportedFaq marked = readMarkdown("# T\n\n## Why *this*?\n\nx\n\n## Why `that`?\n\ny\n");
+    QCOMPARE(linesOf(marked.moved), (std::vector<std::size_t>{3}));
+    QCOMPARE(skipped.entries.size(), 1u);
+    QCOMPARE(skipped.entries[0].answer, std::string("x\n\n## License\n\nMIT.\n\nReally."));
 }
 
 void TestImportReaders::csv_data()

@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 #include <algorithm>
 #include <ctime>
 #include <string>
@@ -121,6 +123,23 @@ void TestImportText::questions_data()
     QTest::newRow("underlined questions and sections")
         << "FAQ\n---\n\nGeneral\n=======\n\nWhy use it?\n===========\n\nBecause.\n"
         << QStringList{"# General", "Why use it?"};
+    QTest::newRow("underlined under anchors, a statement among questions, a long line")
+        << "FAQ\n---\n\nIntro.\n\n[[one]]\nWhy is the widget so slow when the disk is almost full and the cache is cold too?\n"
+           "~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~\n\nIt waits.\n\n"
+           "[[two]]\nHow?\n~~~~\n\nSo.\n\n[[three]]\nIt crashes!\n~~~~~~~~~~~\n\nReport it.\n"
+        << QStringList{"Why is the widget so slow when the disk is almost full and the cache is cold too?", "How?",
+                       "It crashes!"};
+    QTest::newRow("numbered questions that are also underlined")
+        << "T\n\n1. Why?\n-------\n\nBecause.\n\n2. How?\n-------\n\nSo.\n" << QStringList{"1. Why?", "2. How?"};
+    QTest::newRow("Q: wrapped up to the answer marker, past a blank line")
+        << "T\n\nQ: My disk is full. The widget\n   stops at night.\n\nA: Clean it.\n\nQ: Why? It is\n   late.\nA: So.\n"
+        << QStringList{"My disk is full. The widget stops at night.", "Why? It is late."};
+    QTest::newRow("full-width numbering and question marks, a comma after a number")
+        << u"T\n\n1，什么是它？\n\n答。\n\n2, 为什么它\n很慢？\n\n答。\n\n3、如何？\n\n答。\n"_s
+        << QStringList{u"1，什么是它？"_s, u"2, 为什么它 很慢？"_s, u"3、如何？"_s};
+    QTest::newRow("numbered parts underlined from their name's column")
+        << "T\n===\n\n1. INSTALLING\n   ==========\n\nQ. How?\nA. So.\n\n2. USING\n   =====\n\nQ. Why?\nA. Because.\n"
+        << QStringList{"# 1. INSTALLING", "How?", "# 2. USING", "Why?"};
     QTest::newRow("entries between rules")
         << "Intro.\n\n****\n\nKeys do not work.\n\nUse the map.\n\n****\n\nColours are wrong.\n\nSet TERM.\n\n****\n"
         << QStringList{"Keys do not work.", "Colours are wrong."};
@@ -146,6 +165,9 @@ void TestImportText::answers_data()
     QTest::newRow("answer marker and closing rule dropped")
         << "Q: Q?\nA:   First\n   second\n\n------\n\nQ: R?\nA: x\n" << "First\nsecond";
     QTest::newRow("CR LF lines") << "1. Q?\r\n  a\r\n  b\r\n" << "a\nb";
+    QTest::newRow("numbered answer marker") << "Q4: Why is\n    it?\nA4: Because\n    so.\n" << "Because\nso.";
+    QTest::newRow("a numbered question's underline left out")
+        << "T\n\n1. Why?\n-------\n\nBecause.\n\n2. How?\n-------\n\nSo.\n" << "Because.";
 }
 
 void TestImportText::answers()
