@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // nobrex-export: publishes a FAQ document as a web page or as CommonMark.
 #include "commandline.h"
-#include "formats/export/anchors.h"
+#include "formats/shared/anchors.h"
 #include "formats/export/changes.h"
-#include "formats/export/manifest.h"
+#include "formats/shared/manifest.h"
 #include "document/asciitext.h"
 #include "document/codepage.h"
 #include "document/nearmisses.h"
@@ -367,7 +367,7 @@ int run(const std::vector<std::string_view> &args)
             throw FileError{*command.anchors, e.what()};
         }
     }
-    const Anchors anchors = assignAnchors(faq.anchorQuestions(command.options.markup), earlier,
+    const Anchors anchors = assignAnchors(faq.anchorQuestions(shownQuestion(command.options.markup)), earlier,
                                           {std::string(ContentsId), std::string(WhatsNewId)}, today);
     if (command.changesOnly) {
         printChanges(command, anchors);

@@ -4,10 +4,10 @@
 #include "areas.h"
 #include "freshprocess.h"
 
-#include "formats/export/anchors.h"
+#include "formats/shared/anchors.h"
 #include "formats/export/changes.h"
 #include "formats/export/exporter.h"
-#include "formats/export/manifest.h"
+#include "formats/shared/manifest.h"
 #include "storage/faqfile.h"
 #include "storage/safesave.h"
 

@@ -13,12 +13,12 @@ from pathlib import Path
 ALLOWED = {
     "document": {"document"},
     "storage": {"storage", "document"},
-    "formats/shared": {"formats/shared"},
+    "formats/shared": {"formats/shared", "storage", "document"},
     "formats/export": {"formats/export", "formats/shared", "storage", "document"},
     "formats/import": {"formats/import", "formats/shared", "document"},
     "platform": {"platform", "storage", "document"},
     "forms": {"forms", "platform", "storage", "document"},
-    "app": {"app", "forms", "platform", "formats/export", "formats/import", "storage", "document"},
+    "app": {"app", "forms", "platform", "formats/export", "formats/import", "formats/shared", "storage", "document"},
 }
 WITHOUT_QT = {"document", "storage", "formats/shared", "formats/export", "formats/import"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)

@@ -29,3 +29,8 @@ std::string commonMarkHeadingsBelow(std::string_view text, int headingLevel);
 
 // The characters a reader sees in a CommonMark text: its literal text, line breaks as blanks.
 std::string commonMarkPlainText(std::string_view text);
+// How a question reads for its anchor under markup: nullptr, as it is, for plain text.
+inline std::string (*shownQuestion(Markup markup))(std::string_view)
+{
+    return markup == Markup::Markdown ? commonMarkPlainText : nullptr;
+}

@@ -6,7 +6,7 @@
 #include "commonmark.h"
 #include "htmltext.h"
 #include "markdowntext.h"
-#include "outline.h"
+#include "formats/shared/outline.h"
 #include "storage/safesave.h"
 
 #include <string>

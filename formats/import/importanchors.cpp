@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "importanchors.h"
 
-#include "outline.h"
+#include "formats/shared/outline.h"
 
 #include <algorithm>
 #include <set>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "anchors.h"
+#include "formats/shared/anchors.h"
 #include "importfaq.h"
 
 #include <map>

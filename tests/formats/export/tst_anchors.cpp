@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "formats/export/anchors.h"
-#include "formats/export/manifest.h"
+#include "formats/shared/anchors.h"
+#include "formats/shared/manifest.h"
 
 #include <QTest>
 

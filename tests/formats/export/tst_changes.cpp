@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/export/changes.h"
-#include "formats/export/manifest.h"
+#include "formats/shared/manifest.h"
 
 #include <QTest>
 

@@ -3,7 +3,7 @@
 #include "document/codepage.h"
 #include "formats/export/changes.h"
 #include "formats/export/exporter.h"
-#include "formats/export/manifest.h"
+#include "formats/shared/manifest.h"
 #include "document/linebuffer.h"
 #include "document/questionindex.h"
 #include "document/texts.h"
@@ -55,7 +55,7 @@ std::string joined(const std::vector<std::string_view> &lines, std::size_t first
 std::string exported(const std::string &bytes, const ExportOptions &options)
 {
     const FaqOutline faq(bytes);
-    const Anchors anchors = assignAnchors(faq.anchorQuestions(options.markup), {}, {std::string(ContentsId)});
+    const Anchors anchors = assignAnchors(faq.anchorQuestions(shownQuestion(options.markup)), {}, {std::string(ContentsId)});
     std::string out;
     exportFaq(faq, anchors, options, [&](std::string_view piece) {
         out += piece;

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "anchors.h"
-#include "commonmark.h"
 
 #include <cstddef>
 #include <string>
@@ -49,8 +48,11 @@ public:
     std::string_view sectionName(const Block &block) const;
     bool hasSections() const { return m_hasSections; }
 
-    // What the anchors are made from, one per block: the words a reader sees.
-    std::vector<AnchorQuestion> anchorQuestions(Markup markup = Markup::Plain) const;
+    // A question's text as a reader sees it, where its markup is read (Markdown, say).
+    using ShownText = std::string (*)(std::string_view);
+    // What the anchors are made from, one per block: the words a reader sees, the question's
+    // lines as they are unless shown says otherwise.
+    std::vector<AnchorQuestion> anchorQuestions(ShownText shown = nullptr) const;
 
 private:
     std::string m_text;

@@ -176,17 +176,17 @@ bool continuesParagraph(std::string_view line, std::size_t hangingIndent)
 
 } // namespace
 
-std::vector<AnchorQuestion> FaqOutline::anchorQuestions(Markup markup) const
+std::vector<AnchorQuestion> FaqOutline::anchorQuestions(ShownText shown) const
 {
     std::vector<AnchorQuestion> questions;
     questions.reserve(m_blocks.size());
     for (const Block &block : m_blocks) {
         AnchorQuestion q;
-        std::string shown = block.section ? std::string(sectionName(block)) : questionText(block);
-        if (markup == Markup::Markdown && !block.section)
-            shown = commonMarkPlainText(shown);
-        q.words = questionWords(shown);
-        q.title = questionTitle(shown);
+        std::string text = block.section ? std::string(sectionName(block)) : questionText(block);
+        if (shown && !block.section)
+            text = shown(text);
+        q.words = questionWords(text);
+        q.title = questionTitle(text);
         q.answerHash = EmptyAnswerHash;
         for (std::size_t i = block.answerFirst; i < block.answerEnd; ++i) {
             q.answerHash = answerHash("\n", answerHash(m_lines[i], q.answerHash));
