@@ -42,8 +42,10 @@ std::optional<std::string> findCheckConfig(const std::string &faqFile)
     std::filesystem::path folder = std::filesystem::absolute(faqFile, error).parent_path();
     while (!error && !folder.empty()) {
         const std::filesystem::path candidate = folder / ".nobrex.conf";
+        // Named from the current folder, as the FAQ file was, when it is below it.
         if (std::filesystem::exists(candidate, error))
-            return candidate.string();
+            return std::filesystem::path(faqFile).is_absolute() ? candidate.string()
+                                                                : std::filesystem::proximate(candidate, error).string();
         if (folder == folder.parent_path())
             break;
         folder = folder.parent_path();
