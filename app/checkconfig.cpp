@@ -3,6 +3,7 @@
 
 #include "commandline.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -25,10 +26,12 @@ void setConfigValue(CheckConfig &config, const std::string &where, std::string_v
         config.failOn = severityNamed(where, value);
     } else if (key == "markup") {
         config.markup = markupNamed(where, value);
-    } else if (key == "anchors") {
+    } else if (key == "anchors" || key == "words") {
         if (value.empty())
-            throw UsageError{where, "anchors needs a file name"};
-        config.anchors = (folder / std::string(value)).string();
+            throw UsageError{where, std::string(key) + " needs a file name"};
+        (key == "anchors" ? config.anchors : config.words) = (folder / std::string(value)).string();
+    } else if (key == "lang") {
+        config.language = languageNamed(where, value);
     } else {
         throw UsageError{where, "unknown key '" + std::string(key) + "' in [check]"};
     }
@@ -97,7 +100,7 @@ std::vector<CheckRule> rulesNamed(const std::string &name, std::string_view list
         const std::optional<CheckRule> rule = ruleNamed(word);
         if (!rule)
             throw UsageError{name, "unknown rule '" + std::string(word)
-                                       + "' (structure, empty, duplicate or links)"};
+                                       + "' (structure, empty, duplicate, links or spelling)"};
         rules.push_back(*rule);
     }
     if (rules.empty())
@@ -121,4 +124,14 @@ Markup markupNamed(const std::string &name, std::string_view value)
     if (value == "markdown" || value == "md")
         return Markup::Markdown;
     throw UsageError{name, "unknown markup '" + std::string(value) + "' (plain or markdown)"};
+}
+
+std::string languageNamed(const std::string &name, std::string_view value)
+{
+    const bool plain = !value.empty() && std::all_of(value.begin(), value.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    });
+    if (!plain)
+        throw UsageError{name, "'" + std::string(value) + "' is not a dictionary's name such as en_US"};
+    return std::string(value);
 }

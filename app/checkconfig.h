@@ -14,6 +14,8 @@
 //   fail-on = warning
 //   markup = markdown
 //   anchors = faq.anchors
+//   lang = en_GB
+//   words = words.txt
 // Blank lines and lines starting with '#' or ';' are skipped, and so are other sections,
 // which are other programs' business. A file name is relative to the file's folder.
 struct CheckConfig
@@ -22,6 +24,8 @@ struct CheckConfig
     std::optional<Severity> failOn;
     std::optional<Markup> markup;
     std::optional<std::string> anchors;
+    std::optional<std::string> language;
+    std::optional<std::string> words;
 };
 
 // The .nobrex.conf nearest to faqFile: in its folder, else the closest folder above; nothing
@@ -35,3 +39,5 @@ CheckConfig readCheckConfig(const std::string &file);
 std::vector<CheckRule> rulesNamed(const std::string &name, std::string_view list);
 Severity severityNamed(const std::string &name, std::string_view value);
 Markup markupNamed(const std::string &name, std::string_view value);
+// A dictionary is a file name: nothing that leads to another folder.
+std::string languageNamed(const std::string &name, std::string_view value);

@@ -2,11 +2,13 @@
 // nobrex-check: checks FAQ documents for CI and pre-commit hooks.
 #include "checkconfig.h"
 #include "checkreport.h"
+#include "checkspeller.h"
 #include "commandline.h"
 #include "formats/faqcheck.h"
 #include "formats/manifest.h"
 
 #include <cstdio>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -21,7 +23,7 @@ constexpr std::string_view Program = "nobrex-check";
 constexpr std::string_view Help =
     "Usage: nobrex-check [OPTION]... FAQFILE...\n"
     "Check FAQ documents: their structure, empty questions and sections, questions\n"
-    "asked twice and links to the page's anchors.\n"
+    "asked twice, links to the page's anchors and spelling.\n"
     "\n"
     "  -f, --format=FORMAT  text (file:line:column: severity: message [rule]),\n"
     "                       github (GitHub Actions workflow commands), json or\n"
@@ -32,6 +34,9 @@ constexpr std::string_view Help =
     "                       option given again\n"
     "      --anchors=FILE   the manifest nobrex-export keeps: its old anchors still\n"
     "                       lead to their questions; it is only read\n"
+    "      --lang=NAME      the spelling dictionary, such as en_US or de_DE; by\n"
+    "                       default the locale's, else en_US\n"
+    "      --words=FILE     the project's own words, one a line, in UTF-8\n"
     "      --markup=MARKUP  what the questions and answers are written in: plain\n"
     "                       (the default) or markdown (CommonMark)\n"
     "      --help           show this help and exit\n"
@@ -41,12 +46,14 @@ constexpr std::string_view Help =
     "links (an answer's link to an anchor the published page would not have is an\n"
     "error; a link whose text names another question, or that uses an old anchor,\n"
     "a warning), empty (a question without an answer, a section without\n"
-    "questions, an empty block) and duplicate (a question that may repeat an\n"
-    "earlier one), both warnings.\n"
+    "questions, an empty block), duplicate (a question that may repeat an\n"
+    "earlier one) and spelling (a word not in the dictionary nor in --words,\n"
+    "chosen as the editor's spelling check chooses them), all warnings.\n"
     "\n"
     "The nearest .nobrex.conf from each file's folder upward may hold a [check]\n"
     "section: disable = RULE, ...; fail-on = LEVEL; markup = MARKUP;\n"
-    "anchors = FILE (relative to its folder). Options add to it and win over it.\n"
+    "anchors = FILE; lang = NAME; words = FILE (file names relative to its\n"
+    "folder). Options add to it and win over it.\n"
     "\n"
     "Exit status: 0 when nothing was found at or above --fail-on, 1 when something\n"
     "was, 2 for a usage error or a file that cannot be read.\n";
@@ -59,6 +66,8 @@ struct Command
     std::vector<CheckRule> disabled;
     std::optional<std::string> anchors;
     std::optional<Markup> markup;
+    std::optional<std::string> language;
+    std::optional<std::string> words;
     bool help = false;
     bool version = false;
 };
@@ -86,6 +95,12 @@ void setOption(Command &command, Option &option)
     } else if (name == "--anchors") {
         command.anchors = option.take();
         if (command.anchors->empty())
+            throw UsageError{name, "needs a file name"};
+    } else if (name == "--lang") {
+        command.language = languageNamed(name, option.take());
+    } else if (name == "--words") {
+        command.words = option.take();
+        if (command.words->empty())
             throw UsageError{name, "needs a file name"};
     } else if (name == "--markup") {
         command.markup = markupNamed(name, option.take());
@@ -132,6 +147,8 @@ struct FileSettings
 {
     CheckOptions options;
     Severity failOn = Severity::Error;
+    std::unique_ptr<CheckSpeller> speller;
+    WordCheck words;
 };
 
 FileSettings settingsFor(const Command &command, const std::string &file)
@@ -148,6 +165,16 @@ FileSettings settingsFor(const Command &command, const std::string &file)
     settings.options.markup = command.markup.value_or(config.markup.value_or(Markup::Plain));
     if (const std::optional<std::string> anchors = command.anchors ? command.anchors : config.anchors)
         settings.options.manifest = readManifest(*anchors);
+    if (settings.options.has(CheckRule::Spelling)) {
+        settings.speller = CheckSpeller::open(dictionaryFolders(), command.language ? command.language : config.language,
+                                              command.words ? command.words : config.words);
+        if (!settings.speller)
+            report(Program, "spelling", "no dictionary is installed: words are not checked");
+    }
+    if (settings.speller) {
+        // Only JSON carries suggestions, which take Hunspell far longer than a lookup.
+        settings.words = settings.speller->wordCheck(command.format == ReportFormat::Json);
+    }
     return settings;
 }
 
@@ -164,7 +191,8 @@ int run(const std::vector<std::string_view> &args)
         // A file that cannot be read is reported and the others still checked, so that one
         // run tells everything.
         try {
-            const FileSettings settings = settingsFor(command, file);
+            FileSettings settings = settingsFor(command, file);
+            settings.options.spelling = settings.speller ? &settings.words : nullptr;
             FileFindings checked{file, checkFaq(readFaqText(file), settings.options)};
             for (const Finding &finding : checked.findings)
                 failed = failed || finding.severity >= settings.failOn;

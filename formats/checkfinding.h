@@ -9,9 +9,9 @@
 
 // What nobrex-check finds in a FAQ, each finding under a rule that can be turned off.
 
-enum class CheckRule { Structure, Empty, Duplicate, Links };
+enum class CheckRule { Structure, Empty, Duplicate, Links, Spelling };
 inline constexpr std::array AllCheckRules{CheckRule::Structure, CheckRule::Empty, CheckRule::Duplicate,
-                                          CheckRule::Links};
+                                          CheckRule::Links, CheckRule::Spelling};
 
 std::string_view ruleName(CheckRule rule);
 std::optional<CheckRule> ruleNamed(std::string_view name);

@@ -7,6 +7,7 @@
 #include "linkcheck.h"
 #include "outline.h"
 #include "pageassets.h"
+#include "spellingrule.h"
 #include "document/codepage.h"
 #include "document/nearmisses.h"
 #include "storage/faqfile.h"
@@ -17,7 +18,8 @@
 
 namespace {
 
-constexpr std::array<std::string_view, AllCheckRules.size()> RuleNames{"structure", "empty", "duplicate", "links"};
+constexpr std::array<std::string_view, AllCheckRules.size()> RuleNames{"structure", "empty", "duplicate", "links",
+                                                                         "spelling"};
 
 // The UTF-16 units of a line's first bytes: the column the editor shows after them.
 int utf16Width(std::string_view line, std::size_t bytes)
@@ -238,6 +240,11 @@ std::vector<Finding> checkFaq(std::string bytes, const CheckOptions &options)
         checker.duplicates();
     if (options.has(CheckRule::Links))
         checker.links();
+    if (options.has(CheckRule::Spelling) && options.spelling) {
+        std::vector<Finding> misspelt = spellingFindings(faq.lines(), *options.spelling);
+        checker.found.insert(checker.found.end(), std::make_move_iterator(misspelt.begin()),
+                             std::make_move_iterator(misspelt.end()));
+    }
     std::stable_sort(checker.found.begin(), checker.found.end(), [](const Finding &a, const Finding &b) {
         return std::pair(a.line, a.column) < std::pair(b.line, b.column);
     });

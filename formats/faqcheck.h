@@ -4,6 +4,7 @@
 #include "anchors.h"
 #include "checkfinding.h"
 #include "commonmark.h"
+#include "spellcheck.h"
 
 #include <array>
 #include <string>
@@ -12,10 +13,12 @@
 // The checks nobrex-check runs on a FAQ.
 struct CheckOptions
 {
-    std::array<bool, AllCheckRules.size()> enabled = {true, true, true, true};
+    std::array<bool, AllCheckRules.size()> enabled = {true, true, true, true, true};
     Markup markup = Markup::Plain;
     // The manifest of the page published before, when there is one.
     std::vector<AnchorRecord> manifest;
+    // The spelling rule runs only with a dictionary.
+    const WordCheck *spelling = nullptr;
 
     bool has(CheckRule rule) const { return enabled[std::size_t(rule)]; }
 };

@@ -65,6 +65,13 @@ TestCheckCommand::Result TestCheckCommand::run(const QString &program, const QSt
 {
     QProcess process;
     process.setWorkingDirectory(m_dir.path());
+    // Words are checked against the tiny dictionary of the fixtures alone, whatever the
+    // machine has installed: it is the locale's language, found first.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_DATA_HOME", FIXTURES);
+    environment.insert("XDG_DATA_DIRS", m_dir.path());
+    environment.insert("LC_ALL", "xx_TEST.UTF-8");
+    process.setProcessEnvironment(environment);
     process.start(program, args);
     process.waitForFinished(60000);
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
@@ -125,6 +132,14 @@ void TestCheckCommand::rules_data()
     QTest::newRow("column in a UTF-8 line") << crlf({"T", S, "Why?", D, "Caf\xc3\xa9 [x](#nope)"}) << QStringList{}
                                           << QByteArray("f.txt:5:10: error: The published page has no anchor #nope [links]\n")
                                           << 1;
+    QTest::newRow("misspelt word") << crlf({"T", S, "Why?", D, "Teh answer."}) << QStringList{}
+                                   << QByteArray("f.txt:5:1: warning: 'Teh' is not in the xx_TEST dictionary [spelling]\n") << 0;
+    QTest::newRow("project's words") << crlf({"T", S, "Why?", D, "Teh answer."}) << QStringList{"--words", "words.txt"}
+                                     << QByteArray() << 0;
+    QTest::newRow("no prose") << crlf({"T", S, "Why?", D, "Run `teh --frob` on /usr/teh, see https://teh.example/teh."})
+                              << QStringList{} << QByteArray() << 0;
+    QTest::newRow("spelling disabled") << crlf({"T", S, "Why?", D, "Teh answer."}) << QStringList{"--disable=spelling"}
+                                       << QByteArray() << 0;
 }
 
 void TestCheckCommand::rules()
@@ -132,6 +147,7 @@ void TestCheckCommand::rules()
     QFETCH(QByteArray, faq);
     QFETCH(QStringList, options);
     write(path("f.txt"), faq);
+    write(path("words.txt"), "teh\n");
     const Result result = check(options + QStringList{"f.txt"});
     QCOMPARE(result.err, QByteArray());
     QTEST(result.out, "output");
@@ -151,7 +167,7 @@ void TestCheckCommand::errors_data()
                                      << QByteArray("nobrex-check: broken.txt: line 1 is not an anchor record\n");
     QTest::newRow("unknown rule") << QStringList{"--disable", "structure,grammar", "faq.txt"}
                                   << QByteArray("nobrex-check: --disable: unknown rule 'grammar' (structure, empty, "
-                                                "duplicate or links)\nTry 'nobrex-check --help' for more information.\n");
+                                                "duplicate, links or spelling)\nTry 'nobrex-check --help' for more information.\n");
     QTest::newRow("unknown format") << QStringList{"-f", "xml", "faq.txt"}
                                     << QByteArray("nobrex-check: -f: unknown format 'xml' (text, github, json or sarif)\n"
                                                   "Try 'nobrex-check --help' for more information.\n");
@@ -161,6 +177,10 @@ void TestCheckCommand::errors_data()
     QTest::newRow("no file") << QStringList{}
                              << QByteArray("nobrex-check: FAQFILE: no FAQ file given\n"
                                            "Try 'nobrex-check --help' for more information.\n");
+    QTest::newRow("dictionary not installed") << QStringList{"--lang", "zz_ZZ", "faq.txt"}
+                                              << QByteArray("nobrex-check: zz_ZZ: no such dictionary is installed\n");
+    QTest::newRow("words not UTF-8") << QStringList{"--words", "cut.txt", "faq.txt"}
+                                     << QByteArray("nobrex-check: cut.txt: is not a list of words in UTF-8\n");
     QTest::newRow("bad config") << QStringList{"conf/faq.txt"}
                                 << QByteArray("nobrex-check: conf/.nobrex.conf:4: unknown key 'colour' in [check]\n"
                                               "Try 'nobrex-check --help' for more information.\n");
@@ -230,6 +250,11 @@ void TestCheckCommand::json()
 
     write(path("clean.txt"), crlf({"T", S, "Why?", D, "Because."}));
     QCOMPARE(QJsonDocument::fromJson(check({"-f", "json", "clean.txt"}).out).array(), QJsonArray());
+
+    write(path("misspelt.txt"), crlf({"T", S, "Why?", D, "Teh answer."}));
+    const QJsonArray misspelt = QJsonDocument::fromJson(check({"-f", "json", "misspelt.txt"}).out).array();
+    QCOMPARE(misspelt.size(), 1);
+    QVERIFY(misspelt[0]["suggestions"].toArray().contains("The"));
 }
 
 // The fields SARIF 2.1.0 requires of a log, a run, its tool and a result.

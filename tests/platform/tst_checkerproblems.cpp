@@ -63,7 +63,7 @@ void TestCheckerProblems::sameLines()
         editor.append(line + 1);
 
     QProcess process;
-    process.start(NOBREX_CHECK, {"--format=json", "--disable=empty,duplicate,links", name});
+    process.start(NOBREX_CHECK, {"--format=json", "--disable=empty,duplicate,links,spelling", name});
     QVERIFY(process.waitForFinished(60000));
     QList<int> checker;
     for (const QJsonValue finding : QJsonDocument::fromJson(process.readAllStandardOutput()).array()) {
