@@ -100,7 +100,7 @@ std::vector<CheckRule> rulesNamed(const std::string &name, std::string_view list
         const std::optional<CheckRule> rule = ruleNamed(word);
         if (!rule)
             throw UsageError{name, "unknown rule '" + std::string(word)
-                                       + "' (structure, empty, duplicate, links or spelling)"};
+                                       + "' (structure, empty, duplicate, links, spelling or publish)"};
         rules.push_back(*rule);
     }
     if (rules.empty())

@@ -9,9 +9,9 @@
 
 // What nobrex-check finds in a FAQ, each finding under a rule that can be turned off.
 
-enum class CheckRule { Structure, Empty, Duplicate, Links, Spelling };
-inline constexpr std::array AllCheckRules{CheckRule::Structure, CheckRule::Empty, CheckRule::Duplicate,
-                                          CheckRule::Links, CheckRule::Spelling};
+enum class CheckRule { Structure, Empty, Duplicate, Links, Spelling, Publish };
+inline constexpr std::array AllCheckRules{CheckRule::Structure, CheckRule::Empty,    CheckRule::Duplicate,
+                                          CheckRule::Links,     CheckRule::Spelling, CheckRule::Publish};
 
 std::string_view ruleName(CheckRule rule);
 std::optional<CheckRule> ruleNamed(std::string_view name);

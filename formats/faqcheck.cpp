@@ -7,6 +7,7 @@
 #include "linkcheck.h"
 #include "outline.h"
 #include "pageassets.h"
+#include "publishrule.h"
 #include "spellingrule.h"
 #include "document/codepage.h"
 #include "document/nearmisses.h"
@@ -19,7 +20,7 @@
 namespace {
 
 constexpr std::array<std::string_view, AllCheckRules.size()> RuleNames{"structure", "empty", "duplicate", "links",
-                                                                         "spelling"};
+                                                                         "spelling",  "publish"};
 
 // The UTF-16 units of a line's first bytes: the column the editor shows after them.
 int utf16Width(std::string_view line, std::size_t bytes)
@@ -48,6 +49,7 @@ public:
     void empty();
     void duplicates();
     void links();
+    void publish();
 
     std::vector<Finding> found;
 
@@ -224,6 +226,17 @@ void Checker::checkLink(std::size_t line, const LocalLink &link)
     found.push_back(std::move(finding));
 }
 
+void Checker::publish()
+{
+    std::vector<int> lines;
+    for (const FaqOutline::Block &block : m_faq.blocks())
+        lines.push_back(int(shownLine(block)));
+    std::vector<Finding> changes = publishFindings(m_faq.anchorQuestions(m_options.markup), lines, m_options.manifest);
+    for (Finding &finding : changes)
+        finding.endColumn = width(std::size_t(finding.line));
+    found.insert(found.end(), std::make_move_iterator(changes.begin()), std::make_move_iterator(changes.end()));
+}
+
 } // namespace
 
 std::vector<Finding> checkFaq(std::string bytes, const CheckOptions &options)
@@ -240,6 +253,8 @@ std::vector<Finding> checkFaq(std::string bytes, const CheckOptions &options)
         checker.duplicates();
     if (options.has(CheckRule::Links))
         checker.links();
+    if (options.has(CheckRule::Publish) && !options.manifest.empty())
+        checker.publish();
     if (options.has(CheckRule::Spelling) && options.spelling) {
         std::vector<Finding> misspelt = spellingFindings(faq.lines(), *options.spelling);
         checker.found.insert(checker.found.end(), std::make_move_iterator(misspelt.begin()),

@@ -13,9 +13,10 @@
 // The checks nobrex-check runs on a FAQ.
 struct CheckOptions
 {
-    std::array<bool, AllCheckRules.size()> enabled = {true, true, true, true, true};
+    std::array<bool, AllCheckRules.size()> enabled = {true, true, true, true, true, true};
     Markup markup = Markup::Plain;
-    // The manifest of the page published before, when there is one.
+    // The manifest of the page published before, when there is one; the publish rule runs
+    // only with one.
     std::vector<AnchorRecord> manifest;
     // The spelling rule runs only with a dictionary.
     const WordCheck *spelling = nullptr;

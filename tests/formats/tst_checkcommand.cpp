@@ -23,6 +23,7 @@ private slots:
     void errors_data();
     void errors();
     void oldAnchorsFromManifest();
+    void publishChanges();
     void gitHubCommands();
     void json();
     void sarif();
@@ -167,7 +168,7 @@ void TestCheckCommand::errors_data()
                                      << QByteArray("nobrex-check: broken.txt: line 1 is not an anchor record\n");
     QTest::newRow("unknown rule") << QStringList{"--disable", "structure,grammar", "faq.txt"}
                                   << QByteArray("nobrex-check: --disable: unknown rule 'grammar' (structure, empty, "
-                                                "duplicate, links or spelling)\nTry 'nobrex-check --help' for more information.\n");
+                                                "duplicate, links, spelling or publish)\nTry 'nobrex-check --help' for more information.\n");
     QTest::newRow("unknown format") << QStringList{"-f", "xml", "faq.txt"}
                                     << QByteArray("nobrex-check: -f: unknown format 'xml' (text, github, json or sarif)\n"
                                                   "Try 'nobrex-check --help' for more information.\n");
@@ -208,7 +209,7 @@ void TestCheckCommand::oldAnchorsFromManifest()
     const Result published = run(NOBREX_EXPORT, {"--anchors", "faq.anchors", "faq.txt", "-o", "faq.html"});
     QCOMPARE(published.code, 0);
     write(path("faq.txt"), crlf({"T", S, "Why so?", D, "Because.", S, "How?", D, "See [Why so?](#why)."}));
-    const Result result = check({"--anchors", "faq.anchors", "--format", "json", "faq.txt"});
+    const Result result = check({"--anchors", "faq.anchors", "--disable=publish", "--format", "json", "faq.txt"});
     QCOMPARE(result.code, 0);
     const QJsonArray findings = QJsonDocument::fromJson(result.out).array();
     QCOMPARE(findings.size(), 1);
@@ -217,6 +218,28 @@ void TestCheckCommand::oldAnchorsFromManifest()
 
     const Result withoutManifest = check({"faq.txt"});
     QCOMPARE(withoutManifest.out, QByteArray("faq.txt:9:15: error: The published page has no anchor #why [links]\n"));
+}
+
+// What the next publish would do to old links, the manifest left as it was.
+void TestCheckCommand::publishChanges()
+{
+    write(path("faq.txt"), crlf({"T", S, "Why?", D, "Because.", S, "How?", D, "So.", S, "Where?", D, "Here."}));
+    QCOMPARE(run(NOBREX_EXPORT, {"--anchors", "faq.anchors", "faq.txt", "-o", "faq.html"}).code, 0);
+    QFile manifest(path("faq.anchors"));
+    QVERIFY(manifest.open(QIODevice::ReadOnly));
+    const QByteArray published = manifest.readAll();
+    manifest.close();
+
+    write(path("faq.txt"), crlf({"T", S, "Why?", D, "Because.", S, "When?", D, "So."}));
+    const Result result = check({"--anchors", "faq.anchors", "faq.txt"});
+    QCOMPARE(result.out, QByteArray("faq.txt:1:1: warning: #where would lead to the contents: no question is \"Where?\" "
+                                    "any more [publish]\n"
+                                    "faq.txt:7:1: warning: Question 2 would keep #how by its answer alone: it was \"How?\" "
+                                    "[publish]\n"));
+    QCOMPARE(result.code, 0);
+    QVERIFY(manifest.open(QIODevice::ReadOnly));
+    QCOMPARE(manifest.readAll(), published);
+    QCOMPARE(check({"--anchors", "faq.anchors", "--disable", "publish", "faq.txt"}).out, QByteArray());
 }
 
 void TestCheckCommand::gitHubCommands()
