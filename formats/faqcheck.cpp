@@ -106,7 +106,7 @@ void Checker::empty()
     const auto closeSection = [&] {
         if (section && sectionQuestions == 0)
             add(shownLine(blocks[*section]), CheckRule::Empty, Severity::Warning,
-                "Section " + std::string(m_faq.sectionName(blocks[*section])) + " holds no question");
+                "Section \"" + std::string(m_faq.sectionName(blocks[*section])) + "\" holds no question");
     };
     for (std::size_t k = 0; k < blocks.size(); ++k) {
         const FaqOutline::Block &block = blocks[k];

@@ -108,7 +108,7 @@ void TestCheckCommand::rules_data()
     QTest::newRow("empty block and section") << crlf({"T", S, "", S, "# Setup", S, "# Use", S, "How?", D, "So."})
                                              << QStringList{}
                                              << QByteArray("f.txt:2:1: warning: Block 1 holds nothing [empty]\n"
-                                                           "f.txt:5:1: warning: Section Setup holds no question [empty]\n")
+                                                           "f.txt:5:1: warning: Section \"Setup\" holds no question [empty]\n")
                                              << 0;
     QTest::newRow("near duplicate") << Install << QStringList{"--disable=links"}
                                     << QByteArray("f.txt:7:1: warning: Question 2 may repeat question 1: How do I install "
