@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // nobrex-check on the generated 6 MB FAQ, from the program's start to its exit: every rule but
-// spelling beside nobrex-export publishing the same FAQ with its manifest; the spelling rule
-// alone beside Hunspell checking every word the rule looks at, one call a word.
+// spelling beside nobrex-export publishing the same FAQ with its manifest, and the same on a
+// FAQ whose questions seldom share words; the spelling rule alone beside Hunspell checking
+// every word the rule looks at, one call a word.
 #include "documents.h"
 #include "summary.h"
 
@@ -17,6 +18,7 @@
 #include <ctime>
 #include <filesystem>
 #include <iostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,38 @@ namespace {
 
 constexpr int Kilobytes = 6000;
 constexpr const char *Dictionary = "/usr/share/hunspell/en_US";
+
+// A FAQ of the same size whose questions, like a real FAQ's, seldom share their words: each
+// of some thousands of made-up words, in questions and answers alike.
+const std::string &distinctFile()
+{
+    static const std::string name = [] {
+        std::mt19937 random(20261214);
+        std::vector<std::string> words(4000);
+        for (std::string &word : words) {
+            for (int n = int(random() % 7) + 3; n > 0; --n)
+                word += char('a' + random() % 26);
+        }
+        const auto sentence = [&](std::size_t bytes) {
+            std::string line;
+            while (line.size() < bytes)
+                line += (line.empty() ? "" : " ") + words[random() % words.size()];
+            return line;
+        };
+        std::string text = "Frequently asked questions with distinct words\r\n";
+        while (text.size() < std::size_t(Kilobytes) * 1000) {
+            text += std::string(80, '-') + "\r\nHow do I " + sentence(25) + "?\r\n---\r\n";
+            for (int i = 0; i < 6; ++i)
+                text += sentence(75) + ".\r\n";
+        }
+        const std::string file = scratchFile("distinct.txt");
+        FILE *out = std::fopen(file.c_str(), "wb");
+        if (!out || std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fclose(out) != 0)
+            throw std::runtime_error("cannot write " + file);
+        return file;
+    }();
+    return name;
+}
 
 // The manifest a first publish of the FAQ left, kept aside: every export rewrites its copy.
 const std::string &manifestFile()
@@ -105,6 +139,16 @@ void BM_CheckRules(benchmark::State &state)
             {"--disable=spelling", "--anchors", scratchFile("faq.anchors"), faqFile(Kilobytes)}, 1);
 }
 
+void BM_CheckDistinct(benchmark::State &state)
+{
+    measure(state, NOBREX_CHECK, {"--disable=spelling", distinctFile()}, 1);
+}
+
+void BM_ExportDistinct(benchmark::State &state)
+{
+    measure(state, NOBREX_EXPORT, {distinctFile(), "-o", scratchFile("distinct.html")}, 0);
+}
+
 // The floor: publishing the same FAQ with its manifest.
 void BM_Export(benchmark::State &state)
 {
@@ -156,7 +200,9 @@ int main(int argc, char **argv)
     using Function = void (*)(benchmark::State &);
     const std::pair<const char *, Function> cases[] = {{"Check/Rules", BM_CheckRules}, {"Check/Export", BM_Export},
                                                        {"Check/Spelling", BM_CheckSpelling},
-                                                       {"Check/Hunspell", BM_Hunspell}};
+                                                       {"Check/Hunspell", BM_Hunspell},
+                                                       {"Check/DistinctRules", BM_CheckDistinct},
+                                                       {"Check/DistinctExport", BM_ExportDistinct}};
     for (const auto &[name, function] : cases)
         benchmark::RegisterBenchmark(name, function)->UseManualTime()->Unit(benchmark::kMillisecond);
     std::vector<char *> arguments{argv[0]};
@@ -173,6 +219,8 @@ int main(int argc, char **argv)
     reporter.printSummary(std::cout, {
         {"check 6 MB, every rule but spelling, beside publishing it", "Check/Rules/", "Check/Export/", "time",
          TargetKind::RatioAtMost, 2},
+        {"check 6 MB of distinct questions, every rule but spelling, beside publishing it", "Check/DistinctRules/",
+         "Check/DistinctExport/", "time", TargetKind::RatioAtMost, 2},
         {"spelling of 6 MB checked, beside Hunspell on its words", "Check/Spelling/", "Check/Hunspell/", "time",
          TargetKind::RatioAtMost, 2},
     });
