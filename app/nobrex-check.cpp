@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -173,7 +174,9 @@ FileSettings settingsFor(const Command &command, const std::string &file)
     if (settings.options.has(CheckRule::Spelling)) {
         settings.speller = CheckSpeller::open(dictionaryFolders(), command.language ? command.language : config.language,
                                               command.words ? command.words : config.words);
-        if (!settings.speller)
+        // Said once a run, not once a file.
+        static bool told = false;
+        if (!settings.speller && !std::exchange(told, true))
             report(Program, "spelling", "no dictionary is installed: words are not checked");
     }
     if (settings.speller) {
