@@ -67,6 +67,11 @@ std::optional<int> answerHelpOrVersion(bool help, bool version, std::string_view
 // The whole of a regular file, its line breaks made CR LF; FileError saying why not.
 std::string readFile(const std::string &name);
 
+// The whole of a FAQ file as readFile() gives it; FileError when it holds a NUL byte: the
+// editor reads a text only up to it and tells its user so, and a page or a check that
+// silently ended there would miss the rest.
+std::string readFaqText(const std::string &name);
+
 bool sameFile(const std::string &a, const std::string &b);
 
 // Replaces the file name whole with text, or leaves it as it was; FileError saying why not.

@@ -289,16 +289,6 @@ Command parse(const std::vector<std::string_view> &args)
     return command;
 }
 
-// The editor reads a text only up to its first NUL byte and tells its user so; a page that
-// silently ended there would publish a cut FAQ.
-std::string readFaqText(const std::string &name)
-{
-    std::string text = readFile(name);
-    if (const std::size_t line = firstNulLine(text); line != 0)
-        throw FileError{name, "line " + std::to_string(line) + " holds a NUL byte, where the editor ends the text"};
-    return text;
-}
-
 // Today, for the dates the anchors file records: from SOURCE_DATE_EPOCH when set, so that a
 // build gives the same bytes whenever it runs.
 std::string currentDay()

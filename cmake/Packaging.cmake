@@ -26,7 +26,7 @@ set(NOBREX_MAINTAINER "${maintainer}" CACHE STRING "The package's maintainer: Na
 # The man page and the changelog go compressed, without a time stamp, so that the same
 # source gives the same package.
 set(NOBREX_MAN_PAGES)
-foreach(page nobrex.1 nobrex-export.1 nobrex-import.1)
+foreach(page nobrex.1 nobrex-export.1 nobrex-import.1 nobrex-check.1)
     add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/${page}.gz
         COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/resources/${page} > ${PROJECT_BINARY_DIR}/${page}.gz
         DEPENDS resources/${page})
@@ -39,7 +39,7 @@ add_custom_command(OUTPUT ${NOBREX_CHANGELOG}
     DEPENDS ${PROJECT_BINARY_DIR}/changelog.Debian)
 add_custom_target(package_files ALL DEPENDS ${NOBREX_MAN_PAGES} ${NOBREX_CHANGELOG})
 
-install(TARGETS nobrex nobrex-export nobrex-import RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS nobrex nobrex-export nobrex-import nobrex-check RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES resources/Manual.txt DESTINATION ${NOBREX_MANUAL_DIR})
 install(FILES ${NOBREX_QM_FILES} DESTINATION ${NOBREX_TRANSLATIONS_DIR})
 install(DIRECTORY ${NOBREX_ICON_THEME} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)

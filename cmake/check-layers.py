@@ -16,11 +16,12 @@ ALLOWED = {
     "formats/shared": {"formats/shared", "storage", "document"},
     "formats/export": {"formats/export", "formats/shared", "storage", "document"},
     "formats/import": {"formats/import", "formats/shared", "document"},
+    "formats/check": {"formats/check", "formats/export", "formats/shared", "storage", "document"},
     "platform": {"platform", "storage", "document"},
     "forms": {"forms", "platform", "storage", "document"},
-    "app": {"app", "forms", "platform", "formats/export", "formats/import", "formats/shared", "storage", "document"},
+    "app": {"app", "forms", "platform", "formats/check", "formats/export", "formats/import", "formats/shared", "storage", "document"},
 }
-WITHOUT_QT = {"document", "storage", "formats/shared", "formats/export", "formats/import"}
+WITHOUT_QT = {"document", "storage", "formats/shared", "formats/export", "formats/import", "formats/check"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 
 

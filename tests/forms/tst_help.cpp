@@ -38,6 +38,7 @@ const Strings ManualIndex = {
     "What if a file cannot be opened or saved?",
     "How do I publish my FAQ on the web?",
     "How do I bring in a FAQ I already have?",
+    "How do I check my FAQ before it is published?",
     "What happens when I open this manual?",
 };
 

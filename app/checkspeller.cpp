@@ -1,0 +1,198 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "checkspeller.h"
+
+#include "commandline.h"
+#include "document/codepage.h"
+
+#include <hunspell/hunspell.hxx>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+std::string environment(const char *name)
+{
+    const char *value = std::getenv(name);
+    return value ? value : "";
+}
+
+bool hasDictionary(const std::string &folder, const std::string &language)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(folder + "/" + language + ".aff", error)
+        && std::filesystem::is_regular_file(folder + "/" + language + ".dic", error);
+}
+
+std::vector<std::string> installedLanguages(const std::vector<std::string> &folders)
+{
+    std::vector<std::string> languages;
+    for (const std::string &folder : folders) {
+        std::error_code error;
+        for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+            const std::filesystem::path &file = it->path();
+            if (file.extension() == ".aff" && hasDictionary(folder, file.stem().string()))
+                languages.push_back(file.stem().string());
+        }
+    }
+    std::sort(languages.begin(), languages.end());
+    return languages;
+}
+
+// The locale's own language, another region of it, en_US, another English.
+std::optional<std::string> pickLanguage(const std::vector<std::string> &languages, const std::string &locale)
+{
+    const auto has = [&](const std::string &name) {
+        return std::find(languages.begin(), languages.end(), name) != languages.end();
+    };
+    const auto startingWith = [&](const std::string &prefix) -> std::optional<std::string> {
+        for (const std::string &language : languages) {
+            if (language.starts_with(prefix))
+                return language;
+        }
+        return std::nullopt;
+    };
+    if (!locale.empty() && has(locale))
+        return locale;
+    if (const auto tongue = startingWith(locale.substr(0, locale.find('_')) + "_"); tongue && !locale.empty())
+        return tongue;
+    if (has("en_US"))
+        return "en_US";
+    return startingWith("en_");
+}
+
+// One word a line, UTF-8, as the editor's own list.
+std::unordered_set<std::string> readWords(const std::string &file)
+{
+    const std::string text = readFile(file);
+    if (!readsAsUtf8(text) || text.find('\0') != std::string::npos)
+        throw FileError{file, "is not a list of words in UTF-8"};
+    std::unordered_set<std::string> words;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find("\r\n", start), text.size());
+        if (end > start)
+            words.emplace(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return words;
+}
+
+} // namespace
+
+std::vector<std::string> dictionaryFolders()
+{
+    std::vector<std::string> folders;
+    const std::string home = environment("HOME");
+    const std::string dataHome = environment("XDG_DATA_HOME");
+    folders.push_back((dataHome.empty() ? home + "/.local/share" : dataHome) + "/hunspell");
+    std::string dataDirs = environment("XDG_DATA_DIRS");
+    if (dataDirs.empty())
+        dataDirs = "/usr/local/share:/usr/share";
+    for (std::size_t start = 0; start <= dataDirs.size();) {
+        const std::size_t end = std::min(dataDirs.find(':', start), dataDirs.size());
+        if (end > start)
+            folders.push_back(dataDirs.substr(start, end - start) + "/hunspell");
+        start = end + 1;
+    }
+    for (const std::string folder : {"/usr/share/hunspell", "/usr/share/myspell/dicts"}) {
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+            folders.push_back(folder);
+    }
+    return folders;
+}
+
+std::string localeLanguage()
+{
+    for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const std::string value = environment(name);
+        if (value.empty())
+            continue;
+        const std::string language = value.substr(0, value.find_first_of(".@"));
+        return language == "C" || language == "POSIX" ? "" : language;
+    }
+    return {};
+}
+
+std::unique_ptr<CheckSpeller> CheckSpeller::open(const std::vector<std::string> &folders,
+                                                 const std::optional<std::string> &language,
+                                                 const std::optional<std::string> &wordsFile)
+{
+    const std::optional<std::string> chosen =
+        language ? language : pickLanguage(installedLanguages(folders), localeLanguage());
+    if (!chosen)
+        return nullptr;
+    const auto folder = std::find_if(folders.begin(), folders.end(),
+                                     [&](const std::string &f) { return hasDictionary(f, *chosen); });
+    if (folder == folders.end())
+        throw FileError{*chosen, "no such dictionary is installed"};
+    std::unique_ptr<CheckSpeller> speller(new CheckSpeller);
+    const std::string base = *folder + "/" + *chosen;
+    // A broken or hostile dictionary throws from deep inside Hunspell.
+    try {
+        speller->m_hunspell = std::make_unique<Hunspell>((base + ".aff").c_str(), (base + ".dic").c_str());
+    } catch (...) {
+        throw FileError{base + ".aff", "the dictionary cannot be loaded"};
+    }
+    speller->m_utf8 = speller->m_hunspell->get_dict_encoding() == "UTF-8";
+    speller->m_language = *chosen;
+    if (wordsFile)
+        speller->m_words = readWords(*wordsFile);
+    return speller;
+}
+
+CheckSpeller::~CheckSpeller() = default;
+
+WordCheck CheckSpeller::wordCheck(bool suggestions) const
+{
+    WordCheck check{m_language, [this](std::string_view word) { return isCorrect(word); }, {}};
+    if (suggestions)
+        check.suggest = [this](std::string_view word) { return suggest(word); };
+    return check;
+}
+
+// Older dictionaries are in an 8-bit code page, Latin-1 for the languages that use one.
+std::optional<std::string> CheckSpeller::toDictionary(std::string_view word) const
+{
+    if (m_utf8)
+        return std::string(word);
+    std::string latin1;
+    const auto *p = reinterpret_cast<const unsigned char *>(word.data());
+    for (std::size_t i = 0; i < word.size();) {
+        char32_t code = p[i];
+        const std::size_t length = code < 0x80 ? 1 : utf8SequenceAt(p + i, word.size() - i, code);
+        if (length == 0 || code > 0xFF)
+            return std::nullopt;
+        latin1 += char(code);
+        i += length;
+    }
+    return latin1;
+}
+
+bool CheckSpeller::isCorrect(std::string_view word) const
+{
+    const std::string text(word);
+    // As a dictionary's own words: "garden" in the list allows "Garden" at a sentence's start.
+    if (m_words.contains(text)
+        || (text.size() > 1 && text[0] >= 'A' && text[0] <= 'Z' && m_words.contains(char(text[0] + 32) + text.substr(1))))
+        return true;
+    const std::optional<std::string> inDictionary = toDictionary(word);
+    return inDictionary && m_hunspell->spell(*inDictionary);
+}
+
+std::vector<std::string> CheckSpeller::suggest(std::string_view word) const
+{
+    const std::optional<std::string> inDictionary = toDictionary(word);
+    if (!inDictionary)
+        return {};
+    std::vector<std::string> found;
+    for (const std::string &suggestion : m_hunspell->suggest(*inDictionary)) {
+        if (found.size() == 5)
+            break;
+        std::string utf8;
+        for (const char c : suggestion)
+            appendUtf8(utf8, static_cast<unsigned char>(c));
+        found.push_back(m_utf8 ? suggestion : utf8);
+    }
+    return found;
+}

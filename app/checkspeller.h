@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "formats/check/spellcheck.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+class Hunspell;
+
+// Where the editor finds dictionaries, without Qt: $XDG_DATA_HOME/hunspell,
+// $XDG_DATA_DIRS/hunspell, then the folders Debian's dictionaries install into.
+std::vector<std::string> dictionaryFolders();
+
+// The language of the user's locale, from LC_ALL, LC_MESSAGES or LANG: "de_DE"; "" for C.
+std::string localeLanguage();
+
+// Hunspell and a project's own words, for the spelling rule.
+class CheckSpeller
+{
+public:
+    // The dictionary for language, the first folder holding it winning; without one, the
+    // locale's language, another of its region, en_US, another English; nothing when none is
+    // installed. FileError when a dictionary named cannot be loaded or the words file read.
+    static std::unique_ptr<CheckSpeller> open(const std::vector<std::string> &folders,
+                                              const std::optional<std::string> &language,
+                                              const std::optional<std::string> &wordsFile);
+    ~CheckSpeller();
+
+    // suggestions: whether findings carry the dictionary's suggestions.
+    WordCheck wordCheck(bool suggestions) const;
+
+private:
+    CheckSpeller() = default;
+    bool isCorrect(std::string_view word) const;
+    std::vector<std::string> suggest(std::string_view word) const;
+    // The word in the dictionary's encoding; nothing when it has no such characters.
+    std::optional<std::string> toDictionary(std::string_view word) const;
+
+    std::unique_ptr<Hunspell> m_hunspell;
+    bool m_utf8 = true;
+    std::string m_language;
+    std::unordered_set<std::string> m_words;
+};

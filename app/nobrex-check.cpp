@@ -1,0 +1,223 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// nobrex-check: checks FAQ documents for CI and pre-commit hooks.
+#include "checkconfig.h"
+#include "checkreport.h"
+#include "checkspeller.h"
+#include "commandline.h"
+#include "formats/check/faqcheck.h"
+#include "formats/shared/manifest.h"
+
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr std::string_view Program = "nobrex-check";
+
+constexpr std::string_view Help =
+    "Usage: nobrex-check [OPTION]... FAQFILE...\n"
+    "Check FAQ documents: their structure, empty questions and sections, questions\n"
+    "asked twice, links to the page's anchors, spelling, and what the next publish\n"
+    "would do to links.\n"
+    "\n"
+    "  -f, --format=FORMAT  text (file:line:column: severity: message [rule]),\n"
+    "                       github (GitHub Actions workflow commands), json or\n"
+    "                       sarif (SARIF 2.1.0)\n"
+    "      --fail-on=LEVEL  exit 1 when a finding is at or above LEVEL: error\n"
+    "                       (the default) or warning\n"
+    "      --disable=RULE   do not check RULE; a list split by commas, or the\n"
+    "                       option given again\n"
+    "      --anchors=FILE   the manifest nobrex-export keeps: its old anchors still\n"
+    "                       lead to their questions, and the publish rule runs;\n"
+    "                       it is only read\n"
+    "      --lang=NAME      the spelling dictionary, such as en_US or de_DE; by\n"
+    "                       default the locale's, else en_US\n"
+    "      --words=FILE     the project's own words, one a line, in UTF-8\n"
+    "      --markup=MARKUP  what the questions and answers are written in: plain\n"
+    "                       (the default) or markdown (CommonMark)\n"
+    "      --help           show this help and exit\n"
+    "      --version        show the version and exit\n"
+    "\n"
+    "Rules: structure (errors: what the editor marks as structure problems),\n"
+    "links (an answer's link to an anchor the published page would not have is an\n"
+    "error; a link whose text names another question, or that uses an old anchor,\n"
+    "a warning), empty (a question without an answer, a section without\n"
+    "questions, an empty block), duplicate (a question that may repeat an\n"
+    "earlier one) and spelling (a word not in the dictionary nor in --words,\n"
+    "chosen as the editor's spelling check chooses them) and publish (with\n"
+    "--anchors: the old anchors the next nobrex-export --anchors would send to the\n"
+    "contents, and questions it would give old anchors by their answer alone),\n"
+    "all warnings.\n"
+    "\n"
+    "The nearest .nobrex.conf from each file's folder upward may hold a [check]\n"
+    "section: disable = RULE, ...; fail-on = LEVEL; markup = MARKUP;\n"
+    "anchors = FILE; lang = NAME; words = FILE (file names relative to its\n"
+    "folder). Options add to it and win over it.\n"
+    "\n"
+    "Exit status: 0 when nothing was found at or above --fail-on, 1 when something\n"
+    "was, 2 for a usage error or a file that cannot be read.\n";
+
+struct Command
+{
+    std::vector<std::string> files;
+    ReportFormat format = ReportFormat::Compiler;
+    std::optional<Severity> failOn;
+    std::vector<CheckRule> disabled;
+    std::optional<std::string> anchors;
+    std::optional<Markup> markup;
+    std::optional<std::string> language;
+    std::optional<std::string> words;
+    bool help = false;
+    bool version = false;
+};
+
+void setOption(Command &command, Option &option)
+{
+    const std::string &name = option.name;
+    if (name == "-f" || name == "--format") {
+        const std::string format = option.take();
+        if (format == "text")
+            command.format = ReportFormat::Compiler;
+        else if (format == "github")
+            command.format = ReportFormat::GitHub;
+        else if (format == "json")
+            command.format = ReportFormat::Json;
+        else if (format == "sarif")
+            command.format = ReportFormat::Sarif;
+        else
+            throw UsageError{name, "unknown format '" + format + "' (text, github, json or sarif)"};
+    } else if (name == "--fail-on") {
+        command.failOn = severityNamed(name, option.take());
+    } else if (name == "--disable") {
+        const std::vector<CheckRule> rules = rulesNamed(name, option.take());
+        command.disabled.insert(command.disabled.end(), rules.begin(), rules.end());
+    } else if (name == "--anchors") {
+        command.anchors = option.take();
+        if (command.anchors->empty())
+            throw UsageError{name, "needs a file name"};
+    } else if (name == "--lang") {
+        command.language = languageNamed(name, option.take());
+    } else if (name == "--words") {
+        command.words = option.take();
+        if (command.words->empty())
+            throw UsageError{name, "needs a file name"};
+    } else if (name == "--markup") {
+        command.markup = markupNamed(name, option.take());
+    } else if (name == "--help" || name == "-h") {
+        option.none();
+        command.help = true;
+    } else if (name == "--version") {
+        option.none();
+        command.version = true;
+    } else {
+        throw UsageError{name, "unknown option"};
+    }
+}
+
+Command parse(const std::vector<std::string_view> &args)
+{
+    Command command;
+    command.files = parseArguments(args, [&command](Option &option) { setOption(command, option); });
+    if (command.help || command.version)
+        return command;
+    if (command.files.empty())
+        throw UsageError{"FAQFILE", "no FAQ file given"};
+    for (const std::string &file : command.files) {
+        if (file == "-")
+            throw UsageError{file, "FAQ files are read by name, not from standard input"};
+    }
+    return command;
+}
+
+// A manifest that does not exist yet is that of a FAQ never published.
+std::vector<AnchorRecord> readManifest(const std::string &file)
+{
+    if (::access(file.c_str(), F_OK) != 0)
+        return {};
+    try {
+        return parseManifest(readFile(file));
+    } catch (const std::invalid_argument &e) {
+        throw FileError{file, e.what()};
+    }
+}
+
+// What applies to one file: its .nobrex.conf, then the command line over it.
+struct FileSettings
+{
+    CheckOptions options;
+    Severity failOn = Severity::Error;
+    std::unique_ptr<CheckSpeller> speller;
+    WordCheck words;
+};
+
+FileSettings settingsFor(const Command &command, const std::string &file)
+{
+    CheckConfig config;
+    if (const std::optional<std::string> found = findCheckConfig(file))
+        config = readCheckConfig(*found);
+    FileSettings settings;
+    std::vector<CheckRule> disabled = config.disabled;
+    disabled.insert(disabled.end(), command.disabled.begin(), command.disabled.end());
+    for (const CheckRule rule : disabled)
+        settings.options.enabled[std::size_t(rule)] = false;
+    settings.failOn = command.failOn.value_or(config.failOn.value_or(Severity::Error));
+    settings.options.markup = command.markup.value_or(config.markup.value_or(Markup::Plain));
+    if (const std::optional<std::string> anchors = command.anchors ? command.anchors : config.anchors)
+        settings.options.manifest = readManifest(*anchors);
+    if (settings.options.has(CheckRule::Spelling)) {
+        settings.speller = CheckSpeller::open(dictionaryFolders(), command.language ? command.language : config.language,
+                                              command.words ? command.words : config.words);
+        // Said once a run, not once a file.
+        static bool told = false;
+        if (!settings.speller && !std::exchange(told, true))
+            report(Program, "spelling", "no dictionary is installed: words are not checked");
+    }
+    if (settings.speller) {
+        // Only JSON carries suggestions, which take Hunspell far longer than a lookup.
+        settings.words = settings.speller->wordCheck(command.format == ReportFormat::Json);
+    }
+    return settings;
+}
+
+int run(const std::vector<std::string_view> &args)
+{
+    const Command command = parse(args);
+    if (const std::optional<int> status =
+            answerHelpOrVersion(command.help, command.version, Program, Help, NOBREX_VERSION))
+        return *status;
+    std::vector<FileFindings> files;
+    bool failed = false;
+    bool unreadable = false;
+    for (const std::string &file : command.files) {
+        // A file that cannot be read is reported and the others still checked, so that one
+        // run tells everything.
+        try {
+            FileSettings settings = settingsFor(command, file);
+            settings.options.spelling = settings.speller ? &settings.words : nullptr;
+            FileFindings checked{file, checkFaq(readFaqText(file), settings.options)};
+            for (const Finding &finding : checked.findings)
+                failed = failed || finding.severity >= settings.failOn;
+            files.push_back(std::move(checked));
+        } catch (const FileError &e) {
+            report(Program, e.what, e.why);
+            unreadable = true;
+        }
+    }
+    const std::string out = formatReport(files, command.format, NOBREX_VERSION);
+    writeStandardOutput([&](const TextSink &sink) { sink(out); });
+    return unreadable ? 2 : failed ? 1 : 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    return runCommand(Program, "FAQFILE", argc, argv, run);
+}
