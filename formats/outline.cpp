@@ -179,6 +179,7 @@ std::vector<AnchorQuestion> FaqOutline::anchorQuestions(Markup markup) const
 {
     std::vector<AnchorQuestion> questions;
     questions.reserve(m_blocks.size());
+    std::string section;
     for (const Block &block : m_blocks) {
         AnchorQuestion q;
         std::string shown = block.section ? std::string(sectionName(block)) : questionText(block);
@@ -186,10 +187,17 @@ std::vector<AnchorQuestion> FaqOutline::anchorQuestions(Markup markup) const
             shown = commonMarkPlainText(shown);
         q.words = questionWords(shown);
         q.title = questionTitle(shown);
+        q.isSection = block.section;
+        if (block.section)
+            section = q.words;
+        else
+            q.section = section;
         q.answerHash = EmptyAnswerHash;
         for (std::size_t i = block.answerFirst; i < block.answerEnd; ++i) {
             q.answerHash = answerHash("\n", answerHash(m_lines[i], q.answerHash));
             q.answerPrint = textPrint(m_lines[i], q.answerPrint);
+            q.answer += m_lines[i];
+            q.answer += '\n';
         }
         q.hasAnswer = std::any_of(m_lines.begin() + std::ptrdiff_t(block.answerFirst),
                                   m_lines.begin() + std::ptrdiff_t(block.answerEnd),
