@@ -593,7 +593,7 @@ void TestAnchors::randomRounds()
     }
     qInfo("%d of %d links to questions still on the page led to the contents (%.1f %%)", lost, onPage,
           100.0 * lost / onPage);
-    QVERIFY(lost * 100 <= 8 * onPage);
+    QVERIFY(lost * 100 <= 7 * onPage);
 }
 
 // Anchors of one base cost no more than distinct ones: many questions reading "Q1", "Q2", ...
