@@ -14,12 +14,12 @@ namespace {
 constexpr std::string_view ManifestHeader =
     "# Anchors published by nobrex-export. Keep this file beside the FAQ and pass it with\n"
     "# --anchors at every export, so that links to questions reworded, moved or removed\n"
-    "# keep working. After the line \"version 2\", one question or section heading a line, fields\n"
-    "# separated by tabs: \"question\", \"section\", \"removed\" or \"removed-section\", the\n"
-    "# answer's hash, the hash of its text without white space, the dates first published and\n"
-    "# last changed, that change (added, reworded, answer, reworded+answer, removed), the words\n"
-    "# of the section it is in (empty before the first and for a heading), the question's words,\n"
-    "# its text, then its anchors, the current one first.\n"
+    "# keep working. After the line of \"version\", a tab and \"2\", one question or section\n"
+    "# heading a line, fields separated by tabs: \"question\", \"section\", \"removed\" or\n"
+    "# \"removed-section\", the answer's hash, the hash of its text without white space, the\n"
+    "# dates first published and last changed, that change (added, reworded, answer,\n"
+    "# reworded+answer, removed), the words of the section it is in (empty before the first and\n"
+    "# for a heading), the question's words, its text, then its anchors, the current one first.\n"
     "version\t2\n";
 
 // The line that says records hold their section; the kinds of record in such a manifest.

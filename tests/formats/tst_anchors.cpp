@@ -346,7 +346,7 @@ public:
             case 0: reword(item); break;
             case 1: item.words = fresh().words; break;
             case 2: item.answer = answerFor(item.words); break;
-            case 3: move(item); break;
+            case 3: moveElsewhere(item); break;
             case 4: removeAt(std::size_t(&item - m_items.data())); break;
             case 5: readd(); break;
             case 6: insert(Item{m_next++, item.words, item.answer}); break;
@@ -486,7 +486,7 @@ private:
         return places;
     }
     // Anywhere, into another section too.
-    void move(Item &item)
+    void moveElsewhere(Item &item)
     {
         const std::size_t k = std::size_t(&item - m_items.data());
         Item moved = std::move(item);
