@@ -156,7 +156,6 @@ void BM_AnchorBlocks(benchmark::State &state)
         q.hasAnswer = true;
         q.title = questionTitle(question);
         q.answerPrint = textPrint("Answer " + n);
-        q.answer = "Answer " + n;
         questions.push_back(std::move(q));
     }
     for (auto _ : state)

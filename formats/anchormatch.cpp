@@ -342,7 +342,7 @@ void Matcher::matchReplacedWords()
             continue;
         for (const auto &[r, oldWord] : group.records) {
             for (const auto &[q, newWord] : group.questions) {
-                const std::string &answer = m_questions[q].answer;
+                const std::string_view answer = m_questions[q].answer;
                 if (oldWord != newWord && answer != replaceWord(answer, newWord, "")
                     && textPrint(replaceWord(answer, newWord, oldWord)) == *m_records[r].answerPrint)
                     found.emplace_back(r, q);

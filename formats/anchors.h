@@ -71,8 +71,9 @@ struct AnchorQuestion
     // The words of the section heading above it; "" before any, and for a heading itself.
     std::string section;
     bool isSection = false;
-    // Its lines joined by line feeds, to see a word replaced in the question and the answer alike.
-    std::string answer;
+    // Its lines as the text holds them, to see a word replaced in the question and the answer
+    // alike: a view of the text the question was read from, which outlives assignAnchors().
+    std::string_view answer;
 };
 
 // The anchors of one run: per question its anchor and the older ones that still lead to

@@ -196,8 +196,11 @@ std::vector<AnchorQuestion> FaqOutline::anchorQuestions(Markup markup) const
         for (std::size_t i = block.answerFirst; i < block.answerEnd; ++i) {
             q.answerHash = answerHash("\n", answerHash(m_lines[i], q.answerHash));
             q.answerPrint = textPrint(m_lines[i], q.answerPrint);
-            q.answer += m_lines[i];
-            q.answer += '\n';
+        }
+        if (block.answerFirst < block.answerEnd) {
+            const std::string_view last = m_lines[block.answerEnd - 1];
+            const char *first = m_lines[block.answerFirst].data();
+            q.answer = std::string_view(first, std::size_t(last.data() + last.size() - first));
         }
         q.hasAnswer = std::any_of(m_lines.begin() + std::ptrdiff_t(block.answerFirst),
                                   m_lines.begin() + std::ptrdiff_t(block.answerEnd),

@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+#include <deque>
+
 #include <chrono>
 #include <map>
 #include <set>
@@ -52,7 +54,12 @@ std::vector<AnchorQuestion> questionsOf(const Version &version)
         if (!answer.empty())
             text += "\r\n";
     }
-    return FaqOutline(std::move(text)).anchorQuestions();
+    std::vector<AnchorQuestion> questions = FaqOutline(std::move(text)).anchorQuestions();
+    // The questions view their answers in the text, which goes with the outline: keep copies.
+    static std::deque<std::string> answers;
+    for (AnchorQuestion &q : questions)
+        q.answer = answers.emplace_back(q.answer);
+    return questions;
 }
 
 // Publishes each version in turn with the manifest of the one before, version v on day v + 1.
