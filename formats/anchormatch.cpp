@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <map>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace {
 
@@ -29,8 +28,8 @@ struct GroupKeyHash
 {
     std::size_t operator()(const GroupKey &key) const
     {
-        const std::hash<std::string_view> text;
-        return text(key.words) ^ (text(key.section) * 31) ^ (key.hash * 0x9E3779B97F4A7C15ULL) ^ key.isSection;
+        // The section left out: titles repeat in few sections, and hashing it costs every export.
+        return std::hash<std::string_view>()(key.words) ^ (key.hash * 0x9E3779B97F4A7C15ULL) ^ key.isSection;
     }
 };
 
@@ -255,6 +254,9 @@ void Matcher::matchRenamedSections()
     }
     const auto gone = [&](std::string_view s) { return oldCount.contains(s) && !newCount.contains(s); };
     const auto added = [&](std::string_view s) { return newCount.contains(s) && !oldCount.contains(s); };
+    if (std::none_of(oldCount.begin(), oldCount.end(), [&](const auto &old) { return gone(old.first); })
+        || std::none_of(newCount.begin(), newCount.end(), [&](const auto &now) { return added(now.first); }))
+        return;
     std::unordered_map<GroupKey, std::vector<std::string_view>, GroupKeyHash> keptIn;
     for (std::size_t r = 0; r < m_records.size(); ++r) {
         if (isLive(r) && !m_records[r].isSection && gone(*m_records[r].section)) {
@@ -367,13 +369,23 @@ void Matcher::matchReplacedWords()
 // copy put where a question of the same words was removed is no edit of that one.
 void Matcher::closeCopies()
 {
-    std::unordered_set<GroupKey, GroupKeyHash> paired;
+    const auto key = [&](std::size_t q) {
+        return GroupKey{{}, m_questions[q].words, m_questions[q].answerHash, m_questions[q].isSection};
+    };
+    // Few are open after the exact matches, most often none.
+    std::unordered_map<GroupKey, bool, GroupKeyHash> open;
     for (std::size_t q = 0; q < m_questions.size(); ++q) {
-        if (m_recordOf[q] != NoRecord)
-            paired.insert({{}, m_questions[q].words, m_questions[q].answerHash, m_questions[q].isSection});
+        if (m_questionOpen[q])
+            open.emplace(key(q), false);
     }
-    for (std::size_t q = 0; q < m_questions.size(); ++q) {
-        if (m_questionOpen[q] && paired.contains({{}, m_questions[q].words, m_questions[q].answerHash, m_questions[q].isSection}))
+    for (std::size_t q = 0; q < m_questions.size() && !open.empty(); ++q) {
+        if (m_recordOf[q] != NoRecord) {
+            if (const auto it = open.find(key(q)); it != open.end())
+                it->second = true;
+        }
+    }
+    for (std::size_t q = 0; q < m_questions.size() && !open.empty(); ++q) {
+        if (m_questionOpen[q] && open.find(key(q))->second)
             m_questionOpen[q] = false;
     }
 }

@@ -180,7 +180,8 @@ std::string formatManifest(const std::vector<AnchorRecord> &records)
         text += '\t';
         text += ChangeWords[std::size_t(record.change)];
         text += '\t';
-        text += record.section.value_or(std::string());
+        if (record.section)
+            text += *record.section;
         text += '\t';
         text += record.words;
         text += '\t';
