@@ -32,6 +32,7 @@ private slots:
     void randomRounds();
     void manyOfOneBase();
     void manifestRoundTrip();
+    void manifestBeforeSections();
     void manifestFaults_data();
     void manifestFaults();
 };
@@ -648,6 +649,22 @@ void TestAnchors::manifestRoundTrip()
     for (const char c : text)
         edited += c == '\n' ? std::string("\r\n\r\n") : std::string(1, c);
     QCOMPARE(parseManifest(edited), anchors.manifest);
+}
+
+// A manifest written before sections were recorded: its headings are questions there, and
+// every record matches as it did, in whatever section; the next one records the sections.
+void TestAnchors::manifestBeforeSections()
+{
+    const std::string hash(16, '0');
+    const std::string older = "question\t" + hash + "\t-\t2026-01-01\t2026-01-01\t-\twindows\tWindows\twindows\n"
+        + "question\t" + hash + "\t-\t2026-01-01\t2026-01-01\t-\tis it free\tIs it free?\tis-it-free\n";
+    const Anchors anchors =
+        assignAnchors(questionsOf({{"# Windows", ""}, {"Is it free?", "Yes."}}), parseManifest(older), {}, "2026-01-02");
+    QCOMPARE(anchors.primary, (Strings{"windows", "is-it-free"}));
+    QVERIFY(anchors.removed.empty());
+    const std::vector<AnchorRecord> next = parseManifest(formatManifest(anchors.manifest));
+    QVERIFY(next[0].isSection);
+    QCOMPARE(next[1].section, "windows");
 }
 
 void TestAnchors::manifestFaults_data()
