@@ -150,8 +150,13 @@ void BM_AnchorBlocks(benchmark::State &state)
         const std::string question = Kind == Blocks::Numbered ? "Q" + n
             : Kind == Blocks::Same                           ? "How do I use the feature?"
                                                              : "How do I use feature " + n + "?";
-        questions.push_back({questionWords(question), answerHash("Answer " + n), true, questionTitle(question),
-                             textPrint("Answer " + n)});
+        AnchorQuestion q;
+        q.words = questionWords(question);
+        q.answerHash = answerHash("Answer " + n);
+        q.hasAnswer = true;
+        q.title = questionTitle(question);
+        q.answerPrint = textPrint("Answer " + n);
+        questions.push_back(std::move(q));
     }
     for (auto _ : state)
         benchmark::DoNotOptimize(assignAnchors(questions, {}, {std::string(ContentsId)}));

@@ -6,8 +6,12 @@
 std::vector<Finding> publishFindings(const std::vector<AnchorQuestion> &questions, const std::vector<int> &lines,
                                      const std::vector<AnchorRecord> &records)
 {
-    const std::vector<std::size_t> matched = matchRecords(questions, records);
+    const RecordMatch match = matchRecords(questions, records);
+    const std::vector<std::size_t> &matched = match.recordOf;
     std::vector<bool> kept(records.size(), false);
+    // A removed copy's anchors go on to the copy that stays.
+    for (std::size_t r = 0; r < records.size(); ++r)
+        kept[r] = match.copyOf[r] != NoRecord;
     std::vector<Finding> found;
     for (std::size_t k = 0; k < matched.size(); ++k) {
         if (matched[k] == NoRecord)

@@ -10,9 +10,10 @@
 
 namespace {
 
+// A section is no question: added, renamed or removed, it is news of its questions alone.
 bool isListed(const AnchorRecord &record)
 {
-    if (record.lastChanged.empty())
+    if (record.lastChanged.empty() || record.isSection)
         return false;
     if (record.removed)
         return record.change == Change::Removed;

@@ -303,6 +303,18 @@ std::string ownAnchor(const AnchorRecord &record, const std::string &base,
     return own;
 }
 
+// Adds the record's anchors to a question's, but those reserved.
+void keepAnchors(std::vector<std::string> &anchors, const AnchorRecord *record,
+                 const std::unordered_set<std::string> &reserved)
+{
+    if (record == nullptr)
+        return;
+    for (const std::string &old : record->anchors) {
+        if (old != anchors.front() && !reserved.contains(old))
+            anchors.push_back(old);
+    }
+}
+
 // Two changes on one day read as one.
 Change together(Change earlier, Change now)
 {
@@ -355,7 +367,8 @@ struct PrintKeyHash
 };
 
 // For each unmatched question, a record of the last page with the same text, if any: exact
-// duplicates match no anchor, yet one of them is no news.
+// duplicates match no anchor, yet one of them is no news. Nor is a copy removed while another
+// copy of it stays: its record is twinned too.
 std::vector<const AnchorRecord *> textTwins(const std::vector<AnchorQuestion> &questions,
                                             const std::vector<AnchorRecord> &earlier,
                                             const std::vector<std::size_t> &recordOf, std::vector<bool> &twinned)
@@ -380,6 +393,13 @@ std::vector<const AnchorRecord *> textTwins(const std::vector<AnchorQuestion> &q
         twins[q] = &earlier[it->second.back()];
         twinned[it->second.back()] = true;
         it->second.pop_back();
+    }
+    for (std::size_t q = 0; q < questions.size() && !byText.empty(); ++q) {
+        if (const auto it = byText.find({textPrint(questions[q].title), questions[q].answerPrint}); it != byText.end()) {
+            for (const std::size_t r : it->second)
+                twinned[r] = true;
+            byText.erase(it);
+        }
     }
     return twins;
 }
@@ -413,7 +433,8 @@ Anchors assignAnchors(std::vector<AnchorQuestion> questions, const std::vector<A
                       const std::vector<std::string> &reserved, std::string_view today)
 {
     const std::size_t n = questions.size();
-    const std::vector<std::size_t> recordOf = matchRecords(questions, earlier);
+    const RecordMatch match = matchRecords(questions, earlier);
+    const std::vector<std::size_t> &recordOf = match.recordOf;
     std::vector<bool> twinned(earlier.size(), false);
     const std::vector<const AnchorRecord *> twins = textTwins(questions, earlier, recordOf, twinned);
 
@@ -427,6 +448,11 @@ Anchors assignAnchors(std::vector<AnchorQuestion> questions, const std::vector<A
             names.use(anchor);
     }
 
+    std::vector<std::vector<std::size_t>> copiesOf(n);
+    for (std::size_t r = 0; r < earlier.size(); ++r) {
+        if (match.copyOf[r] != NoRecord)
+            copiesOf[match.copyOf[r]].push_back(r);
+    }
     Anchors result;
     result.primary.resize(n);
     result.aliases.resize(n);
@@ -440,12 +466,12 @@ Anchors assignAnchors(std::vector<AnchorQuestion> questions, const std::vector<A
         names.use(anchor);
         AnchorRecord kept;
         kept.anchors.push_back(anchor);
-        if (record) {
+        if (record)
             taken[recordOf[q]] = true;
-            for (const std::string &old : record->anchors) {
-                if (old != anchor && !reservedSet.contains(old))
-                    kept.anchors.push_back(old);
-            }
+        keepAnchors(kept.anchors, record, reservedSet);
+        for (const std::size_t r : copiesOf[q]) {
+            taken[r] = true;
+            keepAnchors(kept.anchors, &earlier[r], reservedSet);
         }
         result.aliases[q].assign(kept.anchors.begin() + 1, kept.anchors.end());
         date(kept, questions[q], record ? record : twins[q], today, earlier.empty());
@@ -453,6 +479,8 @@ Anchors assignAnchors(std::vector<AnchorQuestion> questions, const std::vector<A
         kept.answerHash = questions[q].answerHash;
         kept.answerPrint = questions[q].answerPrint;
         kept.title = std::move(questions[q].title);
+        kept.section = std::move(questions[q].section);
+        kept.isSection = questions[q].isSection;
         result.manifest.push_back(std::move(kept));
         result.primary[q] = std::move(anchor);
     }

@@ -39,6 +39,10 @@ struct AnchorRecord
     std::string firstPublished;
     std::string lastChanged;
     Change change = Change::None;
+    // The words of the section it was in ("" before any section); unknown in older manifests.
+    std::optional<std::string> section;
+    // A section heading's record, which no question can take nor the change list shows.
+    bool isSection = false;
 
     friend bool operator==(const AnchorRecord &, const AnchorRecord &) = default;
 };
@@ -64,6 +68,12 @@ struct AnchorQuestion
     bool hasAnswer = false;
     std::string title;
     std::uint64_t answerPrint = EmptyAnswerHash;
+    // The words of the section heading above it; "" before any, and for a heading itself.
+    std::string section;
+    bool isSection = false;
+    // Its lines as the text holds them, to see a word replaced in the question and the answer
+    // alike: a view of the text the question was read from, which outlives assignAnchors().
+    std::string_view answer;
 };
 
 // The anchors of one run: per question its anchor and the older ones that still lead to
@@ -79,12 +89,16 @@ struct Anchors
 
 // Gives every question an anchor no other question, alias or removed anchor has, nor one of
 // reserved. A question that matches an earlier record keeps all of its anchors. The evidence,
-// strongest first: the same words and answer; the same words; the same answer, when no other
-// question nor record has it. Words only nearly the same are none: a new question can read so
-// beside one removed. A record goes to at most one question and a question takes at most one
-// record; when the strongest evidence a record or question has is shared by two or more, none
-// of them is matched and the record's anchors lead to the contents; but copies of one question
-// and answer keep their anchors while there are as many as before. A removed question's record
-// matches only the same words and answer. today (YYYY-MM-DD) dates the changes in the manifest.
+// strongest first: the same words and answer in the same section; the same words and answer in
+// another section (a move); the same words in the same section; the same answer, long enough
+// to tell its question apart, when no other question nor record has it; one word replaced by
+// another in the question and the answer alike. Words only nearly the same are none: a new
+// question can read so beside one removed. A section renamed is known by the questions it
+// keeps, and its questions are still in it. A record goes to at most one question and a
+// question takes at most one record; when the strongest evidence a record or question has is
+// shared by two or more, none of them is matched and the record's anchors lead to the
+// contents; but copies of one question and answer keep their anchors, as many as are left. A
+// removed question's record matches only the same words and answer. Sections match only
+// sections. today (YYYY-MM-DD) dates the changes in the manifest.
 Anchors assignAnchors(std::vector<AnchorQuestion> questions, const std::vector<AnchorRecord> &earlier,
                       const std::vector<std::string> &reserved, std::string_view today = {});

@@ -14,10 +14,17 @@ namespace {
 constexpr std::string_view ManifestHeader =
     "# Anchors published by nobrex-export. Keep this file beside the FAQ and pass it with\n"
     "# --anchors at every export, so that links to questions reworded, moved or removed\n"
-    "# keep working. One question a line, fields separated by tabs: \"question\" or \"removed\",\n"
-    "# the answer's hash, the hash of its text without white space, the dates first published\n"
-    "# and last changed, that change (added, reworded, answer, reworded+answer, removed), the\n"
-    "# question's words, its text, then its anchors, the current one first.\n";
+    "# keep working. After the line of \"version\", a tab and \"2\", one question or section\n"
+    "# heading a line, fields separated by tabs: \"question\", \"section\", \"removed\" or\n"
+    "# \"removed-section\", the answer's hash, the hash of its text without white space, the\n"
+    "# dates first published and last changed, that change (added, reworded, answer,\n"
+    "# reworded+answer, removed), the words of the section it is in (empty before the first and\n"
+    "# for a heading), the question's words, its text, then its anchors, the current one first.\n"
+    "version\t2\n";
+
+// The line that says records hold their section; the kinds of record in such a manifest.
+constexpr std::string_view SectionsVersion = "version\t2";
+constexpr std::array<std::string_view, 4> Kinds = {"question", "removed", "section", "removed-section"};
 
 // The words a record gives its change, indexed by Change.
 constexpr std::array<std::string_view, 6> ChangeWords = {"-", "added", "reworded", "answer", "reworded+answer",
@@ -97,8 +104,16 @@ std::string readDate(std::string_view field)
     return std::string(field);
 }
 
-AnchorRecord readRecord(const std::vector<std::string_view> &fields)
+// A line of manifests with dates; with sections, the section's words come before the words.
+AnchorRecord readRecord(std::vector<std::string_view> fields, bool withSections)
 {
+    std::optional<std::string> section;
+    if (withSections) {
+        if (!readsAsUtf8(fields[6]))
+            throw BadLine{};
+        section = std::string(fields[6]);
+        fields.erase(fields.begin() + 6);
+    }
     AnchorRecord record;
     if (!readHex(fields[1], record.answerHash))
         throw BadLine{};
@@ -120,6 +135,7 @@ AnchorRecord readRecord(const std::vector<std::string_view> &fields)
     record.words = fields[6];
     record.title = fields[7];
     record.anchors.assign(fields.begin() + 8, fields.end());
+    record.section = std::move(section);
     return record;
 }
 
@@ -149,7 +165,8 @@ std::string formatManifest(const std::vector<AnchorRecord> &records)
         return date.empty() ? std::string_view("-") : std::string_view(date);
     };
     for (const AnchorRecord &record : records) {
-        text += record.removed ? "removed\t" : "question\t";
+        text += Kinds[std::size_t(record.removed) + 2 * std::size_t(record.isSection)];
+        text += '\t';
         appendHex(text, record.answerHash);
         text += '\t';
         if (record.answerPrint)
@@ -162,6 +179,9 @@ std::string formatManifest(const std::vector<AnchorRecord> &records)
         text += dateOrDash(record.lastChanged);
         text += '\t';
         text += ChangeWords[std::size_t(record.change)];
+        text += '\t';
+        if (record.section)
+            text += *record.section;
         text += '\t';
         text += record.words;
         text += '\t';
@@ -181,19 +201,28 @@ std::vector<AnchorRecord> parseManifest(std::string_view text)
     // Which line gave each anchor: two records with one anchor would give the page one id twice.
     std::unordered_map<std::string, int> lineOf;
     int number = 0;
+    bool withSections = false;
     for (std::string_view line : splitOn(text, '\n')) {
         ++number;
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         if (line.empty() || line.front() == '#')
             continue;
+        if (line == SectionsVersion && records.empty() && !withSections) {
+            withSections = true;
+            continue;
+        }
         const std::string where = "line " + std::to_string(number);
         try {
             const std::vector<std::string_view> fields = splitOn(line, '\t');
-            if ((fields.size() != 4 && fields.size() < 9) || (fields[0] != "question" && fields[0] != "removed"))
+            const auto kind = std::find(Kinds.begin(), Kinds.end(), fields[0]);
+            const std::size_t least = withSections ? 10 : 9;
+            if ((fields.size() != 4 && fields.size() < least) || (fields.size() == 4 && withSections)
+                || kind == Kinds.end() || (!withSections && kind - Kinds.begin() >= 2))
                 throw BadLine{};
-            AnchorRecord record = fields.size() == 4 ? readOlderRecord(fields) : readRecord(fields);
-            record.removed = fields[0] == "removed";
+            AnchorRecord record = fields.size() == 4 ? readOlderRecord(fields) : readRecord(fields, withSections);
+            record.removed = (kind - Kinds.begin()) % 2 == 1;
+            record.isSection = kind - Kinds.begin() >= 2;
             for (const std::string &anchor : record.anchors) {
                 if (!isAnchor(anchor))
                     throw BadLine{};

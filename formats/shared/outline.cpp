@@ -180,6 +180,7 @@ std::vector<AnchorQuestion> FaqOutline::anchorQuestions(ShownText shown) const
 {
     std::vector<AnchorQuestion> questions;
     questions.reserve(m_blocks.size());
+    std::string section;
     for (const Block &block : m_blocks) {
         AnchorQuestion q;
         std::string text = block.section ? std::string(sectionName(block)) : questionText(block);
@@ -187,10 +188,20 @@ std::vector<AnchorQuestion> FaqOutline::anchorQuestions(ShownText shown) const
             text = shown(text);
         q.words = questionWords(text);
         q.title = questionTitle(text);
+        q.isSection = block.section;
+        if (block.section)
+            section = q.words;
+        else
+            q.section = section;
         q.answerHash = EmptyAnswerHash;
         for (std::size_t i = block.answerFirst; i < block.answerEnd; ++i) {
             q.answerHash = answerHash("\n", answerHash(m_lines[i], q.answerHash));
             q.answerPrint = textPrint(m_lines[i], q.answerPrint);
+        }
+        if (block.answerFirst < block.answerEnd) {
+            const std::string_view last = m_lines[block.answerEnd - 1];
+            const char *first = m_lines[block.answerFirst].data();
+            q.answer = std::string_view(first, std::size_t(last.data() + last.size() - first));
         }
         q.hasAnswer = std::any_of(m_lines.begin() + std::ptrdiff_t(block.answerFirst),
                                   m_lines.begin() + std::ptrdiff_t(block.answerEnd),

@@ -205,33 +205,34 @@ void TestCheckCommand::errors()
 // still works, and is told to use the new one.
 void TestCheckCommand::oldAnchorsFromManifest()
 {
-    write(path("faq.txt"), crlf({"T", S, "Why?", D, "Because.", S, "How?", D, "So."}));
+    // Answers long enough to tell a question by: a short one is no evidence.
+    write(path("faq.txt"), crlf({"T", S, "Why?", D, "Because the program reads every line of the file before it writes anything back.", S, "How?", D, "So."}));
     const Result published = run(NOBREX_EXPORT, {"--anchors", "faq.anchors", "faq.txt", "-o", "faq.html"});
     QCOMPARE(published.code, 0);
-    write(path("faq.txt"), crlf({"T", S, "Why so?", D, "Because.", S, "How?", D, "See [Why so?](#why)."}));
-    const Result result = check({"--anchors", "faq.anchors", "--disable=publish", "--format", "json", "faq.txt"});
+    write(path("faq.txt"), crlf({"T", S, "Why so?", D, "Because the program reads every line of the file before it writes anything back.", S, "How?", D, "See [Why so?](#why)."}));
+    const Result result = check({"--anchors", "faq.anchors", "--disable=publish", "--disable=spelling", "--format", "json", "faq.txt"});
     QCOMPARE(result.code, 0);
     const QJsonArray findings = QJsonDocument::fromJson(result.out).array();
     QCOMPARE(findings.size(), 1);
     QCOMPARE(findings[0]["message"].toString(), "#why is an old anchor of question 1, now #why-so");
     QCOMPARE(findings[0]["suggestions"].toArray(), QJsonArray{"#why-so"});
 
-    const Result withoutManifest = check({"faq.txt"});
+    const Result withoutManifest = check({"--disable=spelling", "faq.txt"});
     QCOMPARE(withoutManifest.out, QByteArray("faq.txt:9:15: error: The published page has no anchor #why [links]\n"));
 }
 
 // What the next publish would do to old links, the manifest left as it was.
 void TestCheckCommand::publishChanges()
 {
-    write(path("faq.txt"), crlf({"T", S, "Why?", D, "Because.", S, "How?", D, "So.", S, "Where?", D, "Here."}));
+    write(path("faq.txt"), crlf({"T", S, "Why?", D, "Because.", S, "How?", D, "Run the installer and follow the steps it shows until it says that it is done.", S, "Where?", D, "Here."}));
     QCOMPARE(run(NOBREX_EXPORT, {"--anchors", "faq.anchors", "faq.txt", "-o", "faq.html"}).code, 0);
     QFile manifest(path("faq.anchors"));
     QVERIFY(manifest.open(QIODevice::ReadOnly));
     const QByteArray published = manifest.readAll();
     manifest.close();
 
-    write(path("faq.txt"), crlf({"T", S, "Why?", D, "Because.", S, "When?", D, "So."}));
-    const Result result = check({"--anchors", "faq.anchors", "faq.txt"});
+    write(path("faq.txt"), crlf({"T", S, "Why?", D, "Because.", S, "When?", D, "Run the installer and follow the steps it shows until it says that it is done."}));
+    const Result result = check({"--anchors", "faq.anchors", "--disable=spelling", "faq.txt"});
     QCOMPARE(result.out, QByteArray("faq.txt:1:1: warning: #where would lead to the contents: no question is \"Where?\" "
                                     "any more [publish]\n"
                                     "faq.txt:7:1: warning: Question 2 would keep #how by its answer alone: it was \"How?\" "
@@ -239,7 +240,7 @@ void TestCheckCommand::publishChanges()
     QCOMPARE(result.code, 0);
     QVERIFY(manifest.open(QIODevice::ReadOnly));
     QCOMPARE(manifest.readAll(), published);
-    QCOMPARE(check({"--anchors", "faq.anchors", "--disable", "publish", "faq.txt"}).out, QByteArray());
+    QCOMPARE(check({"--anchors", "faq.anchors", "--disable", "publish", "--disable=spelling", "faq.txt"}).out, QByteArray());
 }
 
 void TestCheckCommand::gitHubCommands()

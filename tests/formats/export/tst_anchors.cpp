@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/shared/anchors.h"
 #include "formats/shared/manifest.h"
+#include "formats/shared/outline.h"
+
+#include "document/faqformat.h"
 
 #include <QTest>
+
+#include <deque>
 
 #include <chrono>
 #include <map>
@@ -27,6 +32,7 @@ private slots:
     void randomRounds();
     void manyOfOneBase();
     void manifestRoundTrip();
+    void manifestBeforeSections();
     void manifestFaults_data();
     void manifestFaults();
 };
@@ -34,16 +40,26 @@ private slots:
 namespace {
 
 using Strings = std::vector<std::string>;
-// A version of a FAQ: question and answer of each block.
+// A version of a FAQ: question and answer of each block; a section is {"# Name", ""}.
 using Version = std::vector<std::pair<std::string, std::string>>;
 using Versions = std::vector<Version>;
 
+// The blocks read as the exporter reads them, from a FAQ file's text.
 std::vector<AnchorQuestion> questionsOf(const Version &version)
 {
-    std::vector<AnchorQuestion> questions;
-    for (const auto &[question, answer] : version)
-        questions.push_back({questionWords(question), answerHash(answer), !answer.empty(), questionTitle(question),
-                             textPrint(answer)});
+    std::string text = "FAQ\r\n";
+    for (const auto &[question, answer] : version) {
+        text += std::string(BlockSeparator) + "\r\n" + question + "\r\n---\r\n";
+        for (const char c : answer)
+            text += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        if (!answer.empty())
+            text += "\r\n";
+    }
+    std::vector<AnchorQuestion> questions = FaqOutline(std::move(text)).anchorQuestions();
+    // The questions view their answers in the text, which goes with the outline: keep copies.
+    static std::deque<std::string> answers;
+    for (AnchorQuestion &q : questions)
+        q.answer = answers.emplace_back(q.answer);
     return questions;
 }
 
@@ -62,6 +78,18 @@ Anchors publish(const Versions &versions)
 } // namespace
 
 Q_DECLARE_METATYPE(Strings)
+
+// The lists a failed comparison shows.
+namespace QTest {
+template <>
+char *toString(const Strings &list)
+{
+    std::string text;
+    for (const std::string &s : list)
+        text += (text.empty() ? "\"" : ", \"") + s + '"';
+    return qstrdup(text.c_str());
+}
+} // namespace QTest
 Q_DECLARE_METATYPE(Versions)
 
 void TestAnchors::anchorFromQuestion_data()
@@ -123,15 +151,17 @@ void TestAnchors::throughVersions_data()
     QTest::addColumn<Strings>("aliases");
     QTest::addColumn<Strings>("removed");
 
-    const Version v1{{"1. How do I install it?", "With apt."}, {"2. Is it free?", "Yes."}};
+    // An answer long enough to tell its question apart; "Yes." is not.
+    const std::string apt = "Install it with apt from the Debian archive, or build it from its sources with CMake.";
+    const Version v1{{"1. How do I install it?", apt}, {"2. Is it free?", "Yes."}};
     QTest::newRow("unchanged") << Versions{v1, v1} << Strings{"how-do-i-install-it", "is-it-free"}
                                << Strings{"", ""} << Strings{};
     QTest::newRow("reworded, same answer")
-        << Versions{v1, {{"1. How can one install the program?", "With apt."}, v1[1]}}
+        << Versions{v1, {{"1. How can one install the program?", apt}, v1[1]}}
         << Strings{"how-can-one-install-the-program", "is-it-free"} << Strings{"how-do-i-install-it", ""}
         << Strings{};
     QTest::newRow("renumbered and reordered")
-        << Versions{v1, {{"1. Is it free?", "Yes."}, {"2. How do I install it?", "With apt."}}}
+        << Versions{v1, {{"1. Is it free?", "Yes."}, {"2. How do I install it?", apt}}}
         << Strings{"is-it-free", "how-do-i-install-it"} << Strings{"", ""} << Strings{};
     QTest::newRow("same question, new answer")
         << Versions{v1, {{"How do I install it?", "With the package."}, v1[1]}}
@@ -141,13 +171,16 @@ void TestAnchors::throughVersions_data()
         << Strings{"how-do-i-install-it-on-debian", "is-it-free"} << Strings{"", ""}
         << Strings{"how-do-i-install-it"};
     QTest::newRow("nearly the same question, same answer")
-        << Versions{v1, {{"How do I install it on Debian?", "With apt."}, v1[1]}}
+        << Versions{v1, {{"How do I install it on Debian?", apt}, v1[1]}}
         << Strings{"how-do-i-install-it-on-debian", "is-it-free"} << Strings{"how-do-i-install-it", ""}
         << Strings{};
     QTest::newRow("reworded twice keeps both")
-        << Versions{v1, {{"How can I install it?", "With apt."}}, {{"Installing it", "With apt."}}}
+        << Versions{v1, {{"How can I install it?", apt}}, {{"Installing it", apt}}}
         << Strings{"installing-it"} << Strings{"how-can-i-install-it how-do-i-install-it"}
         << Strings{"is-it-free"};
+    QTest::newRow("reworded and answered anew is new")
+        << Versions{v1, {{"How do I set it up?", "Download the installer and run it."}, v1[1]}}
+        << Strings{"how-do-i-set-it-up", "is-it-free"} << Strings{"", ""} << Strings{"how-do-i-install-it"};
     QTest::newRow("removed leads to the contents")
         << Versions{v1, {v1[1]}} << Strings{"is-it-free"} << Strings{""} << Strings{"how-do-i-install-it"};
     QTest::newRow("removed and added again")
@@ -160,22 +193,32 @@ void TestAnchors::throughVersions_data()
     QTest::newRow("removed in the same run as a question with nearly its words is added")
         << Versions{v1, {v1[1], {"How do I uninstall it?", "With apt remove."}}}
         << Strings{"is-it-free", "how-do-i-uninstall-it"} << Strings{"", ""} << Strings{"how-do-i-install-it"};
+    QTest::newRow("removed in the same run as a question with the same short answer is added")
+        << Versions{v1, {v1[0], {"Does it run on a Raspberry Pi?", "Yes."}}}
+        << Strings{"how-do-i-install-it", "does-it-run-on-a-raspberry-pi"} << Strings{"", ""}
+        << Strings{"is-it-free"};
     QTest::newRow("two share an answer, one removed, the other reworded")
-        << Versions{{{"How do I install it?", "With apt."}, {"How do I get it?", "With apt."}},
-                    {{"How can I get it?", "With apt."}}}
+        << Versions{{{"How do I install it?", apt}, {"How do I get it?", apt}}, {{"How can I get it?", apt}}}
         << Strings{"how-can-i-get-it"} << Strings{""} << Strings{"how-do-i-install-it", "how-do-i-get-it"};
     QTest::newRow("a copy above its original")
-        << Versions{{v1[0]}, {v1[0], v1[0]}} << Strings{"how-do-i-install-it-2", "how-do-i-install-it-3"}
-        << Strings{"", ""} << Strings{"how-do-i-install-it"};
+        << Versions{{v1[0]}, {v1[0], v1[0]}} << Strings{"how-do-i-install-it", "how-do-i-install-it-2"}
+        << Strings{"", ""} << Strings{};
     QTest::newRow("a copy above its original, then edited")
         << Versions{{v1[0]}, {v1[0], v1[0]}, {{"How do I remove it?", "With apt remove."}, v1[0]}}
-        << Strings{"how-do-i-remove-it", "how-do-i-install-it-4"} << Strings{"", ""}
-        << Strings{"how-do-i-install-it-2", "how-do-i-install-it-3", "how-do-i-install-it"};
+        << Strings{"how-do-i-remove-it", "how-do-i-install-it"} << Strings{"", "how-do-i-install-it-2"}
+        << Strings{};
+    QTest::newRow("one of two copies answered anew")
+        << Versions{{v1[0], v1[0], v1[1]}, {v1[0], {"How do I install it?", "With the package."}, v1[1]}}
+        << Strings{"how-do-i-install-it", "how-do-i-install-it-2", "is-it-free"} << Strings{"", "", ""}
+        << Strings{};
+    QTest::newRow("one of two copies removed")
+        << Versions{{v1[0], v1[1], v1[0]}, {v1[0], v1[1]}} << Strings{"how-do-i-install-it", "is-it-free"}
+        << Strings{"how-do-i-install-it-2", ""} << Strings{};
     QTest::newRow("one answer, two questions, neither like the old one")
         << Versions{{{"Alpha beta gamma?", "Same."}}, {{"Delta epsilon?", "Same."}, {"Zeta eta?", "Same."}}}
         << Strings{"delta-epsilon", "zeta-eta"} << Strings{"", ""} << Strings{"alpha-beta-gamma"};
     QTest::newRow("new question does not take an alias")
-        << Versions{{{"Install?", "x"}}, {{"Setup?", "x"}}, {{"Setup?", "x"}, {"Install?", "y"}}}
+        << Versions{{{"Install?", apt}}, {{"Setup?", apt}}, {{"Setup?", apt}, {"Install?", "y"}}}
         << Strings{"setup", "install-2"} << Strings{"install", ""} << Strings{};
     QTest::newRow("a question sharing few words is new")
         << Versions{{{"How do I install it?", "x"}}, {{"How do I print a page on paper?", "y"}}}
@@ -185,6 +228,44 @@ void TestAnchors::throughVersions_data()
         << Strings{"how-do-i-install-it", "does-it-run-on-phones"} << Strings{"", ""} << Strings{"is-it-free"};
     QTest::newRow("empty answers match nothing")
         << Versions{{{"Alpha?", ""}}, {{"Beta?", ""}}} << Strings{"beta"} << Strings{""} << Strings{"alpha"};
+    QTest::newRow("a word replaced in question and answer alike")
+        << Versions{{{"How do I update npm?", "Run npm update, then commit the lock file npm writes."}},
+                    {{"How do I update pnpm?", "Run pnpm update, then commit the lock file pnpm writes."}}}
+        << Strings{"how-do-i-update-pnpm"} << Strings{"how-do-i-update-npm"} << Strings{};
+    QTest::newRow("a word replaced in the question, another in the answer, is new")
+        << Versions{{{"How do I update npm?", "Run npm update, then commit the lock file npm writes."}},
+                    {{"How do I update pnpm?", "Run yarn update, then commit the lock file yarn writes."}}}
+        << Strings{"how-do-i-update-pnpm"} << Strings{""} << Strings{"how-do-i-update-npm"};
+
+    // Chapters that repeat their questions' titles.
+    const Version windows{{"# Windows", ""}, {"Debugging?", "Use WinDbg."}};
+    const Version linux{{"# Linux", ""}, {"Debugging?", "Use gdb."}};
+    const Version macos{{"# macOS", ""}, {"Debugging?", "Use lldb."}};
+    const Version haiku{{"# Haiku", ""}, {"Debugging?", "Use the debugger in the Terminal."}};
+    const auto chapters = [](std::initializer_list<Version> list) {
+        Version all;
+        for (const Version &chapter : list)
+            all.insert(all.end(), chapter.begin(), chapter.end());
+        return all;
+    };
+    QTest::newRow("one chapter retired, another added")
+        << Versions{chapters({windows, linux, macos}), chapters({windows, macos, haiku})}
+        << Strings{"windows", "debugging", "macos", "debugging-3", "haiku", "debugging-4"}
+        << Strings{"", "", "", "", "", ""} << Strings{"linux", "debugging-2"};
+    QTest::newRow("a question moved to another chapter")
+        << Versions{chapters({windows, {v1[1]}, linux}), chapters({windows, linux, {v1[1]}})}
+        << Strings{"windows", "debugging", "linux", "debugging-2", "is-it-free"} << Strings{"", "", "", "", ""}
+        << Strings{};
+    QTest::newRow("a renamed chapter")
+        << Versions{chapters({windows, {v1[1]}, linux}),
+                    chapters({{{"# Microsoft Windows", ""}, windows[1], v1[1]}, linux})}
+        << Strings{"microsoft-windows", "debugging", "is-it-free", "linux", "debugging-2"}
+        << Strings{"windows", "", "", "", ""} << Strings{};
+    QTest::newRow("a renamed chapter, a question in it answered anew")
+        << Versions{chapters({windows, {v1[1]}, linux}),
+                    chapters({{{"# Microsoft Windows", ""}, {"Debugging?", "Use Visual Studio."}, v1[1]}, linux})}
+        << Strings{"microsoft-windows", "debugging", "is-it-free", "linux", "debugging-2"}
+        << Strings{"windows", "", "", "", ""} << Strings{};
 }
 
 void TestAnchors::throughVersions()
@@ -220,39 +301,61 @@ void TestAnchors::throughVersions()
 
 namespace {
 
-// A question of the random rounds, with who it is: its identity outlives every edit.
+// A block of the random rounds, question or section heading, with who it is: its identity
+// outlives every edit.
 struct Item
 {
     int id = 0;
     std::vector<std::string> words;
     std::string answer;
+    bool section = false;
 };
+
+// The shapes of FAQ the rounds edit: questions alone; chapters per system that repeat their
+// questions' titles; sections of questions of their own.
+enum class Shape { Plain, Chapters, Sections };
 
 class Rounds
 {
 public:
-    explicit Rounds(unsigned seed) : m_random(seed)
+    explicit Rounds(unsigned seed) : m_random(seed), m_shape(Shape(seed % 3))
     {
-        for (int i = 0; i < 12; ++i)
+        if (m_shape == Shape::Plain) {
+            for (int i = 0; i < 12; ++i)
+                m_items.push_back(fresh());
+            return;
+        }
+        for (int i = 0; i < 2 && m_shape == Shape::Sections; ++i)
             m_items.push_back(fresh());
+        for (int i = 0; i < (m_shape == Shape::Chapters ? 4 : 3); ++i)
+            addChapter();
     }
 
     // One to three edits of the kinds a FAQ sees.
     void edit()
     {
         for (int n = pick(3) + 1; n > 0; --n) {
-            const int kind = pick(8);
-            if (m_items.empty() || (kind == 4 && m_items.size() < 3)) {
-                m_items.push_back(fresh());
+            const int kind = pick(12);
+            const std::vector<std::size_t> questions = questionPlaces();
+            if (questions.size() < 3 && (kind == 3 || kind == 4)) {
+                insert(fresh());
                 continue;
             }
-            Item &item = m_items[pick(m_items.size())];
+            if (kind >= 8) {
+                editSections(kind);
+                continue;
+            }
+            if (questions.empty()) {
+                insert(fresh());
+                continue;
+            }
+            Item &item = m_items[questions[pick(questions.size())]];
             switch (kind) {
             case 0: reword(item); break;
             case 1: item.words = fresh().words; break;
-            case 2: item.answer = "Answer " + std::to_string(m_next++) + '.'; break;
-            case 3: std::swap(item, m_items[pick(m_items.size())]); break;
-            case 4: removeAt(pick(m_items.size())); break;
+            case 2: item.answer = answerFor(item.words); break;
+            case 3: moveElsewhere(item); break;
+            case 4: removeAt(std::size_t(&item - m_items.data())); break;
             case 5: readd(); break;
             case 6: insert(Item{m_next++, item.words, item.answer}); break;
             default: insert(fresh()); break;
@@ -265,10 +368,10 @@ public:
     {
         Version version;
         for (std::size_t k = 0; k < m_items.size(); ++k) {
-            std::string text = m_numbered ? std::to_string(k + 1) + ". " : "";
+            std::string text = m_items[k].section ? "# " : m_numbered ? std::to_string(k + 1) + ". " : "";
             for (const std::string &w : m_items[k].words)
                 text += w + ' ';
-            version.emplace_back(text + "?", m_items[k].answer);
+            version.emplace_back(m_items[k].section ? text : text + "?", m_items[k].answer);
         }
         return questionsOf(version);
     }
@@ -283,9 +386,25 @@ public:
 private:
     std::size_t pick(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(m_random); }
     // Few words, so that questions share most of theirs.
-    std::string word() { return "w" + std::to_string(pick(12)); }
-    // Words and answers no question had before: a question given the words or the answer of
-    // one removed in the same run cannot be told from that one reworded.
+    std::string word()
+    {
+        static const char *const Words[] = {"alpha", "bravo", "charlie", "delta", "echo", "foxtrot",
+                                            "golf",  "hotel", "india",   "juliet", "kilo", "lima"};
+        return Words[pick(12)];
+    }
+    // An answer long enough to tell its question apart, naming it; for a few of the first
+    // questions, the short one many share.
+    std::string answerFor(const std::vector<std::string> &words)
+    {
+        if (m_next < 14 && pick(4) == 0)
+            return "Yes.";
+        std::string answer = "To";
+        for (const std::string &w : words)
+            answer += ' ' + w;
+        return answer + ": answer " + std::to_string(m_next++) + " tells every step of it in words of its own.";
+    }
+    // Words no question had before: a question given the words of one removed in the same run
+    // cannot be told from that one reworded.
     Item fresh()
     {
         Item item{m_next++, {"how", "do", "i"}, {}};
@@ -294,14 +413,70 @@ private:
             for (std::size_t n = 2 + pick(3); n > 0; --n)
                 item.words.push_back(word());
         } while (!m_worded.insert(item.words).second);
-        // A few of the first answers are the same short one.
-        item.answer = pick(4) == 0 && m_next < 14 ? "Yes." : "Answer " + std::to_string(m_next) + '.';
+        item.answer = answerFor(item.words);
         return item;
+    }
+    // A heading, then its questions: in chapters, the titles every chapter has.
+    void addChapter()
+    {
+        m_items.push_back(Item{m_next++, {"chapter", std::to_string(m_next)}, {}, true});
+        if (m_shape == Shape::Chapters) {
+            for (const std::vector<std::string> &words : {std::vector<std::string>{"debugging"},
+                                                          std::vector<std::string>{"where", "are", "the", "logs"}})
+                m_items.push_back(Item{m_next++, words, answerFor(words)});
+        }
+        for (int i = 0; i < 3; ++i)
+            m_items.push_back(fresh());
+    }
+    void editSections(int kind)
+    {
+        std::vector<std::size_t> headings;
+        for (std::size_t k = 0; k < m_items.size(); ++k) {
+            if (m_items[k].section)
+                headings.push_back(k);
+        }
+        if (kind == 8 && !headings.empty()) {
+            m_items[headings[pick(headings.size())]].words.back() = std::to_string(m_next++);
+        } else if (kind == 9 && headings.size() > 1) {
+            // A chapter retired, another added.
+            const std::size_t first = headings[pick(headings.size())];
+            std::size_t end = first + 1;
+            while (end < m_items.size() && !m_items[end].section)
+                ++end;
+            for (std::size_t k = end; k-- > first;)
+                removeAt(k);
+            addChapter();
+        } else if (kind == 10) {
+            replaceWord();
+        } else {
+            Item item = fresh();
+            item.answer = "Yes.";
+            insert(std::move(item));
+        }
+    }
+    // One word replaced by a new one in a question and its answer, as Replace all does.
+    void replaceWord()
+    {
+        const std::vector<std::size_t> questions = questionPlaces();
+        if (questions.empty())
+            return;
+        Item &item = m_items[questions[pick(questions.size())]];
+        if (item.words.size() < 4)
+            return;
+        const std::string from = item.words[3 + pick(item.words.size() - 3)];
+        const std::string to = "x" + std::to_string(m_next++);
+        std::vector<std::string> words = item.words;
+        std::replace(words.begin(), words.end(), from, to);
+        if (!m_worded.insert(words).second)
+            return;
+        item.words = words;
+        for (std::size_t at = item.answer.find(from); at != std::string::npos; at = item.answer.find(from, at))
+            item.answer.replace(at, from.size(), to);
     }
     void reword(Item &item)
     {
         std::vector<std::string> words = item.words;
-        for (int tries = 0; tries < 20; ++tries) {
+        for (int tries = 0; tries < 20 && words.size() > 3; ++tries) {
             words[3 + pick(words.size() - 3)] = word();
             if (m_worded.insert(words).second) {
                 item.words = words;
@@ -309,7 +484,30 @@ private:
             }
         }
     }
-    void insert(Item item) { m_items.insert(m_items.begin() + std::ptrdiff_t(pick(m_items.size() + 1)), std::move(item)); }
+    std::vector<std::size_t> questionPlaces() const
+    {
+        std::vector<std::size_t> places;
+        for (std::size_t k = 0; k < m_items.size(); ++k) {
+            if (!m_items[k].section)
+                places.push_back(k);
+        }
+        return places;
+    }
+    // Anywhere, into another section too.
+    void moveElsewhere(Item &item)
+    {
+        const std::size_t k = std::size_t(&item - m_items.data());
+        Item moved = std::move(item);
+        m_items.erase(m_items.begin() + std::ptrdiff_t(k));
+        insert(std::move(moved));
+    }
+    // Anywhere but above every heading in a FAQ that starts with one.
+    void insert(Item item)
+    {
+        const std::size_t first = !m_items.empty() && m_items.front().section ? 1 : 0;
+        const std::size_t at = first + pick(m_items.size() + 1 - first);
+        m_items.insert(m_items.begin() + std::ptrdiff_t(at), std::move(item));
+    }
     void removeAt(std::size_t k)
     {
         m_removed.push_back(m_items[k]);
@@ -317,14 +515,20 @@ private:
     }
     void readd()
     {
-        if (m_removed.empty())
+        std::vector<std::size_t> questions;
+        for (std::size_t k = 0; k < m_removed.size(); ++k) {
+            if (!m_removed[k].section)
+                questions.push_back(k);
+        }
+        if (questions.empty())
             return;
-        const std::size_t k = pick(m_removed.size());
+        const std::size_t k = questions[pick(questions.size())];
         insert(m_removed[k]);
         m_removed.erase(m_removed.begin() + std::ptrdiff_t(k));
     }
 
     std::mt19937 m_random;
+    Shape m_shape;
     std::vector<Item> m_items;
     std::vector<Item> m_removed;
     std::set<std::vector<std::string>> m_worded;
@@ -336,54 +540,68 @@ private:
 
 // Every anchor ever published, followed through rounds of edits: it leads to the question it
 // led to before, or to the contents, never to another question. Copies of a question cannot be
-// told apart, so an anchor may pass to a copy that reads as its question did.
+// told apart, so an anchor may pass to a question that reads as its question did when the anchor
+// last led to it, or that was a copy of it at the last publish. Of the anchors whose question is
+// still on the page, few lead to the contents.
 void TestAnchors::randomRounds()
 {
     using Text = std::pair<std::vector<std::string>, std::string>;
-    int links = 0;
-    int kept = 0;
+    // The question an anchor leads to and how it read when it last did.
+    struct Bound
+    {
+        int id = 0;
+        Text text;
+    };
+    int onPage = 0;
+    int lost = 0;
     for (unsigned seed = 1; seed <= 20; ++seed) {
         Rounds rounds(seed);
         Anchors anchors;
-        std::map<std::string, int> questionOf;
+        std::map<std::string, Bound> questionOf;
         std::map<int, Text> before;
         for (int round = 0; round < 50; ++round) {
             if (round > 0)
                 rounds.edit();
             anchors = assignAnchors(rounds.questions(), parseManifest(formatManifest(anchors.manifest)),
                                     {"contents"}, "2026-01-01");
-            std::map<std::string, int> leadsTo;
-            for (const std::string &id : anchors.removed)
-                leadsTo[id] = 0;
-            for (std::size_t q = 0; q < rounds.items().size(); ++q) {
-                const int id = rounds.items()[q].id;
-                leadsTo[anchors.primary[q]] = id;
-                for (const std::string &alias : anchors.aliases[q])
-                    leadsTo[alias] = id;
-                questionOf.try_emplace(anchors.primary[q], id);
-            }
             std::map<int, Text> now;
             for (const Item &item : rounds.everyItem())
                 now[item.id] = {item.words, item.answer};
-            for (auto &[anchor, id] : questionOf) {
+            std::map<std::string, int> leadsTo;
+            for (const std::string &id : anchors.removed)
+                leadsTo[id] = 0;
+            std::set<int> shown;
+            for (std::size_t q = 0; q < rounds.items().size(); ++q) {
+                const int id = rounds.items()[q].id;
+                shown.insert(id);
+                leadsTo[anchors.primary[q]] = id;
+                for (const std::string &alias : anchors.aliases[q])
+                    leadsTo[alias] = id;
+                questionOf.try_emplace(anchors.primary[q], Bound{id, now[id]});
+            }
+            for (auto &[anchor, bound] : questionOf) {
                 const auto it = leadsTo.find(anchor);
                 const std::string where = "seed " + std::to_string(seed) + ", round " + std::to_string(round) + ": #"
                     + anchor;
                 QVERIFY2(it != leadsTo.end(), (where + " is gone").c_str());
-                ++links;
-                if (it->second == 0 || it->second == id) {
-                    kept += it->second == id;
+                const int landing = it->second;
+                if (landing == 0) {
+                    onPage += shown.contains(bound.id);
+                    lost += shown.contains(bound.id);
                     continue;
                 }
-                QVERIFY2(before.contains(id) && now[it->second] == before[id],
+                const bool copies = before.contains(landing) && before[landing] == before[bound.id];
+                QVERIFY2(landing == bound.id || now[landing] == bound.text || copies,
                          (where + " leads to another question").c_str());
-                id = it->second;
-                ++kept;
+                ++onPage;
+                bound = Bound{landing, now[landing]};
             }
             before = std::move(now);
         }
     }
-    qInfo("%d of %d links led to their question, the others to the contents", kept, links);
+    qInfo("%d of %d links to questions still on the page led to the contents (%.1f %%)", lost, onPage,
+          100.0 * lost / onPage);
+    QVERIFY(lost * 100 <= 7 * onPage);
 }
 
 // Anchors of one base cost no more than distinct ones: many questions reading "Q1", "Q2", ...
@@ -418,8 +636,10 @@ void TestAnchors::manyOfOneBase()
 
 void TestAnchors::manifestRoundTrip()
 {
-    const Anchors anchors = publish({{{"Install?", "x"}, {"Free?", "y"}, {"", ""}}, {{"Setup?", "x"}, {"", ""}}});
-    QCOMPARE(anchors.manifest.size(), std::size_t(3));
+    const Anchors anchors = publish({{{"# Setup", ""}, {"Install?", "x"}, {"Free?", "y"}, {"", ""}},
+                                     {{"# Setup", ""}, {"Install?", "z"}, {"", ""}}});
+    QCOMPARE(anchors.manifest.size(), std::size_t(4));
+    QCOMPARE(anchors.manifest[1].section, "setup");
     QVERIFY(anchors.manifest.back().removed);
     const std::string text = formatManifest(anchors.manifest);
     QCOMPARE(parseManifest(text), anchors.manifest);
@@ -429,6 +649,22 @@ void TestAnchors::manifestRoundTrip()
     for (const char c : text)
         edited += c == '\n' ? std::string("\r\n\r\n") : std::string(1, c);
     QCOMPARE(parseManifest(edited), anchors.manifest);
+}
+
+// A manifest written before sections were recorded: its headings are questions there, and
+// every record matches as it did, in whatever section; the next one records the sections.
+void TestAnchors::manifestBeforeSections()
+{
+    const std::string hash(16, '0');
+    const std::string older = "question\t" + hash + "\t-\t2026-01-01\t2026-01-01\t-\twindows\tWindows\twindows\n"
+        + "question\t" + hash + "\t-\t2026-01-01\t2026-01-01\t-\tis it free\tIs it free?\tis-it-free\n";
+    const Anchors anchors =
+        assignAnchors(questionsOf({{"# Windows", ""}, {"Is it free?", "Yes."}}), parseManifest(older), {}, "2026-01-02");
+    QCOMPARE(anchors.primary, (Strings{"windows", "is-it-free"}));
+    QVERIFY(anchors.removed.empty());
+    const std::vector<AnchorRecord> next = parseManifest(formatManifest(anchors.manifest));
+    QVERIFY(next[0].isSection);
+    QCOMPARE(next[1].section, "windows");
 }
 
 void TestAnchors::manifestFaults_data()
@@ -453,6 +689,11 @@ void TestAnchors::manifestFaults_data()
                                     << "line 1 is not an anchor record";
     QTest::newRow("text not UTF-8") << QByteArray("question\t0000000000000000\t-\t-\t-\t-\tw\t\xe9\ta\n")
                                     << "line 1 is not an anchor record";
+    QTest::newRow("section before its manifest knew sections")
+        << QByteArray("section\t0000000000000000\t-\t-\t-\t-\tw\tW\ta\n") << "line 1 is not an anchor record";
+    QTest::newRow("record without its section")
+        << QByteArray("version\t2\nquestion\t0000000000000000\t-\t-\t-\t-\tw\tW\ta\n")
+        << "line 2 is not an anchor record";
     QTest::newRow("anchor not UTF-8") << QByteArray("question\t\xe9t\xe9\t0000000000000000\ta\n") << "line 1 is not an anchor record";
 }
 

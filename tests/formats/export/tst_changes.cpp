@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/export/changes.h"
 #include "formats/shared/manifest.h"
+#include "formats/shared/outline.h"
+
+#include "document/faqformat.h"
 
 #include <QTest>
+
+#include <deque>
 
 #include <string>
 #include <utility>
@@ -24,7 +29,8 @@ private slots:
 namespace {
 
 using Strings = std::vector<std::string>;
-// A version of a FAQ, question and answer of each block, and the day it is published.
+// A version of a FAQ, question and answer of each block (a section is {"# Name", ""}), and the
+// day it is published.
 struct Version
 {
     std::vector<std::pair<std::string, std::string>> blocks;
@@ -32,14 +38,22 @@ struct Version
 };
 using Versions = std::vector<Version>;
 
+// The blocks read as the exporter reads them, from a FAQ file's text.
 std::vector<AnchorQuestion> questionsOf(const Version &version)
 {
-    std::vector<AnchorQuestion> questions;
+    std::string text = "FAQ\r\n";
     for (const auto &[question, answer] : version.blocks) {
-        AnchorQuestion q{questionWords(question), answerHash(answer), !answer.empty(), questionTitle(question),
-                         textPrint(answer)};
-        questions.push_back(std::move(q));
+        text += std::string(BlockSeparator) + "\r\n" + question + "\r\n---\r\n";
+        for (const char c : answer)
+            text += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        if (!answer.empty())
+            text += "\r\n";
     }
+    std::vector<AnchorQuestion> questions = FaqOutline(std::move(text)).anchorQuestions();
+    // The questions view their answers in the text, which goes with the outline: keep copies.
+    static std::deque<std::string> answers;
+    for (AnchorQuestion &q : questions)
+        q.answer = answers.emplace_back(q.answer);
     return questions;
 }
 
@@ -65,6 +79,18 @@ Strings described(const std::vector<QuestionChange> &changes)
 } // namespace
 
 Q_DECLARE_METATYPE(Strings)
+
+// The lists a failed comparison shows.
+namespace QTest {
+template <>
+char *toString(const Strings &list)
+{
+    std::string text;
+    for (const std::string &s : list)
+        text += (text.empty() ? "\"" : ", \"") + s + '"';
+    return qstrdup(text.c_str());
+}
+} // namespace QTest
 Q_DECLARE_METATYPE(Versions)
 
 void TestChanges::throughVersions_data()
@@ -74,7 +100,8 @@ void TestChanges::throughVersions_data()
     // Each question's last change, in document order.
     QTest::addColumn<Strings>("changed");
 
-    const std::pair<std::string, std::string> install{"1. How do I install it?", "With apt."};
+    const std::pair<std::string, std::string> install{
+        "1. How do I install it?", "Install it with apt from the Debian archive, or build it from its sources with CMake."};
     const std::pair<std::string, std::string> free{"2. Is it free?", "Yes."};
     const Version v1{{install, free}, "2026-01-01"};
     const auto on = [](const std::string &day, std::vector<std::pair<std::string, std::string>> blocks) {
@@ -85,11 +112,11 @@ void TestChanges::throughVersions_data()
     QTest::newRow("added") << Versions{v1, on("2026-01-02", {install, free, {"3. Phones?", "No."}})}
                            << Strings{"added: Phones? @2026-01-02"}
                            << Strings{"2026-01-01", "2026-01-01", "2026-01-02"};
-    QTest::newRow("reworded") << Versions{v1, on("2026-01-02", {{"1. How can one install the program?", "With apt."}, free})}
+    QTest::newRow("reworded") << Versions{v1, on("2026-01-02", {{"1. How can one install the program?", install.second}, free})}
                               << Strings{"reworded: How can one install the program? @2026-01-02"}
                               << Strings{"2026-01-02", "2026-01-01"};
     QTest::newRow("reworded in its punctuation")
-        << Versions{v1, on("2026-01-02", {{"1. How do I install it!", "With apt."}, free})}
+        << Versions{v1, on("2026-01-02", {{"1. How do I install it!", install.second}, free})}
         << Strings{"reworded: How do I install it! @2026-01-02"} << Strings{"2026-01-02", "2026-01-01"};
     QTest::newRow("answer changed") << Versions{v1, on("2026-01-02", {install, {"2. Is it free?", "Yes, and open."}})}
                                     << Strings{"answer: Is it free? @2026-01-02"} << Strings{"2026-01-01", "2026-01-02"};
@@ -99,10 +126,10 @@ void TestChanges::throughVersions_data()
     QTest::newRow("removed") << Versions{v1, on("2026-01-02", {install})} << Strings{"removed: Is it free? @2026-01-02"}
                              << Strings{"2026-01-01"};
     QTest::newRow("moved and renumbered is no change")
-        << Versions{v1, on("2026-01-02", {{"1. Is it free?", "Yes."}, {"2. How do I install it?", "With apt."}})}
+        << Versions{v1, on("2026-01-02", {{"1. Is it free?", "Yes."}, {"2. How do I install it?", install.second}})}
         << Strings{} << Strings{"2026-01-01", "2026-01-01"};
     QTest::newRow("white space is no change")
-        << Versions{v1, on("2026-01-02", {{"1.  How do I\tinstall it? ", "With\napt."}, free})} << Strings{}
+        << Versions{v1, on("2026-01-02", {{"1.  How do I\tinstall it? ", "Install  it with apt from the Debian archive,\nor build it from its sources with CMake."}, free})} << Strings{}
         << Strings{"2026-01-01", "2026-01-01"};
     QTest::newRow("published again, the list stays")
         << Versions{v1, on("2026-01-02", {install}), on("2026-01-05", {install})}
@@ -121,6 +148,22 @@ void TestChanges::throughVersions_data()
     QTest::newRow("removed and back")
         << Versions{v1, on("2026-01-02", {install}), on("2026-01-03", {install, free})}
         << Strings{"added: Is it free? @2026-01-03"} << Strings{"2026-01-01", "2026-01-03"};
+    QTest::newRow("removed as a question with the same short answer is added")
+        << Versions{v1, on("2026-01-02", {install, {"Does it run on a Raspberry Pi?", "Yes."}})}
+        << Strings{"added: Does it run on a Raspberry Pi? @2026-01-02", "removed: Is it free? @2026-01-02"}
+        << Strings{"2026-01-01", "2026-01-02"};
+    QTest::newRow("one of two copies removed is no change")
+        << Versions{{{install, install, free}, "2026-01-01"}, on("2026-01-02", {install, free})} << Strings{}
+        << Strings{"2026-01-01", "2026-01-01"};
+    QTest::newRow("one of two copies answered anew")
+        << Versions{{{install, install}, "2026-01-01"}, on("2026-01-02", {install, {install.first, "With dnf."}})}
+        << Strings{"answer: How do I install it? @2026-01-02"} << Strings{"2026-01-01", "2026-01-02"};
+    const std::pair<std::string, std::string> windows{"# Windows", ""};
+    QTest::newRow("a section added, renamed and removed is no change")
+        << Versions{{{windows, install, free}, "2026-01-01"},
+                    on("2026-01-02", {{"# Microsoft Windows", ""}, install, {"# Getting started", ""}, free}),
+                    on("2026-01-03", {{"# Microsoft Windows", ""}, install, free})}
+        << Strings{} << Strings{"2026-01-02", "2026-01-01", "2026-01-01"};
 }
 
 void TestChanges::throughVersions()

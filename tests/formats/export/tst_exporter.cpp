@@ -24,6 +24,7 @@ private slots:
     void outline();
     void sections_data();
     void sections();
+    void renamedSection();
     void encodings_data();
     void encodings();
     void answerPieces_data();
@@ -535,6 +536,22 @@ void TestExporter::sinkStops()
     int pieces = 0;
     exportFaq(outline, anchors, {}, [&](std::string_view) { return ++pieces < 2; });
     QCOMPARE(pieces, 2);
+}
+
+// A section renamed is no news, and its old anchor still leads to its heading, on the page and
+// in the Markdown.
+void TestExporter::renamedSection()
+{
+    const Text before{"T", S, "# Windows", S, "Is it free?", D, "Yes."};
+    const Text after{"T", S, "# Microsoft Windows", S, "Is it free?", D, "Yes."};
+    ExportOptions options;
+    const QByteArray page = QByteArray::fromStdString(exportedAfterEdit(before, after, options));
+    QVERIFY(page.contains("<h2 id=\"microsoft-windows\"><span id=\"windows\"></span>"));
+    QVERIFY(page.contains("No question has changed since the first publish."));
+    options.format = ExportFormat::Markdown;
+    const QByteArray markdown = QByteArray::fromStdString(exportedAfterEdit(before, after, options));
+    QVERIFY(markdown.contains("<a id=\"windows\"></a>"));
+    QVERIFY(markdown.contains("No question has changed since the first publish."));
 }
 
 void TestExporter::pageLanguages_data()
