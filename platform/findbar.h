@@ -89,7 +89,7 @@ private:
         qsizetype position = 0;
         // The start of position's line, and where the next slice begins.
         qsizetype origin = 0;
-        qsizetype at = 0;
+        SearchPlace place;
         // Past the end, on from the top.
         bool wrapped = false;
         Selecting selecting = Selecting::Nothing;
@@ -122,8 +122,11 @@ private:
     // The text's position shown at a display position of the text area, and back.
     qsizetype textPosition(int display) const;
     int displayPosition(qsizetype text, SoftCuts::Side side) const;
-    // The line of the haystack that holds position at, and where it starts.
-    QStringView haystackLine(qsizetype at, qsizetype &start);
+    // The prepared line that holds position at, and where it starts: the haystack's, or a short
+    // line's own characters prepared into kept.
+    QStringView preparedLine(qsizetype at, qsizetype &start, QString &kept);
+    // The last match starting at or before position.
+    std::optional<TextMatch> previousMatch(qsizetype position);
 
     Memo *m_memo;
     QWidget *m_replaceRow;
