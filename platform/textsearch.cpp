@@ -133,7 +133,10 @@ TextSearch::TextSearch(const QString &term, SearchOptions options)
         const QString pattern = m_options.wholeWords
             ? WordBefore + QStringLiteral("(?:") + term + QStringLiteral("\\E)") + WordAfter
             : term;
-        m_pattern = QRegularExpression(QStringLiteral("(*NOTEMPTY)") + pattern, flags);
+        // The engine gives up on a start that backtracks this often. Its own limit, a hundred
+        // times higher, let one such start in a line of megabytes hold the window for a second,
+        // and a search tries every start.
+        m_pattern = QRegularExpression(QStringLiteral("(*LIMIT_MATCH=100000)(*NOTEMPTY)") + pattern, flags);
         m_valid = m_pattern.isValid();
         if (!m_valid) {
             m_error = m_pattern.errorString();
