@@ -319,9 +319,11 @@ bool FindBar::search(int position, Direction direction)
     }
     tintField(!found);
     if (!found) {
-        m_counted = false;
+        // None anywhere: a count of none, which edits then follow.
+        m_counted = true;
+        m_matches.clear();
         m_sweep.reset();
-        countLabel->setText(tr("No match"));
+        showCount();
         return false;
     }
     select(*found);
@@ -485,27 +487,24 @@ void FindBar::showCount()
 
 void FindBar::textChanged(int position, int removed, int added)
 {
-    m_haystackStale = true;
     const std::size_t cuts = m_memo->showsPieces() ? m_memo->cuts().size() : 0;
     // How much the text grew, which a cut added or taken out of the display is not.
     const qsizetype grown = added - removed - (qsizetype(cuts) - qsizetype(m_cuts));
     m_cuts = cuts;
-    if (m_sweep) {
-        // Counted again from the top once the edits are over: the positions it has moved.
-        m_sweep = Sweep{};
-        m_sweepTimer->start(0);
-        return;
-    }
-    if (!m_counted || !isVisible())
-        return;
-    if (m_search.options().regularExpression && editsLongLine(*m_memo, position, added)) {
-        // Counted again in slices: a pattern's matches in the line are found from its start.
+    m_haystackStale = m_haystackStale || m_haystackPreparation != m_search.preparation()
+                      || !followEditIn(m_haystack, m_search, *m_memo, position, added, grown);
+    const bool shown = m_counted && isVisible();
+    if (m_sweep || (shown && m_search.options().regularExpression && editsLongLine(*m_memo, position, added))) {
+        // Counted again from the top once the edits are over: the positions it has moved, or
+        // a long line's matches of a pattern, which are found from the line's start.
         m_counted = false;
         m_sweep = Sweep{};
         m_sweepTimer->start(0);
         showCount();
         return;
     }
+    if (!shown)
+        return;
     std::optional<EditedLines> edited;
     searchWithin([&] { edited = editedLines(*m_memo, m_search, position, added); });
     if (!edited)

@@ -40,3 +40,27 @@ bool editsLongLine(const Memo &memo, int position, int added)
     const int end = last + 1 < memo.count() ? memo.lineStart(last + 1).blockNumber() : doc->blockCount();
     return end - memo.lineStart(first).blockNumber() > LongLinePieces;
 }
+
+bool followEditIn(QString &haystack, const TextSearch &search, const Memo &memo, int position, int added,
+                  qsizetype grown)
+{
+    const QTextDocument *doc = memo.document();
+    const QTextBlock first = doc->findBlock(position);
+    const QTextBlock last = doc->findBlock(position + added);
+    if (!first.isValid() || !last.isValid()
+        || memo.lineOfBlock(first.blockNumber()) != memo.lineOfBlock(last.blockNumber()))
+        return false;
+    const Memo::LineSpan span = memo.lineSpan(first, position - first.position(), position + added - first.position());
+    const qsizetype removed = span.text.size() - grown;
+    if (removed < 0 || span.textFrom + removed > haystack.size())
+        return false;
+    // Each character is prepared on its own but the halves of a surrogate pair, which an edit
+    // may part or join; a half alone was prepared into the replacement character.
+    const auto half = [](QChar c) { return c.isSurrogate() || c == QChar::ReplacementCharacter; };
+    if ((!span.text.isEmpty() && (half(span.text.front()) || half(span.text.back())))
+        || (span.textFrom > 0 && half(haystack[span.textFrom - 1]))
+        || (span.textFrom + removed < haystack.size() && half(haystack[span.textFrom + removed])))
+        return false;
+    haystack.replace(span.textFrom, removed, search.prepared(span.text));
+    return true;
+}

@@ -13,3 +13,10 @@ SearchPlace lineAround(const Memo &memo, qsizetype textSize, qsizetype at);
 // Whether an edit from the display position position, added characters long, touches a line
 // too long to search again at once for a pattern's matches, which are found from its start.
 bool editsLongLine(const Memo &memo, int position, int added);
+
+// Brings haystack, a text prepared by search before an edit of the text area, up to the text
+// after it, when the edit lay within a line: a line of megabytes is not copied again at every
+// Replace. position and added are the edit's, grown how much the text grew. False when the
+// haystack is to be prepared again.
+bool followEditIn(QString &haystack, const TextSearch &search, const Memo &memo, int position, int added,
+                  qsizetype grown);

@@ -289,11 +289,24 @@ void TestFindBar::countFollowsEdits()
             memo.undo();
             break;
         }
+        const QString text = search.prepared(memo.document()->toRawText());
         std::vector<TextMatch> all;
-        search.collect(search.prepared(memo.document()->toRawText()), all);
+        search.collect(text, all);
         if (shownCount(bar.countLabel) != int(all.size()))
             qWarning("seed %u, step %d", seed, step);
         QCOMPARE(shownCount(bar.countLabel), int(all.size()));
+        // F3 finds in the text as it is now what a search of the whole text finds.
+        const int from = int(rng.bounded(memo.document()->characterCount()));
+        cursor.setPosition(from);
+        memo.setTextCursor(cursor);
+        bar.findNext();
+        const std::optional<TextMatch> next = all.empty() ? std::nullopt
+            : search.next(text, from) ? search.next(text, from) : search.next(text, 0);
+        QCOMPARE(memo.textCursor().hasSelection(), next.has_value());
+        if (next) {
+            QCOMPARE(memo.textCursor().selectionStart(), next->at);
+            QCOMPARE(memo.textCursor().selectionEnd(), next->at + next->length);
+        }
     }
 }
 
