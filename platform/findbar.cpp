@@ -350,7 +350,9 @@ std::optional<TextMatch> FindBar::previousMatch(qsizetype position)
         if (const std::optional<TextMatch> match = m_search.matchAt(line, at - start))
             return TextMatch{at, match->length};
     }
-    return m_search.previous(haystack(), position);
+    if (position < 0)
+        return std::nullopt;
+    return m_search.previous(haystack(), lineAround(*m_memo, haystack().size(), position));
 }
 
 void FindBar::select(const TextMatch &match)

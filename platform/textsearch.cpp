@@ -438,3 +438,20 @@ std::optional<TextMatch> TextSearch::next(QStringView text, SearchPlace place) c
     }
     return std::nullopt;
 }
+
+std::optional<TextMatch> TextSearch::previous(QStringView text, SearchPlace place) const
+{
+    if (!m_options.regularExpression || place.lineEnd < place.lineStart || place.at < place.lineStart)
+        return previous(text, place.at);
+    std::optional<TextMatch> last;
+    if (m_valid && !m_term.isEmpty()) {
+        forEachInLine(text.sliced(place.lineStart, place.lineEnd - place.lineStart), 0, place.at - place.lineStart + 1,
+                      place.lineStart, [&](const TextMatch &match, const QRegularExpressionMatch *) {
+                          last = match;
+                          return true;
+                      });
+    }
+    if (last || place.lineStart == 0)
+        return last;
+    return previous(text, place.lineStart - 1);
+}

@@ -98,8 +98,10 @@ public:
     // match becomes, if it is that match. Neither reads the line past the match.
     std::optional<TextMatch> matchAt(QStringView line, qsizetype at) const;
     std::optional<QString> replacement(QStringView line, const TextMatch &match, const QString &with) const;
-    // The first match from place.at on in a prepared text, place's line known.
+    // The first match from place.at on, or the last that starts at or before it, in a prepared
+    // text, place's line known.
     std::optional<TextMatch> next(QStringView text, SearchPlace place) const;
+    std::optional<TextMatch> previous(QStringView text, SearchPlace place) const;
 
 private:
     // Calls found(match, captures) with each match starting in [from, to), in order; captures

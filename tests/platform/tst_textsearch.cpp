@@ -191,7 +191,8 @@ void TestTextSearch::slicesEndInsideALineAndGoOn_data()
 }
 
 // A count in slices that end between any two matches, a line's too, finds what one search of
-// the whole text finds; the first slice ends inside the first line.
+// the whole text finds; the first slice ends inside the first line. A search that knows its
+// line finds what one that looks for it does.
 void TestTextSearch::slicesEndInsideALineAndGoOn()
 {
     QFETCH(QString, term);
@@ -216,6 +217,14 @@ void TestTextSearch::slicesEndInsideALineAndGoOn()
     QCOMPARE(sliced, whole);
     QVERIFY(ends.size() > 1);
     QVERIFY(ends.first() < prepared.indexOf(search.lineBreak()));
+
+    // Backwards from a place whose line is known, as from a position alone.
+    for (qsizetype at = 0; at <= prepared.size(); at += 7) {
+        const qsizetype start = at > 0 ? prepared.lastIndexOf(search.lineBreak(), at - 1) + 1 : 0;
+        const qsizetype end = prepared.indexOf(search.lineBreak(), at);
+        QCOMPARE(search.previous(prepared, SearchPlace{at, start, end < 0 ? prepared.size() : end}),
+                 search.previous(prepared, at));
+    }
 }
 
 void TestTextSearch::oneReplacementIsTheLinesOwn_data()
