@@ -257,6 +257,25 @@ void typeTerm(FindBar *finder, Term term)
     pressKey(finder->findField, Qt::Key_unknown, typed.right(1));
 }
 
+void takeStep(FindBar *finder, FindStep step)
+{
+    switch (step) {
+    case FindStep::Next:
+        finder->findNext();
+        break;
+    case FindStep::Previous:
+        finder->findPrevious();
+        break;
+    case FindStep::Replace:
+        finder->replace();
+        break;
+    case FindStep::Slice:
+        QCoreApplication::processEvents();
+        return;
+    }
+    settle();
+}
+
 // One step of the find bar in the middle of the line, settled: F3, Shift+F3, Replace of the
 // match selected there, or one slice of the count (the events one pass of the event loop
 // takes while the count runs), timed by hand, the slowest of the ten as a counter. Next,
@@ -290,22 +309,7 @@ void BM_LongLineFind(benchmark::State &state)
             settle();
         }
         const auto start = std::chrono::steady_clock::now();
-        switch (S) {
-        case FindStep::Next:
-            finder->findNext();
-            break;
-        case FindStep::Previous:
-            finder->findPrevious();
-            break;
-        case FindStep::Replace:
-            finder->replace();
-            break;
-        case FindStep::Slice:
-            QCoreApplication::processEvents();
-            break;
-        }
-        if (S != FindStep::Slice)
-            settle();
+        takeStep(finder, S);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
         slowest = std::max(slowest, seconds);
