@@ -3,7 +3,6 @@
 
 #include "document/sortedmarks.h"
 #include "editedlines.h"
-#include "findlines.h"
 #include "guard.h"
 #include "memo.h"
 
@@ -182,14 +181,14 @@ SearchOptions FindBar::options() const
 
 const QString &FindBar::haystack()
 {
-    if (m_haystackStale || m_haystackPreparation != m_search.preparation()) {
+    if (m_haystackPreparation != m_search.preparation() || !m_pending.bringUpToDate(m_haystack, m_search)) {
         // Positions in the raw text are positions in the document: each line break is one
         // paragraph separator, which no match can hold. A text shown in pieces is searched
         // without its cuts, in the text's own positions.
         m_haystack = m_search.prepared(m_memo->showsPieces() ? m_memo->textWithoutCuts()
                                                              : m_memo->document()->toRawText());
         m_haystackPreparation = m_search.preparation();
-        m_haystackStale = false;
+        m_pending.restart();
     }
     return m_haystack;
 }
@@ -493,8 +492,7 @@ void FindBar::textChanged(int position, int removed, int added)
     // How much the text grew, which a cut added or taken out of the display is not.
     const qsizetype grown = added - removed - (qsizetype(cuts) - qsizetype(m_cuts));
     m_cuts = cuts;
-    m_haystackStale = m_haystackStale || m_haystackPreparation != m_search.preparation()
-                      || !followEditIn(m_haystack, m_search, *m_memo, position, added, grown);
+    m_pending.follow(*m_memo, position, added, grown);
     const bool shown = m_counted && isVisible();
     if (m_sweep || (shown && m_search.options().regularExpression && editsLongLine(*m_memo, position, added))) {
         // Counted again from the top once the edits are over: the positions it has moved, or

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "document/softcuts.h"
+#include "findlines.h"
 #include "textsearch.h"
 
 #include <QString>
@@ -132,13 +133,13 @@ private:
     QWidget *m_replaceRow;
     QShortcut *m_escapeInText;
     TextSearch m_search;
-    // The text area's characters, one per position, kept until the text changes, so that
-    // every keystroke in the find field does not copy the whole text again.
+    // The text area's characters, one per position, kept across the keystrokes in the find
+    // field and brought up to date after a few edits within a line, rather than copied again.
     QString m_haystack;
     int m_haystackPreparation = -1;
     // The text area's cuts at its last change, to tell the text's growth from the display's.
     std::size_t m_cuts = 0;
-    bool m_haystackStale = true;
+    PendingEdits m_pending;
     // Where every match starts, while the bar shows a count.
     std::vector<qsizetype> m_matches;
     bool m_counted = false;

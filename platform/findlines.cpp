@@ -41,26 +41,45 @@ bool editsLongLine(const Memo &memo, int position, int added)
     return end - memo.lineStart(first).blockNumber() > LongLinePieces;
 }
 
-bool followEditIn(QString &haystack, const TextSearch &search, const Memo &memo, int position, int added,
-                  qsizetype grown)
+void PendingEdits::follow(const Memo &memo, int position, int added, qsizetype grown)
 {
+    // More edits than this cost more to apply than a new copy.
+    constexpr std::size_t MostEdits = 4;
+    if (m_stale)
+        return;
     const QTextDocument *doc = memo.document();
     const QTextBlock first = doc->findBlock(position);
     const QTextBlock last = doc->findBlock(position + added);
-    if (!first.isValid() || !last.isValid()
-        || memo.lineOfBlock(first.blockNumber()) != memo.lineOfBlock(last.blockNumber()))
-        return false;
-    const Memo::LineSpan span = memo.lineSpan(first, position - first.position(), position + added - first.position());
-    const qsizetype removed = span.text.size() - grown;
-    if (removed < 0 || span.textFrom + removed > haystack.size())
-        return false;
+    m_stale = m_edits.size() == MostEdits || !first.isValid() || !last.isValid()
+              || memo.lineOfBlock(first.blockNumber()) != memo.lineOfBlock(last.blockNumber());
+    if (m_stale) {
+        m_edits.clear();
+        return;
+    }
+    Memo::LineSpan span = memo.lineSpan(first, position - first.position(), position + added - first.position());
+    m_edits.push_back({span.textFrom, span.text.size() - grown, std::move(span.text)});
+}
+
+bool PendingEdits::bringUpToDate(QString &haystack, const TextSearch &search)
+{
     // Each character is prepared on its own but the halves of a surrogate pair, which an edit
     // may part or join; a half alone was prepared into the replacement character.
     const auto half = [](QChar c) { return c.isSurrogate() || c == QChar::ReplacementCharacter; };
-    if ((!span.text.isEmpty() && (half(span.text.front()) || half(span.text.back())))
-        || (span.textFrom > 0 && half(haystack[span.textFrom - 1]))
-        || (span.textFrom + removed < haystack.size() && half(haystack[span.textFrom + removed])))
-        return false;
-    haystack.replace(span.textFrom, removed, search.prepared(span.text));
-    return true;
+    for (const Edit &edit : m_edits) {
+        const qsizetype end = edit.at + edit.removed;
+        m_stale = m_stale || edit.removed < 0 || end > haystack.size()
+                  || (!edit.text.isEmpty() && (half(edit.text.front()) || half(edit.text.back())))
+                  || (edit.at > 0 && half(haystack[edit.at - 1])) || (end < haystack.size() && half(haystack[end]));
+        if (m_stale)
+            break;
+        haystack.replace(edit.at, edit.removed, search.prepared(edit.text));
+    }
+    m_edits.clear();
+    return !m_stale;
+}
+
+void PendingEdits::restart()
+{
+    m_edits.clear();
+    m_stale = false;
 }
