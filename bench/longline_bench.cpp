@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A file of one long line without blanks, beside a line of the same size made of words and
-// the same words in short lines: opening it, the keys a user types in it and Replace all.
+// the same words in short lines: opening it, the keys a user types in it and Replace all; and
+// the find bar's steps in a line of nothing but "a".
 #include "areas.h"
 #include "textwindow.h"
 
@@ -8,17 +9,28 @@
 #include "platform/findbar.h"
 #include "platform/memo.h"
 
+#include <QCheckBox>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStringMatcher>
 #include <QTextBlock>
 
+#include <algorithm>
+#include <chrono>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
 constexpr Document Mb1{1000};
 constexpr Document Mb10{10000};
+constexpr Document Mb3{3000};
+constexpr Document Mb30Line{30000};
 
 // A file of one long line opened in the text area, in a fresh process as the other loads.
 template <LongLine Kind>
@@ -193,6 +205,165 @@ void BM_LongLineReplaceAll(benchmark::State &state)
         state.SkipWithError("nothing was replaced, or the undo did not give the text back");
 }
 
+// A title, one line of kilobytes * 1000 "a"s and a last line: every character of the line a
+// match of "a", and a run that "(a*)*\1c" backtracks in without end.
+const std::string &lineOfAsFile(int kilobytes)
+{
+    static std::map<int, std::string> files;
+    std::string &path = files[kilobytes];
+    if (path.empty()) {
+        path = scratchFile("as-" + std::to_string(kilobytes) + "k.txt");
+        std::ofstream out(path, std::ios::binary);
+        out << "Title\r\n" << std::string(std::size_t(kilobytes) * 1000, 'a') << "\r\nlast\r\n";
+        out.close();
+        if (!out)
+            throw std::runtime_error("cannot write " + path);
+    }
+    return path;
+}
+
+std::unique_ptr<TextWindow> asWindow;
+int asWindowSize = 0;
+
+TextWindow &lineOfAsWindow(int kilobytes)
+{
+    if (asWindowSize != kilobytes || !asWindow) {
+        asWindow.reset();
+        closeLoadedWindow();
+        asWindow = std::make_unique<TextWindow>();
+        asWindow->memo->load(lineOfAsFile(kilobytes));
+        asWindowSize = kilobytes;
+        settle();
+    }
+    return *asWindow;
+}
+
+// "a" as it is; "(a)" as a pattern, replaced by "<\1>"; "(a*)*\1c", which the engine gives up on.
+enum class Term { Plain, Pattern, Backtracking };
+enum class FindStep { Next, Previous, Slice, Replace };
+
+bool counting(const FindBar *finder)
+{
+    return finder->countLabel->text().startsWith(QStringLiteral("Counting"));
+}
+
+// The term typed into the find field, its last character a key, as a user completes it.
+void typeTerm(FindBar *finder, Term term)
+{
+    const QString typed = term == Term::Plain ? QStringLiteral("a")
+                          : term == Term::Pattern ? QStringLiteral("(a)")
+                                                  : QStringLiteral("(a*)*\\1c");
+    finder->findField->setText(typed.chopped(1));
+    pressKey(finder->findField, Qt::Key_unknown, typed.right(1));
+}
+
+void takeStep(FindBar *finder, FindStep step)
+{
+    switch (step) {
+    case FindStep::Next:
+        finder->findNext();
+        break;
+    case FindStep::Previous:
+        finder->findPrevious();
+        break;
+    case FindStep::Replace:
+        finder->replace();
+        break;
+    case FindStep::Slice:
+        QCoreApplication::processEvents();
+        return;
+    }
+    settle();
+}
+
+// One step of the find bar in the middle of the line, settled: F3, Shift+F3, Replace of the
+// match selected there, or one slice of the count (the events one pass of the event loop
+// takes while the count runs), timed by hand, the slowest of the ten as a counter. Next,
+// Previous and Replace find the count whole, as a pattern's Find previous reads it; a Replace
+// is undone outside the timing.
+template <Term T, FindStep S>
+void BM_LongLineFind(benchmark::State &state)
+{
+    TextWindow &window = lineOfAsWindow(int(state.range(0)));
+    Memo *memo = window.memo;
+    FindBar *finder = window.finder;
+    const std::string before = memo->text();
+    finder->open(FindMode::Replace);
+    finder->matchCase->setChecked(true);
+    finder->regularExpression->setChecked(T != Term::Plain);
+    finder->replaceField->setText(T == Term::Plain ? QStringLiteral("b") : QStringLiteral("<\\1>"));
+    typeTerm(finder, T);
+    while (S != FindStep::Slice && counting(finder))
+        QCoreApplication::processEvents();
+    settle();
+    bool selected = true;
+    double slowest = 0;
+    for (auto _ : state) {
+        if (S == FindStep::Slice && !counting(finder)) {
+            pressKey(finder->findField, Qt::Key_Backspace, QString());
+            typeTerm(finder, T);
+        } else if (S != FindStep::Slice) {
+            placeCaretMidway(memo);
+            if (S == FindStep::Replace)
+                finder->findNext();
+            settle();
+        }
+        const auto start = std::chrono::steady_clock::now();
+        takeStep(finder, S);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        slowest = std::max(slowest, seconds);
+        selected = selected && (T == Term::Backtracking || S == FindStep::Slice || memo->textCursor().hasSelection());
+        if (S == FindStep::Replace) {
+            memo->undo();
+            settle();
+        }
+    }
+    state.counters["slowest_ms"] = slowest * 1000;
+    const bool gaveUp = finder->noteLabel->text() == QStringLiteral("Pattern too complex");
+    finder->close();
+    settle();
+    if (T == Term::Backtracking && !gaveUp)
+        state.SkipWithError("the pattern was not given up on");
+    else if (!selected)
+        state.SkipWithError("no match was selected");
+    else if (memo->text() != before)
+        state.SkipWithError("the text went astray");
+}
+
+// The same line's characters searched once for a letter it does not hold.
+void BM_LongLineFindFloor(benchmark::State &state)
+{
+    const QString line(qsizetype(state.range(0)) * 1000, u'a');
+    const QStringMatcher matcher(QStringLiteral("b"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(matcher.indexIn(line));
+}
+
+template <Term T, FindStep S>
+constexpr Case findCase(const char *name)
+{
+    return {name, BM_LongLineFind<T, S>, Step::Unordered, Clock::Manual, 10, 1};
+}
+
+const Case FindFloor{"LongLineFind/Floor", BM_LongLineFindFloor, Step::Unordered, Clock::Real, 10, 1};
+const Case NextPlain = findCase<Term::Plain, FindStep::Next>("LongLineFind/NextPlain");
+const Case PreviousPlain = findCase<Term::Plain, FindStep::Previous>("LongLineFind/PreviousPlain");
+const Case SlicePlain = findCase<Term::Plain, FindStep::Slice>("LongLineFind/SlicePlain");
+const Case ReplacePlain = findCase<Term::Plain, FindStep::Replace>("LongLineFind/ReplacePlain");
+const Case NextPattern = findCase<Term::Pattern, FindStep::Next>("LongLineFind/NextPattern");
+const Case PreviousPattern = findCase<Term::Pattern, FindStep::Previous>("LongLineFind/PreviousPattern");
+const Case SlicePattern = findCase<Term::Pattern, FindStep::Slice>("LongLineFind/SlicePattern");
+const Case ReplacePattern = findCase<Term::Pattern, FindStep::Replace>("LongLineFind/ReplacePattern");
+const Case NextBacktracking = findCase<Term::Backtracking, FindStep::Next>("LongLineFind/NextBacktracking");
+const Case PreviousBacktracking
+    = findCase<Term::Backtracking, FindStep::Previous>("LongLineFind/PreviousBacktracking");
+
+Row findRow(const char *label, const Case &figure)
+{
+    return {Place::LongLine, label, &figure, &FindFloor, {Mb3, Mb30Line}, millisecondsAtMost(50)};
+}
+
 const Case LoadUnbreakable{"LongLineLoad/Unbreakable", BM_LongLineLoad<LongLine::Unbreakable>, Step::Unordered,
                            Clock::Manual};
 const Case LoadWords{"LongLineLoad/Words", BM_LongLineLoad<LongLine::Words>, Step::Unordered, Clock::Manual};
@@ -234,6 +405,7 @@ Row keyRow(const char *label, const Case &figure, const Case &floor)
 void closeLongLineWindows()
 {
     windows.clear();
+    asWindow.reset();
 }
 
 std::vector<Row> longLineRows()
@@ -254,5 +426,15 @@ std::vector<Row> longLineRows()
         keyRow("Backspace in a line of words", BackspaceWords, BackspaceShort),
         keyRow("Delete in a line of words", DeleteWords, DeleteShort),
         keyRow("100 characters pasted into a line of words", PasteWords, PasteShort),
+        findRow("F3 to \"a\" in a line of \"a\"", NextPlain),
+        findRow("Shift+F3 to \"a\" in a line of \"a\"", PreviousPlain),
+        findRow("a slice of the count of \"a\" in a line of \"a\"", SlicePlain),
+        findRow("Replace of \"a\" in a line of \"a\"", ReplacePlain),
+        findRow("F3 to pattern \"(a)\" in a line of \"a\"", NextPattern),
+        findRow("Shift+F3 to pattern \"(a)\" in a line of \"a\"", PreviousPattern),
+        findRow("a slice of the count of pattern \"(a)\" in a line of \"a\"", SlicePattern),
+        findRow("Replace of pattern \"(a)\" by \"<\\1>\" in a line of \"a\"", ReplacePattern),
+        findRow("F3 to pattern \"(a*)*\\1c\", given up on, in a line of \"a\"", NextBacktracking),
+        findRow("Shift+F3 to pattern \"(a*)*\\1c\", given up on, in a line of \"a\"", PreviousBacktracking),
     };
 }

@@ -20,6 +20,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -183,14 +184,14 @@ SearchOptions FindBar::options() const
 
 const QString &FindBar::haystack()
 {
-    if (m_haystackStale || m_haystackPreparation != m_search.preparation()) {
+    if (m_haystackPreparation != m_search.preparation() || !m_pending.bringUpToDate(m_haystack, m_search)) {
         // Positions in the raw text are positions in the document: each line break is one
         // paragraph separator, which no match can hold. A text shown in pieces is searched
         // without its cuts, in the text's own positions.
         m_haystack = m_search.prepared(m_memo->showsPieces() ? m_memo->textWithoutCuts()
                                                              : m_memo->document()->toRawText());
         m_haystackPreparation = m_search.preparation();
-        m_haystackStale = false;
+        m_pending.restart();
     }
     return m_haystack;
 }
@@ -205,12 +206,18 @@ int FindBar::displayPosition(qsizetype text, SoftCuts::Side side) const
     return m_memo->showsPieces() ? int(m_memo->cuts().displayPosition(std::size_t(text), side)) : int(text);
 }
 
-QStringView FindBar::haystackLine(qsizetype at, qsizetype &start)
+QStringView FindBar::preparedLine(qsizetype at, qsizetype &start, QString &kept)
 {
-    const QString &text = haystack();
-    start = at > 0 ? text.lastIndexOf(m_search.lineBreak(), at - 1) + 1 : 0;
-    const qsizetype end = text.indexOf(m_search.lineBreak(), at);
-    return QStringView(text).sliced(start, (end < 0 ? text.size() : end) - start);
+    if (m_memo->showsPieces()) {
+        const SearchPlace place = lineAround(*m_memo, haystack().size(), at);
+        start = place.lineStart;
+        return QStringView(haystack()).sliced(start, place.lineEnd - start);
+    }
+    // A short line is read on its own: the haystack is copied again after every edit.
+    const QTextBlock block = m_memo->document()->findBlock(int(at));
+    start = block.position();
+    kept = m_search.prepared(block.text());
+    return kept;
 }
 
 std::optional<TextMatch> FindBar::selectedMatch()
@@ -218,32 +225,20 @@ std::optional<TextMatch> FindBar::selectedMatch()
     const QTextCursor cursor = m_memo->textCursor();
     if (!cursor.hasSelection() || !m_search.isValid() || m_search.isEmpty())
         return std::nullopt;
-    if (m_memo->showsPieces()) {
-        const qsizetype at = textPosition(cursor.selectionStart());
-        const qsizetype length = textPosition(cursor.selectionEnd()) - at;
-        qsizetype start = 0;
-        std::optional<TextMatch> match;
-        try {
-            const QStringView line = haystackLine(at, start);
-            match = m_search.next(line, at - start);
-        } catch (const EPatternTooComplex &) {
-            // As below: said by the search that meets it.
-        }
-        if (!match || match->at != at - start || match->length != length)
-            return std::nullopt;
-        return TextMatch{at, length};
-    }
-    const QTextBlock block = m_memo->document()->findBlock(cursor.selectionStart());
-    const qsizetype at = cursor.selectionStart() - block.position();
+    const qsizetype at = textPosition(cursor.selectionStart());
+    const qsizetype length = textPosition(cursor.selectionEnd()) - at;
     std::optional<TextMatch> match;
     try {
-        match = m_search.next(m_search.prepared(block.text()), at);
+        qsizetype start = 0;
+        QString kept;
+        const QStringView line = preparedLine(at, start, kept);
+        match = m_search.matchAt(line, at - start);
     } catch (const EPatternTooComplex &) {
         // Said by the search that meets it; a line the engine gives up on selects nothing.
     }
-    if (!match || match->at != at || match->length != cursor.selectionEnd() - cursor.selectionStart())
+    if (!match || match->length != length)
         return std::nullopt;
-    return TextMatch{cursor.selectionStart(), match->length};
+    return TextMatch{at, length};
 }
 
 void FindBar::followField()
@@ -310,25 +305,27 @@ bool FindBar::search(int position, Direction direction)
     const QString &text = haystack();
     std::optional<TextMatch> found;
     if (direction == Direction::Forward) {
-        found = m_search.next(text, position);
+        found = m_search.next(text, lineAround(*m_memo, haystack().size(), position));
         if (!found) {
             found = m_search.next(text, 0);
             if (found)
                 setNote(tr("Continued from the top"));
         }
     } else {
-        found = m_search.previous(text, position);
+        found = previousMatch(position);
         if (!found) {
-            found = m_search.previous(text, text.size());
+            found = previousMatch(text.size());
             if (found)
                 setNote(tr("Continued from the end"));
         }
     }
     tintField(!found);
     if (!found) {
-        m_counted = false;
+        // None anywhere: a count of none, which edits then follow.
+        m_counted = true;
+        m_matches.clear();
         m_sweep.reset();
-        countLabel->setText(tr("No match"));
+        showCount();
         return false;
     }
     select(*found);
@@ -338,6 +335,26 @@ bool FindBar::search(int position, Direction direction)
         startSweep(0, Selecting::Nothing);
     showCount();
     return true;
+}
+
+std::optional<TextMatch> FindBar::previousMatch(qsizetype position)
+{
+    // A pattern's search backwards reads the line from its start to find where its matches
+    // fall; the count, once whole, knows.
+    if (m_search.options().regularExpression && m_counted && !m_sweep) {
+        const auto after = std::upper_bound(m_matches.begin(), m_matches.end(), position);
+        if (after == m_matches.begin())
+            return std::nullopt;
+        qsizetype start = 0;
+        QString kept;
+        const qsizetype at = *std::prev(after);
+        const QStringView line = preparedLine(at, start, kept);
+        if (const std::optional<TextMatch> match = m_search.matchAt(line, at - start))
+            return TextMatch{at, match->length};
+    }
+    if (position < 0)
+        return std::nullopt;
+    return m_search.previous(haystack(), lineAround(*m_memo, haystack().size(), position));
 }
 
 void FindBar::select(const TextMatch &match)
@@ -371,10 +388,9 @@ void FindBar::searchWithin(Search search)
 
 void FindBar::startSweep(qsizetype position, Selecting selecting)
 {
-    const QString &text = haystack();
-    position = std::clamp<qsizetype>(position, 0, text.size());
-    const qsizetype origin = position > 0 ? text.lastIndexOf(m_search.lineBreak(), position - 1) + 1 : 0;
-    m_sweep = Sweep{position, origin, origin, false, selecting, {}, {}};
+    SearchPlace place = lineAround(*m_memo, haystack().size(), position);
+    position = std::exchange(place.at, place.lineStart);
+    m_sweep = Sweep{position, place.lineStart, place, false, selecting, {}, {}};
     m_counted = false;
     if (selecting == Selecting::FirstMatch)
         tintField(false);
@@ -391,28 +407,24 @@ void FindBar::stepSweep()
         const QString &text = haystack();
         const QDeadlineTimer deadline(SliceMilliseconds);
         Sweep &sweep = *m_sweep;
-        // While a match is still to be selected, the slice ends once one is found, so that it
-        // shows at once; an expired deadline lets one piece be searched.
+        // The deadline is looked at between matches, so the match to select shows within a
+        // slice as well.
         const auto searchTo = [&](qsizetype to, std::vector<TextMatch> &found) {
-            const bool selecting = sweep.selecting == Selecting::FirstMatch;
-            do {
-                sweep.at = m_search.collectUntil(text, sweep.at, to, selecting ? QDeadlineTimer(0) : deadline, found);
-            } while (selecting && sweep.at < to && !deadline.hasExpired()
-                     && (found.empty() || found.back().at < sweep.position));
+            m_search.collectUntil(text, sweep.place, to, deadline, found);
         };
         if (!sweep.wrapped) {
             searchTo(text.size(), sweep.after);
-            if (sweep.at < text.size())
+            if (sweep.place.at < text.size())
                 return;
             sweep.wrapped = true;
-            sweep.at = 0;
+            sweep.place = {};
         }
         searchTo(sweep.origin, sweep.before);
     });
     if (!m_sweep)
         return;
     selectFromSweep();
-    if (m_sweep->wrapped && m_sweep->at >= m_sweep->origin)
+    if (m_sweep->wrapped && m_sweep->place.at >= m_sweep->origin)
         finishSweep();
     else
         m_sweepTimer->start(0);
@@ -428,7 +440,7 @@ void FindBar::selectFromSweep()
     std::optional<TextMatch> found;
     if (after != sweep.after.end()) {
         found = *after;
-    } else if (sweep.wrapped && (!sweep.before.empty() || sweep.at >= sweep.origin)) {
+    } else if (sweep.wrapped && (!sweep.before.empty() || sweep.place.at >= sweep.origin)) {
         if (!sweep.before.empty())
             found = sweep.before.front();
         else if (!sweep.after.empty())
@@ -479,18 +491,22 @@ void FindBar::showCount()
 
 void FindBar::textChanged(int position, int removed, int added)
 {
-    m_haystackStale = true;
     const std::size_t cuts = m_memo->showsPieces() ? m_memo->cuts().size() : 0;
     // How much the text grew, which a cut added or taken out of the display is not.
     const qsizetype grown = added - removed - (qsizetype(cuts) - qsizetype(m_cuts));
     m_cuts = cuts;
-    if (m_sweep) {
-        // Counted again from the top once the edits are over: the positions it has moved.
+    m_pending.follow(*m_memo, position, added, grown);
+    const bool shown = m_counted && isVisible();
+    if (m_sweep || (shown && m_search.options().regularExpression && editsLongLine(*m_memo, position, added))) {
+        // Counted again from the top once the edits are over: the positions it has moved, or
+        // a long line's matches of a pattern, which are found from the line's start.
+        m_counted = false;
         m_sweep = Sweep{};
         m_sweepTimer->start(0);
+        showCount();
         return;
     }
-    if (!m_counted || !isVisible())
+    if (!shown)
         return;
     std::optional<EditedLines> edited;
     searchWithin([&] { edited = editedLines(*m_memo, m_search, position, added); });
@@ -528,20 +544,14 @@ void FindBar::replace()
         searched = true;
         if (!selected)
             return;
-        std::vector<TextMatch> matches;
-        std::vector<QString> replacements;
         qsizetype start = 0;
-        if (m_memo->showsPieces()) {
-            m_search.replacements(haystackLine(selected->at, start), replaceField->text(), matches, replacements);
-        } else {
-            const QTextBlock block = m_memo->document()->findBlock(int(selected->at));
-            start = block.position();
-            m_search.replacements(m_search.prepared(block.text()), replaceField->text(), matches, replacements);
-        }
-        const TextMatch inLine{selected->at - start, selected->length};
-        const auto it = std::find(matches.begin(), matches.end(), inLine);
-        if (it != matches.end())
-            m_memo->replaceSelection(replacements[std::size_t(it - matches.begin())]);
+        QString kept;
+        const QStringView line = preparedLine(selected->at, start, kept);
+        // Only the selected match's own replacement: a line of megabytes holds millions.
+        const std::optional<QString> replacement
+            = m_search.replacement(line, {selected->at - start, selected->length}, replaceField->text());
+        if (replacement)
+            m_memo->replaceSelection(*replacement);
     });
     if (searched)
         findNext();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "document/softcuts.h"
+#include "findlines.h"
 #include "textsearch.h"
 
 #include <QString>
@@ -89,7 +90,7 @@ private:
         qsizetype position = 0;
         // The start of position's line, and where the next slice begins.
         qsizetype origin = 0;
-        qsizetype at = 0;
+        SearchPlace place;
         // Past the end, on from the top.
         bool wrapped = false;
         Selecting selecting = Selecting::Nothing;
@@ -122,20 +123,23 @@ private:
     // The text's position shown at a display position of the text area, and back.
     qsizetype textPosition(int display) const;
     int displayPosition(qsizetype text, SoftCuts::Side side) const;
-    // The line of the haystack that holds position at, and where it starts.
-    QStringView haystackLine(qsizetype at, qsizetype &start);
+    // The prepared line that holds position at, and where it starts: the haystack's, or a short
+    // line's own characters prepared into kept.
+    QStringView preparedLine(qsizetype at, qsizetype &start, QString &kept);
+    // The last match starting at or before position.
+    std::optional<TextMatch> previousMatch(qsizetype position);
 
     Memo *m_memo;
     QWidget *m_replaceRow;
     QShortcut *m_escapeInText;
     TextSearch m_search;
-    // The text area's characters, one per position, kept until the text changes, so that
-    // every keystroke in the find field does not copy the whole text again.
+    // The text area's characters, one per position, kept across the keystrokes in the find
+    // field and brought up to date after a few edits within a line, rather than copied again.
     QString m_haystack;
     int m_haystackPreparation = -1;
     // The text area's cuts at its last change, to tell the text's growth from the display's.
     std::size_t m_cuts = 0;
-    bool m_haystackStale = true;
+    PendingEdits m_pending;
     // Where every match starts, while the bar shows a count.
     std::vector<qsizetype> m_matches;
     bool m_counted = false;

@@ -133,7 +133,10 @@ TextSearch::TextSearch(const QString &term, SearchOptions options)
         const QString pattern = m_options.wholeWords
             ? WordBefore + QStringLiteral("(?:") + term + QStringLiteral("\\E)") + WordAfter
             : term;
-        m_pattern = QRegularExpression(QStringLiteral("(*NOTEMPTY)") + pattern, flags);
+        // The engine gives up on a start that backtracks this often. Its own limit, a hundred
+        // times higher, let one such start in a line of megabytes hold the window for a second,
+        // and a search tries every start.
+        m_pattern = QRegularExpression(QStringLiteral("(*LIMIT_MATCH=100000)(*NOTEMPTY)") + pattern, flags);
         m_valid = m_pattern.isValid();
         if (!m_valid) {
             m_error = m_pattern.errorString();
@@ -186,23 +189,28 @@ bool TextSearch::isWholeWord(QStringView text, qsizetype at, qsizetype length) c
     return !isWordCharacter(a) && !(isJoiner(a) && QChar::isLetterOrNumber(characterAt(text, after)));
 }
 
+qsizetype TextSearch::nextPlain(QStringView text, qsizetype from, qsizetype to) const
+{
+    const qsizetype length = m_folded.size();
+    // Looked for only where a match starting before to can be, so that a search in pieces
+    // does not read on to the next match at every piece; the word rules see the whole text.
+    const QStringView area = text.first(std::min(text.size(), to + length - 1));
+    for (qsizetype at = m_matcher.indexIn(area, from); at >= 0 && at < to; at = m_matcher.indexIn(area, at + 1)) {
+        if (!m_options.wholeWords || isWholeWord(text, at, length))
+            return at;
+    }
+    return -1;
+}
+
 template <typename Found>
 void TextSearch::forEachInLine(QStringView line, qsizetype from, qsizetype to, qsizetype offset,
                                Found found) const
 {
     if (!m_options.regularExpression) {
         const qsizetype length = m_folded.size();
-        // Looked for only where a match starting before to can be, so that a search in pieces
-        // does not read on to the next match at every piece; the word rules see the whole line.
-        const QStringView area = line.first(std::min(line.size(), to + length - 1));
-        for (qsizetype at = m_matcher.indexIn(area, from); at >= 0 && at < to;) {
-            if (m_options.wholeWords && !isWholeWord(line, at, length)) {
-                at = m_matcher.indexIn(area, at + 1);
-                continue;
-            }
+        for (qsizetype at = nextPlain(line, from, to); at >= 0; at = nextPlain(line, at + length, to)) {
             if (!found(TextMatch{at + offset, length}, nullptr))
                 return;
-            at = m_matcher.indexIn(area, at + length);
         }
         return;
     }
@@ -310,24 +318,56 @@ void TextSearch::collect(QStringView text, std::vector<TextMatch> &matches) cons
     });
 }
 
-qsizetype TextSearch::collectUntil(QStringView text, qsizetype from, qsizetype to, QDeadlineTimer deadline,
-                                   std::vector<TextMatch> &matches) const
+std::optional<TextMatch> TextSearch::nextInLine(QStringView text, SearchPlace &place, qsizetype to) const
 {
-    // Between pieces of this size the deadline is looked at; a piece ends after a line break.
-    constexpr qsizetype PieceUnits = 64 * 1024;
-    to = std::min(to, text.size());
-    while (from < to) {
-        const qsizetype lineBreak = text.indexOf(this->lineBreak(), std::min(from + PieceUnits, to));
-        const qsizetype end = lineBreak < 0 || lineBreak >= to ? to : lineBreak + 1;
-        forEachMatch(text, from, end, [&](const TextMatch &match, const QRegularExpressionMatch *) {
-            matches.push_back(match);
-            return true;
-        });
-        from = end;
-        if (deadline.hasExpired())
-            break;
+    if (place.lineEnd < place.lineStart) {
+        place.lineEnd = text.indexOf(u'\n', place.lineStart);
+        if (place.lineEnd < 0)
+            place.lineEnd = text.size();
     }
-    return from;
+    std::optional<TextMatch> first;
+    forEachInLine(text.sliced(place.lineStart, place.lineEnd - place.lineStart), place.at - place.lineStart,
+                  to - place.lineStart, place.lineStart, [&](const TextMatch &match, const QRegularExpressionMatch *) {
+                      first = match;
+                      return false;
+                  });
+    if (!first) {
+        place.lineStart = place.lineEnd + 1;
+        place.lineEnd = -1;
+    }
+    return first;
+}
+
+void TextSearch::collectUntil(QStringView text, SearchPlace &place, qsizetype to, QDeadlineTimer deadline,
+                              std::vector<TextMatch> &matches) const
+{
+    // A look at the clock costs about what a plain match does.
+    constexpr int StepsPerLook = 32;
+    to = std::min(to, text.size());
+    if (!m_valid || m_term.isEmpty())
+        place.at = std::max(place.at, to);
+    for (int steps = 1; place.at < to; ++steps) {
+        if (steps % StepsPerLook == 0 && deadline.hasExpired())
+            return;
+        TextMatch match;
+        if (m_options.regularExpression) {
+            const std::optional<TextMatch> inLine = nextInLine(text, place, to);
+            if (!inLine) {
+                place.at = std::min(place.lineStart, to);
+                continue;
+            }
+            match = *inLine;
+        } else {
+            match.at = nextPlain(text, place.at, to);
+            match.length = m_folded.size();
+            if (match.at < 0) {
+                place.at = to;
+                return;
+            }
+        }
+        matches.push_back(match);
+        place.at = match.at + match.length;
+    }
 }
 
 void TextSearch::replacements(QStringView line, const QString &with, std::vector<TextMatch> &matches,
@@ -340,4 +380,78 @@ void TextSearch::replacements(QStringView line, const QString &with, std::vector
         replacedBy.push_back(captures ? replaced(with, *captures) : with);
         return true;
     });
+}
+
+template <typename Found>
+bool TextSearch::forMatchAt(QStringView line, qsizetype at, Found found) const
+{
+    if (!m_valid || m_term.isEmpty() || at < 0 || at >= line.size())
+        return false;
+    if (!m_options.regularExpression) {
+        if (nextPlain(line, at, at + 1) != at)
+            return false;
+        found(TextMatch{at, m_folded.size()}, nullptr);
+        return true;
+    }
+    // Anchored, since a search from at that finds nothing there reads on to the line's end. A
+    // match starting at at is the one tried there: "\K" only moves a start on.
+    const QRegularExpressionMatch match = m_pattern.match(
+        line, at, QRegularExpression::NormalMatch,
+        QRegularExpression::AnchorAtOffsetMatchOption | QRegularExpression::DontCheckSubjectStringMatchOption);
+    if (!match.isValid())
+        throw EPatternTooComplex();
+    if (!match.hasMatch() || match.capturedStart() != at || match.capturedLength() <= 0)
+        return false;
+    found(TextMatch{at, match.capturedLength()}, &match);
+    return true;
+}
+
+std::optional<TextMatch> TextSearch::matchAt(QStringView line, qsizetype at) const
+{
+    std::optional<TextMatch> result;
+    forMatchAt(line, at, [&](const TextMatch &found, const QRegularExpressionMatch *) { result = found; });
+    return result;
+}
+
+std::optional<QString> TextSearch::replacement(QStringView line, const TextMatch &match, const QString &with) const
+{
+    std::optional<QString> result;
+    forMatchAt(line, match.at, [&](const TextMatch &found, const QRegularExpressionMatch *captures) {
+        if (found == match)
+            result = captures ? replaced(with, *captures) : with;
+    });
+    return result;
+}
+
+std::optional<TextMatch> TextSearch::next(QStringView text, SearchPlace place) const
+{
+    if (!m_valid || m_term.isEmpty() || place.at > text.size())
+        return std::nullopt;
+    if (!m_options.regularExpression) {
+        const qsizetype at = nextPlain(text, place.at, text.size());
+        return at < 0 ? std::nullopt : std::optional(TextMatch{at, m_folded.size()});
+    }
+    while (place.lineStart <= text.size()) {
+        if (const std::optional<TextMatch> match = nextInLine(text, place, text.size()))
+            return match;
+        place.at = place.lineStart;
+    }
+    return std::nullopt;
+}
+
+std::optional<TextMatch> TextSearch::previous(QStringView text, SearchPlace place) const
+{
+    if (!m_options.regularExpression || place.lineEnd < place.lineStart || place.at < place.lineStart)
+        return previous(text, place.at);
+    std::optional<TextMatch> last;
+    if (m_valid && !m_term.isEmpty()) {
+        forEachInLine(text.sliced(place.lineStart, place.lineEnd - place.lineStart), 0, place.at - place.lineStart + 1,
+                      place.lineStart, [&](const TextMatch &match, const QRegularExpressionMatch *) {
+                          last = match;
+                          return true;
+                      });
+    }
+    if (last || place.lineStart == 0)
+        return last;
+    return previous(text, place.lineStart - 1);
 }

@@ -20,6 +20,16 @@ struct TextMatch
     friend bool operator==(const TextMatch &, const TextMatch &) = default;
 };
 
+// Where a search that goes on in slices stands: a place the search of the whole text comes to,
+// and the line it is in, its end found once for a line of megabytes.
+struct SearchPlace
+{
+    qsizetype at = 0;
+    qsizetype lineStart = 0;
+    // -1 until it is looked for.
+    qsizetype lineEnd = -1;
+};
+
 struct SearchOptions
 {
     Qt::CaseSensitivity cs = Qt::CaseInsensitive;
@@ -73,16 +83,25 @@ public:
     void collect(QStringView text, qsizetype from, qsizetype to, qsizetype offset,
                  std::vector<qsizetype> &starts) const;
     void collect(QStringView text, std::vector<TextMatch> &matches) const;
-    // The matches of whole lines from from, a line start, on towards to, until the deadline
-    // passes; returns the start of the first line left, to when none is.
-    qsizetype collectUntil(QStringView text, qsizetype from, qsizetype to, QDeadlineTimer deadline,
-                           std::vector<TextMatch> &matches) const;
+    // The matches from place on that start before to, until the deadline passes, the deadline
+    // read between matches, so that a slice may end inside a line; place is left where the
+    // search goes on, at to once it is done. A place starts at a line's start.
+    void collectUntil(QStringView text, SearchPlace &place, qsizetype to, QDeadlineTimer deadline,
+                      std::vector<TextMatch> &matches) const;
 
     // The matches of one prepared line and what each becomes. For a pattern, \1 to \9 are
     // the captures of the very match replaced, \0 the whole match and \\ a backslash; a plain
     // term's replacement is taken as it is.
     void replacements(QStringView line, const QString &with, std::vector<TextMatch> &matches,
                       std::vector<QString> &replacedBy) const;
+    // The match a search from at finds at at in a prepared line, if there is one; what the
+    // match becomes, if it is that match. Neither reads the line past the match.
+    std::optional<TextMatch> matchAt(QStringView line, qsizetype at) const;
+    std::optional<QString> replacement(QStringView line, const TextMatch &match, const QString &with) const;
+    // The first match from place.at on, or the last that starts at or before it, in a prepared
+    // text, place's line known.
+    std::optional<TextMatch> next(QStringView text, SearchPlace place) const;
+    std::optional<TextMatch> previous(QStringView text, SearchPlace place) const;
 
 private:
     // Calls found(match, captures) with each match starting in [from, to), in order; captures
@@ -91,7 +110,14 @@ private:
     void forEachMatch(QStringView text, qsizetype from, qsizetype to, Found found) const;
     template <typename Found>
     void forEachInLine(QStringView line, qsizetype from, qsizetype to, qsizetype offset, Found found) const;
+    template <typename Found>
+    bool forMatchAt(QStringView line, qsizetype at, Found found) const;
     bool isWholeWord(QStringView text, qsizetype at, qsizetype length) const;
+    // The first plain match starting in [from, to), or -1.
+    qsizetype nextPlain(QStringView text, qsizetype from, qsizetype to) const;
+    // The pattern's first match in place's line from place.at, starting before to; without one,
+    // place moves to the next line.
+    std::optional<TextMatch> nextInLine(QStringView text, SearchPlace &place, qsizetype to) const;
 
     QString m_term;
     QString m_folded;

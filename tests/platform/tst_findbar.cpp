@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "tests/files.h"
 #include "tests/findcount.h"
 
 #include "platform/dialogs.h"
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QTextBlock>
@@ -63,6 +65,8 @@ private Q_SLOTS:
     void countFollowsEdits_data();
     void countFollowsEdits();
     void namedForScreenReaders();
+    void stepsInALongLineAsInTheWholeText_data();
+    void stepsInALongLineAsInTheWholeText();
 
 private:
     ErrorsKept m_dialogs;
@@ -285,11 +289,24 @@ void TestFindBar::countFollowsEdits()
             memo.undo();
             break;
         }
+        const QString text = search.prepared(memo.document()->toRawText());
         std::vector<TextMatch> all;
-        search.collect(search.prepared(memo.document()->toRawText()), all);
+        search.collect(text, all);
         if (shownCount(bar.countLabel) != int(all.size()))
             qWarning("seed %u, step %d", seed, step);
         QCOMPARE(shownCount(bar.countLabel), int(all.size()));
+        // F3 finds in the text as it is now what a search of the whole text finds.
+        const int from = int(rng.bounded(memo.document()->characterCount()));
+        cursor.setPosition(from);
+        memo.setTextCursor(cursor);
+        bar.findNext();
+        const std::optional<TextMatch> next = all.empty() ? std::nullopt
+            : search.next(text, from) ? search.next(text, from) : search.next(text, 0);
+        QCOMPARE(memo.textCursor().hasSelection(), next.has_value());
+        if (next) {
+            QCOMPARE(memo.textCursor().selectionStart(), next->at);
+            QCOMPARE(memo.textCursor().selectionEnd(), next->at + next->length);
+        }
     }
 }
 
@@ -362,6 +379,82 @@ void TestFindBar::tintsCoverTheMatchesInView()
     const QRect caret = memo.cursorRect(middle);
     for (const TextMarks::Tint &tint : memo.marks().tints(caret))
         QCOMPARE(qRound(tint.box.top()), caret.top());
+}
+
+void TestFindBar::stepsInALongLineAsInTheWholeText_data()
+{
+    QTest::addColumn<QString>("term");
+    QTest::addColumn<Options>("options");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("with");
+    QTest::newRow("plain, matches that would overlap") << u"aa"_s << Options{} << u"aaab"_s << u"x"_s;
+    QTest::newRow("plain, adjacent") << u"ab"_s << Options{} << u"ababc"_s << u"x"_s;
+    QTest::newRow("pattern, runs") << u"a+"_s << Options{false, false, true} << u"aaa b "_s << u"<\\0>"_s;
+    QTest::newRow("pattern, captures") << u"(\\w)(\\d)"_s << Options{false, false, true} << u"a1 b2c3 "_s
+                                       << u"\\2\\1"_s;
+    QTest::newRow("pattern, lookbehind") << u"(?<=x)a"_s << Options{false, false, true} << u"xaxab"_s << u"-"_s;
+    QTest::newRow("pattern, anchors") << u"^Ti|a$|a(?= )"_s << Options{true, false, true} << u"ba ca"_s
+                                      << u"[\\0]"_s;
+}
+
+// In a line shown in pieces, Find previous from the line's end selects what a search of the
+// whole text backwards finds, and Replace replaces the selected match by what replacing every
+// match of the line gives it; the count then is the whole text's again.
+void TestFindBar::stepsInALongLineAsInTheWholeText()
+{
+    QFETCH(QString, term);
+    QFETCH(Options, options);
+    QFETCH(QString, unit);
+    QFETCH(QString, with);
+    const QString line = u"Ti"_s + unit.repeated(6000 / unit.size());
+    QString text = u"Title\n"_s + line + u"\nlast"_s;
+    QTemporaryDir dir;
+    writeFile(dir.filePath(u"long.txt"_s), text.toUtf8());
+    Memo memo;
+    memo.load(dir.filePath(u"long.txt"_s).toStdString());
+    QVERIFY(memo.showsPieces());
+    FindBar bar(&memo);
+    bar.show();
+    bar.open(FindMode::Replace);
+    setOptions(bar, options);
+    QTest::keyClicks(bar.findField, term);
+    QTest::keyClicks(bar.replaceField, with);
+    const TextSearch search(term, {options.matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive,
+                                   options.wholeWords, options.regularExpression});
+    const auto shownText = [&](int display) { return qsizetype(memo.cuts().textPosition(std::size_t(display))); };
+    QTRY_VERIFY(!bar.countLabel->text().startsWith(u"Counting"_s));
+
+    QTextCursor end(memo.document());
+    end.setPosition(memo.shownAt(6 + line.size(), SoftCuts::Side::Before));
+    memo.setTextCursor(end);
+    qsizetype from = 6 + line.size();
+    const QString prepared = search.prepared(QString(text).replace(u'\n', QChar::ParagraphSeparator));
+    for (int step = 0; step < 3; ++step) {
+        const std::optional<TextMatch> expected = search.previous(prepared, from - 1);
+        QVERIFY(expected);
+        bar.findPrevious();
+        const QTextCursor selected = memo.textCursor();
+        QCOMPARE(shownText(selected.selectionStart()), expected->at);
+        QCOMPARE(shownText(selected.selectionEnd()), expected->at + expected->length);
+        from = expected->at;
+    }
+
+    std::vector<TextMatch> matches;
+    std::vector<QString> replacements;
+    search.replacements(search.prepared(line), with, matches, replacements);
+    QVERIFY(matches.size() > 3);
+    const TextMatch chosen = matches[matches.size() / 2];
+    QTextCursor before(memo.document());
+    before.setPosition(memo.shownAt(6 + chosen.at, SoftCuts::Side::After));
+    memo.setTextCursor(before);
+    bar.findNext();
+    QCOMPARE(shownText(memo.textCursor().selectionStart()), 6 + chosen.at);
+    bar.replace();
+    text.replace(6 + chosen.at, chosen.length, replacements[matches.size() / 2]);
+    QCOMPARE(memo.textWithoutCuts(), QString(text).replace(u'\n', QChar::ParagraphSeparator));
+    std::vector<TextMatch> all;
+    search.collect(search.prepared(memo.textWithoutCuts()), all);
+    QTRY_COMPARE(shownCount(bar.countLabel), int(all.size()));
 }
 
 QTEST_MAIN(TestFindBar)

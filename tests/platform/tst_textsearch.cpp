@@ -22,6 +22,10 @@ private Q_SLOTS:
     void wholeWordPatternsCompileOrSayWhy_data();
     void wholeWordPatternsCompileOrSayWhy();
     void backtrackingWithoutEndIsReported();
+    void slicesEndInsideALineAndGoOn_data();
+    void slicesEndInsideALineAndGoOn();
+    void oneReplacementIsTheLinesOwn_data();
+    void oneReplacementIsTheLinesOwn();
 };
 
 namespace {
@@ -161,6 +165,106 @@ void TestTextSearch::backtrackingWithoutEndIsReported()
     QVERIFY_THROWS_EXCEPTION(EPatternTooComplex, search.collect(text, matches));
     QVERIFY_THROWS_EXCEPTION(EPatternTooComplex, search.next(text, 3));
     QCOMPARE(search.next(text, 0), (TextMatch{0, 3}));
+}
+
+using Options = SearchOptions;
+Q_DECLARE_METATYPE(SearchOptions)
+
+void TestTextSearch::slicesEndInsideALineAndGoOn_data()
+{
+    QTest::addColumn<QString>("term");
+    QTest::addColumn<SearchOptions>("options");
+    QTest::addColumn<QString>("text");
+    const QString as(200, u'a');
+    QTest::newRow("plain, a match at every character") << u"a"_s << Options{} << as + u"\u2029ba"_s;
+    QTest::newRow("plain, matches that would overlap") << u"aa"_s << Options{} << as + u"a\u2029aa"_s;
+    QTest::newRow("plain, whole words") << u"ab"_s << Options{Qt::CaseInsensitive, true} << u"ab AB-x "_s.repeated(60) + u"\u2029ab"_s;
+    QTest::newRow("pattern, a match at every character") << u"a"_s << Options{Qt::CaseSensitive, false, true}
+                                                         << as + u"\u2029ba"_s;
+    QTest::newRow("pattern, captures") << u"(a)\\1"_s << Options{Qt::CaseSensitive, false, true} << as + u"a\u2029aa"_s;
+    QTest::newRow("pattern, lookbehind") << u"(?<=ab)c"_s << Options{Qt::CaseSensitive, false, true}
+                                         << u"abcbc"_s.repeated(60) + u"\u2029abc"_s;
+    QTest::newRow("pattern, anchors") << u"^a|a$|b"_s << Options{Qt::CaseSensitive, false, true}
+                                      << u"a"_s + u"ba"_s.repeated(80) + u"\u2029\u2029ab\u2029a"_s;
+    QTest::newRow("pattern, runs") << u"a+?b|a{3}"_s << Options{Qt::CaseSensitive, false, true}
+                                   << u"aaaab"_s.repeated(80) + u"\u2029aaaa"_s;
+}
+
+// A count in slices that end between any two matches, a line's too, finds what one search of
+// the whole text finds; the first slice ends inside the first line. A search that knows its
+// line finds what one that looks for it does.
+void TestTextSearch::slicesEndInsideALineAndGoOn()
+{
+    QFETCH(QString, term);
+    QFETCH(SearchOptions, options);
+    QFETCH(QString, text);
+    const TextSearch search(term, options);
+    const QString prepared = search.prepared(text);
+    std::vector<TextMatch> whole;
+    search.collect(prepared, whole);
+    QVERIFY(whole.size() > 40);
+
+    std::vector<TextMatch> sliced;
+    SearchPlace place;
+    QList<qsizetype> ends;
+    while (place.at < prepared.size()) {
+        // Where a slice ends, the next match is the one the search from there finds.
+        search.collectUntil(prepared, place, prepared.size(), QDeadlineTimer(0), sliced);
+        ends << place.at;
+        const auto next = std::find_if(whole.begin(), whole.end(), [&](const TextMatch &m) { return m.at >= place.at; });
+        QCOMPARE(search.next(prepared, place), next == whole.end() ? std::nullopt : std::optional(*next));
+    }
+    QCOMPARE(sliced, whole);
+    QVERIFY(ends.size() > 1);
+    QVERIFY(ends.first() < prepared.indexOf(search.lineBreak()));
+
+    // Backwards from a place whose line is known, as from a position alone.
+    for (qsizetype at = 0; at <= prepared.size(); at += 7) {
+        const qsizetype start = at > 0 ? prepared.lastIndexOf(search.lineBreak(), at - 1) + 1 : 0;
+        const qsizetype end = prepared.indexOf(search.lineBreak(), at);
+        QCOMPARE(search.previous(prepared, SearchPlace{at, start, end < 0 ? prepared.size() : end}),
+                 search.previous(prepared, at));
+    }
+}
+
+void TestTextSearch::oneReplacementIsTheLinesOwn_data()
+{
+    QTest::addColumn<QString>("term");
+    QTest::addColumn<SearchOptions>("options");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("with");
+    const Options pattern{Qt::CaseSensitive, false, true};
+    QTest::newRow("plain") << u"Ab"_s << Options{} << u"ab aB xab"_s << u"<\\1>"_s;
+    QTest::newRow("plain, whole words") << u"ab"_s << Options{Qt::CaseInsensitive, true} << u"ab xab ab-c ab"_s
+                                        << u"c"_s;
+    QTest::newRow("captures") << u"(\\w)(\\d+)"_s << pattern << u"a12 b3 c"_s << u"\\2\\1\\0\\\\"_s;
+    QTest::newRow("a capture that takes no part") << u"(x)?(a)"_s << pattern << u"xa a"_s << u"[\\1\\2]"_s;
+    QTest::newRow("line start") << u"^a|b"_s << pattern << u"aab a"_s << u"<\\0>"_s;
+    QTest::newRow("line end") << u"a$|b"_s << pattern << u"a ba"_s << u"<\\0>"_s;
+    QTest::newRow("lookbehind") << u"(?<=a)a"_s << pattern << u"aaa ba"_s << u"x"_s;
+    QTest::newRow("matches that touch") << u"a|ab"_s << pattern << u"abab"_s << u"-"_s;
+    QTest::newRow("lazy") << u"a?\?(b?)"_s << pattern << u"a ab a"_s << u"<\\0|\\1>"_s;
+}
+
+// The replacement of one match equals what replacing every match of the line gives it, and a
+// place where no match of the line starts has none.
+void TestTextSearch::oneReplacementIsTheLinesOwn()
+{
+    QFETCH(QString, term);
+    QFETCH(SearchOptions, options);
+    QFETCH(QString, line);
+    QFETCH(QString, with);
+    const TextSearch search(term, options);
+    const QString prepared = search.prepared(line);
+    std::vector<TextMatch> matches;
+    std::vector<QString> replacements;
+    search.replacements(prepared, with, matches, replacements);
+    QVERIFY(matches.size() > 1);
+    for (std::size_t i = 0; i < matches.size(); ++i) {
+        QCOMPARE(search.matchAt(prepared, matches[i].at), matches[i]);
+        QCOMPARE(search.replacement(prepared, matches[i], with), replacements[i]);
+        QCOMPARE(search.replacement(prepared, {matches[i].at, matches[i].length + 1}, with), std::nullopt);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestTextSearch)
