@@ -25,7 +25,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString English = u"/usr/share/hunspell"_s;
+const QString English = QStringLiteral(NOBREX_TEST_DICTIONARIES);
 
 QByteArray readFile(const QString &name)
 {
