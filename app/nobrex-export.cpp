@@ -7,6 +7,7 @@
 #include "document/codepage.h"
 #include "document/nearmisses.h"
 #include "formats/exporter.h"
+#include "formats/problemtext.h"
 
 #include <algorithm>
 #include <chrono>
@@ -355,7 +356,8 @@ int run(const std::vector<std::string_view> &args)
     std::string text = readFaqText(command.faqFile);
     const std::vector<StructureProblem> problems = structureProblems(text);
     for (const StructureProblem &problem : problems)
-        std::fprintf(stderr, "%s:%d: %s\n", command.faqFile.c_str(), problem.line + 1, problem.note.c_str());
+        std::fprintf(stderr, "%s:%d: %s\n", command.faqFile.c_str(), problem.line + 1,
+                     englishNote(problem.problem).c_str());
     if (command.strict && !problems.empty())
         return 1;
     const FaqOutline faq(std::move(text));

@@ -16,6 +16,7 @@
 #include "platform/listbox.h"
 #include "platform/memo.h"
 #include "platform/problembar.h"
+#include "platform/problemnote.h"
 #include "platform/spelling.h"
 
 #include <QCloseEvent>
@@ -378,7 +379,7 @@ void TFAQForm::flagProblemEntries()
         if (!notes.contains(k)) {
             notes[k] = tr("Has a structure problem: line %1, %2")
                            .arg(line + 1)
-                           .arg(QString::fromStdString(problems.noteOf(*FAQtext, line)));
+                           .arg(problemNote(problems.problemOf(*FAQtext, line)));
         }
     }
     FaqList->setFlags(std::move(notes));
