@@ -45,6 +45,10 @@ Die Datei wurde seitdem auf dem Datenträger geändert: Der wiederhergestellte T
         <source>All Files (*.*)</source>
         <translation>Alle Dateien (*.*)</translation>
     </message>
+    <message>
+        <source>Untitled</source>
+        <translation>Unbenannt</translation>
+    </message>
 </context>
 <context>
     <name>FindBar</name>

@@ -45,6 +45,10 @@ El archivo ha cambiado en el disco desde entonces: el texto recuperado se abre c
         <source>All Files (*.*)</source>
         <translation>Todos los archivos (*.*)</translation>
     </message>
+    <message>
+        <source>Untitled</source>
+        <translation>Sin título</translation>
+    </message>
 </context>
 <context>
     <name>FindBar</name>

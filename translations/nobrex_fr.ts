@@ -45,6 +45,10 @@ Le fichier a changé sur le disque depuis : le texte récupéré s’ouvre comme
         <source>All Files (*.*)</source>
         <translation>Tous les fichiers (*.*)</translation>
     </message>
+    <message>
+        <source>Untitled</source>
+        <translation>Sans titre</translation>
+    </message>
 </context>
 <context>
     <name>FindBar</name>

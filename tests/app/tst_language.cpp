@@ -44,12 +44,18 @@ void TestLanguage::startsInTheUsersLanguage()
     struct Seen
     {
         QString caption, file, oneMatch, threeMatches, qtYes;
+        // The name Open and Save As propose for an untitled document.
+        QString openProposes, saveProposes;
     } seen;
     QTimer::singleShot(0, qApp, [&] {
+        FAQForm->Open->trigger();
+        FAQForm->SaveAs->trigger();
+        QCOMPARE(m_dialogs.fileRequests.size(), 2u);
         seen = {FAQForm->windowHandle()->title(), FAQForm->File->title(),
                 QCoreApplication::translate("FindBar", "%n matches", nullptr, 1),
                 QCoreApplication::translate("FindBar", "%n matches", nullptr, 3),
-                QCoreApplication::translate("QPlatformTheme", "&Yes")};
+                QCoreApplication::translate("QPlatformTheme", "&Yes"),
+                m_dialogs.fileRequests[0].fileName, m_dialogs.fileRequests[1].fileName};
         FAQForm->Exit->trigger();
     });
     QCOMPARE(runNobrex(), 0);
@@ -60,10 +66,14 @@ void TestLanguage::startsInTheUsersLanguage()
         Seen seen;
     };
     const Expected table[] = {
-        {"en", {u"Nobrex - Untitled"_s, u"&File"_s, u"1 match"_s, u"3 matches"_s, u"&Yes"_s}},
-        {"de", {u"Nobrex - Unbenannt"_s, u"&Datei"_s, u"1 Treffer"_s, u"3 Treffer"_s, u"&Ja"_s}},
-        {"fr", {u"Nobrex - Sans titre"_s, u"&Fichier"_s, u"1 résultat"_s, u"3 résultats"_s, u"&Oui"_s}},
-        {"es", {u"Nobrex - Sin título"_s, u"&Archivo"_s, u"1 coincidencia"_s, u"3 coincidencias"_s, u"&Sí"_s}},
+        {"en", {u"Nobrex - Untitled"_s, u"&File"_s, u"1 match"_s, u"3 matches"_s, u"&Yes"_s, u"Untitled"_s,
+                u"Untitled"_s}},
+        {"de", {u"Nobrex - Unbenannt"_s, u"&Datei"_s, u"1 Treffer"_s, u"3 Treffer"_s, u"&Ja"_s, u"Unbenannt"_s,
+                u"Unbenannt"_s}},
+        {"fr", {u"Nobrex - Sans titre"_s, u"&Fichier"_s, u"1 résultat"_s, u"3 résultats"_s, u"&Oui"_s,
+                u"Sans titre"_s, u"Sans titre"_s}},
+        {"es", {u"Nobrex - Sin título"_s, u"&Archivo"_s, u"1 coincidencia"_s, u"3 coincidencias"_s, u"&Sí"_s,
+                u"Sin título"_s, u"Sin título"_s}},
     };
     const QString language = qEnvironmentVariable("NOBREX_EXPECT", u"en"_s);
     for (const Expected &expected : table) {
@@ -75,6 +85,8 @@ void TestLanguage::startsInTheUsersLanguage()
         QCOMPARE(seen.threeMatches, expected.seen.threeMatches);
         // Qt's own buttons follow, from Qt's translations.
         QCOMPARE(seen.qtYes, expected.seen.qtYes);
+        QCOMPARE(seen.openProposes, expected.seen.openProposes);
+        QCOMPARE(seen.saveProposes, expected.seen.saveProposes);
         return;
     }
     QFAIL(qPrintable(u"No expectations for "_s + language));
