@@ -167,12 +167,13 @@ void TFAQForm::createButtons(QWidget *client)
     Panel1 = new QFrame(client);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel1->setFixedHeight(25);
-    // The buttons are 57 wide, or wider where a translated caption needs it, and neighbours
+    // The buttons are 57 wide, or wider where a caption needs it with a character's room on
+    // either side (the style's own margins leave it touching the edges), and neighbours
     // overlap by one pixel.
     int left = 0;
     const auto makeButton = [this, &left](const QString &caption, void (TFAQForm::*handler)()) {
         auto *button = new QPushButton(caption, Panel1);
-        const int width = std::max(57, captionWidth(*button));
+        const int width = std::max(57, captionWidth(*button) + 2 * button->fontMetrics().averageCharWidth());
         button->setGeometry(left, 0, width, 25);
         left += width - 1;
         button->setAutoDefault(false);
