@@ -309,9 +309,12 @@ void TestFind::misspeltWordsWalkedAndCounted()
     press(Qt::ShiftModifier, u"Anothr"_s);
     QVERIFY(!text.isModified());
 
-    // An edit keeps the bar and counts again.
+    // An edit keeps the bar and counts again; the note of the word it replaced goes.
+    QCOMPARE(problems->noteLabel->text(), u"Line 7: \u201cAnothr\u201d is not in the dictionary"_s);
     QTest::keyClicks(&text, u"Anothre"_s);
     QVERIFY(problems->isVisible());
+    QCOMPARE(problems->noteLabel->text(), QString());
+    QCOMPARE(text.accessibleDescription(), QString());
     QTRY_COMPARE(problems->spellingLabel->text(), u"2 misspelt words"_s);
     QTest::keyClicks(&text, u" wrod"_s);
     QTRY_COMPARE(problems->spellingLabel->text(), u"3 misspelt words"_s);
