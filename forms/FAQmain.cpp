@@ -136,7 +136,7 @@ void TFAQForm::createControls()
     });
     FAQtext->marks().setScope(MarkScope::Structure);
     ProblemBar1 = new ProblemBar(FAQtext, client);
-    ProblemBar1->setSpelling(new SpellMarks(FAQtext, Spelling::shared()));
+    ProblemBar1->setSpelling(new SpellMarks(FAQtext, Spelling::shared(), TextShape::Faq));
     connect(&Spelling::shared(), &Spelling::noted, this, [](const QString &note) noexcept {
         runGuarded([&] { Dialogs::current().showInformation(applicationTitle(), note); });
     });
