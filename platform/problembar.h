@@ -53,6 +53,11 @@ Q_SIGNALS:
     // note shows, be no problem any more.
     void ignoreRequested(int line);
 
+public:
+    // None: the bar comes and goes with a key, and were the window's least size to follow it,
+    // each time would ask the window system for new limits and repaint the whole window.
+    QSize minimumSizeHint() const override { return {0, 0}; }
+
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;

@@ -126,9 +126,18 @@ void TestFind::nearMissMendedLosesItsMark()
 {
     showWindow();
     Memo &text = *FAQForm->FAQtext;
+    // The problem bar comes and goes with a key; the window's least size stays, so that
+    // neither asks the window system for new size limits.
+    const auto leastSize = [] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        return FAQForm->minimumSizeHint();
+    };
+    const QSize least = leastSize();
     type(u"T"_s);
     QTest::keyClick(&text, Qt::Key_Return);
     type(QString(81, u'-'));
+    QVERIFY(FAQForm->ProblemBar1->isVisible());
+    QCOMPARE(leastSize(), least);
     QCOMPARE(marksOf(text).value(1), u"near"_s);
     QCOMPARE(noteOfLine(text, 1), u"81 hyphens: not a block separator (exactly 80 start a block)"_s);
     QCOMPARE(FAQForm->FaqList->items(), Strings{"T"});
