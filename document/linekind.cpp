@@ -54,7 +54,8 @@ LineClass classifyLine(std::string_view line)
     const std::size_t hyphens = core.size();
     const int count = static_cast<int>(hyphens);
     if (hyphens >= FewestSeparatorHyphens) {
-        const ProblemKind kind = hyphens == SeparatorLength ? ProblemKind::SeparatorBlank : ProblemKind::SeparatorLength;
+        const ProblemKind kind
+            = hyphens == SeparatorLength ? ProblemKind::SeparatorBlank : ProblemKind::SeparatorLength;
         return {LineKind::NearSeparator, {kind, count, blankOf(after), {}}};
     }
     if (hyphens + 1 >= DividerLength) {

@@ -32,7 +32,8 @@ Indent indentOf(std::basic_string_view<Char> line)
 {
     Indent indent;
     for (; indent.at < line.size() && isBlank(line[indent.at]); ++indent.at)
-        indent.column = line[indent.at] == Char('\t') ? (indent.column / CodeIndent + 1) * CodeIndent : indent.column + 1;
+        indent.column
+            = line[indent.at] == Char('\t') ? (indent.column / CodeIndent + 1) * CodeIndent : indent.column + 1;
     return indent;
 }
 
