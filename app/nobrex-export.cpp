@@ -9,6 +9,7 @@
 #include "document/nearmisses.h"
 #include "formats/export/exporter.h"
 #include "storage/faqfile.h"
+#include "formats/shared/problemtext.h"
 
 #include <algorithm>
 #include <chrono>
@@ -345,7 +346,8 @@ int run(const std::vector<std::string_view> &args)
     std::string text = readFaqText(command.faqFile);
     const std::vector<StructureProblem> problems = structureProblems(text);
     for (const StructureProblem &problem : problems)
-        std::fprintf(stderr, "%s:%d: %s\n", command.faqFile.c_str(), problem.line + 1, problem.note.c_str());
+        std::fprintf(stderr, "%s:%d: %s\n", command.faqFile.c_str(), problem.line + 1,
+                     englishNote(problem.problem).c_str());
     if (command.strict && !problems.empty())
         return 1;
     const FaqOutline faq(std::move(text));

@@ -12,42 +12,20 @@ constexpr std::size_t DividerLength = AnswerDivider.size();
 // separator: a rule of hyphens in an answer reads as the end of a block to anyone skimming.
 constexpr std::size_t FewestSeparatorHyphens = 5;
 
-std::string blankName(char c)
+BlankAfter blankOf(std::string_view after)
 {
-    return c == '\t' ? "a tab" : "a blank";
+    if (after.empty())
+        return BlankAfter::None;
+    return after.back() == '\t' ? BlankAfter::Tab : BlankAfter::Space;
 }
 
-// The line as a reader sees it in the tooltip: a tab is otherwise invisible there.
-std::string quoted(std::string_view line)
+// The line as a reader sees it in a note: a tab is otherwise invisible there.
+std::string shownLine(std::string_view line)
 {
-    std::string shown = "'";
+    std::string shown;
     for (char c : line)
         shown += c == '\t' ? std::string("<tab>") : std::string(1, c);
-    return shown + "'";
-}
-
-// "a blank before them", "a tab after them", "a blank before and a tab after them".
-LineClass nearSeparator(std::size_t hyphens, std::string_view after)
-{
-    std::string note = std::to_string(hyphens) + " hyphens";
-    if (!after.empty())
-        note += (hyphens == SeparatorLength ? " with " : " and ") + blankName(after.back()) + " after them";
-    note += hyphens == SeparatorLength
-        ? ": not a block separator (nothing may stand before or after the hyphens)"
-        : ": not a block separator (exactly 80 start a block)";
-    return {LineKind::NearSeparator, note};
-}
-
-LineClass nearDivider(std::string_view line, std::size_t hyphens, std::string_view after)
-{
-    std::string note = quoted(line);
-    if (hyphens != DividerLength)
-        note += " has " + std::to_string(hyphens) + " hyphens";
-    else
-        note += " ends with " + blankName(after.back());
-    note += hyphens != DividerLength ? ": not an answer divider (exactly 3 divide question from answer)"
-                                     : ": not an answer divider";
-    return {LineKind::NearDivider, note};
+    return shown;
 }
 
 } // namespace
@@ -70,9 +48,15 @@ LineClass classifyLine(std::string_view line)
 
     const std::string_view after = line.substr(end);
     const std::size_t hyphens = core.size();
-    if (hyphens >= FewestSeparatorHyphens)
-        return nearSeparator(hyphens, after);
-    if (hyphens + 1 >= DividerLength)
-        return nearDivider(line, hyphens, after);
+    const int count = static_cast<int>(hyphens);
+    if (hyphens >= FewestSeparatorHyphens) {
+        const ProblemKind kind
+            = hyphens == SeparatorLength ? ProblemKind::SeparatorBlank : ProblemKind::SeparatorLength;
+        return {LineKind::NearSeparator, {kind, count, blankOf(after), {}}};
+    }
+    if (hyphens + 1 >= DividerLength) {
+        const ProblemKind kind = hyphens == DividerLength ? ProblemKind::DividerBlank : ProblemKind::DividerLength;
+        return {LineKind::NearDivider, {kind, count, blankOf(after), shownLine(line)}};
+    }
     return {};
 }

@@ -17,11 +17,48 @@ enum class LineKind
     NearDivider,
 };
 
+// What is wrong at a structure problem's line, in numbers: the words are made by whoever shows
+// it, in the reader's language.
+enum class ProblemKind
+{
+    None,
+    // A rule of hyphens, not 80 of them, maybe with blanks after it.
+    SeparatorLength,
+    // 80 hyphens with blanks after them.
+    SeparatorBlank,
+    // Two or four hyphens, maybe with blanks after them.
+    DividerLength,
+    // "---" with blanks after it.
+    DividerBlank,
+    // A block without "---" whose question runs over three lines or more.
+    NoDivider,
+};
+
+// The last blank after a rule's hyphens, which is the one a reader is told of.
+enum class BlankAfter
+{
+    None,
+    Space,
+    Tab,
+};
+
+struct LineProblem
+{
+    ProblemKind kind = ProblemKind::None;
+    // The line's hyphens, or the lines that read as an undivided block's question.
+    int count = 0;
+    BlankAfter blank = BlankAfter::None;
+    // A near divider as a reader sees it quoted, each tab as "<tab>"; empty for the rest.
+    std::string shown;
+
+    friend bool operator==(const LineProblem &, const LineProblem &) = default;
+};
+
 struct LineClass
 {
     LineKind kind = LineKind::Ordinary;
-    // For a near miss, what the line is and what it lacks; empty otherwise.
-    std::string note;
+    // For a near miss, what the line is and what it lacks; None otherwise.
+    LineProblem problem;
 
     friend bool operator==(const LineClass &, const LineClass &) = default;
 };

@@ -216,10 +216,10 @@ std::optional<int> NearMisses::before(int line) const
     return found;
 }
 
-std::string NearMisses::noteOf(const Lines &lines, int line) const
+LineProblem NearMisses::problemOf(const Lines &lines, int line) const
 {
     if (holds(m_nearMisses, line))
-        return classifyLine(lines.line(line)).note;
+        return classifyLine(lines.line(line)).problem;
     if (!holds(m_undivided, line))
         return {};
     int questionLines = 0;
@@ -230,8 +230,7 @@ std::string NearMisses::noteOf(const Lines &lines, int line) const
         if (!isBlankAt(lines, i))
             questionLines = i - line + 1;
     }
-    return "a block with no '---' line: all " + std::to_string(questionLines)
-           + " of its lines read as its question";
+    return {ProblemKind::NoDivider, questionLines, BlankAfter::None, {}};
 }
 
 std::vector<StructureProblem> structureProblems(std::string_view text)
@@ -241,6 +240,6 @@ std::vector<StructureProblem> structureProblems(std::string_view text)
     problems.rebuild(text);
     std::vector<StructureProblem> found;
     for (const int line : problems.lines())
-        found.push_back({line, problems.noteOf(lines, line)});
+        found.push_back({line, problems.problemOf(lines, line)});
     return found;
 }

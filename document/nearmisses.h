@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "linekind.h"
 #include "lines.h"
 #include "questionindex.h"
 
@@ -41,8 +42,9 @@ public:
     // The first after line, or the last before it; nothing when there is none.
     std::optional<int> after(int line) const;
     std::optional<int> before(int line) const;
-    // What is wrong at a flagged line of lines, which this follows; "" for another line.
-    std::string noteOf(const Lines &lines, int line) const;
+    // What is wrong at a flagged line of lines, which this follows; ProblemKind::None for
+    // another line.
+    LineProblem problemOf(const Lines &lines, int line) const;
 
 private:
     class Scan;
@@ -65,7 +67,7 @@ struct StructureProblem
 {
     // From 0.
     int line = 0;
-    std::string note;
+    LineProblem problem;
 };
 
 // The problems of a whole CR LF separated text, in text order.

@@ -200,6 +200,22 @@ std::size_t closingQuote(std::u16string_view line, std::size_t i)
     return 0;
 }
 
+// Where an HTML tag that opens at i ends (<div class="x">, </p>, <br/>, <!-- note -->), past its
+// ">"; 0 when none opens there. A "<" before a blank or a digit is a comparison, and one
+// never closed on the line is text.
+std::size_t tagEnd(std::u16string_view line, std::size_t i)
+{
+    if (line[i] != u'<' || i + 1 >= line.size())
+        return 0;
+    const char16_t next = line[i + 1];
+    const bool opens = isAsciiLetter(next) || next == u'!' || next == u'?'
+        || (next == u'/' && i + 2 < line.size() && isAsciiLetter(line[i + 2]));
+    if (!opens)
+        return 0;
+    const std::size_t close = line.find(u'>', i + 2);
+    return close == std::u16string_view::npos ? 0 : close + 1;
+}
+
 } // namespace
 
 std::vector<SpellWord> spellWords(std::u16string_view line)
@@ -225,8 +241,12 @@ std::vector<SpellWord> spellWords(std::u16string_view line)
             i = close + 1;
             continue;
         }
+        if (const std::size_t end = tagEnd(line, i); end != 0) {
+            i = end;
+            continue;
+        }
         std::size_t end = i;
-        while (end < line.size() && !isSpace(line[end]) && line[end] != u'`')
+        while (end < line.size() && !isSpace(line[end]) && line[end] != u'`' && tagEnd(line, end) == 0)
             ++end;
         addChunk(line, i, end, words);
         i = end;
@@ -234,15 +254,20 @@ std::vector<SpellWord> spellWords(std::u16string_view line)
     return words;
 }
 
-std::optional<std::size_t> countMisspelt(const TextWalk &walk,
+std::optional<std::size_t> countMisspelt(const TextWalk &walk, TextShape shape,
                                          const std::function<bool(std::u16string_view)> &isCorrect,
                                          const std::function<bool()> &stopped)
 {
     std::size_t count = 0;
     bool stop = false;
+    CodeLines code(shape);
     // A line cut between pieces is gathered here; a whole one is read where it lies.
     std::u16string partial;
     const auto countLine = [&](std::u16string_view line) {
+        if (code.take(line)) {
+            stop = stopped();
+            return !stop;
+        }
         for (const SpellWord &word : spellWords(line))
             if (!isCorrect(line.substr(std::size_t(word.start), std::size_t(word.length))))
                 ++count;

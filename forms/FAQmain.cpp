@@ -16,6 +16,7 @@
 #include "platform/listbox.h"
 #include "platform/memo.h"
 #include "platform/problembar.h"
+#include "platform/problemnote.h"
 #include "platform/spelling.h"
 
 #include <QCloseEvent>
@@ -136,7 +137,7 @@ void TFAQForm::createControls()
     });
     FAQtext->marks().setScope(MarkScope::Structure);
     ProblemBar1 = new ProblemBar(FAQtext, client);
-    ProblemBar1->setSpelling(new SpellMarks(FAQtext, Spelling::shared()));
+    ProblemBar1->setSpelling(new SpellMarks(FAQtext, Spelling::shared(), TextShape::Faq));
     connect(&Spelling::shared(), &Spelling::noted, this, [](const QString &note) noexcept {
         runGuarded([&] { Dialogs::current().showInformation(applicationTitle(), note); });
     });
@@ -167,12 +168,13 @@ void TFAQForm::createButtons(QWidget *client)
     Panel1 = new QFrame(client);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel1->setFixedHeight(25);
-    // The buttons are 57 wide, or wider where a translated caption needs it, and neighbours
+    // The buttons are 57 wide, or wider where a caption needs it with a character's room on
+    // either side (the style's own margins leave it touching the edges), and neighbours
     // overlap by one pixel.
     int left = 0;
     const auto makeButton = [this, &left](const QString &caption, void (TFAQForm::*handler)()) {
         auto *button = new QPushButton(caption, Panel1);
-        const int width = std::max(57, captionWidth(*button));
+        const int width = std::max(57, captionWidth(*button) + 2 * button->fontMetrics().averageCharWidth());
         button->setGeometry(left, 0, width, 25);
         left += width - 1;
         button->setAutoDefault(false);
@@ -379,7 +381,7 @@ void TFAQForm::flagProblemEntries()
         if (!notes.contains(k)) {
             notes[k] = tr("Has a structure problem: line %1, %2")
                            .arg(line + 1)
-                           .arg(QString::fromStdString(problems.noteOf(*FAQtext, line)));
+                           .arg(problemNote(problems.problemOf(*FAQtext, line)));
         }
     }
     FaqList->setFlags(std::move(notes));

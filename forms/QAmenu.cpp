@@ -105,7 +105,7 @@ void TQAForm::createSpellingKeys()
 {
     // F7 walks the misspelt words of the area the keyboard is in.
     auto *questionSpelling = new SpellMarks(Question, Spelling::shared());
-    auto *answerSpelling = new SpellMarks(Answer, Spelling::shared());
+    auto *answerSpelling = new SpellMarks(Answer, Spelling::shared(), TextShape::Answer);
     const auto walk = [=, this](QKeySequence keys, bool forward) {
         auto *shortcut = new QShortcut(keys, this);
         connect(shortcut, &QShortcut::activated, this, [=, this]() noexcept {

@@ -210,8 +210,12 @@ FileDialog::FileDialog(FileDialogKind kind, QString defaultExt)
 
 bool FileDialog::Execute()
 {
+    // Untitled stays the program's own name for a new document; the user is offered the
+    // one the window's title shows.
+    const QString proposed
+        = m_fileName == Untitled ? QCoreApplication::translate("FileDialog", "Untitled") : m_fileName;
     const auto result = Dialogs::current().runFileDialog(
-        {m_kind, m_fileName, m_filter, m_filterIndex, m_defaultExt});
+        {m_kind, proposed, m_filter, m_filterIndex, m_defaultExt});
     if (!result)
         return false;
     m_fileName = result->fileName;

@@ -40,7 +40,8 @@ std::unique_ptr<Speller> spellerFor(Spelling::Spare &spare, int version, const S
     }
 }
 
-std::optional<std::size_t> countWith(Speller &speller, const TextSnapshot &text, std::stop_token stop)
+std::optional<std::size_t> countWith(Speller &speller, const TextSnapshot &text, TextShape shape,
+                                     std::stop_token stop)
 {
     std::unordered_map<std::u16string, bool, UnitsHash, std::equal_to<>> known;
     const auto isCorrect = [&](std::u16string_view word) {
@@ -51,16 +52,16 @@ std::optional<std::size_t> countWith(Speller &speller, const TextSnapshot &text,
         known.emplace(word, correct);
         return correct;
     };
-    return countMisspelt([&](const auto &visit) { return text.walk(visit); }, isCorrect,
+    return countMisspelt([&](const auto &visit) { return text.walk(visit); }, shape, isCorrect,
                          [&] { return stop.stop_requested(); });
 }
 
 } // namespace
 
-MisspeltCount::MisspeltCount(const Spelling &spelling, TextSnapshot text, Ended ended)
+MisspeltCount::MisspeltCount(const Spelling &spelling, TextSnapshot text, TextShape shape, Ended ended)
 {
     m_thread = std::jthread([spare = spelling.spare(), version = spelling.version(), setup = spelling.setup(),
-                             text = std::move(text), ended = std::move(ended)](std::stop_token stop) {
+                             text = std::move(text), shape, ended = std::move(ended)](std::stop_token stop) {
         // On Linux the nice value is the calling thread's alone, not the process's (see
         // setpriority(2), NOTES: "a per-thread attribute" under NPTL); who 0 is this thread.
         setpriority(PRIO_PROCESS, 0, 19);
@@ -70,7 +71,7 @@ MisspeltCount::MisspeltCount(const Spelling &spelling, TextSnapshot text, Ended 
         std::unique_ptr<Speller> own = spellerFor(*spare, version, setup);
         if (!own)
             return ended(std::nullopt);
-        const std::optional<std::size_t> count = countWith(*own, text, stop);
+        const std::optional<std::size_t> count = countWith(*own, text, shape, stop);
         {
             const std::lock_guard lock(spare->mutex);
             if (version >= spare->version) {

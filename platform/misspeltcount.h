@@ -2,6 +2,7 @@
 #pragma once
 
 #include "spelling.h"
+#include "document/markdowncode.h"
 #include "document/textstore.h"
 
 #include <cstddef>
@@ -20,8 +21,9 @@ public:
     // the count was stopped or could not load a dictionary.
     using Ended = std::function<void(std::optional<std::size_t> count)>;
 
-    // Counts with a speller of spelling's language and words; only while it checks.
-    MisspeltCount(const Spelling &spelling, TextSnapshot text, Ended ended);
+    // Counts with a speller of spelling's language and words, the text's code lines left out;
+    // only while it checks.
+    MisspeltCount(const Spelling &spelling, TextSnapshot text, TextShape shape, Ended ended);
     MisspeltCount(const MisspeltCount &) = delete;
     MisspeltCount &operator=(const MisspeltCount &) = delete;
 

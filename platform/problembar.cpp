@@ -63,9 +63,8 @@ void ProblemBar::startDocument()
     m_spellingShown = false;
     m_count = 0;
     m_current = -1;
-    noteLabel->clear();
-    ignoreButton->hide();
-    m_memo->setAccessibleDescription({});
+    m_misspelt = QTextCursor();
+    clearNote();
     textChanged();
 }
 
@@ -96,6 +95,7 @@ void ProblemBar::textChanged()
     // The note follows its line only while the line is still a problem.
     if (m_current >= 0 && !m_memo->nearMisses().contains(m_current))
         forgetCurrent();
+    forgetMisspelt();
 }
 
 void ProblemBar::forgetCurrent()
@@ -103,7 +103,23 @@ void ProblemBar::forgetCurrent()
     if (m_current < 0)
         return;
     m_current = -1;
+    clearNote();
+}
+
+void ProblemBar::forgetMisspelt()
+{
+    // The cursor follows edits elsewhere; one inside the word, or its replacement, changes what
+    // it holds.
+    if (m_misspelt.isNull() || m_misspelt.selectedText() == m_misspeltWord)
+        return;
+    m_misspelt = QTextCursor();
+    clearNote();
+}
+
+void ProblemBar::clearNote()
+{
     noteLabel->clear();
+    noteLabel->setToolTip({});
     ignoreButton->hide();
     m_memo->setAccessibleDescription({});
 }
@@ -139,6 +155,7 @@ void ProblemBar::goTo(int line)
     m_memo->setTextCursor(cursor);
     m_memo->centreCaretNearEdge();
     m_current = line;
+    m_misspelt = QTextCursor();
     m_closed = false;
     show();
     const QString note = tr("Line %1: %2").arg(line + 1).arg(m_memo->marks().noteOf(block));
@@ -189,6 +206,8 @@ void ProblemBar::showMisspelt(bool found)
     const QTextCursor cursor = m_memo->textCursor();
     m_memo->centreCaretNearEdge();
     m_current = -1;
+    m_misspelt = cursor;
+    m_misspeltWord = cursor.selectedText();
     ignoreButton->hide();
     const QString note = tr("Line %1: \u201c%2\u201d is not in the dictionary")
                              .arg(m_memo->lineOfBlock(cursor.blockNumber()) + 1)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QString>
+#include <QTextCursor>
 #include <QWidget>
 
 class Memo;
@@ -51,6 +53,11 @@ Q_SIGNALS:
     // note shows, be no problem any more.
     void ignoreRequested(int line);
 
+public:
+    // None: the bar comes and goes with a key, and were the window's least size to follow it,
+    // each time would ask the window system for new limits and repaint the whole window.
+    QSize minimumSizeHint() const override { return {0, 0}; }
+
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
@@ -62,6 +69,9 @@ private:
     void goTo(int line);
     // The note of a mended line goes, from the bar and from what the text area says.
     void forgetCurrent();
+    // The note of a misspelt word goes once the word is edited or replaced.
+    void forgetMisspelt();
+    void clearNote();
 
     Memo *m_memo;
     int m_count = 0;
@@ -71,4 +81,7 @@ private:
     SpellMarks *m_spelling = nullptr;
     // Shown for a misspelt word: no edit hides it then, only closing.
     bool m_spellingShown = false;
+    // Over the misspelt word whose note shows, moved by edits around it; null for none.
+    QTextCursor m_misspelt;
+    QString m_misspeltWord;
 };

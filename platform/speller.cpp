@@ -113,6 +113,11 @@ Speller::~Speller() = default;
 
 QStringList Speller::systemFolders()
 {
+    // As hunspell's own tool reads it; set, nothing else is searched, so that a test or a
+    // user can pin the dictionaries whatever the machine has installed.
+    const QString pinned = qEnvironmentVariable("DICPATH");
+    if (!pinned.isEmpty())
+        return pinned.split(u':', Qt::SkipEmptyParts);
     QStringList folders;
     for (const QString &data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
         folders << data + QStringLiteral("/hunspell");

@@ -75,6 +75,7 @@ public:
 
     // $XDG_DATA_HOME/hunspell, $XDG_DATA_DIRS/hunspell and the folders Debian's dictionaries
     // install into, in that order: the first folder holding a language gives its dictionary.
+    // $DICPATH, when set, names the folders instead (separated by colons).
     static QStringList systemFolders();
     // $XDG_CONFIG_HOME/nobrex/words: one word a line, UTF-8.
     static QString defaultPersonalFile();

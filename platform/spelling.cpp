@@ -3,6 +3,7 @@
 
 #include "document/spellwords.h"
 #include "document/textstore.h"
+#include "codelinereader.h"
 #include "form.h"
 #include "guard.h"
 #include "memo.h"
@@ -56,8 +57,8 @@ QColor misspeltColour(const QPalette &palette)
     return contrastRatio(dark, base) >= contrastRatio(light, base) ? dark : light;
 }
 
-SpellMarks::SpellMarks(Memo *memo, Spelling &spelling)
-    : QObject(memo), m_memo(memo), m_spelling(spelling), m_countTimer(new QTimer(this))
+SpellMarks::SpellMarks(Memo *memo, Spelling &spelling, TextShape shape)
+    : QObject(memo), m_memo(memo), m_spelling(spelling), m_shape(shape), m_countTimer(new QTimer(this))
 {
     m_countTimer->setSingleShot(true);
     m_countTimer->setInterval(CountDelayMs);
@@ -86,8 +87,9 @@ QList<SpellMarks::Miss> SpellMarks::misses(const QRect &area) const
         return found;
     // A word across a cut is one miss, underlined in both pieces: by its text position.
     std::map<qsizetype, qsizetype> missAt;
+    CodeLineReader code(*m_memo, m_shape);
     m_memo->forEachLineInView(area, [&](const QTextBlock &block, const QRectF &box) {
-        if (block.length() <= 1)
+        if (block.length() <= 1 || code.isCode(m_memo->lineOfBlock(block.blockNumber())))
             return true;
         const QTextLayout *layout = block.layout();
         const std::optional<std::pair<int, int>> lines = displayLinesIn(*layout, box.top(), area);
@@ -153,6 +155,8 @@ void SpellMarks::paint(QPainter &painter, const QRect &exposed) const
 std::optional<SpellMarks::Word> SpellMarks::wordAt(int position) const
 {
     const QTextBlock block = m_memo->document()->findBlock(position);
+    if (CodeLineReader(*m_memo, m_shape).isCode(m_memo->lineOfBlock(block.blockNumber())))
+        return std::nullopt;
     const int at = position - block.position();
     // Read from the line, so that a word across a cut is taken whole; its ends may then lie
     // in the pieces beside block.
@@ -253,10 +257,11 @@ std::optional<SpellMarks::Word> SpellMarks::misspeltFrom(const QTextBlock &start
     QTextDocument *document = m_memo->document();
     QTextBlock block = start;
     const int count = document->blockCount();
+    CodeLineReader code(*m_memo, m_shape);
     // Round the end and back to the starting line, whose words on the other side of the
     // caret come last.
     for (int i = 0; i <= count; ++i) {
-        const QString text = block.text();
+        const QString text = code.isCode(block.blockNumber()) ? QString() : block.text();
         std::vector<SpellWord> words = spellWords(unitsOf(text));
         if (!forward)
             std::reverse(words.begin(), words.end());
@@ -280,9 +285,10 @@ std::optional<SpellMarks::Word> SpellMarks::misspeltInLinesFrom(const QTextBlock
     const auto textAt = [&](int display) { return qsizetype(cuts.textPosition(std::size_t(display))); };
     const qsizetype from = textAt(start.position() + at) - textAt(m_memo->lineStart(first).position());
     const int count = m_memo->count();
+    CodeLineReader code(*m_memo, m_shape);
     int i = first;
     for (int n = 0; n <= count; ++n) {
-        const QString text = m_memo->lineText(i);
+        const QString text = code.isCode(i) ? QString() : m_memo->lineText(i);
         std::vector<SpellWord> words = spellWords(unitsOf(text));
         if (!forward)
             std::reverse(words.begin(), words.end());
@@ -383,7 +389,7 @@ void SpellMarks::startCount()
     }
     const int generation = m_generation;
     m_countThread = std::make_unique<MisspeltCount>(
-        m_spelling, m_memo->snapshot(), [this, generation](std::optional<std::size_t> count) {
+        m_spelling, m_memo->snapshot(), m_shape, [this, generation](std::optional<std::size_t> count) {
             QMetaObject::invokeMethod(this, [this, generation, count]() noexcept {
                 runGuarded([&] { countEnded(generation, count); });
             }, Qt::QueuedConnection);

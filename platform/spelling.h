@@ -2,6 +2,7 @@
 #pragma once
 
 #include "speller.h"
+#include "document/markdowncode.h"
 
 #include <QHash>
 #include <QList>
@@ -128,7 +129,8 @@ class SpellMarks : public QObject
     Q_OBJECT
 
 public:
-    SpellMarks(Memo *memo, Spelling &spelling);
+    // The Markdown code of answers, by the text's shape, is never checked.
+    SpellMarks(Memo *memo, Spelling &spelling, TextShape shape = TextShape::Plain);
     ~SpellMarks() override;
 
     // A misspelt word in view: its line, where it starts in the line, its length, and the
@@ -189,6 +191,7 @@ private:
 
     Memo *m_memo;
     Spelling &m_spelling;
+    TextShape m_shape;
     bool m_counting = false;
     std::optional<int> m_count;
     QTimer *m_countTimer;

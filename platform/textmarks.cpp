@@ -4,6 +4,7 @@
 #include "document/linekind.h"
 #include "form.h"
 #include "memo.h"
+#include "problemnote.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -350,5 +351,5 @@ QString TextMarks::noteOf(const QTextBlock &block) const
         return {};
     if (m_scope == MarkScope::Separators)
         return m_edit->classOfLine(block).kind == LineKind::Separator ? tr(EditorSeparatorNote) : QString();
-    return QString::fromStdString(m_edit->nearMisses().noteOf(*m_edit, m_edit->lineOfBlock(block.blockNumber())));
+    return problemNote(m_edit->nearMisses().problemOf(*m_edit, m_edit->lineOfBlock(block.blockNumber())));
 }

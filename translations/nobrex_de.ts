@@ -45,6 +45,10 @@ Die Datei wurde seitdem auf dem Datenträger geändert: Der wiederhergestellte T
         <source>All Files (*.*)</source>
         <translation>Alle Dateien (*.*)</translation>
     </message>
+    <message>
+        <source>Untitled</source>
+        <translation>Unbenannt</translation>
+    </message>
 </context>
 <context>
     <name>FindBar</name>
@@ -193,6 +197,54 @@ Use ? puts &quot;?&quot; in their place.</source>
             <numerusform>%n Strukturproblem</numerusform>
             <numerusform>%n Strukturprobleme</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>ProblemNote</name>
+    <message>
+        <source>%1 hyphens and a blank after them: not a block separator (exactly 80 start a block)</source>
+        <extracomment>%1 is the number of hyphens on the line, never 80.</extracomment>
+        <translation>%1 Bindestriche und ein Leerzeichen danach: kein Blocktrenner (genau 80 beginnen einen Block)</translation>
+    </message>
+    <message>
+        <source>%1 hyphens and a tab after them: not a block separator (exactly 80 start a block)</source>
+        <extracomment>%1 is the number of hyphens on the line, never 80.</extracomment>
+        <translation>%1 Bindestriche und ein Tabulator danach: kein Blocktrenner (genau 80 beginnen einen Block)</translation>
+    </message>
+    <message>
+        <source>%1 hyphens: not a block separator (exactly 80 start a block)</source>
+        <extracomment>%1 is the number of hyphens on the line, never 80.</extracomment>
+        <translation>%1 Bindestriche: kein Blocktrenner (genau 80 beginnen einen Block)</translation>
+    </message>
+    <message>
+        <source>80 hyphens with a tab after them: not a block separator (nothing may stand before or after the hyphens)</source>
+        <extracomment>A block separator is a line of exactly 80 hyphens; this one has a tab after them.</extracomment>
+        <translation>80 Bindestriche mit einem Tabulator danach: kein Blocktrenner (vor und nach den Bindestrichen darf nichts stehen)</translation>
+    </message>
+    <message>
+        <source>80 hyphens with a blank after them: not a block separator (nothing may stand before or after the hyphens)</source>
+        <extracomment>A block separator is a line of exactly 80 hyphens; this one has a space after them.</extracomment>
+        <translation>80 Bindestriche mit einem Leerzeichen danach: kein Blocktrenner (vor und nach den Bindestrichen darf nichts stehen)</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; has %2 hyphens: not an answer divider (exactly 3 divide question from answer)</source>
+        <extracomment>%1 is the line as it stands, %2 its number of hyphens (2 or 4).</extracomment>
+        <translation>„%1“ hat %2 Bindestriche: kein Antworttrenner (genau 3 trennen Frage und Antwort)</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; ends with a tab: not an answer divider</source>
+        <extracomment>%1 is the line as it stands: three hyphens and blanks, a tab shown as &lt;tab&gt;.</extracomment>
+        <translation>„%1“ endet mit einem Tabulator: kein Antworttrenner</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; ends with a blank: not an answer divider</source>
+        <extracomment>%1 is the line as it stands: three hyphens and blanks, a tab shown as &lt;tab&gt;.</extracomment>
+        <translation>„%1“ endet mit einem Leerzeichen: kein Antworttrenner</translation>
+    </message>
+    <message>
+        <source>a block with no &apos;---&apos; line: all %1 of its lines read as its question</source>
+        <extracomment>%1 is the number of lines, 3 or more, before the next block separator.</extracomment>
+        <translation>ein Block ohne „---“-Zeile: alle %1 Zeilen werden als seine Frage gelesen</translation>
     </message>
 </context>
 <context>

@@ -45,6 +45,10 @@ El archivo ha cambiado en el disco desde entonces: el texto recuperado se abre c
         <source>All Files (*.*)</source>
         <translation>Todos los archivos (*.*)</translation>
     </message>
+    <message>
+        <source>Untitled</source>
+        <translation>Sin título</translation>
+    </message>
 </context>
 <context>
     <name>FindBar</name>
@@ -193,6 +197,54 @@ Use ? puts &quot;?&quot; in their place.</source>
             <numerusform>%n problema de estructura</numerusform>
             <numerusform>%n problemas de estructura</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>ProblemNote</name>
+    <message>
+        <source>%1 hyphens and a blank after them: not a block separator (exactly 80 start a block)</source>
+        <extracomment>%1 is the number of hyphens on the line, never 80.</extracomment>
+        <translation>%1 guiones y un espacio detrás: no es un separador de bloques (exactamente 80 empiezan un bloque)</translation>
+    </message>
+    <message>
+        <source>%1 hyphens and a tab after them: not a block separator (exactly 80 start a block)</source>
+        <extracomment>%1 is the number of hyphens on the line, never 80.</extracomment>
+        <translation>%1 guiones y un tabulador detrás: no es un separador de bloques (exactamente 80 empiezan un bloque)</translation>
+    </message>
+    <message>
+        <source>%1 hyphens: not a block separator (exactly 80 start a block)</source>
+        <extracomment>%1 is the number of hyphens on the line, never 80.</extracomment>
+        <translation>%1 guiones: no es un separador de bloques (exactamente 80 empiezan un bloque)</translation>
+    </message>
+    <message>
+        <source>80 hyphens with a tab after them: not a block separator (nothing may stand before or after the hyphens)</source>
+        <extracomment>A block separator is a line of exactly 80 hyphens; this one has a tab after them.</extracomment>
+        <translation>80 guiones con un tabulador detrás: no es un separador de bloques (no puede haber nada antes ni después de los guiones)</translation>
+    </message>
+    <message>
+        <source>80 hyphens with a blank after them: not a block separator (nothing may stand before or after the hyphens)</source>
+        <extracomment>A block separator is a line of exactly 80 hyphens; this one has a space after them.</extracomment>
+        <translation>80 guiones con un espacio detrás: no es un separador de bloques (no puede haber nada antes ni después de los guiones)</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; has %2 hyphens: not an answer divider (exactly 3 divide question from answer)</source>
+        <extracomment>%1 is the line as it stands, %2 its number of hyphens (2 or 4).</extracomment>
+        <translation>«%1» tiene %2 guiones: no es un divisor de respuesta (exactamente 3 separan la pregunta de la respuesta)</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; ends with a tab: not an answer divider</source>
+        <extracomment>%1 is the line as it stands: three hyphens and blanks, a tab shown as &lt;tab&gt;.</extracomment>
+        <translation>«%1» termina con un tabulador: no es un divisor de respuesta</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; ends with a blank: not an answer divider</source>
+        <extracomment>%1 is the line as it stands: three hyphens and blanks, a tab shown as &lt;tab&gt;.</extracomment>
+        <translation>«%1» termina con un espacio: no es un divisor de respuesta</translation>
+    </message>
+    <message>
+        <source>a block with no &apos;---&apos; line: all %1 of its lines read as its question</source>
+        <extracomment>%1 is the number of lines, 3 or more, before the next block separator.</extracomment>
+        <translation>un bloque sin línea «---»: sus %1 líneas se leen como su pregunta</translation>
     </message>
 </context>
 <context>

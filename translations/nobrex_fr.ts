@@ -45,6 +45,10 @@ Le fichier a changé sur le disque depuis : le texte récupéré s’ouvre comme
         <source>All Files (*.*)</source>
         <translation>Tous les fichiers (*.*)</translation>
     </message>
+    <message>
+        <source>Untitled</source>
+        <translation>Sans titre</translation>
+    </message>
 </context>
 <context>
     <name>FindBar</name>
@@ -193,6 +197,54 @@ Use ? puts &quot;?&quot; in their place.</source>
             <numerusform>%n problème de structure</numerusform>
             <numerusform>%n problèmes de structure</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>ProblemNote</name>
+    <message>
+        <source>%1 hyphens and a blank after them: not a block separator (exactly 80 start a block)</source>
+        <extracomment>%1 is the number of hyphens on the line, never 80.</extracomment>
+        <translation>%1 traits d’union et une espace après : pas un séparateur de blocs (exactement 80 commencent un bloc)</translation>
+    </message>
+    <message>
+        <source>%1 hyphens and a tab after them: not a block separator (exactly 80 start a block)</source>
+        <extracomment>%1 is the number of hyphens on the line, never 80.</extracomment>
+        <translation>%1 traits d’union et une tabulation après : pas un séparateur de blocs (exactement 80 commencent un bloc)</translation>
+    </message>
+    <message>
+        <source>%1 hyphens: not a block separator (exactly 80 start a block)</source>
+        <extracomment>%1 is the number of hyphens on the line, never 80.</extracomment>
+        <translation>%1 traits d’union : pas un séparateur de blocs (exactement 80 commencent un bloc)</translation>
+    </message>
+    <message>
+        <source>80 hyphens with a tab after them: not a block separator (nothing may stand before or after the hyphens)</source>
+        <extracomment>A block separator is a line of exactly 80 hyphens; this one has a tab after them.</extracomment>
+        <translation>80 traits d’union suivis d’une tabulation : pas un séparateur de blocs (rien ne doit précéder ni suivre les traits d’union)</translation>
+    </message>
+    <message>
+        <source>80 hyphens with a blank after them: not a block separator (nothing may stand before or after the hyphens)</source>
+        <extracomment>A block separator is a line of exactly 80 hyphens; this one has a space after them.</extracomment>
+        <translation>80 traits d’union suivis d’une espace : pas un séparateur de blocs (rien ne doit précéder ni suivre les traits d’union)</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; has %2 hyphens: not an answer divider (exactly 3 divide question from answer)</source>
+        <extracomment>%1 is the line as it stands, %2 its number of hyphens (2 or 4).</extracomment>
+        <translation>« %1 » a %2 traits d’union : pas un séparateur de réponse (exactement 3 séparent la question de la réponse)</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; ends with a tab: not an answer divider</source>
+        <extracomment>%1 is the line as it stands: three hyphens and blanks, a tab shown as &lt;tab&gt;.</extracomment>
+        <translation>« %1 » se termine par une tabulation : pas un séparateur de réponse</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; ends with a blank: not an answer divider</source>
+        <extracomment>%1 is the line as it stands: three hyphens and blanks, a tab shown as &lt;tab&gt;.</extracomment>
+        <translation>« %1 » se termine par une espace : pas un séparateur de réponse</translation>
+    </message>
+    <message>
+        <source>a block with no &apos;---&apos; line: all %1 of its lines read as its question</source>
+        <extracomment>%1 is the number of lines, 3 or more, before the next block separator.</extracomment>
+        <translation>un bloc sans ligne « --- » : ses %1 lignes se lisent toutes comme sa question</translation>
     </message>
 </context>
 <context>

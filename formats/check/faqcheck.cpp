@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "faqcheck.h"
+#include "formats/shared/problemtext.h"
 
 #include "formats/export/changes.h"
 #include "duplicatecheck.h"
@@ -34,10 +35,10 @@ int utf16Width(std::string_view line, std::size_t bytes)
     return width;
 }
 
-// What a structure problem says; the one place that turns one into words.
+// What a structure problem says: the words nobrex-export prints for it.
 std::string structureMessage(const StructureProblem &problem)
 {
-    return problem.note;
+    return englishNote(problem.problem);
 }
 
 class Checker

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "importwriter.h"
 
+#include "formats/shared/problemtext.h"
 #include "document/asciitext.h"
 #include "document/codepage.h"
 #include "document/faqformat.h"
@@ -47,7 +48,7 @@ std::string structureNote(const LineClass &kind)
     case LineKind::Divider:
         return "read as an answer divider";
     default:
-        return "looked like structure (" + kind.note + ")";
+        return "looked like structure (" + englishNote(kind.problem) + ")";
     }
 }
 

@@ -81,6 +81,8 @@ int main(int argc, char *argv[])
     dic.close();
     qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(u"data"_s)));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(u"config"_s)));
+    // The broken dictionary is found where the user's own go, not in the tests' folder.
+    qunsetenv("DICPATH");
     QtArguments arguments(argc, argv);
     QApplication application(arguments.argc, arguments.argv);
     TestBrokenDictionary test(dictionaries);

@@ -113,6 +113,7 @@ private Q_SLOTS:
     void cleanupTestCase();
 
     void everyWindowAndBoxFitsItsTexts();
+    void blockButtonsLeaveRoomAroundTheirCaptions();
 
 private:
     void check(QWidget &window);
@@ -318,6 +319,19 @@ void TestWindowTexts::everyWindowAndBoxFitsItsTexts()
     }
     if (!m_faults.isEmpty())
         QFAIL(qPrintable(m_faults.join(u'\n')));
+}
+
+// The style's own margins leave a long caption touching the button's edges: a character's room
+// is kept on either side, in every language.
+void TestWindowTexts::blockButtonsLeaveRoomAroundTheirCaptions()
+{
+    for (const QPushButton *button : {FAQForm->Add, FAQForm->Remove, FAQForm->EditBut}) {
+        const QFontMetrics metrics = button->fontMetrics();
+        const int caption = metrics.size(Qt::TextShowMnemonic, button->text()).width();
+        const int room = (button->width() - caption) / 2;
+        QVERIFY2(room >= metrics.averageCharWidth() + 2,
+                 qPrintable(u"%1: %2 pixels either side"_s.arg(button->text()).arg(room)));
+    }
 }
 
 int main(int argc, char *argv[])

@@ -21,6 +21,7 @@ private slots:
 };
 
 Q_DECLARE_METATYPE(LineKind)
+Q_DECLARE_METATYPE(LineProblem)
 
 namespace {
 
@@ -35,63 +36,70 @@ void TestLineKind::classify_data()
 {
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<LineKind>("kind");
-    QTest::addColumn<QString>("note");
+    QTest::addColumn<LineProblem>("problem");
 
     const auto ordinary = LineKind::Ordinary;
     const auto nearS = LineKind::NearSeparator;
     const auto nearD = LineKind::NearDivider;
-    const QString blocks = QStringLiteral(": not a block separator (exactly 80 start a block)");
-    const QString around = QStringLiteral(": not a block separator (nothing may stand before or after the hyphens)");
-    const QString divides = QStringLiteral(": not an answer divider (exactly 3 divide question from answer)");
+    const auto length = [](int hyphens, BlankAfter blank = BlankAfter::None) {
+        return LineProblem{ProblemKind::SeparatorLength, hyphens, blank, {}};
+    };
+    const auto divider = [](ProblemKind kind, int hyphens, BlankAfter blank, const char *shown) {
+        return LineProblem{kind, hyphens, blank, shown};
+    };
+    const LineProblem none;
 
-    QTest::newRow("separator") << S << LineKind::Separator << QString();
-    QTest::newRow("divider") << D << LineKind::Divider << QString();
-    QTest::newRow("empty") << QByteArray() << ordinary << QString();
-    QTest::newRow("blanks only") << QByteArray(" \t ") << ordinary << QString();
-    QTest::newRow("text") << QByteArray("What is it?") << ordinary << QString();
-    QTest::newRow("hyphens in text") << QByteArray("-- signed") << ordinary << QString();
-    QTest::newRow("one hyphen") << hyphens(1) << ordinary << QString();
+    QTest::newRow("separator") << S << LineKind::Separator << none;
+    QTest::newRow("divider") << D << LineKind::Divider << none;
+    QTest::newRow("empty") << QByteArray() << ordinary << none;
+    QTest::newRow("blanks only") << QByteArray(" \t ") << ordinary << none;
+    QTest::newRow("text") << QByteArray("What is it?") << ordinary << none;
+    QTest::newRow("hyphens in text") << QByteArray("-- signed") << ordinary << none;
+    QTest::newRow("one hyphen") << hyphens(1) << ordinary << none;
     // Any rule of hyphens that is not a separator reads as one to someone skimming the file.
-    QTest::newRow("five hyphens") << hyphens(5) << nearS << "5 hyphens" + blocks;
-    QTest::newRow("40 hyphens") << hyphens(40) << nearS << "40 hyphens" + blocks;
-    QTest::newRow("79 hyphens") << hyphens(79) << nearS << "79 hyphens" + blocks;
-    QTest::newRow("81 hyphens") << hyphens(81) << nearS << "81 hyphens" + blocks;
-    QTest::newRow("200 hyphens, past the longest line looked into")
-        << hyphens(200) << nearS << "200 hyphens" + blocks;
-    QTest::newRow("200 characters, hyphens then text") << hyphens(199) + 'x' << ordinary << QString();
-    QTest::newRow("81 hyphens, blank after")
-        << hyphens(81) + ' ' << nearS << "81 hyphens and a blank after them" + blocks;
-    QTest::newRow("separator, blank after") << S + ' ' << nearS << "80 hyphens with a blank after them" + around;
-    QTest::newRow("separator, tab after") << S + '\t' << nearS << "80 hyphens with a tab after them" + around;
+    QTest::newRow("five hyphens") << hyphens(5) << nearS << length(5);
+    QTest::newRow("40 hyphens") << hyphens(40) << nearS << length(40);
+    QTest::newRow("79 hyphens") << hyphens(79) << nearS << length(79);
+    QTest::newRow("81 hyphens") << hyphens(81) << nearS << length(81);
+    QTest::newRow("200 hyphens, past the longest line looked into") << hyphens(200) << nearS << length(200);
+    QTest::newRow("200 characters, hyphens then text") << hyphens(199) + 'x' << ordinary << none;
+    QTest::newRow("81 hyphens, blank after") << hyphens(81) + ' ' << nearS << length(81, BlankAfter::Space);
+    QTest::newRow("81 hyphens, blank then tab after") << hyphens(81) + " \t" << nearS << length(81, BlankAfter::Tab);
+    QTest::newRow("separator, blank after")
+        << S + ' ' << nearS << LineProblem{ProblemKind::SeparatorBlank, 80, BlankAfter::Space, {}};
+    QTest::newRow("separator, tab after")
+        << S + '\t' << nearS << LineProblem{ProblemKind::SeparatorBlank, 80, BlankAfter::Tab, {}};
     QTest::newRow("divider, blank after")
-        << QByteArray("--- ") << nearD << QStringLiteral("'--- ' ends with a blank: not an answer divider");
+        << QByteArray("--- ") << nearD << divider(ProblemKind::DividerBlank, 3, BlankAfter::Space, "--- ");
     QTest::newRow("divider, tab after")
-        << QByteArray("---\t") << nearD << QStringLiteral("'---<tab>' ends with a tab: not an answer divider");
-    QTest::newRow("two hyphens") << QByteArray("--") << nearD << "'--' has 2 hyphens" + divides;
-    QTest::newRow("four hyphens") << QByteArray("----") << nearD << "'----' has 4 hyphens" + divides;
-    QTest::newRow("four hyphens, blank after") << QByteArray("---- ") << nearD << "'---- ' has 4 hyphens" + divides;
+        << QByteArray("---\t") << nearD << divider(ProblemKind::DividerBlank, 3, BlankAfter::Tab, "---<tab>");
+    QTest::newRow("two hyphens") << QByteArray("--") << nearD << divider(ProblemKind::DividerLength, 2, BlankAfter::None, "--");
+    QTest::newRow("four hyphens")
+        << QByteArray("----") << nearD << divider(ProblemKind::DividerLength, 4, BlankAfter::None, "----");
+    QTest::newRow("four hyphens, blank after")
+        << QByteArray("---- ") << nearD << divider(ProblemKind::DividerLength, 4, BlankAfter::Space, "---- ");
     // An indented line is an example inside an answer, whatever it holds.
-    QTest::newRow("separator, blank before") << ' ' + S << ordinary << QString();
-    QTest::newRow("separator, tab before") << '\t' + S << ordinary << QString();
-    QTest::newRow("divider, blank before") << QByteArray(" ---") << ordinary << QString();
-    QTest::newRow("40 hyphens, tab before and blank after") << '\t' + hyphens(40) + ' ' << ordinary << QString();
+    QTest::newRow("separator, blank before") << ' ' + S << ordinary << none;
+    QTest::newRow("separator, tab before") << '\t' + S << ordinary << none;
+    QTest::newRow("divider, blank before") << QByteArray(" ---") << ordinary << none;
+    QTest::newRow("40 hyphens, tab before and blank after") << '\t' + hyphens(40) + ' ' << ordinary << none;
     // Hyphens and blanks are the same bytes in UTF-8 and in Windows-1252; dashes that only
     // look like hyphens are other bytes in each, and nothing the program takes for structure.
-    QTest::newRow("80 hyphens as UTF-8 bytes") << QString(80, u'-').toUtf8() << LineKind::Separator << QString();
-    QTest::newRow("80 en dashes, Windows-1252") << QByteArray(80, '\x96') << ordinary << QString();
-    QTest::newRow("80 en dashes, UTF-8") << QString(80, u'\u2013').toUtf8() << ordinary << QString();
-    QTest::newRow("separator, no-break space after, UTF-8") << S + "\xc2\xa0" << ordinary << QString();
+    QTest::newRow("80 hyphens as UTF-8 bytes") << QString(80, u'-').toUtf8() << LineKind::Separator << none;
+    QTest::newRow("80 en dashes, Windows-1252") << QByteArray(80, '\x96') << ordinary << none;
+    QTest::newRow("80 en dashes, UTF-8") << QString(80, u'\u2013').toUtf8() << ordinary << none;
+    QTest::newRow("separator, no-break space after, UTF-8") << S + "\xc2\xa0" << ordinary << none;
 }
 
 void TestLineKind::classify()
 {
     QFETCH(QByteArray, line);
     QFETCH(LineKind, kind);
-    QFETCH(QString, note);
+    QFETCH(LineProblem, problem);
 
     const LineClass found = classifyLine(line.toStdString());
     QCOMPARE(found.kind, kind);
-    QCOMPARE(QString::fromStdString(found.note), note);
+    QVERIFY(found.problem == problem);
 }
 
 void TestLineKind::sectionHeading_data()

@@ -125,9 +125,9 @@ void TestNearMisses::notes()
     const std::vector<StructureProblem> found = structureProblems(text);
     QCOMPARE(found.size(), 2u);
     QCOMPARE(found[0].line, 2);
-    QCOMPARE(found[0].note, "a block with no '---' line: all 4 of its lines read as its question");
+    QVERIFY(found[0].problem == (LineProblem{ProblemKind::NoDivider, 4, BlankAfter::None, {}}));
     QCOMPARE(found[1].line, 10);
-    QCOMPARE(found[1].note, "'---- ' has 4 hyphens: not an answer divider (exactly 3 divide question from answer)");
+    QVERIFY(found[1].problem == (LineProblem{ProblemKind::DividerLength, 4, BlankAfter::Space, "---- "}));
 }
 
 // After any edit, the updated problems and separators equal those found anew, while only the

@@ -21,6 +21,8 @@ QStringList wordsOf(const QString &line)
 
 } // namespace
 
+Q_DECLARE_METATYPE(TextShape)
+
 class TestSpellWords : public QObject
 {
     Q_OBJECT
@@ -78,6 +80,10 @@ void TestSpellWords::words_data()
     QTest::newRow("typographic single quotes") << u"a \u2018frobz\u2019 b"_qs << QStringList{"a", "b"};
     QTest::newRow("quote after bracket") << "('sedd') see" << QStringList{"see"};
     QTest::newRow("apostrophe inside quotes") << "'don't do it' now" << QStringList{"now"};
+    QTest::newRow("html tags") << "<div class=\"notte\">Hello</div> and<br/>more <!-- nott -->"
+                               << QStringList{"Hello", "and", "more"};
+    QTest::newRow("less than, not a tag") << "a < b and c<3 >" << QStringList{"a", "b", "and", "c"};
+    QTest::newRow("tag left open") << "<spann here" << QStringList{"spann", "here"};
     QTest::newRow("quote left open") << "'tis the season, isn't it" << QStringList{"tis", "the", "season", "isn't", "it"};
 }
 
@@ -99,21 +105,31 @@ void TestSpellWords::countMisspelt_data()
 {
     // The text in pieces as a store hands them out; "xx" marks the misspelt words.
     QTest::addColumn<QStringList>("pieces");
+    QTest::addColumn<TextShape>("shape");
     QTest::addColumn<int>("expected");
+    const TextShape plain = TextShape::Plain;
 
-    QTest::newRow("empty") << QStringList{} << 0;
-    QTest::newRow("one piece, LF lines") << QStringList{"xx ok\nok xx xx\n"} << 3;
-    QTest::newRow("paragraph separators") << QStringList{u"xx\u2029xx\u2029ok"_qs} << 2;
-    QTest::newRow("word cut between pieces") << QStringList{"ok x", "x ok"} << 1;
-    QTest::newRow("line cut between three pieces") << QStringList{"x", "", "x\nxx"} << 2;
-    QTest::newRow("last line without break") << QStringList{"ok\n", "xx"} << 1;
+    QTest::newRow("empty") << QStringList{} << plain << 0;
+    QTest::newRow("one piece, LF lines") << QStringList{"xx ok\nok xx xx\n"} << plain << 3;
+    QTest::newRow("paragraph separators") << QStringList{u"xx\u2029xx\u2029ok"_qs} << plain << 2;
+    QTest::newRow("word cut between pieces") << QStringList{"ok x", "x ok"} << plain << 1;
+    QTest::newRow("line cut between three pieces") << QStringList{"x", "", "x\nxx"} << plain << 2;
+    QTest::newRow("last line without break") << QStringList{"ok\n", "xx"} << plain << 1;
     QTest::newRow("address and separator skipped")
-        << QStringList{"http://xx.example.org\n" + QString(80, u'-') + "\nxx"} << 1;
+        << QStringList{"http://xx.example.org\n" + QString(80, u'-') + "\nxx"} << plain << 1;
+    // A fence cut between pieces, left open in one answer and ended by the next block.
+    const QString separator = QString(80, u'-');
+    QTest::newRow("code in answers")
+        << QStringList{"T xx\n" + separator + "\nxx?\n---\n``", "`json\nxx\n```\nxx\n\n    xx\n```\nxx\n",
+                       separator + "\nq\n---\nxx\n"}
+        << TextShape::Faq << 4;
+    QTest::newRow("answer alone") << QStringList{"xx\n~~~\nxx\n"} << TextShape::Answer << 1;
 }
 
 void TestSpellWords::countMisspelt()
 {
     QFETCH(QStringList, pieces);
+    QFETCH(TextShape, shape);
     QFETCH(int, expected);
     const auto walk = [&](const std::function<bool(std::u16string_view)> &visit) {
         for (const QString &piece : pieces)
@@ -122,7 +138,7 @@ void TestSpellWords::countMisspelt()
         return true;
     };
     const auto isCorrect = [](std::u16string_view word) { return word != u"xx"; };
-    QCOMPARE(::countMisspelt(walk, isCorrect, [] { return false; }), std::optional<std::size_t>(expected));
+    QCOMPARE(::countMisspelt(walk, shape, isCorrect, [] { return false; }), std::optional<std::size_t>(expected));
 }
 
 void TestSpellWords::countStopped()
@@ -135,7 +151,7 @@ void TestSpellWords::countStopped()
                 return false;
         return true;
     };
-    const auto result = ::countMisspelt(walk, [](std::u16string_view) { return false; },
+    const auto result = ::countMisspelt(walk, TextShape::Plain, [](std::u16string_view) { return false; },
                                         [&] { return ++lines == 3; });
     QCOMPARE(result, std::nullopt);
     QCOMPARE(lines, 3);

@@ -126,9 +126,18 @@ void TestFind::nearMissMendedLosesItsMark()
 {
     showWindow();
     Memo &text = *FAQForm->FAQtext;
+    // The problem bar comes and goes with a key; the window's least size stays, so that
+    // neither asks the window system for new size limits.
+    const auto leastSize = [] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        return FAQForm->minimumSizeHint();
+    };
+    const QSize least = leastSize();
     type(u"T"_s);
     QTest::keyClick(&text, Qt::Key_Return);
     type(QString(81, u'-'));
+    QVERIFY(FAQForm->ProblemBar1->isVisible());
+    QCOMPARE(leastSize(), least);
     QCOMPARE(marksOf(text).value(1), u"near"_s);
     QCOMPARE(noteOfLine(text, 1), u"81 hyphens: not a block separator (exactly 80 start a block)"_s);
     QCOMPARE(FAQForm->FaqList->items(), Strings{"T"});
@@ -309,9 +318,12 @@ void TestFind::misspeltWordsWalkedAndCounted()
     press(Qt::ShiftModifier, u"Anothr"_s);
     QVERIFY(!text.isModified());
 
-    // An edit keeps the bar and counts again.
+    // An edit keeps the bar and counts again; the note of the word it replaced goes.
+    QCOMPARE(problems->noteLabel->text(), u"Line 7: \u201cAnothr\u201d is not in the dictionary"_s);
     QTest::keyClicks(&text, u"Anothre"_s);
     QVERIFY(problems->isVisible());
+    QCOMPARE(problems->noteLabel->text(), QString());
+    QCOMPARE(text.accessibleDescription(), QString());
     QTRY_COMPARE(problems->spellingLabel->text(), u"2 misspelt words"_s);
     QTest::keyClicks(&text, u" wrod"_s);
     QTRY_COMPARE(problems->spellingLabel->text(), u"3 misspelt words"_s);

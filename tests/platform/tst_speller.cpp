@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -23,7 +24,7 @@ QByteArray readFile(const QString &name)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-const QString English = QStringLiteral("/usr/share/hunspell");
+const QString English = QStringLiteral(NOBREX_TEST_DICTIONARIES);
 
 } // namespace
 
@@ -34,6 +35,7 @@ class TestSpeller : public QObject
 private Q_SLOTS:
     void pickLanguage_data();
     void pickLanguage();
+    void foldersPinnedByDicpath();
     void withoutDictionary();
     void englishWords_data();
     void englishWords();
@@ -72,6 +74,22 @@ void TestSpeller::pickLanguage()
     QFETCH(QString, locale);
     QFETCH(QString, expected);
     QCOMPARE(Speller::pickLanguage(installed, locale), expected);
+}
+
+void TestSpeller::foldersPinnedByDicpath()
+{
+    const QByteArray before = qgetenv("DICPATH");
+    const auto restore = qScopeGuard([&] { qputenv("DICPATH", before); });
+    const QString folder = m_dir.filePath("pinned");
+    QDir().mkpath(folder);
+    writeFile(folder + "/xx_XX.aff", "SET UTF-8\n");
+    writeFile(folder + "/xx_XX.dic", "1\nhello\n");
+    qputenv("DICPATH", QFile::encodeName(folder + "::" + m_dir.filePath("absent")));
+    QCOMPARE(Speller::systemFolders(), (QStringList{folder, m_dir.filePath("absent")}));
+    QCOMPARE(Speller::installedLanguages(Speller::systemFolders()), QStringList{"xx_XX"});
+
+    qunsetenv("DICPATH");
+    QVERIFY(Speller::systemFolders().contains("/usr/share/hunspell"));
 }
 
 void TestSpeller::withoutDictionary()

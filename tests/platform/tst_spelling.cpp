@@ -25,7 +25,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString English = u"/usr/share/hunspell"_s;
+const QString English = QStringLiteral(NOBREX_TEST_DICTIONARIES);
 
 QByteArray readFile(const QString &name)
 {
@@ -59,6 +59,7 @@ private Q_SLOTS:
     void brokenDictionaryTurnsSpellingOff();
     void technicalTextFlagsOnlyMisspellings();
     void walkOrder();
+    void markdownCodeNeverChecked();
     void countOffThread();
     void countGoesWithItsTextArea();
 
@@ -484,6 +485,33 @@ void TestSpelling::suggestionsFollowTheLanguage()
     two.setLanguage(u"xx_XX"_s);
     QVERIFY(!two.suggestions(u"recieve"_s).contains(u"receive"_s));
     QCOMPARE(two.suggestions(u"bananna"_s), QStringList{u"banana"_s});
+}
+
+// In answers, fenced and indented code and HTML tags are neither marked, nor reached by F7,
+// nor counted, nor offered suggestions; a fence left open ends with its block.
+void TestSpelling::markdownCodeNeverChecked()
+{
+    delete m_marks;
+    m_marks = new SpellMarks(m_memo.get(), *m_spelling, TextShape::Faq);
+    const QString separator(80, u'-');
+    setText(u"Title\n"_s + separator + u"\nHow do I parse it?\n---\n"
+            u"Run the <span class=\"hilite\">parser</span> like this:\n```jsonn\n{\"keey\": \"valoo\"}\n```\n"
+            u"Then the answr is printed.\n\n    indentd codde here\n"_s
+            + separator + u"\nWhy?\n---\n~~~\nunclosd fense\n"_s + separator + u"\nAnd nott this?\n"_s);
+    QCOMPARE(marked(), (QStringList{"answr", "nott"}));
+    QStringList walked;
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(m_marks->goToNext());
+        walked << m_memo->textCursor().selectedText();
+    }
+    QCOMPARE(walked, (QStringList{"answr", "nott", "answr"}));
+    QVERIFY(m_marks->goToPrevious());
+    QCOMPARE(m_memo->textCursor().selectedText(), u"nott"_s);
+    m_marks->setCounting(true);
+    m_marks->waitForCount();
+    QCOMPARE(m_marks->count(), std::optional<int>(2));
+    std::unique_ptr<QMenu> menu(m_marks->contextMenu(int(m_memo->toPlainText().indexOf(u"keey"_s))));
+    QCOMPARE(menu->actions().first()->text(), u"Check spelling"_s);
 }
 
 void TestSpelling::walkOrder()
