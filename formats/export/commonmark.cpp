@@ -20,7 +20,7 @@ struct IterFree
 
 int optionsFor(RawHtml raw)
 {
-    return raw == RawHtml::Kept ? CMARK_OPT_UNSAFE : CMARK_OPT_DEFAULT;
+    return CMARK_OPT_FOOTNOTES | (raw == RawHtml::Kept ? CMARK_OPT_UNSAFE : CMARK_OPT_DEFAULT);
 }
 
 OwnedNode parse(std::string_view text, RawHtml raw)
@@ -95,7 +95,7 @@ void unwrapUnsafe(cmark_node *root, RawHtml raw)
 void appendRendered(std::string &out, cmark_node *node, RawHtml raw, std::size_t trimFront = 0,
                     std::size_t trimBack = 0)
 {
-    const std::unique_ptr<char, decltype(&std::free)> html(cmark_render_html(node, optionsFor(raw)), &std::free);
+    const std::unique_ptr<char, decltype(&std::free)> html(cmark_render_html(node, optionsFor(raw), markdownExtensions()), &std::free);
     std::string_view text(html.get());
     text = text.substr(std::min(trimFront, text.size()));
     text.remove_suffix(std::min(trimBack, text.size()));
