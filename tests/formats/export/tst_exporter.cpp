@@ -303,7 +303,7 @@ void TestExporter::markdownText_data()
     QTest::newRow("emphasis runs") << QByteArray("*a* __b__") << QByteArray("\\*a\\* \\_\\_b\\_\\_");
     QTest::newRow("code, links, images") << QByteArray("`c` [l](u) ![i](j)") << QByteArray("\\`c\\` \\[l\\](u) !\\[i\\](j)");
     QTest::newRow("HTML, autolinks, entities") << QByteArray("<div> <http://x.y> &amp;")
-                                               << QByteArray("\\<div\\> \\<http://x.y\\> \\&amp;");
+                                               << QByteArray("\\<div\\> \\<http://x.y&gt; \\&amp;");
     QTest::newRow("backslashes") << QByteArray("C:\\dir\\") << QByteArray("C:\\\\dir\\\\");
     QTest::newRow("heading at line start") << QByteArray("# x") << QByteArray("\\# x");
     QTest::newRow("quote") << QByteArray("> x") << QByteArray("\\> x");
@@ -312,8 +312,13 @@ void TestExporter::markdownText_data()
     QTest::newRow("ordered list") << QByteArray("12. x") << QByteArray("12\\. x");
     QTest::newRow("ordered list, bracket") << QByteArray("3) x") << QByteArray("3\\) x");
     QTest::newRow("rule and underline") << QByteArray("===") << QByteArray("\\===");
-    QTest::newRow("tilde fence") << QByteArray("~~~") << QByteArray("\\~~~");
-    QTest::newRow("not at line start") << QByteArray("a # - + 1. > = ~") << QByteArray("a # - + 1. \\> = ~");
+    QTest::newRow("tilde fence") << QByteArray("~~~") << QByteArray("\\~\\~\\~");
+    QTest::newRow("not at line start") << QByteArray("a # - + 1. > = ~") << QByteArray("a # - + 1. \\> = \\~");
+    QTest::newRow("bare links") << QByteArray("<https://a.b/c> <www.a.b> x_y@a.b")
+                                << QByteArray("\\<https://a.b/c&gt; \\<www.a.b&gt; x\\_y@a.b");
+    QTest::newRow("markup in bare links") << QByteArray("https://a.b/*c*_(d)_?x=[1]&y=`2`#z")
+                                          << QByteArray("https://a.b/*c*_(d)_?x=[1]&y=`2`#z");
+    QTest::newRow("strikethrough") << QByteArray("~a~ ~~b~~") << QByteArray("\\~a\\~ \\~\\~b\\~\\~");
     QTest::newRow("blanks at both ends") << QByteArray("\t a  ") << QByteArray("&#9;&#32;a&#32;&#32;");
     QTest::newRow("controls stay") << QByteArray("\x01\x7f\xc2\x85") << QByteArray("\x01\x7f\xc2\x85");
 }
@@ -325,6 +330,8 @@ void TestExporter::markdownText()
     std::string out;
     appendMarkdownText(out, text.toStdString(), MarkdownPlace::Paragraph);
     QCOMPARE(QByteArray::fromStdString(out), markdown);
+    // A GitHub-flavoured reader sees the text itself: no link, strikethrough or table of its own.
+    QCOMPARE(QByteArray::fromStdString(commonMarkPlainText(out)), text);
 
     // A heading also keeps a closing "#" run as text.
     out.clear();
