@@ -26,6 +26,7 @@ private slots:
     void fullStandardOutput();
     void changesOnlyWritesNothingElse();
     void changesAreReproducible();
+    void codeHighlightedUnlessTurnedOff();
     void notesInPageLanguage_data();
     void notesInPageLanguage();
     void structureProblemsReported_data();
@@ -337,6 +338,22 @@ void TestExportCommand::changesAreReproducible()
     QVERIFY(pages[0].contains("Added: <a href=\"#why-not\">Why not?</a>"));
     QVERIFY(pages[0].contains("Last changed <time datetime=\"1970-01-02\">"));
     QVERIFY(pages[0].contains("Last changed <time datetime=\"1970-01-04\">"));
+}
+
+// Each run loads the highlighting rules afresh: the same page every time.
+void TestExportCommand::codeHighlightedUnlessTurnedOff()
+{
+    write(path("faq.txt"), crlf({"T", S, "Q", D, "```python", "def f(): return 'x' # y", "```", "", "| a |", "|---|", "| 1 |"}));
+    const QStringList args{"--markup", "markdown", "--schema", "faq.txt"};
+    const Result first = run(args);
+    QCOMPARE(first.code, 0);
+    QCOMPARE(run(args).out, first.out);
+    QVERIFY(first.out.contains("<span class=\"hl-k\">def</span>"));
+    QVERIFY(first.out.contains("<th scope=\"col\">a</th>"));
+    const Result plain = run(args + QStringList{"--no-highlight"});
+    QCOMPARE(plain.code, 0);
+    QVERIFY(plain.out.contains("<code class=\"language-python\">def f(): return 'x' # y\n</code>"));
+    QVERIFY(!plain.out.contains("hl-"));
 }
 
 void TestExportCommand::notesInPageLanguage_data()

@@ -469,6 +469,40 @@ void TestExporter::pageFaults_data()
     QTest::newRow("CommonMark in the data")
         << written << commonMarkSchema
         << QByteArrayList{"\"name\":\"Why now and here?\"", "\"text\":\"\\u003ch3\\u003eSteps"} << QByteArrayList{};
+    // GitHub's extensions, each answer's footnotes apart from the other's.
+    const Text gfm{"T", S, "Q", D, "| a | b |", "|:--|--:|", "| 1 | 2 |", "", "- [ ] open", "- [x] done", "",
+                   "~~old~~ www.a.org https://b.org/x me@c.org", "", "Why[^1]?", "", "[^1]: Because.", S, "R", D,
+                   "Also[^1].", "", "[^1]: Too.", "", "<script>x</script>"};
+    QTest::newRow("GitHub-flavoured answers")
+        << gfm << commonMark
+        << QByteArrayList{"<table>\n<thead>\n<tr>\n<th scope=\"col\" style=\"text-align: left\">a</th>\n"
+                          "<th scope=\"col\" style=\"text-align: right\">b</th>",
+                          "<td style=\"text-align: left\">1</td>",
+                          "<li><input type=\"checkbox\" aria-label=\"Task\" disabled> open</li>",
+                          "<li><input type=\"checkbox\" aria-label=\"Task\" checked=\"\" disabled> done</li>",
+                          "<del>old</del> <a href=\"http://www.a.org\">www.a.org</a> <a href=\"https://b.org/x\">",
+                          "<a href=\"mailto:me@c.org\">me@c.org</a>",
+                          "<a href=\"#q-fn-1\" id=\"q-fnref-1\"", "<li id=\"q-fn-1\">", "<a href=\"#q-fnref-1\"",
+                          "<a href=\"#r-fn-1\" id=\"r-fnref-1\"", "<li id=\"r-fn-1\">"}
+        << QByteArrayList{"align=", "disabled=\"\"", " />", "\"fn-1\"", "<script>", "&lt;script>"};
+    QTest::newRow("GitHub-flavoured answers, HTML allowed, tags filtered")
+        << gfm << commonMarkHtml << QByteArrayList{"&lt;script>x&lt;/script>"} << QByteArrayList{"<script>x"};
+    const Text code{"T", S, "Q", D, "```C++ {.x}", "int n = 1; // \"<b>\"", "```", "", "```nosuch", "a < b", "```", "",
+                    "```", "int plain;", "```"};
+    QTest::newRow("fenced code highlighted by its language")
+        << code << commonMark
+        << QByteArrayList{"<pre tabindex=\"0\"><code class=\"language-C++\"><span class=\"hl-t\">int</span> n = "
+                          "<span class=\"hl-n\">1</span>; <span class=\"hl-c\">//",
+                          "&quot;&lt;b&gt;&quot;</span>\n</code></pre>",
+                          "<code class=\"language-nosuch\">a &lt; b\n</code>", "<code>int plain;\n</code>", ".hl-k{color:"}
+        << QByteArrayList{"<b>"};
+    ExportOptions unhighlighted = commonMark;
+    unhighlighted.highlight = CodeHighlight::Off;
+    QTest::newRow("fenced code left plain")
+        << code << unhighlighted << QByteArrayList{"<code class=\"language-C++\">int n = 1; // &quot;&lt;b&gt;&quot;\n"}
+        << QByteArrayList{"hl-"};
+    QTest::newRow("no highlighting style for plain answers") << code << ExportOptions{} << QByteArrayList{}
+                                                             << QByteArrayList{".hl-k"};
     ExportOptions described;
     described.description = "A <b> & \"c\"";
     ExportOptions addressed = schema;
