@@ -7,6 +7,7 @@
 #include "htmltext.h"
 #include "pageassets.h"
 #include "pagewords.h"
+#include "richhtml.h"
 
 #include <algorithm>
 #include <string>
@@ -274,7 +275,7 @@ void HtmlPage::structuredData()
         }
         out += ",\"acceptedAnswer\":{\"@type\":\"Answer\",\"text\":";
         std::string html = answerHtml(k, level);
-        appendJsonString(out, html);
+        appendJsonString(out, keep ? richResultHtml(html) : html);
         if (keep)
             m_rendered[k] = std::move(html);
         out += "}}";

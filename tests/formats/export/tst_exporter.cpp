@@ -4,6 +4,7 @@
 #include "formats/export/changes.h"
 #include "formats/export/exporter.h"
 #include "formats/export/manifest.h"
+#include "formats/export/richhtml.h"
 #include "document/linebuffer.h"
 #include "document/questionindex.h"
 #include "document/texts.h"
@@ -32,6 +33,8 @@ private slots:
     void htmlText();
     void markdownText_data();
     void markdownText();
+    void richResultHtml_data();
+    void richResultHtml();
     void pageOptions();
     void pageFaults_data();
     void pageFaults();
@@ -339,6 +342,30 @@ void TestExporter::markdownText()
     QCOMPARE(QByteArray::fromStdString(out), QByteArray("C\\# \\#"));
 }
 
+void TestExporter::richResultHtml_data()
+{
+    QTest::addColumn<QByteArray>("html");
+    QTest::addColumn<QByteArray>("rich");
+
+    QTest::newRow("allowed, attributes dropped") << QByteArray("<P class=\"x\">a<BR><EM>b</EM></P>")
+                                                 << QByteArray("<p>a<br><em>b</em></p>");
+    QTest::newRow("a link keeps its address alone")
+        << QByteArray("<a title=\"t\" href=\"#x\" id=\"y\">l</a><a name=\"n\">m</a>")
+        << QByteArray("<a href=\"#x\">l</a><a>m</a>");
+    QTest::newRow("a quoted '>' ends no tag") << QByteArray("<span title='a>b' data-x=\"c>d\">t</span>") << QByteArray("t");
+    QTest::newRow("comments, even unclosed") << QByteArray("a<!-- x -->b<!-- y") << QByteArray("ab");
+    QTest::newRow("a tag never closed") << QByteArray("a<code class=\"x") << QByteArray("a");
+    QTest::newRow("code, rows and cells") << QByteArray("<pre tabindex=\"0\"><code>x</code></pre><tr><th>a</th><td>b</td></tr>")
+                                          << QByteArray("<p>x</p><p>a b </p>");
+}
+
+void TestExporter::richResultHtml()
+{
+    QFETCH(QByteArray, html);
+    QFETCH(QByteArray, rich);
+    QCOMPARE(QByteArray::fromStdString(::richResultHtml(html.toStdString())), rich);
+}
+
 void TestExporter::pageOptions()
 {
     const std::string faq = crlf({"  ", S, "Q1: Is <it> free?", D, "Yes & no."}).toStdString();
@@ -503,6 +530,15 @@ void TestExporter::pageFaults_data()
         << QByteArrayList{"hl-"};
     QTest::newRow("no highlighting style for plain answers") << code << ExportOptions{} << QByteArrayList{}
                                                              << QByteArrayList{".hl-k"};
+    QTest::newRow("the data holds only the tags rich results take")
+        << Text{"T", S, "Q", D, "# Steps", "", "| a |", "|---|", "| 1 |", "", "- [x] done", "", "<b>raw</b> `x`", "",
+                "```cpp", "int n;", "```"}
+        << commonMarkSchema
+        << QByteArrayList{"\"text\":\"\\u003ch3\\u003eSteps\\u003c/h3\\u003e\\n\\n\\n\\u003cp\\u003e\\na \\n\\u003c/p\\u003e",
+                          "\\u003cli\\u003e done\\u003c/li\\u003e", "\\u003cp\\u003eraw x\\u003c/p\\u003e", "\\u003cp\\u003eint n;\\n\\u003c/p\\u003e",
+                          "<span class=\"hl-t\">int</span>"}
+        << QByteArrayList{"\\u003cpre", "\\u003ccode", "\\u003ctable", "\\u003cinput", "\\u003c!--",
+                          "tabindex=\\\"", "\\u003cspan"};
     ExportOptions described;
     described.description = "A <b> & \"c\"";
     ExportOptions addressed = schema;
