@@ -79,19 +79,54 @@ bool isUnsafeUrl(std::string_view url)
     return false;
 }
 
+// A web address whose host no browser could reach, such as one GitHub's autolinks took from
+// text holding control characters: no valid HTML as a link.
+bool hasBadHost(std::string_view url)
+{
+    std::size_t start = std::string_view::npos;
+    for (const std::string_view scheme : {"http://", "https://", "ftp://"}) {
+        if (startsWithCaseless(url, scheme))
+            start = scheme.size();
+    }
+    if (start == std::string_view::npos)
+        return false;
+    std::string_view host = url.substr(start, url.find_first_of("/?#", start) - start);
+    host.remove_prefix(std::min(host.size(), host.find('@') + 1));
+    host = host.substr(0, host.find(':'));
+    // Labels of letters, digits and inner hyphens.
+    const std::string dotted = "." + std::string(host) + ".";
+    return host.empty() || dotted.find("..") != std::string::npos || dotted.find(".-") != std::string::npos
+        || dotted.find("-.") != std::string::npos || !std::all_of(host.begin(), host.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-'
+                   || c == '.';
+           });
+}
+
 bool isUnsafe(cmark_node *node, RawHtml raw)
 {
     const char *url = cmark_node_get_url(node);
     const std::string_view address = url != nullptr ? url : "";
-    return (cmark_node_get_type(node) == CMARK_NODE_IMAGE && address.empty())
+    return (cmark_node_get_type(node) == CMARK_NODE_IMAGE && address.empty()) || hasBadHost(address)
         || (raw == RawHtml::Dropped && isUnsafeUrl(address));
+}
+
+// The address as HTML takes it: a '%' that starts no escape, a second '#', encoded.
+void encodeUrl(cmark_node *node)
+{
+    if (const char *url = cmark_node_get_url(node))
+        cmark_node_set_url(node, encodedUrl(url).c_str());
 }
 
 void unwrapUnsafe(cmark_node *root, RawHtml raw)
 {
-    unwrapAll(root, [raw](cmark_node *node) {
+    const auto isLink = [](cmark_node *node) {
         const cmark_node_type type = cmark_node_get_type(node);
-        return (type == CMARK_NODE_LINK || type == CMARK_NODE_IMAGE) && isUnsafe(node, raw);
+        return type == CMARK_NODE_LINK || type == CMARK_NODE_IMAGE;
+    };
+    unwrapAll(root, [&](cmark_node *node) { return isLink(node) && isUnsafe(node, raw); });
+    forEachNode(root, [&](cmark_node *node) {
+        if (isLink(node))
+            encodeUrl(node);
     });
 }
 
@@ -114,6 +149,8 @@ constexpr std::pair<std::string_view, std::string_view> Tidy[] = {
     {" id=\"fnref-", " id=\""},
     {" href=\"#fnref-", " href=\"#"},
     {CodeMark, ""},
+    // Footnotes hold no heading: a section without one is for an outline, not a list.
+    {"<section class=\"footnotes\" data-footnotes>", "<div class=\"footnotes\" data-footnotes>"},
 };
 
 // What replaces Tidy's entry at index: the ones that need the text's own words in full.
@@ -153,6 +190,7 @@ void appendRendered(std::string &out, cmark_node *node, const MarkdownHtml &how,
     std::string tidied;
     tidied.reserve(text.size());
     std::size_t code = 0;
+    bool footnotes = false;
     std::array<std::size_t, std::size(Tidy)> next{};
     for (std::size_t t = 0; t < std::size(Tidy); ++t)
         next[t] = text.find(Tidy[t].first);
@@ -168,8 +206,13 @@ void appendRendered(std::string &out, cmark_node *node, const MarkdownHtml &how,
         if (at == std::string_view::npos)
             break;
         appendTidied(tidied, which, how, codes, code);
+        footnotes = footnotes || which == std::size(Tidy) - 1;
         done = at + Tidy[which].first.size();
     }
+    // The footnotes come last, and close last.
+    constexpr std::string_view Close = "</section>\n";
+    if (footnotes && tidied.ends_with(Close))
+        tidied.replace(tidied.size() - Close.size(), Close.size(), "</div>\n");
     appendHtmlStandIns(out, tidied);
 }
 
@@ -218,8 +261,11 @@ void appendCommonMarkHtml(std::string &out, std::string_view text, int headingLe
         if (type == CMARK_NODE_HEADING) {
             previous = std::min({6, cmark_node_get_heading_level(node) + headingLevel, previous + 1});
             cmark_node_set_heading_level(node, previous);
-        } else if ((type == CMARK_NODE_LINK || type == CMARK_NODE_IMAGE) && isUnsafe(node, how.raw)) {
-            unsafe.push_back(node);
+        } else if (type == CMARK_NODE_LINK || type == CMARK_NODE_IMAGE) {
+            if (isUnsafe(node, how.raw))
+                unsafe.push_back(node);
+            else
+                encodeUrl(node);
         } else if (type == CMARK_NODE_CODE_BLOCK && how.highlight == CodeHighlight::On) {
             highlight(node, codes);
         }

@@ -3,8 +3,8 @@
 
 #include "document/asciitext.h"
 
-#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstring>
 
 namespace {
@@ -16,41 +16,16 @@ void appendReference(std::string &out, char c)
     out += ';';
 }
 
-// Whether GitHub-flavoured readers take a character of text for a part of a bare link: they
-// read an address that follows "http://", "https://", "ftp://" or a word's "www." from the
-// source as written, escapes included, up to a blank or '<'. Each word is searched once, as
-// the text is written from front to back.
-class BareLinks
+// GitHub-flavoured readers make a link of an address in text, "https://..." or "www.", taking
+// it from the source as written, escapes and all. An escaped ':' or '.' keeps it text, as it
+// is for CommonMark readers.
+bool startsBareLink(std::string_view text, std::size_t i)
 {
-public:
-    explicit BareLinks(std::string_view text) : m_text(text) { }
-
-    // A blank or a '<' at i ends the word.
-    void endWord(std::size_t i)
-    {
-        m_word = m_searched = i + 1;
-        m_link = false;
-    }
-
-    bool contains(std::size_t i)
-    {
-        if (!m_link) {
-            // Back far enough to find a scheme the last search cut.
-            const std::size_t from = std::max(m_word, m_searched > 7 ? m_searched - 7 : 0);
-            const std::string_view part = m_text.substr(from, i - from);
-            m_link = m_text.substr(m_word).starts_with("www.") || part.find("http://") != part.npos
-                || part.find("https://") != part.npos || part.find("ftp://") != part.npos;
-            m_searched = i;
-        }
-        return m_link;
-    }
-
-private:
-    std::string_view m_text;
-    std::size_t m_word = 0;
-    std::size_t m_searched = 0;
-    bool m_link = false;
-};
+    if (text[i] == ':')
+        return text.substr(i + 1).starts_with("//");
+    return text[i] == '.' && i >= 3 && startsWithCaseless(text.substr(i - 3), "www")
+        && (i == 3 || !std::isalnum(static_cast<unsigned char>(text[i - 4])));
+}
 
 } // namespace
 
@@ -91,20 +66,10 @@ void appendMarkdownText(std::string &out, std::string_view text, MarkdownPlace p
     }();
     const bool heading = place == MarkdownPlace::Heading;
     std::size_t run = i;
-    BareLinks links(text.substr(0, end));
     for (; i < end; ++i) {
         const char c = text[i];
-        if (c == ' ' || c == '\t' || c == '<')
-            links.endWord(i);
-        const bool special = Special[static_cast<unsigned char>(c)] || (c == '#' && heading);
-        if (special && c != '<' && links.contains(i)) {
-            // As written, but for '>', which as a reference the link leaves out.
-            if (c == '>') {
-                out.append(text.data() + run, i - run);
-                out += "&gt;";
-                run = i + 1;
-            }
-        } else if (special) {
+        if (Special[static_cast<unsigned char>(c)] || (c == '#' && heading)
+            || ((c == ':' || c == '.') && startsBareLink(text, i))) {
             out.append(text.data() + run, i - run);
             out += '\\';
             run = i;

@@ -306,7 +306,7 @@ void TestExporter::markdownText_data()
     QTest::newRow("emphasis runs") << QByteArray("*a* __b__") << QByteArray("\\*a\\* \\_\\_b\\_\\_");
     QTest::newRow("code, links, images") << QByteArray("`c` [l](u) ![i](j)") << QByteArray("\\`c\\` \\[l\\](u) !\\[i\\](j)");
     QTest::newRow("HTML, autolinks, entities") << QByteArray("<div> <http://x.y> &amp;")
-                                               << QByteArray("\\<div\\> \\<http://x.y&gt; \\&amp;");
+                                               << QByteArray("\\<div\\> \\<http\\://x.y\\> \\&amp;");
     QTest::newRow("backslashes") << QByteArray("C:\\dir\\") << QByteArray("C:\\\\dir\\\\");
     QTest::newRow("heading at line start") << QByteArray("# x") << QByteArray("\\# x");
     QTest::newRow("quote") << QByteArray("> x") << QByteArray("\\> x");
@@ -317,10 +317,10 @@ void TestExporter::markdownText_data()
     QTest::newRow("rule and underline") << QByteArray("===") << QByteArray("\\===");
     QTest::newRow("tilde fence") << QByteArray("~~~") << QByteArray("\\~\\~\\~");
     QTest::newRow("not at line start") << QByteArray("a # - + 1. > = ~") << QByteArray("a # - + 1. \\> = \\~");
-    QTest::newRow("bare links") << QByteArray("<https://a.b/c> <www.a.b> x_y@a.b")
-                                << QByteArray("\\<https://a.b/c&gt; \\<www.a.b&gt; x\\_y@a.b");
-    QTest::newRow("markup in bare links") << QByteArray("https://a.b/*c*_(d)_?x=[1]&y=`2`#z")
-                                          << QByteArray("https://a.b/*c*_(d)_?x=[1]&y=`2`#z");
+    QTest::newRow("addresses stay text") << QByteArray("<https://a.b/c> www.a.b/_d_ (WWW.e.f) ftp://g a:b awww.c")
+                                         << QByteArray("\\<https\\://a.b/c\\> www\\.a.b/\\_d\\_ (WWW\\.e.f) ftp\\://g a:b awww.c");
+    QTest::newRow("markup in addresses") << QByteArray("https://a.b/*c*_(d)_?x=[1]&y=`2`")
+                                         << QByteArray("https\\://a.b/\\*c\\*\\_(d)\\_?x=\\[1\\]\\&y=\\`2\\`");
     QTest::newRow("strikethrough") << QByteArray("~a~ ~~b~~") << QByteArray("\\~a\\~ \\~\\~b\\~\\~");
     QTest::newRow("blanks at both ends") << QByteArray("\t a  ") << QByteArray("&#9;&#32;a&#32;&#32;");
     QTest::newRow("controls stay") << QByteArray("\x01\x7f\xc2\x85") << QByteArray("\x01\x7f\xc2\x85");
@@ -510,8 +510,15 @@ void TestExporter::pageFaults_data()
                           "<del>old</del> <a href=\"http://www.a.org\">www.a.org</a> <a href=\"https://b.org/x\">",
                           "<a href=\"mailto:me@c.org\">me@c.org</a>",
                           "<a href=\"#q-fn-1\" id=\"q-fnref-1\"", "<li id=\"q-fn-1\">", "<a href=\"#q-fnref-1\"",
-                          "<a href=\"#r-fn-1\" id=\"r-fnref-1\"", "<li id=\"r-fn-1\">"}
-        << QByteArrayList{"align=", "disabled=\"\"", " />", "\"fn-1\"", "<script>", "&lt;script>"};
+                          "<a href=\"#r-fn-1\" id=\"r-fnref-1\"", "<li id=\"r-fn-1\">",
+                          "<div class=\"footnotes\" data-footnotes>\n<ol>\n<li id=\"q-fn-1\">",
+                          "</li>\n</ol>\n</div>\n<p class=\"back\">"}
+        << QByteArrayList{"align=", "<section class=\"footnotes\"", "disabled=\"\"", " />", "\"fn-1\"", "<script>", "&lt;script>"};
+    QTest::newRow("addresses GitHub's autolinks take from text, valid HTML or text")
+        << Text{"T", S, "Q", D, "https://a.org/%zz#b#c and http://\x04x.org/ and www.-x.org [me](ftp://me@b.org:21/)"}
+        << commonMark
+        << QByteArrayList{"<a href=\"https://a.org/%25zz#b%23c\">https://a.org/%zz#b#c</a>", "<a href=\"ftp://me@b.org:21/\">me</a>", "http://\xe2\x90\x84x.org/ and"}
+        << QByteArrayList{"href=\"http://%", "href=\"http://www.-"};
     QTest::newRow("GitHub-flavoured answers, HTML allowed, tags filtered")
         << gfm << commonMarkHtml << QByteArrayList{"&lt;script>x&lt;/script>"} << QByteArrayList{"<script>x"};
     const Text code{"T", S, "Q", D, "```C++ {.x}", "int n = 1; // \"<b>\"", "```", "", "```nosuch", "a < b", "```", "",
