@@ -84,6 +84,7 @@ public:
             return false;
         srchilite::SourceHighlighter highlighter(state);
         highlighter.setFormatterManager(&m_formatters);
+        highlighter.setOptimize(true);
         srchilite::FormatterParams params;
         highlighter.setFormatterParams(&params);
         m_sink = Sink{.out = &out, .lastClass = {}, .lastEnd = 0};
