@@ -21,6 +21,18 @@ std::string footnotePrefix(std::string_view anchor)
     return std::string(anchor) + "-";
 }
 
+// A question's days from the manifest, as the FAQPage data names them.
+void appendDates(std::string &out, const AnchorRecord &record)
+{
+    for (const auto &[name, day] : {std::pair{",\"dateCreated\":", &record.firstPublished},
+                                    std::pair{",\"dateModified\":", &record.lastChanged}}) {
+        if (!day->empty()) {
+            out += name;
+            appendJsonString(out, *day);
+        }
+    }
+}
+
 class HtmlPage
 {
 public:
@@ -273,6 +285,8 @@ void HtmlPage::structuredData()
             out += ",\"url\":";
             appendJsonString(out, std::string(page) + "#" + m_anchors.primary[k]);
         }
+        if (m_options.dates == ChangeDates::Shown && k < m_anchors.manifest.size())
+            appendDates(out, m_anchors.manifest[k]);
         out += ",\"acceptedAnswer\":{\"@type\":\"Answer\",\"text\":";
         std::string html = answerHtml(k, level);
         appendJsonString(out, keep ? richResultHtml(html) : html);

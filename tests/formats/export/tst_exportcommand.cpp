@@ -27,6 +27,7 @@ private slots:
     void changesOnlyWritesNothingElse();
     void changesAreReproducible();
     void codeHighlightedUnlessTurnedOff();
+    void schemaCarriesDates();
     void notesInPageLanguage_data();
     void notesInPageLanguage();
     void structureProblemsReported_data();
@@ -354,6 +355,18 @@ void TestExportCommand::codeHighlightedUnlessTurnedOff()
     QCOMPARE(plain.code, 0);
     QVERIFY(plain.out.contains("<code class=\"language-python\">def f(): return 'x' # y\n</code>"));
     QVERIFY(!plain.out.contains("hl-"));
+}
+
+void TestExportCommand::schemaCarriesDates()
+{
+    QCOMPARE(run({"faq.txt", "--anchors", "anchors.txt", "-o", "out.html"}, {}, QString::number(Day)).code, 0);
+    write(path("faq.txt"), crlf({"Title", S, "Q1: Why?", D, "Because it is.", S, "Q2: How?", D, "So."}));
+    const QStringList args{"faq.txt", "--schema", "--dates", "--anchors", "anchors.txt"};
+    const Result page = run(args, {}, QString::number(3 * Day));
+    QCOMPARE(page.code, 0);
+    QVERIFY(page.out.contains("\"name\":\"Q1: Why?\",\"dateCreated\":\"1970-01-02\",\"dateModified\":\"1970-01-04\","));
+    QVERIFY(page.out.contains("\"name\":\"Q2: How?\",\"dateCreated\":\"1970-01-04\",\"dateModified\":\"1970-01-04\","));
+    QVERIFY(!run({"faq.txt", "--schema", "--anchors", "anchors.txt"}).out.contains("dateCreated"));
 }
 
 void TestExportCommand::notesInPageLanguage_data()
