@@ -94,7 +94,8 @@ bool hasBadHost(std::string_view url)
     host.remove_prefix(std::min(host.size(), host.find('@') + 1));
     host = host.substr(0, host.find(':'));
     // Labels of letters, digits and inner hyphens.
-    const std::string dotted = "." + std::string(host) + ".";
+    std::string dotted(1, '.');
+    dotted.append(host).push_back('.');
     return host.empty() || dotted.find("..") != std::string::npos || dotted.find(".-") != std::string::npos
         || dotted.find("-.") != std::string::npos || !std::all_of(host.begin(), host.end(), [](char c) {
                return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-'
