@@ -155,9 +155,9 @@ std::string_view highlightStyle()
     // Contrast with the code's background, light #f3f3f3 (white in print) / dark #222:
     // hl-k 6.91 (7.66) / 7.68, hl-t 5.79 (6.43) / 8.93, hl-s 6.62 (7.34) / 7.59,
     // hl-c 5.82 (6.46) / 7.03, hl-n 7.06 (7.84) / 8.63, hl-f 6.97 (7.74) / 9.17: all above
-    // WCAG AA's 4.5.
+    // WCAG AA's 4.5. Print takes the light ones: paper is white.
     return ".hl-k{color:#8f1d8f}.hl-t{color:#0b6b5b}.hl-s{color:#a12b00}.hl-c{color:#5a5f63}"
            ".hl-n{color:#0b5394}.hl-f{color:#6b4e00}"
-           "@media (prefers-color-scheme:dark){.hl-k{color:#e09ee0}.hl-t{color:#7fd1c0}"
+           "@media screen and (prefers-color-scheme:dark){.hl-k{color:#e09ee0}.hl-t{color:#7fd1c0}"
            ".hl-s{color:#f0a07a}.hl-c{color:#a8adb2}.hl-n{color:#9cc2f0}.hl-f{color:#e0c26b}}";
 }
