@@ -380,7 +380,8 @@ void HtmlPage::write()
     out += "</head>\n<body>\n<main>\n<h1>";
     appendHtmlEscaped(out, title);
     out += "</h1>\n";
-    pieces(std::min<std::size_t>(1, m_faq.introductionEnd()), m_faq.introductionEnd(), 1, "introduction-");
+    // No question takes the contents' id, so no answer's footnotes take the introduction's.
+    pieces(std::min<std::size_t>(1, m_faq.introductionEnd()), m_faq.introductionEnd(), 1, footnotePrefix(ContentsId));
     if (m_options.changes == ChangeList::Shown)
         appendWhatsNewHtml(out, latestChanges(m_anchors.manifest), m_words);
     if (m_options.filter == FilterBox::Shown)

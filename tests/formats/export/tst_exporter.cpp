@@ -497,7 +497,7 @@ void TestExporter::pageFaults_data()
         << written << commonMarkSchema
         << QByteArrayList{"\"name\":\"Why now and here?\"", "\"text\":\"\\u003ch3\\u003eSteps"} << QByteArrayList{};
     // GitHub's extensions, each answer's footnotes apart from the other's.
-    const Text gfm{"T", S, "Q", D, "| a | b |", "|:--|--:|", "| 1 | 2 |", "", "- [ ] open", "- [x] done", "",
+    const Text gfm{"T", "", "Intro[^1].", "", "[^1]: First.", S, "Introduction", D, "Also[^1].", "", "[^1]: Second.", S, "Q", D, "| a | b |", "|:--|--:|", "| 1 | 2 |", "", "- [ ] open", "- [x] done", "",
                    "~~old~~ www.a.org https://b.org/x me@c.org", "", "Why[^1]?", "", "[^1]: Because.", S, "R", D,
                    "Also[^1].", "", "[^1]: Too.", "", "<script>x</script>"};
     QTest::newRow("GitHub-flavoured answers")
@@ -510,7 +510,8 @@ void TestExporter::pageFaults_data()
                           "<del>old</del> <a href=\"http://www.a.org\">www.a.org</a> <a href=\"https://b.org/x\">",
                           "<a href=\"mailto:me@c.org\">me@c.org</a>",
                           "<a href=\"#q-fn-1\" id=\"q-fnref-1\"", "<li id=\"q-fn-1\">", "<a href=\"#q-fnref-1\"",
-                          "<a href=\"#r-fn-1\" id=\"r-fnref-1\"", "<li id=\"r-fn-1\">",
+                          "<a href=\"#r-fn-1\" id=\"r-fnref-1\"", "<li id=\"r-fn-1\">", "<li id=\"contents-fn-1\">",
+                          "<li id=\"introduction-fn-1\">",
                           "<div class=\"footnotes\" data-footnotes>\n<ol>\n<li id=\"q-fn-1\">",
                           "</li>\n</ol>\n</div>\n<p class=\"back\">"}
         << QByteArrayList{"align=", "<section class=\"footnotes\"", "disabled=\"\"", " />", "\"fn-1\"", "<script>", "&lt;script>"};
