@@ -41,10 +41,13 @@ constexpr std::string_view Help =
     "      --anchors=FILE   keep every anchor ever published in FILE, a manifest\n"
     "                       to keep beside the FAQ, and update it\n"
     "      --markup=MARKUP  what the questions and answers are written in: plain\n"
-    "                       (the default) or markdown (CommonMark)\n"
+    "                       (the default) or markdown (GitHub-flavoured: tables,\n"
+    "                       task lists, strikethrough, autolinks, footnotes)\n"
     "      --allow-html     keep the raw HTML and javascript: and data: links of\n"
     "                       answers written in Markdown, which are dropped\n"
     "                       otherwise\n"
+    "      --no-highlight   leave fenced code in answers written in Markdown\n"
+    "                       plain; it is highlighted by its language otherwise\n"
     "      --lang=TAG       the page's language (default: en); the page's own words\n"
     "                       are German, French or Spanish for de, fr or es\n"
     "      --description=TEXT  the page's description (default: the first\n"
@@ -154,6 +157,9 @@ bool setPageOption(ExportOptions &options, Option &option)
     } else if (name == "--allow-html") {
         option.none();
         options.rawHtml = RawHtml::Kept;
+    } else if (name == "--no-highlight") {
+        option.none();
+        options.highlight = CodeHighlight::Off;
     } else if (name == "--filter") {
         option.none();
         options.filter = FilterBox::Shown;

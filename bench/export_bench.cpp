@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Exporting a document to a page or to Markdown, each in a fresh process, beside cmark
-// rendering the same document; and the anchors of many blocks.
+// Exporting a document to a page or to Markdown, each in a fresh process, beside cmark (or
+// cmark-gfm, for answers in Markdown) rendering the same document; and the anchors of many
+// blocks.
 #include "areas.h"
 #include "freshprocess.h"
 
@@ -21,6 +22,8 @@
 #include <cstdlib>
 #include <iostream>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -31,7 +34,7 @@ ExportOptions optionsFor(const std::string &format)
 {
     ExportOptions options;
     options.format = format == "markdown" ? ExportFormat::Markdown : ExportFormat::Html;
-    // Every page option at once; and the answers read as CommonMark.
+    // Every page option at once; and the answers read as Markdown, their code highlighted.
     if (format == "html-options") {
         options.answers = AnswerDisplay::Collapsed;
         options.structuredData = StructuredData::FaqPage;
@@ -90,35 +93,38 @@ void BM_ExportVariant(benchmark::State &state)
     exportInChild(state, file, Variant);
 }
 
-// The floor: cmark, the reference CommonMark renderer, turning the same FAQ written as
-// Markdown into HTML, from its start to its exit.
-void BM_ExportCmark(benchmark::State &state)
+// A floor: a Markdown renderer turning the same FAQ written as Markdown into HTML, from its
+// start to its exit. The Markdown passes answers in markup through as written.
+void renderMarkdown(benchmark::State &state, Markup markup, std::vector<std::string> command)
 {
-    const std::string markdown = scratchFile("cmark-" + std::to_string(state.range(0)) + ".md");
+    const std::string markdown = scratchFile(command[0] + "-" + std::to_string(state.range(0)) + ".md");
     {
         const FaqOutline faq(faqText(int(state.range(0)), Script(state.range(1))));
-        const Anchors anchors = assignAnchors(faq.anchorQuestions(), {}, {std::string(ContentsId)});
+        const Anchors anchors = assignAnchors(faq.anchorQuestions(shownQuestion(markup)), {}, {std::string(ContentsId)});
         ExportOptions options;
         options.format = ExportFormat::Markdown;
+        options.markup = markup;
         saveFaqFile(markdown, [&](const TextSink &sink) { exportFaq(faq, anchors, options, sink); });
     }
-    const std::string rendered = scratchFile("cmark.html");
+    const std::string rendered = scratchFile("rendered.html");
+    command.push_back(markdown);
+    std::vector<char *> argv;
+    for (std::string &arg : command)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
     double cpuSeconds = 0;
     for (auto _ : state) {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, rendered.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        std::string program = "cmark";
-        std::string input = markdown;
-        char *argv[] = {program.data(), input.data(), nullptr};
         const auto start = std::chrono::steady_clock::now();
         pid_t pid = 0;
-        const int spawned = posix_spawnp(&pid, "cmark", &actions, nullptr, argv, environ);
+        const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         int status = 0;
         rusage usage{};
         if (spawned != 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            state.SkipWithError("cmark failed; is it installed?");
+            state.SkipWithError((command[0] + " failed; is it installed?").c_str());
             return;
         }
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
@@ -127,6 +133,20 @@ void BM_ExportCmark(benchmark::State &state)
             + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     }
     state.counters["cpu_ms"] = benchmark::Counter(cpuSeconds * 1000, benchmark::Counter::kAvgIterations);
+}
+
+// cmark, the reference CommonMark renderer.
+void BM_ExportCmark(benchmark::State &state)
+{
+    renderMarkdown(state, Markup::Plain, {"cmark"});
+}
+
+// cmark-gfm with the extensions answers in Markdown are read with, on answers in Markdown.
+void BM_ExportCmarkGfm(benchmark::State &state)
+{
+    renderMarkdown(state, Markup::Markdown,
+                   {"cmark-gfm", "--table-prefer-style-attributes", "-e", "table", "-e", "tasklist", "-e",
+                    "strikethrough", "-e", "autolink", "-e", "tagfilter", "-e", "footnotes"});
 }
 
 // Not a measurement: the size of the input, as a counter, for the memory rows.
@@ -165,6 +185,7 @@ void BM_AnchorBlocks(benchmark::State &state)
 const Case Html{"Export/Html", BM_Export<ExportFormat::Html>, Step::Unordered, Clock::Manual};
 const Case Markdown{"Export/Markdown", BM_Export<ExportFormat::Markdown>, Step::Unordered, Clock::Manual};
 const Case Cmark{"Export/Cmark", BM_ExportCmark, Step::Unordered, Clock::Manual};
+const Case CmarkGfm{"Export/CmarkGfm", BM_ExportCmarkGfm, Step::Unordered, Clock::Manual};
 const Case HtmlOptions{"Export/HtmlOptions", BM_ExportVariant<WithEveryOption>, Step::Unordered, Clock::Manual};
 const Case HtmlCommonMark{"Export/HtmlCommonMark", BM_ExportVariant<AsCommonMark>, Step::Unordered, Clock::Manual};
 const Case Anchored{"Export/Anchors", BM_ExportVariant<WithAnchors>, Step::Unordered, Clock::Manual};
@@ -217,7 +238,7 @@ std::vector<Row> exportRows()
         {Place::Export, "export to HTML with --anchors", &Anchored, &Cmark, sizes, ratioAtMost(1.5)},
         {Place::Export, "export to HTML with --anchors --changes --dates", &Changes, &Cmark, sizes, ratioAtMost(1.5)},
         {Place::Export, "export to HTML with every page option", &HtmlOptions, &Cmark, sizes, ratioAtMost(1.5)},
-        {Place::Export, "export to HTML, answers in CommonMark", &HtmlCommonMark, &Cmark, sizes, ratioAtMost(1.5)},
+        {Place::Export, "export to HTML, answers in Markdown", &HtmlCommonMark, &CmarkGfm, sizes, ratioAtMost(1.5)},
         {Place::Export, "export to HTML", &Html, &Cmark, sizes, ratioAtMost(1)},
         {Place::Export, "export to Markdown", &Markdown, &Cmark, sizes, ratioAtMost(1)},
         {Place::Export, "export to HTML, memory beside the input", &Html, &InputSize, sizes, ratioAtMost(3), "MiB"},

@@ -7,6 +7,7 @@
 #include "formats/shared/cmarktree.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -20,7 +21,9 @@ struct IterFree
 
 int optionsFor(RawHtml raw)
 {
-    return raw == RawHtml::Kept ? CMARK_OPT_UNSAFE : CMARK_OPT_DEFAULT;
+    // Alignment as a style: HTML has no align attribute on table cells any more.
+    return CMARK_OPT_FOOTNOTES | CMARK_OPT_TABLE_PREFER_STYLE_ATTRIBUTES
+        | (raw == RawHtml::Kept ? CMARK_OPT_UNSAFE : CMARK_OPT_DEFAULT);
 }
 
 OwnedNode parse(std::string_view text, RawHtml raw)
@@ -76,46 +79,156 @@ bool isUnsafeUrl(std::string_view url)
     return false;
 }
 
+// A web address whose host no browser could reach, such as one GitHub's autolinks took from
+// text holding control characters: no valid HTML as a link.
+bool hasBadHost(std::string_view url)
+{
+    std::size_t start = std::string_view::npos;
+    for (const std::string_view scheme : {"http://", "https://", "ftp://"}) {
+        if (startsWithCaseless(url, scheme))
+            start = scheme.size();
+    }
+    if (start == std::string_view::npos)
+        return false;
+    std::string_view host = url.substr(start, url.find_first_of("/?#", start) - start);
+    host.remove_prefix(std::min(host.size(), host.find('@') + 1));
+    host = host.substr(0, host.find(':'));
+    // Labels of letters, digits and inner hyphens.
+    std::string dotted(1, '.');
+    dotted.append(host).push_back('.');
+    return host.empty() || dotted.find("..") != std::string::npos || dotted.find(".-") != std::string::npos
+        || dotted.find("-.") != std::string::npos || !std::all_of(host.begin(), host.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-'
+                   || c == '.';
+           });
+}
+
 bool isUnsafe(cmark_node *node, RawHtml raw)
 {
     const char *url = cmark_node_get_url(node);
     const std::string_view address = url != nullptr ? url : "";
-    return (cmark_node_get_type(node) == CMARK_NODE_IMAGE && address.empty())
+    return (cmark_node_get_type(node) == CMARK_NODE_IMAGE && address.empty()) || hasBadHost(address)
         || (raw == RawHtml::Dropped && isUnsafeUrl(address));
+}
+
+// The address as HTML takes it: a '%' that starts no escape, a second '#', encoded.
+void encodeUrl(cmark_node *node)
+{
+    if (const char *url = cmark_node_get_url(node))
+        cmark_node_set_url(node, encodedUrl(url).c_str());
 }
 
 void unwrapUnsafe(cmark_node *root, RawHtml raw)
 {
-    unwrapAll(root, [raw](cmark_node *node) {
+    const auto isLink = [](cmark_node *node) {
         const cmark_node_type type = cmark_node_get_type(node);
-        return (type == CMARK_NODE_LINK || type == CMARK_NODE_IMAGE) && isUnsafe(node, raw);
+        return type == CMARK_NODE_LINK || type == CMARK_NODE_IMAGE;
+    };
+    unwrapAll(root, [&](cmark_node *node) { return isLink(node) && isUnsafe(node, raw); });
+    forEachNode(root, [&](cmark_node *node) {
+        if (isLink(node))
+            encodeUrl(node);
     });
 }
 
-void appendRendered(std::string &out, cmark_node *node, RawHtml raw, std::size_t trimFront = 0,
-                    std::size_t trimBack = 0)
+// Stands in for the literal of a highlighted code block until its HTML replaces it.
+constexpr std::string_view CodeMark = "\x01\x02code\x02\x01";
+
+// cmark-gfm's HTML made the page's: each of what comes first, in place of what follows.
+constexpr std::pair<std::string_view, std::string_view> Tidy[] = {
+    // A line wider than a phone scrolls, and tabindex lets the keyboard scroll it too.
+    {"<pre>", "<pre tabindex=\"0\">"},
+    // A void element's closing slash means nothing in HTML.
+    {" />", ">"},
+    {"<th>", "<th scope=\"col\">"},
+    {"<th style", "<th scope=\"col\" style"},
+    {" disabled=\"\"", " disabled"},
+    {"<input type=\"checkbox\"", "<input type=\"checkbox\" aria-label=\""},
+    // Footnotes' ids, before which goes the text's prefix.
+    {" id=\"fn-", " id=\""},
+    {" href=\"#fn-", " href=\"#"},
+    {" id=\"fnref-", " id=\""},
+    {" href=\"#fnref-", " href=\"#"},
+    {CodeMark, ""},
+    // Footnotes hold no heading: a section without one is for an outline, not a list.
+    {"<section class=\"footnotes\" data-footnotes>", "<div class=\"footnotes\" data-footnotes>"},
+};
+
+// What replaces Tidy's entry at index: the ones that need the text's own words in full.
+void appendTidied(std::string &out, std::size_t index, const MarkdownHtml &how, std::vector<std::string> &codes,
+                  std::size_t &code)
 {
-    const std::unique_ptr<char, decltype(&std::free)> html(cmark_render_html(node, optionsFor(raw)), &std::free);
+    out += Tidy[index].second;
+    switch (index) {
+    case 5:
+        appendHtmlEscaped(out, how.taskName);
+        out += '"';
+        break;
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+        out += how.idPrefix;
+        out += Tidy[index].first.substr(Tidy[index].second.size());
+        break;
+    case 10:
+        if (code < codes.size())
+            out += codes[code++];
+        break;
+    default:
+        break;
+    }
+}
+
+void appendRendered(std::string &out, cmark_node *node, const MarkdownHtml &how, std::vector<std::string> codes = {},
+                    std::size_t trimFront = 0, std::size_t trimBack = 0)
+{
+    const std::unique_ptr<char, decltype(&std::free)> html(
+        cmark_render_html(node, optionsFor(how.raw), markdownExtensions()), &std::free);
     std::string_view text(html.get());
     text = text.substr(std::min(trimFront, text.size()));
     text.remove_suffix(std::min(trimBack, text.size()));
-    // A line wider than a phone scrolls, and tabindex lets the keyboard scroll it too; a void
-    // element's closing slash means nothing in HTML.
-    constexpr std::string_view Pre = "<pre>";
-    constexpr std::string_view Slash = " />";
-    std::size_t done = 0;
-    std::size_t pre = text.find(Pre);
-    std::size_t slash = text.find(Slash);
-    while (pre != std::string_view::npos || slash != std::string_view::npos) {
-        const bool isPre = pre < slash;
-        const std::size_t at = isPre ? pre : slash;
-        appendHtmlStandIns(out, text.substr(done, at - done));
-        out += isPre ? "<pre tabindex=\"0\">" : ">";
-        done = at + (isPre ? Pre.size() : Slash.size());
-        (isPre ? pre : slash) = text.find(isPre ? Pre : Slash, done);
+    std::string tidied;
+    tidied.reserve(text.size());
+    std::size_t code = 0;
+    bool footnotes = false;
+    std::array<std::size_t, std::size(Tidy)> next{};
+    for (std::size_t t = 0; t < std::size(Tidy); ++t)
+        next[t] = text.find(Tidy[t].first);
+    for (std::size_t done = 0;;) {
+        // Each entry's next place found again only once passed, so the text is read once.
+        for (std::size_t t = 0; t < std::size(Tidy); ++t) {
+            if (next[t] < done)
+                next[t] = text.find(Tidy[t].first, done);
+        }
+        const std::size_t which = std::size_t(std::min_element(next.begin(), next.end()) - next.begin());
+        const std::size_t at = next[which];
+        tidied.append(text.substr(done, at - done));
+        if (at == std::string_view::npos)
+            break;
+        appendTidied(tidied, which, how, codes, code);
+        footnotes = footnotes || which == std::size(Tidy) - 1;
+        done = at + Tidy[which].first.size();
     }
-    text.remove_prefix(done);
-    appendHtmlStandIns(out, text);
+    // The footnotes come last, and close last.
+    constexpr std::string_view Close = "</section>\n";
+    if (footnotes && tidied.ends_with(Close))
+        tidied.replace(tidied.size() - Close.size(), Close.size(), "</div>\n");
+    appendHtmlStandIns(out, tidied);
+}
+
+// A fenced block in a language the highlighter knows gets its HTML in codes, and the mark
+// that stands in for it until the block is rendered.
+void highlight(cmark_node *code, std::vector<std::string> &codes)
+{
+    const char *info = cmark_node_get_fence_info(code);
+    const std::string_view fence = info != nullptr ? info : "";
+    const std::string_view language = fence.substr(0, fence.find_first_of(" \t"));
+    std::string html;
+    if (language.empty() || !appendHighlightedCode(html, cmark_node_get_literal(code), language))
+        return;
+    codes.push_back(std::move(html));
+    cmark_node_set_literal(code, std::string(CodeMark).c_str());
 }
 
 // A line CommonMark reads as itself: it opens no block and holds nothing inline would read as
@@ -136,25 +249,31 @@ std::string_view withoutTrailingBlanks(std::string_view text)
 
 } // namespace
 
-void appendCommonMarkHtml(std::string &out, std::string_view text, int headingLevel, RawHtml raw)
+void appendCommonMarkHtml(std::string &out, std::string_view text, int headingLevel, const MarkdownHtml &how)
 {
-    const OwnedNode root = parse(text, raw);
+    const OwnedNode root = parse(text, how.raw);
     // Never more than one level below the heading before, so the page's outline skips none.
     // One walk: links and images are unwrapped after it, which would cut it short.
     int previous = headingLevel;
     std::vector<cmark_node *> unsafe;
+    std::vector<std::string> codes;
     forEachNode(root.get(), [&](cmark_node *node) {
         const cmark_node_type type = cmark_node_get_type(node);
         if (type == CMARK_NODE_HEADING) {
             previous = std::min({6, cmark_node_get_heading_level(node) + headingLevel, previous + 1});
             cmark_node_set_heading_level(node, previous);
-        } else if ((type == CMARK_NODE_LINK || type == CMARK_NODE_IMAGE) && isUnsafe(node, raw)) {
-            unsafe.push_back(node);
+        } else if (type == CMARK_NODE_LINK || type == CMARK_NODE_IMAGE) {
+            if (isUnsafe(node, how.raw))
+                unsafe.push_back(node);
+            else
+                encodeUrl(node);
+        } else if (type == CMARK_NODE_CODE_BLOCK && how.highlight == CodeHighlight::On) {
+            highlight(node, codes);
         }
     });
     for (cmark_node *node : unsafe)
         unwrap(node);
-    appendRendered(out, root.get(), raw);
+    appendRendered(out, root.get(), how, std::move(codes));
 }
 
 bool appendCommonMarkPhrasing(std::string &out, std::string_view text, RawHtml raw)
@@ -172,7 +291,8 @@ bool appendCommonMarkPhrasing(std::string &out, std::string_view text, RawHtml r
     unwrapAll(paragraph, [](cmark_node *node) { return cmark_node_get_type(node) == CMARK_NODE_LINK; });
     constexpr std::string_view Open = "<p>";
     constexpr std::string_view Close = "</p>\n";
-    appendRendered(out, paragraph, raw, Open.size(), Close.size());
+    appendRendered(out, paragraph, MarkdownHtml{.raw = raw, .highlight = CodeHighlight::Off, .idPrefix = {}, .taskName = {}}, {},
+                   Open.size(), Close.size());
     return true;
 }
 

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "codehighlight.h"
+
 #include <string>
 #include <string_view>
 
-// Questions and answers written in CommonMark, rendered by libcmark, the format's reference
-// implementation.
+// Questions and answers written in GitHub-flavoured Markdown, rendered by cmark-gfm.
 
 // What the questions and answers are written in: plain text, or CommonMark.
 enum class Markup { Plain, Markdown };
@@ -13,10 +14,22 @@ enum class Markup { Plain, Markdown };
 // Whether the author's raw HTML, and links to javascript: and data: addresses, reach the page.
 enum class RawHtml { Dropped, Kept };
 
-// The HTML of a CommonMark text, its headings moved below headingLevel (an "#" heading in an
+// How a text in Markdown becomes part of a page.
+struct MarkdownHtml
+{
+    RawHtml raw = RawHtml::Dropped;
+    CodeHighlight highlight = CodeHighlight::Off;
+    // Before the ids of the text's footnotes, which must differ from every other text's.
+    std::string_view idPrefix;
+    // What a task list's checkbox is called, in the page's language.
+    std::string_view taskName = "Task";
+};
+
+// The HTML of a Markdown text, its headings moved below headingLevel (an "#" heading in an
 // answer under an h2 question becomes an h3) and none more than one level below the one
-// before, with the characters HTML forbids as stand-ins.
-void appendCommonMarkHtml(std::string &out, std::string_view text, int headingLevel, RawHtml raw);
+// before, with the characters HTML forbids as stand-ins. Its tables' header cells head their
+// columns, its task lists' checkboxes are named and disabled.
+void appendCommonMarkHtml(std::string &out, std::string_view text, int headingLevel, const MarkdownHtml &how);
 
 // The phrasing HTML of a one-paragraph CommonMark text, for a heading: its links as their
 // text, as a heading holds no link. False, writing nothing, when the text is not one paragraph.

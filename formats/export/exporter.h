@@ -30,6 +30,8 @@ struct ExportOptions
     StructuredData structuredData = StructuredData::None;
     Markup markup = Markup::Plain;
     RawHtml rawHtml = RawHtml::Dropped;
+    // Fenced code with a language in answers written in Markdown.
+    CodeHighlight highlight = CodeHighlight::On;
     FilterBox filter = FilterBox::None;
     // The page's description; when empty, the first sentence of the first answer.
     std::string description;

@@ -7,12 +7,31 @@
 #include "htmltext.h"
 #include "pageassets.h"
 #include "pagewords.h"
+#include "richhtml.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
 namespace {
+
+// Footnotes are numbered in each answer from 1: their ids take the answer's anchor before.
+std::string footnotePrefix(std::string_view anchor)
+{
+    return std::string(anchor) + "-";
+}
+
+// A question's days from the manifest, as the FAQPage data names them.
+void appendDates(std::string &out, const AnchorRecord &record)
+{
+    for (const auto &[name, day] : {std::pair{",\"dateCreated\":", &record.firstPublished},
+                                    std::pair{",\"dateModified\":", &record.lastChanged}}) {
+        if (!day->empty()) {
+            out += name;
+            appendJsonString(out, *day);
+        }
+    }
+}
 
 class HtmlPage
 {
@@ -26,9 +45,10 @@ public:
     void write();
 
 private:
-    void pieces(std::size_t first, std::size_t end, int headingLevel);
+    void pieces(std::size_t first, std::size_t end, int headingLevel, std::string_view idPrefix);
+    MarkdownHtml markdownHtml(std::string_view idPrefix) const;
     void questionText(std::size_t k);
-    std::string answerHtml(const FaqOutline::Block &block, int headingLevel) const;
+    std::string answerHtml(std::size_t k, int headingLevel) const;
     void answer(std::size_t k, int headingLevel);
     void headingStart(std::size_t k, char level);
     void permalink(std::size_t k, std::string_view text);
@@ -52,12 +72,19 @@ private:
     std::vector<std::string> m_rendered;
 };
 
-// Lines first to end of an answer, or of the introduction, under a heading of headingLevel.
-void HtmlPage::pieces(std::size_t first, std::size_t end, int headingLevel)
+MarkdownHtml HtmlPage::markdownHtml(std::string_view idPrefix) const
+{
+    return {.raw = m_options.rawHtml, .highlight = m_options.highlight, .idPrefix = idPrefix,
+            .taskName = m_words.task};
+}
+
+// Lines first to end of an answer, or of the introduction, under a heading of headingLevel;
+// idPrefix tells its footnotes from every other text's.
+void HtmlPage::pieces(std::size_t first, std::size_t end, int headingLevel, std::string_view idPrefix)
 {
     std::string &out = m_out.buffer();
     if (m_options.markup == Markup::Markdown) {
-        appendCommonMarkHtml(out, m_faq.linesText(first, end), headingLevel, m_options.rawHtml);
+        appendCommonMarkHtml(out, m_faq.linesText(first, end), headingLevel, markdownHtml(idPrefix));
         m_out.flushIfFull();
         return;
     }
@@ -192,12 +219,14 @@ void HtmlPage::questions()
 }
 
 // Readers of FAQPage data take the answer's text as HTML.
-std::string HtmlPage::answerHtml(const FaqOutline::Block &block, int headingLevel) const
+std::string HtmlPage::answerHtml(std::size_t k, int headingLevel) const
 {
+    const FaqOutline::Block &block = m_faq.blocks()[k];
     std::string answer;
     if (m_options.markup == Markup::Markdown) {
+        const std::string prefix = footnotePrefix(m_anchors.primary[k]);
         appendCommonMarkHtml(answer, m_faq.linesText(block.answerFirst, block.answerEnd), headingLevel,
-                             m_options.rawHtml);
+                             markdownHtml(prefix));
         return answer;
     }
     for (const AnswerPiece &piece : answerPieces(m_lines, block.answerFirst, block.answerEnd)) {
@@ -222,7 +251,7 @@ void HtmlPage::answer(std::size_t k, int headingLevel)
         std::string().swap(m_rendered[k]);
         m_out.flushIfFull();
     } else {
-        pieces(block.answerFirst, block.answerEnd, headingLevel);
+        pieces(block.answerFirst, block.answerEnd, headingLevel, footnotePrefix(m_anchors.primary[k]));
     }
 }
 
@@ -256,9 +285,11 @@ void HtmlPage::structuredData()
             out += ",\"url\":";
             appendJsonString(out, std::string(page) + "#" + m_anchors.primary[k]);
         }
+        if (m_options.dates == ChangeDates::Shown && k < m_anchors.manifest.size())
+            appendDates(out, m_anchors.manifest[k]);
         out += ",\"acceptedAnswer\":{\"@type\":\"Answer\",\"text\":";
-        std::string html = answerHtml(block, level);
-        appendJsonString(out, html);
+        std::string html = answerHtml(k, level);
+        appendJsonString(out, keep ? richResultHtml(html) : html);
         if (keep)
             m_rendered[k] = std::move(html);
         out += "}}";
@@ -349,7 +380,8 @@ void HtmlPage::write()
     out += "</head>\n<body>\n<main>\n<h1>";
     appendHtmlEscaped(out, title);
     out += "</h1>\n";
-    pieces(std::min<std::size_t>(1, m_faq.introductionEnd()), m_faq.introductionEnd(), 1);
+    // No question takes the contents' id, so no answer's footnotes take the introduction's.
+    pieces(std::min<std::size_t>(1, m_faq.introductionEnd()), m_faq.introductionEnd(), 1, footnotePrefix(ContentsId));
     if (m_options.changes == ChangeList::Shown)
         appendWhatsNewHtml(out, latestChanges(m_anchors.manifest), m_words);
     if (m_options.filter == FilterBox::Shown)

@@ -4,6 +4,7 @@
 #include "document/asciitext.h"
 
 #include <array>
+#include <cctype>
 #include <cstring>
 
 namespace {
@@ -13,6 +14,17 @@ void appendReference(std::string &out, char c)
     out += "&#";
     out += std::to_string(static_cast<unsigned char>(c));
     out += ';';
+}
+
+// GitHub-flavoured readers make a link of an address in text, "https://..." or "www.", taking
+// it from the source as written, escapes and all. An escaped ':' or '.' keeps it text, as it
+// is for CommonMark readers.
+bool startsBareLink(std::string_view text, std::size_t i)
+{
+    if (text[i] == ':')
+        return text.substr(i + 1).starts_with("//");
+    return text[i] == '.' && i >= 3 && startsWithCaseless(text.substr(i - 3), "www")
+        && (i == 3 || !std::isalnum(static_cast<unsigned char>(text[i - 4])));
 }
 
 } // namespace
@@ -44,11 +56,11 @@ void appendMarkdownText(std::string &out, std::string_view text, MarkdownPlace p
             i = digits + 1;
         }
     }
-    // Emphasis, code, links, images, autolinks, raw HTML, entities, escapes; in a heading
-    // also the closing "#" run.
+    // Emphasis, strikethrough, code, links, images, autolinks, raw HTML, entities, escapes; in
+    // a heading also the closing "#" run.
     static constexpr std::array<bool, 256> Special = [] {
         std::array<bool, 256> special{};
-        for (const char c : std::string_view("\\`*_[]<>&"))
+        for (const char c : std::string_view("\\`*_~[]<>&"))
             special[static_cast<unsigned char>(c)] = true;
         return special;
     }();
@@ -56,7 +68,8 @@ void appendMarkdownText(std::string &out, std::string_view text, MarkdownPlace p
     std::size_t run = i;
     for (; i < end; ++i) {
         const char c = text[i];
-        if (Special[static_cast<unsigned char>(c)] || (c == '#' && heading)) {
+        if (Special[static_cast<unsigned char>(c)] || (c == '#' && heading)
+            || ((c == ':' || c == '.') && startsBareLink(text, i))) {
             out.append(text.data() + run, i - run);
             out += '\\';
             run = i;

@@ -172,6 +172,8 @@ void appendPageHead(std::string &out, const FaqOutline &faq, const ExportOptions
     }
     out += "<style>";
     out += Style;
+    if (options.markup == Markup::Markdown && options.highlight == CodeHighlight::On)
+        out += highlightStyle();
     out += "</style>\n";
     // The publisher's style after the built-in one, so that its rules win.
     if (!options.stylesheetText.empty()) {

@@ -12,6 +12,8 @@ struct PageWords
     // The heading of folded questions, which are the contents.
     std::string_view questions;
     std::string_view backToContents;
+    // The name of a task list's checkbox in an answer.
+    std::string_view task;
     std::string_view linkToQuestion;
     std::string_view linkToSection;
     // What a question or a section without text is called, before its number.

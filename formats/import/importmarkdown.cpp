@@ -8,7 +8,7 @@
 #include "questiontext.h"
 #include "document/asciitext.h"
 
-#include <cmark.h>
+#include "formats/shared/cmarktree.h"
 
 #include <algorithm>
 #include <cstdlib>

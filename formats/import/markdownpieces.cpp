@@ -3,7 +3,7 @@
 
 #include "questiontext.h"
 
-#include <cmark.h>
+#include <cmark-gfm.h>
 
 #include <algorithm>
 #include <cstdlib>

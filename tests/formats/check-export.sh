@@ -40,6 +40,24 @@ python3 "$here/hostile.py" "$pages" 12
 cp "$here"/fixtures/*.txt "$pages/"
 # The manual is a FAQ document of its own.
 cp "$here/../../resources/Manual.txt" "$pages/manual.txt"
+# Every one of GitHub's extensions, footnotes numbered alike in two answers, and code in
+# languages the highlighter knows and one it does not.
+python3 - "$pages" <<'EOF'
+import sys
+S = '-' * 80
+blocks = [('Which tools does it need?',
+           '| Tool | Version | Needed |\n|:-----|--------:|:------:|\n| Qt | 6.4 | yes |\n| cmark-gfm | 0.29 | ~~no~~ yes |\n\n'
+           '- [x] install it\n- [ ] read www.nobrex.net and https://nobrex.net/faq, or write to help@nobrex.net\n\n'
+           'See the notes[^1].\n\n[^1]: They are short.'),
+          ('How does the code look?',
+           '```cpp\n#include <string>\n// a comment\nint main() { return std::string("x").size() > 0 ? 1 : 0; }\n```\n\n'
+           '```python\ndef f(n):\n    """Doc."""\n    return n * 2  # twice\n```\n\n```nosuchlanguage\na < b\n```\n\n'
+           'Also a note[^1].\n\n[^1]: The same number, another answer.')]
+lines = ['Answers in GitHub-flavoured Markdown']
+for q, a in blocks:
+    lines += [S, q, '---'] + a.split('\n')
+open(f'{sys.argv[1]}/gfm-faq.txt', 'w', newline='').write('\r\n'.join(lines) + '\r\n')
+EOF
 
 failures=0
 fail() {

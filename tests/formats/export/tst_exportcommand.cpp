@@ -26,6 +26,8 @@ private slots:
     void fullStandardOutput();
     void changesOnlyWritesNothingElse();
     void changesAreReproducible();
+    void codeHighlightedUnlessTurnedOff();
+    void schemaCarriesDates();
     void notesInPageLanguage_data();
     void notesInPageLanguage();
     void structureProblemsReported_data();
@@ -337,6 +339,34 @@ void TestExportCommand::changesAreReproducible()
     QVERIFY(pages[0].contains("Added: <a href=\"#why-not\">Why not?</a>"));
     QVERIFY(pages[0].contains("Last changed <time datetime=\"1970-01-02\">"));
     QVERIFY(pages[0].contains("Last changed <time datetime=\"1970-01-04\">"));
+}
+
+// Each run loads the highlighting rules afresh: the same page every time.
+void TestExportCommand::codeHighlightedUnlessTurnedOff()
+{
+    write(path("faq.txt"), crlf({"T", S, "Q", D, "```python", "def f(): return 'x' # y", "```", "", "| a |", "|---|", "| 1 |"}));
+    const QStringList args{"--markup", "markdown", "--schema", "faq.txt"};
+    const Result first = run(args);
+    QCOMPARE(first.code, 0);
+    QCOMPARE(run(args).out, first.out);
+    QVERIFY(first.out.contains("<span class=\"hl-k\">def</span>"));
+    QVERIFY(first.out.contains("<th scope=\"col\">a</th>"));
+    const Result plain = run(args + QStringList{"--no-highlight"});
+    QCOMPARE(plain.code, 0);
+    QVERIFY(plain.out.contains("<code class=\"language-python\">def f(): return 'x' # y\n</code>"));
+    QVERIFY(!plain.out.contains("hl-"));
+}
+
+void TestExportCommand::schemaCarriesDates()
+{
+    QCOMPARE(run({"faq.txt", "--anchors", "anchors.txt", "-o", "out.html"}, {}, QString::number(Day)).code, 0);
+    write(path("faq.txt"), crlf({"Title", S, "Q1: Why?", D, "Because it is.", S, "Q2: How?", D, "So."}));
+    const QStringList args{"faq.txt", "--schema", "--dates", "--anchors", "anchors.txt"};
+    const Result page = run(args, {}, QString::number(3 * Day));
+    QCOMPARE(page.code, 0);
+    QVERIFY(page.out.contains("\"name\":\"Q1: Why?\",\"dateCreated\":\"1970-01-02\",\"dateModified\":\"1970-01-04\","));
+    QVERIFY(page.out.contains("\"name\":\"Q2: How?\",\"dateCreated\":\"1970-01-04\",\"dateModified\":\"1970-01-04\","));
+    QVERIFY(!run({"faq.txt", "--schema", "--anchors", "anchors.txt"}).out.contains("dateCreated"));
 }
 
 void TestExportCommand::notesInPageLanguage_data()

@@ -3,6 +3,7 @@
 #include "document/codepage.h"
 #include "formats/export/changes.h"
 #include "formats/export/exporter.h"
+#include "formats/export/richhtml.h"
 #include "formats/shared/manifest.h"
 #include "document/linebuffer.h"
 #include "document/questionindex.h"
@@ -33,6 +34,8 @@ private slots:
     void htmlText();
     void markdownText_data();
     void markdownText();
+    void richResultHtml_data();
+    void richResultHtml();
     void pageOptions();
     void pageFaults_data();
     void pageFaults();
@@ -304,7 +307,7 @@ void TestExporter::markdownText_data()
     QTest::newRow("emphasis runs") << QByteArray("*a* __b__") << QByteArray("\\*a\\* \\_\\_b\\_\\_");
     QTest::newRow("code, links, images") << QByteArray("`c` [l](u) ![i](j)") << QByteArray("\\`c\\` \\[l\\](u) !\\[i\\](j)");
     QTest::newRow("HTML, autolinks, entities") << QByteArray("<div> <http://x.y> &amp;")
-                                               << QByteArray("\\<div\\> \\<http://x.y\\> \\&amp;");
+                                               << QByteArray("\\<div\\> \\<http\\://x.y\\> \\&amp;");
     QTest::newRow("backslashes") << QByteArray("C:\\dir\\") << QByteArray("C:\\\\dir\\\\");
     QTest::newRow("heading at line start") << QByteArray("# x") << QByteArray("\\# x");
     QTest::newRow("quote") << QByteArray("> x") << QByteArray("\\> x");
@@ -313,8 +316,13 @@ void TestExporter::markdownText_data()
     QTest::newRow("ordered list") << QByteArray("12. x") << QByteArray("12\\. x");
     QTest::newRow("ordered list, bracket") << QByteArray("3) x") << QByteArray("3\\) x");
     QTest::newRow("rule and underline") << QByteArray("===") << QByteArray("\\===");
-    QTest::newRow("tilde fence") << QByteArray("~~~") << QByteArray("\\~~~");
-    QTest::newRow("not at line start") << QByteArray("a # - + 1. > = ~") << QByteArray("a # - + 1. \\> = ~");
+    QTest::newRow("tilde fence") << QByteArray("~~~") << QByteArray("\\~\\~\\~");
+    QTest::newRow("not at line start") << QByteArray("a # - + 1. > = ~") << QByteArray("a # - + 1. \\> = \\~");
+    QTest::newRow("addresses stay text") << QByteArray("<https://a.b/c> www.a.b/_d_ (WWW.e.f) ftp://g a:b awww.c")
+                                         << QByteArray("\\<https\\://a.b/c\\> www\\.a.b/\\_d\\_ (WWW\\.e.f) ftp\\://g a:b awww.c");
+    QTest::newRow("markup in addresses") << QByteArray("https://a.b/*c*_(d)_?x=[1]&y=`2`")
+                                         << QByteArray("https\\://a.b/\\*c\\*\\_(d)\\_?x=\\[1\\]\\&y=\\`2\\`");
+    QTest::newRow("strikethrough") << QByteArray("~a~ ~~b~~") << QByteArray("\\~a\\~ \\~\\~b\\~\\~");
     QTest::newRow("blanks at both ends") << QByteArray("\t a  ") << QByteArray("&#9;&#32;a&#32;&#32;");
     QTest::newRow("controls stay") << QByteArray("\x01\x7f\xc2\x85") << QByteArray("\x01\x7f\xc2\x85");
 }
@@ -326,11 +334,37 @@ void TestExporter::markdownText()
     std::string out;
     appendMarkdownText(out, text.toStdString(), MarkdownPlace::Paragraph);
     QCOMPARE(QByteArray::fromStdString(out), markdown);
+    // A GitHub-flavoured reader sees the text itself: no link, strikethrough or table of its own.
+    QCOMPARE(QByteArray::fromStdString(commonMarkPlainText(out)), text);
 
     // A heading also keeps a closing "#" run as text.
     out.clear();
     appendMarkdownText(out, "C# #", MarkdownPlace::Heading);
     QCOMPARE(QByteArray::fromStdString(out), QByteArray("C\\# \\#"));
+}
+
+void TestExporter::richResultHtml_data()
+{
+    QTest::addColumn<QByteArray>("html");
+    QTest::addColumn<QByteArray>("rich");
+
+    QTest::newRow("allowed, attributes dropped") << QByteArray("<P class=\"x\">a<BR><EM>b</EM></P>")
+                                                 << QByteArray("<p>a<br><em>b</em></p>");
+    QTest::newRow("a link keeps its address alone")
+        << QByteArray("<a title=\"t\" href=\"#x\" id=\"y\">l</a><a name=\"n\">m</a>")
+        << QByteArray("<a href=\"#x\">l</a><a>m</a>");
+    QTest::newRow("a quoted '>' ends no tag") << QByteArray("<span title='a>b' data-x=\"c>d\">t</span>") << QByteArray("t");
+    QTest::newRow("comments, even unclosed") << QByteArray("a<!-- x -->b<!-- y") << QByteArray("ab");
+    QTest::newRow("a tag never closed") << QByteArray("a<code class=\"x") << QByteArray("a");
+    QTest::newRow("code, rows and cells") << QByteArray("<pre tabindex=\"0\"><code>x</code></pre><tr><th>a</th><td>b</td></tr>")
+                                          << QByteArray("<p>x</p><p>a b </p>");
+}
+
+void TestExporter::richResultHtml()
+{
+    QFETCH(QByteArray, html);
+    QFETCH(QByteArray, rich);
+    QCOMPARE(QByteArray::fromStdString(::richResultHtml(html.toStdString())), rich);
 }
 
 void TestExporter::pageOptions()
@@ -463,6 +497,57 @@ void TestExporter::pageFaults_data()
     QTest::newRow("CommonMark in the data")
         << written << commonMarkSchema
         << QByteArrayList{"\"name\":\"Why now and here?\"", "\"text\":\"\\u003ch3\\u003eSteps"} << QByteArrayList{};
+    // GitHub's extensions, each answer's footnotes apart from the other's.
+    const Text gfm{"T", "", "Intro[^1].", "", "[^1]: First.", S, "Introduction", D, "Also[^1].", "", "[^1]: Second.", S, "Q", D, "| a | b |", "|:--|--:|", "| 1 | 2 |", "", "- [ ] open", "- [x] done", "",
+                   "~~old~~ www.a.org https://b.org/x me@c.org", "", "Why[^1]?", "", "[^1]: Because.", S, "R", D,
+                   "Also[^1].", "", "[^1]: Too.", "", "<script>x</script>"};
+    QTest::newRow("GitHub-flavoured answers")
+        << gfm << commonMark
+        << QByteArrayList{"<table>\n<thead>\n<tr>\n<th scope=\"col\" style=\"text-align: left\">a</th>\n"
+                          "<th scope=\"col\" style=\"text-align: right\">b</th>",
+                          "<td style=\"text-align: left\">1</td>",
+                          "<li><input type=\"checkbox\" aria-label=\"Task\" disabled> open</li>",
+                          "<li><input type=\"checkbox\" aria-label=\"Task\" checked=\"\" disabled> done</li>",
+                          "<del>old</del> <a href=\"http://www.a.org\">www.a.org</a> <a href=\"https://b.org/x\">",
+                          "<a href=\"mailto:me@c.org\">me@c.org</a>",
+                          "<a href=\"#q-fn-1\" id=\"q-fnref-1\"", "<li id=\"q-fn-1\">", "<a href=\"#q-fnref-1\"",
+                          "<a href=\"#r-fn-1\" id=\"r-fnref-1\"", "<li id=\"r-fn-1\">", "<li id=\"contents-fn-1\">",
+                          "<li id=\"introduction-fn-1\">",
+                          "<div class=\"footnotes\" data-footnotes>\n<ol>\n<li id=\"q-fn-1\">",
+                          "</li>\n</ol>\n</div>\n<p class=\"back\">"}
+        << QByteArrayList{"align=", "<section class=\"footnotes\"", "disabled=\"\"", " />", "\"fn-1\"", "<script>", "&lt;script>"};
+    QTest::newRow("addresses GitHub's autolinks take from text, valid HTML or text")
+        << Text{"T", S, "Q", D, "https://a.org/%zz#b#c and http://\x04x.org/ and www.-x.org [me](ftp://me@b.org:21/)"}
+        << commonMark
+        << QByteArrayList{"<a href=\"https://a.org/%25zz#b%23c\">https://a.org/%zz#b#c</a>", "<a href=\"ftp://me@b.org:21/\">me</a>", "http://\xe2\x90\x84x.org/ and"}
+        << QByteArrayList{"href=\"http://%", "href=\"http://www.-"};
+    QTest::newRow("GitHub-flavoured answers, HTML allowed, tags filtered")
+        << gfm << commonMarkHtml << QByteArrayList{"&lt;script>x&lt;/script>"} << QByteArrayList{"<script>x"};
+    const Text code{"T", S, "Q", D, "```C++ {.x}", "int n = 1; // \"<b>\"", "```", "", "```nosuch", "a < b", "```", "",
+                    "```", "int plain;", "```"};
+    QTest::newRow("fenced code highlighted by its language")
+        << code << commonMark
+        << QByteArrayList{"<pre tabindex=\"0\"><code class=\"language-C++\"><span class=\"hl-t\">int</span> n = "
+                          "<span class=\"hl-n\">1</span>; <span class=\"hl-c\">//",
+                          "&quot;&lt;b&gt;&quot;</span>\n</code></pre>",
+                          "<code class=\"language-nosuch\">a &lt; b\n</code>", "<code>int plain;\n</code>", ".hl-k{color:"}
+        << QByteArrayList{"<b>"};
+    ExportOptions unhighlighted = commonMark;
+    unhighlighted.highlight = CodeHighlight::Off;
+    QTest::newRow("fenced code left plain")
+        << code << unhighlighted << QByteArrayList{"<code class=\"language-C++\">int n = 1; // &quot;&lt;b&gt;&quot;\n"}
+        << QByteArrayList{"hl-"};
+    QTest::newRow("no highlighting style for plain answers") << code << ExportOptions{} << QByteArrayList{}
+                                                             << QByteArrayList{".hl-k"};
+    QTest::newRow("the data holds only the tags rich results take")
+        << Text{"T", S, "Q", D, "# Steps", "", "| a |", "|---|", "| 1 |", "", "- [x] done", "", "<b>raw</b> `x`", "",
+                "```cpp", "int n;", "```"}
+        << commonMarkSchema
+        << QByteArrayList{"\"text\":\"\\u003ch3\\u003eSteps\\u003c/h3\\u003e\\n\\n\\n\\u003cp\\u003e\\na \\n\\u003c/p\\u003e",
+                          "\\u003cli\\u003e done\\u003c/li\\u003e", "\\u003cp\\u003eraw x\\u003c/p\\u003e", "\\u003cp\\u003eint n;\\n\\u003c/p\\u003e",
+                          "<span class=\"hl-t\">int</span>"}
+        << QByteArrayList{"\\u003cpre", "\\u003ccode", "\\u003ctable", "\\u003cinput", "\\u003c!--",
+                          "tabindex=\\\"", "\\u003cspan"};
     ExportOptions described;
     described.description = "A <b> & \"c\"";
     ExportOptions addressed = schema;

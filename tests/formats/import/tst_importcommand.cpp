@@ -6,7 +6,7 @@
 #include "document/faqformat.h"
 #include "formats/export/exporter.h"
 
-#include <cmark.h>
+#include "formats/shared/cmarktree.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -78,8 +78,7 @@ QStringList wordsOf(const QString &text)
 // its markup gone, its raw HTML as written (an anchor that strays into a text shows).
 QStringList renderedWords(const std::string &markdown)
 {
-    const std::unique_ptr<cmark_node, decltype(&cmark_node_free)> root(
-        cmark_parse_document(markdown.data(), markdown.size(), CMARK_OPT_DEFAULT), &cmark_node_free);
+    const OwnedNode root = parseCommonMark(markdown, CMARK_OPT_DEFAULT);
     std::string text;
     cmark_iter *iter = cmark_iter_new(root.get());
     for (cmark_event_type event; (event = cmark_iter_next(iter)) != CMARK_EVENT_DONE;) {
@@ -88,7 +87,8 @@ QStringList renderedWords(const std::string &markdown)
             text += literal;
         // Blocks and line breaks part words.
         const cmark_node_type type = cmark_node_get_type(node);
-        if (type <= CMARK_NODE_LAST_BLOCK || type == CMARK_NODE_SOFTBREAK || type == CMARK_NODE_LINEBREAK)
+        const bool block = (type & CMARK_NODE_TYPE_MASK) == CMARK_NODE_TYPE_BLOCK;
+        if (block || type == CMARK_NODE_SOFTBREAK || type == CMARK_NODE_LINEBREAK)
             text += ' ';
     }
     cmark_iter_free(iter);
