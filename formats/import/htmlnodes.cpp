@@ -10,16 +10,32 @@
 
 namespace {
 
+// The blank-separated words of an attribute's value, in order.
+std::vector<std::string_view> wordsOf(std::string_view list)
+{
+    std::vector<std::string_view> words;
+    for (std::size_t at = 0; at < list.size();) {
+        const std::size_t end = std::min(list.find(' ', at), list.size());
+        if (end > at)
+            words.push_back(list.substr(at, end - at));
+        at = end + 1;
+    }
+    return words;
+}
+
+bool joinedBy(char c) { return c == '-' || c == '_'; }
+
+// Whether a word of list is token, or holds it joined by '-' or '_' at either end ("toc-list",
+// "page_toc").
 bool hasToken(std::string_view list, std::string_view token)
 {
-    std::size_t at = 0;
-    while (at < list.size()) {
-        const std::size_t end = std::min(list.find(' ', at), list.size());
-        std::string_view word = list.substr(at, end - at);
-        if (word == token || word.starts_with(std::string(token) + "-") || word.starts_with(std::string(token) + "_")
-            || word.ends_with("-" + std::string(token)) || word.ends_with("_" + std::string(token)))
+    for (const std::string_view word : wordsOf(list)) {
+        if (word == token)
             return true;
-        at = end + 1;
+        if (word.size() > token.size()
+            && ((word.starts_with(token) && joinedBy(word[token.size()]))
+                || (word.ends_with(token) && joinedBy(word[word.size() - token.size() - 1]))))
+            return true;
     }
     return false;
 }
@@ -31,8 +47,8 @@ bool isMarkedContents(const GumboNode *node)
         if (hasToken(value, "toc") || hasToken(value, "table-of-contents") || hasToken(value, "breadcrumb")
             || hasToken(value, "navbar") || hasToken(value, "sidebar"))
             return true;
-        for (const std::string_view exact : {"contents", "shortcontents", "toctree-wrapper"}) {
-            if ((" " + std::string(value) + " ").find(" " + std::string(exact) + " ") != std::string::npos)
+        for (const std::string_view word : wordsOf(value)) {
+            if (word == "contents" || word == "shortcontents" || word == "toctree-wrapper")
                 return true;
         }
     }
