@@ -32,21 +32,6 @@ std::string unreadableReason(const std::string &name)
     return reasonOf(error);
 }
 
-// The number of the line that holds the text's first NUL byte, counting line breaks as the
-// editor does (CR LF, lone CR, lone LF); 0 when there is none.
-std::size_t nulLine(std::string_view text)
-{
-    const std::size_t nul = text.find('\0');
-    if (nul == std::string_view::npos)
-        return 0;
-    std::size_t line = 1;
-    for (std::size_t i = 0; i < nul; ++i) {
-        if (text[i] == '\n' || (text[i] == '\r' && text[i + 1] != '\n'))
-            ++line;
-    }
-    return line;
-}
-
 } // namespace
 
 std::vector<std::string> parseArguments(const std::vector<std::string_view> &args,
@@ -118,7 +103,7 @@ std::string readFile(const std::string &name)
 std::string readFaqText(const std::string &name)
 {
     std::string text = readFile(name);
-    if (const std::size_t line = nulLine(text); line != 0)
+    if (const std::size_t line = firstNulLine(text); line != 0)
         throw FileError{name, "line " + std::to_string(line) + " holds a NUL byte, where the editor ends the text"};
     return text;
 }
