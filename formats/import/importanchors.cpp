@@ -59,7 +59,9 @@ std::vector<std::string> htmlAnchors(std::string_view html)
 
 std::vector<AnchorRecord> importedAnchors(const ImportedFaq &faq, const std::string &written)
 {
-    const std::vector<AnchorQuestion> blocks = FaqOutline(written).anchorQuestions();
+    // The questions view their answers in the outline's text: it lives as long as they do.
+    const FaqOutline outline(written);
+    const std::vector<AnchorQuestion> blocks = outline.anchorQuestions();
     std::vector<AnchorRecord> records;
     std::set<std::string, std::less<>> taken;
     for (std::size_t i = 0; i < faq.entries.size() && i < blocks.size(); ++i) {

@@ -55,7 +55,8 @@ std::vector<AnchorQuestion> questionsOf(const Version &version)
         if (!answer.empty())
             text += "\r\n";
     }
-    std::vector<AnchorQuestion> questions = FaqOutline(std::move(text)).anchorQuestions();
+    const FaqOutline outline(std::move(text));
+    std::vector<AnchorQuestion> questions = outline.anchorQuestions();
     // The questions view their answers in the text, which goes with the outline: keep copies.
     static std::deque<std::string> answers;
     for (AnchorQuestion &q : questions)
