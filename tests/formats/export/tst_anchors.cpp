@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/shared/anchors.h"
 #include "formats/shared/manifest.h"
-#include "formats/shared/outline.h"
+#include "faqversions.h"
 
 #include "document/faqformat.h"
 
@@ -40,29 +40,8 @@ private slots:
 namespace {
 
 using Strings = std::vector<std::string>;
-// A version of a FAQ: question and answer of each block; a section is {"# Name", ""}.
-using Version = std::vector<std::pair<std::string, std::string>>;
+using Version = FaqBlocks;
 using Versions = std::vector<Version>;
-
-// The blocks read as the exporter reads them, from a FAQ file's text.
-std::vector<AnchorQuestion> questionsOf(const Version &version)
-{
-    std::string text = "FAQ\r\n";
-    for (const auto &[question, answer] : version) {
-        text += std::string(BlockSeparator) + "\r\n" + question + "\r\n---\r\n";
-        for (const char c : answer)
-            text += c == '\n' ? std::string("\r\n") : std::string(1, c);
-        if (!answer.empty())
-            text += "\r\n";
-    }
-    const FaqOutline outline(std::move(text));
-    std::vector<AnchorQuestion> questions = outline.anchorQuestions();
-    // The questions view their answers in the text, which goes with the outline: keep copies.
-    static std::deque<std::string> answers;
-    for (AnchorQuestion &q : questions)
-        q.answer = answers.emplace_back(q.answer);
-    return questions;
-}
 
 // Publishes each version in turn with the manifest of the one before, version v on day v + 1.
 Anchors publish(const Versions &versions)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/export/changes.h"
 #include "formats/shared/manifest.h"
-#include "formats/shared/outline.h"
+#include "faqversions.h"
 
 #include "document/faqformat.h"
 
@@ -38,31 +38,11 @@ struct Version
 };
 using Versions = std::vector<Version>;
 
-// The blocks read as the exporter reads them, from a FAQ file's text.
-std::vector<AnchorQuestion> questionsOf(const Version &version)
-{
-    std::string text = "FAQ\r\n";
-    for (const auto &[question, answer] : version.blocks) {
-        text += std::string(BlockSeparator) + "\r\n" + question + "\r\n---\r\n";
-        for (const char c : answer)
-            text += c == '\n' ? std::string("\r\n") : std::string(1, c);
-        if (!answer.empty())
-            text += "\r\n";
-    }
-    const FaqOutline outline(std::move(text));
-    std::vector<AnchorQuestion> questions = outline.anchorQuestions();
-    // The questions view their answers in the text, which goes with the outline: keep copies.
-    static std::deque<std::string> answers;
-    for (AnchorQuestion &q : questions)
-        q.answer = answers.emplace_back(q.answer);
-    return questions;
-}
-
 Anchors publish(const Versions &versions)
 {
     Anchors anchors;
     for (const Version &version : versions)
-        anchors = assignAnchors(questionsOf(version), parseManifest(formatManifest(anchors.manifest)), {"contents"},
+        anchors = assignAnchors(questionsOf(version.blocks), parseManifest(formatManifest(anchors.manifest)), {"contents"},
                                 version.day);
     return anchors;
 }
@@ -188,7 +168,7 @@ void TestChanges::olderManifest()
     const std::string older = "question\thow-do-i-install-it\t" + std::string(16, '0')
         + "\thow do i install it\nquestion\tis-it-free old-free\t" + std::string(16, '0') + "\tis it free\n";
     const Version v{{{"How do I install it?", "With apt."}, {"Is it free of charge?", "Yes."}}, "2026-01-02"};
-    const Anchors anchors = assignAnchors(questionsOf(v), parseManifest(older), {"contents"}, v.day);
+    const Anchors anchors = assignAnchors(questionsOf(v.blocks), parseManifest(older), {"contents"}, v.day);
     QCOMPARE(anchors.primary, (Strings{"how-do-i-install-it", "is-it-free-of-charge"}));
     QCOMPARE(described(latestChanges(anchors.manifest)),
              (Strings{"added: Is it free of charge? @2026-01-02", "removed: is it free @2026-01-02"}));
