@@ -32,6 +32,32 @@ std::string unreadableReason(const std::string &name)
     return reasonOf(error);
 }
 
+// Writes text into a device or a named pipe as it is.
+void writeSpecialFile(const std::string &name, const TextPieces &text)
+{
+    const int fd = ::open(name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        throw FileError{name, "cannot be written: " + reasonOf(errno)};
+    int error = 0;
+    text([&](std::string_view piece) {
+        while (!piece.empty()) {
+            const ssize_t done = ::write(fd, piece.data(), piece.size());
+            if (done < 0 && errno == EINTR)
+                continue;
+            if (done <= 0) {
+                error = done < 0 ? errno : EIO;
+                return false;
+            }
+            piece.remove_prefix(std::size_t(done));
+        }
+        return true;
+    });
+    if (::close(fd) != 0 && error == 0 && errno != EINTR)
+        error = errno;
+    if (error != 0)
+        throw FileError{name, "cannot be written: " + reasonOf(error)};
+}
+
 } // namespace
 
 std::vector<std::string> parseArguments(const std::vector<std::string_view> &args,
@@ -118,9 +144,21 @@ bool sameFile(const std::string &a, const std::string &b)
 
 void writeFile(const std::string &name, const TextPieces &text)
 {
-    std::error_code ignored;
-    if (std::filesystem::is_directory(name, ignored))
+    // Our own standard output, whatever it is: a file the shell opened to append to must not
+    // be replaced.
+    if (name == "/dev/stdout") {
+        writeStandardOutput(text);
+        return;
+    }
+    struct stat status {};
+    const bool exists = ::stat(name.c_str(), &status) == 0;
+    if (exists && S_ISDIR(status.st_mode))
         throw FileError{name, "is a folder"};
+    // A device or a pipe cannot be replaced, only written.
+    if (exists && !S_ISREG(status.st_mode)) {
+        writeSpecialFile(name, text);
+        return;
+    }
     try {
         saveFaqFile(name, text);
     } catch (const Exception &) {

@@ -36,8 +36,9 @@ constexpr std::string_view Help =
     "\n"
     "  -f, --format=FORMAT  html or markdown; without it the output's extension\n"
     "                       decides (.html, .htm, .md, .markdown), else html\n"
-    "  -o, --output=FILE    write to FILE instead of standard output; FILE is\n"
-    "                       replaced whole or not at all\n"
+    "  -o, --output=FILE    write to FILE instead of standard output (- is\n"
+    "                       standard output); a file is replaced whole or not at\n"
+    "                       all, a device or a named pipe is written into\n"
     "      --anchors=FILE   keep every anchor ever published in FILE, a manifest\n"
     "                       to keep beside the FAQ, and update it\n"
     "      --markup=MARKUP  what the questions and answers are written in: plain\n"
@@ -315,6 +316,15 @@ std::string currentDay()
     return day;
 }
 
+// "-" is standard output, as no output given is.
+void writeOutput(const std::optional<std::string> &name, const TextPieces &text)
+{
+    if (name && *name != "-")
+        writeFile(*name, text);
+    else
+        writeStandardOutput(text);
+}
+
 // The change list alone, for release notes: nothing else is written.
 void printChanges(const Command &command, const Anchors &anchors)
 {
@@ -322,11 +332,7 @@ void printChanges(const Command &command, const Anchors &anchors)
         changeNotes(latestChanges(anchors.manifest),
                     command.options.format == ExportFormat::Markdown ? NotesFormat::Markdown : NotesFormat::Text,
                     pageWords(command.options.language));
-    const TextPieces text = [&](const TextSink &sink) { sink(notes); };
-    if (command.output)
-        writeFile(*command.output, text);
-    else
-        writeStandardOutput(text);
+    writeOutput(command.output, [&](const TextSink &sink) { sink(notes); });
 }
 
 int run(const std::vector<std::string_view> &args)
@@ -377,11 +383,7 @@ int run(const std::vector<std::string_view> &args)
         const std::string manifest = formatManifest(anchors.manifest);
         writeFile(*command.anchors, [&](const TextSink &sink) { sink(manifest); });
     }
-    const TextPieces page = [&](const TextSink &sink) { exportFaq(faq, anchors, options, sink); };
-    if (command.output)
-        writeFile(*command.output, page);
-    else
-        writeStandardOutput(page);
+    writeOutput(command.output, [&](const TextSink &sink) { exportFaq(faq, anchors, options, sink); });
     return 0;
 }
 

@@ -9,6 +9,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 class TestExportCommand : public QObject
 {
     Q_OBJECT
@@ -24,6 +28,9 @@ private slots:
     void helpAndVersion();
     void failedWriteKeepsOldOutput();
     void fullStandardOutput();
+    void specialOutputs_data();
+    void specialOutputs();
+    void fifoOutput();
     void changesOnlyWritesNothingElse();
     void changesAreReproducible();
     void codeHighlightedUnlessTurnedOff();
@@ -288,6 +295,56 @@ void TestExportCommand::fullStandardOutput()
     QVERIFY(process.waitForFinished(60000));
     QCOMPARE(process.exitCode(), 1);
     QVERIFY(process.readAllStandardError().startsWith("nobrex-export: standard output: cannot be written: No space left on device\n"));
+}
+
+void TestExportCommand::specialOutputs_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("toStandardOutput");
+
+    QTest::newRow("-") << QStringList{"-o", "-"} << true;
+    QTest::newRow("--output=-") << QStringList{"--output=-"} << true;
+    QTest::newRow("/dev/stdout") << QStringList{"-o", "/dev/stdout"} << true;
+    QTest::newRow("/dev/null") << QStringList{"-o", "/dev/null"} << false;
+    QTest::newRow("change list to -") << QStringList{"--changes-only", "--anchors", "anchors.txt", "-o", "-"} << true;
+}
+
+// A device or standard output is written as it is: only a regular file is replaced whole.
+void TestExportCommand::specialOutputs()
+{
+    QFETCH(QStringList, args);
+    QFETCH(bool, toStandardOutput);
+
+    const QStringList plain = args.contains("--changes-only") ? QStringList{"--changes-only", "--anchors", "anchors.txt"}
+                                                              : QStringList{};
+    const QByteArray expected = run(plain + QStringList{"faq.txt"}).out;
+    QVERIFY(!expected.isEmpty());
+    const Result result = run(args + QStringList{"faq.txt"});
+    QCOMPARE(result.code, 0);
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(result.out, toStandardOutput ? expected : QByteArray());
+    // No file named "-", no temporary file beside the FAQ.
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"faq.txt"});
+}
+
+// A named pipe is written into, not replaced by a file of the same name. Its read end is open
+// before the run, so the exporter's open does not wait, and the page fits the pipe's buffer.
+void TestExportCommand::fifoOutput()
+{
+    const QByteArray fifo = QFile::encodeName(path("pipe"));
+    QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+    const int readEnd = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    QVERIFY(readEnd >= 0);
+    const Result result = run({"faq.txt", "-o", "pipe"});
+    QByteArray received;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(readEnd, buffer, sizeof buffer)) > 0;)
+        received.append(buffer, got);
+    ::close(readEnd);
+    QCOMPARE(result.code, 0);
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(received, run({"faq.txt"}).out);
+    QVERIFY(!QFileInfo(path("pipe")).isFile());
 }
 
 namespace {
