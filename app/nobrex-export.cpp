@@ -167,9 +167,12 @@ bool setPageOption(ExportOptions &options, Option &option)
     } else if (name == "--description") {
         options.description = option.take();
     } else if (name == "--base-url") {
-        options.baseUrl = option.take();
+        const std::string url = option.take();
+        // The page's one address: a query or a fragment would make the canonical link another
+        // page's, or a place in it.
+        options.baseUrl = url.substr(0, url.find_first_of("?#"));
         if (!isWebAddress(options.baseUrl))
-            throw UsageError{name, "'" + options.baseUrl + "' is not an http or https address"};
+            throw UsageError{name, "'" + url + "' is not an http or https address"};
     } else if (name == "--css") {
         options.stylesheet = option.take();
         if (options.stylesheet.empty())

@@ -28,6 +28,8 @@ private slots:
     void helpAndVersion();
     void failedWriteKeepsOldOutput();
     void fullStandardOutput();
+    void pageAddress_data();
+    void pageAddress();
     void specialOutputs_data();
     void specialOutputs();
     void fifoOutput();
@@ -295,6 +297,29 @@ void TestExportCommand::fullStandardOutput()
     QVERIFY(process.waitForFinished(60000));
     QCOMPARE(process.exitCode(), 1);
     QVERIFY(process.readAllStandardError().startsWith("nobrex-export: standard output: cannot be written: No space left on device\n"));
+}
+
+void TestExportCommand::pageAddress_data()
+{
+    QTest::addColumn<QString>("baseUrl");
+
+    QTest::newRow("plain") << "https://nobrex.net/faq.html";
+    QTest::newRow("fragment") << "https://nobrex.net/faq.html#top";
+    QTest::newRow("query") << "https://nobrex.net/faq.html?ref=news";
+    QTest::newRow("query and fragment") << "https://nobrex.net/faq.html?ref=a#b?c";
+}
+
+// The page's own address is the base address less its query and fragment: one page, one
+// canonical address, and each question's address that one with its anchor.
+void TestExportCommand::pageAddress()
+{
+    QFETCH(QString, baseUrl);
+
+    const Result result = run({"--schema", "--base-url", baseUrl, "faq.txt"});
+    QCOMPARE(result.code, 0);
+    QVERIFY(result.out.contains("<link rel=\"canonical\" href=\"https://nobrex.net/faq.html\">\n"));
+    QVERIFY(result.out.contains("<meta property=\"og:url\" content=\"https://nobrex.net/faq.html\">\n"));
+    QVERIFY(result.out.contains("\"url\":\"https://nobrex.net/faq.html#why\""));
 }
 
 void TestExportCommand::specialOutputs_data()
