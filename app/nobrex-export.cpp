@@ -68,8 +68,9 @@ constexpr std::string_view Help =
     "                       published with changes (needs --anchors)\n"
     "      --dates          show the day each question last changed (needs --anchors)\n"
     "      --changes-only   print only that list, as text or, with -f markdown, as\n"
-    "                       Markdown, for release notes; writes no page and leaves\n"
-    "                       the anchors file as it is (needs --anchors)\n"
+    "                       Markdown, for release notes, each question with its\n"
+    "                       address when --base-url is given; writes no page and\n"
+    "                       leaves the anchors file as it is (needs --anchors)\n"
     "      --strict         write nothing when the FAQ has structure problems\n"
     "      --help           show this help and exit\n"
     "      --version        show the version and exit\n"
@@ -265,7 +266,7 @@ void refuseMismatches(const Command &command)
     if (command.options.format == ExportFormat::Markdown) {
         for (const auto &[given, option] : {std::pair(command.options.filter == FilterBox::Shown, "--filter"),
                                             std::pair(!command.options.description.empty(), "--description"),
-                                            std::pair(!command.options.baseUrl.empty(), "--base-url"),
+                                            std::pair(!command.options.baseUrl.empty() && !command.changesOnly, "--base-url"),
                                             std::pair(!command.options.stylesheet.empty(), "--css")}) {
             if (given)
                 throw UsageError{option, "only a web page has it"};
@@ -334,7 +335,7 @@ void printChanges(const Command &command, const Anchors &anchors)
     const std::string notes =
         changeNotes(latestChanges(anchors.manifest),
                     command.options.format == ExportFormat::Markdown ? NotesFormat::Markdown : NotesFormat::Text,
-                    pageWords(command.options.language));
+                    pageWords(command.options.language), command.options.baseUrl);
     writeOutput(command.output, [&](const TextSink &sink) { sink(notes); });
 }
 

@@ -4,7 +4,9 @@
 #include "htmltext.h"
 #include "markdowntext.h"
 
+#include <algorithm>
 #include <array>
+#include <functional>
 #include <chrono>
 #include <cstdio>
 
@@ -44,22 +46,31 @@ void appendTime(std::string &out, std::string_view date)
 
 } // namespace
 
+std::vector<std::vector<QuestionChange>> changesByDay(const std::vector<AnchorRecord> &manifest)
+{
+    std::vector<std::string> days;
+    for (const AnchorRecord &record : manifest) {
+        if (isListed(record))
+            days.push_back(record.lastChanged);
+    }
+    std::sort(days.begin(), days.end(), std::greater<>());
+    days.erase(std::unique(days.begin(), days.end()), days.end());
+    std::vector<std::vector<QuestionChange>> byDay(days.size());
+    for (const AnchorRecord &record : manifest) {
+        if (!isListed(record))
+            continue;
+        const auto day = std::lower_bound(days.begin(), days.end(), record.lastChanged, std::greater<>());
+        byDay[std::size_t(day - days.begin())].push_back(
+            {record.change, record.lastChanged, record.title.empty() ? record.words : record.title,
+             record.removed ? std::string() : record.anchors.front()});
+    }
+    return byDay;
+}
+
 std::vector<QuestionChange> latestChanges(const std::vector<AnchorRecord> &manifest)
 {
-    std::string latest;
-    for (const AnchorRecord &record : manifest) {
-        if (isListed(record) && record.lastChanged > latest)
-            latest = record.lastChanged;
-    }
-    std::vector<QuestionChange> changes;
-    for (const AnchorRecord &record : manifest) {
-        if (!isListed(record) || record.lastChanged != latest)
-            continue;
-        QuestionChange change{record.change, record.lastChanged, record.title.empty() ? record.words : record.title,
-                              record.removed ? std::string() : record.anchors.front()};
-        changes.push_back(std::move(change));
-    }
-    return changes;
+    std::vector<std::vector<QuestionChange>> byDay = changesByDay(manifest);
+    return byDay.empty() ? std::vector<QuestionChange>() : std::move(byDay.front());
 }
 
 std::string dayOf(std::int64_t seconds)
@@ -158,7 +169,8 @@ void appendLastChangedMarkdown(std::string &out, std::string_view date, const Pa
     out += "*\n\n";
 }
 
-std::string changeNotes(const std::vector<QuestionChange> &changes, NotesFormat format, const PageWords &words)
+std::string changeNotes(const std::vector<QuestionChange> &changes, NotesFormat format, const PageWords &words,
+                        std::string_view pageUrl)
 {
     const bool markdown = format == NotesFormat::Markdown;
     if (changes.empty())
@@ -169,12 +181,20 @@ std::string changeNotes(const std::vector<QuestionChange> &changes, NotesFormat 
     notes += changes.front().date;
     notes += markdown ? ")\n\n" : ")\n";
     for (const QuestionChange &change : changes) {
+        const bool linked = !pageUrl.empty() && !change.anchor.empty();
         notes += markdown ? "- " : "  ";
         appendLabel(notes, change.kind, words);
+        if (markdown && linked)
+            notes += '[';
         if (markdown)
             appendMarkdownText(notes, shownTitle(change, words), MarkdownPlace::Paragraph);
         else
             notes += shownTitle(change, words);
+        // In angle brackets, where an address ends is plain in text and in Markdown alike.
+        if (linked)
+            notes.append(markdown ? "](<" : " <").append(pageUrl).append("#").append(change.anchor).append(">");
+        if (markdown && linked)
+            notes += ')';
         notes += '\n';
     }
     return notes;

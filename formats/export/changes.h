@@ -30,6 +30,10 @@ struct QuestionChange
 // keeps the list as it was.
 std::vector<QuestionChange> latestChanges(const std::vector<AnchorRecord> &manifest);
 
+// Every day's changes, the latest day first, each as latestChanges() lists them. The manifest
+// keeps a question's last change only: a question changed twice is news of its later day.
+std::vector<std::vector<QuestionChange>> changesByDay(const std::vector<AnchorRecord> &manifest);
+
 // The day (YYYY-MM-DD, in UTC) of a time in seconds since 1970; "" past the year 9999.
 std::string dayOf(std::int64_t seconds);
 
@@ -45,7 +49,8 @@ void appendWhatsNewMarkdown(std::string &out, const std::vector<QuestionChange> 
 void appendLastChangedHtml(std::string &out, std::string_view date, const PageWords &words = EnglishWords);
 void appendLastChangedMarkdown(std::string &out, std::string_view date, const PageWords &words = EnglishWords);
 
-// The list for release notes, in plain text or in Markdown.
+// The list for release notes, in plain text or in Markdown. Given the page's address, each
+// question still there carries its own: "<address#anchor>" after it, or as its link.
 enum class NotesFormat { Text, Markdown };
 std::string changeNotes(const std::vector<QuestionChange> &changes, NotesFormat format,
-                        const PageWords &words = EnglishWords);
+                        const PageWords &words = EnglishWords, std::string_view pageUrl = {});

@@ -21,6 +21,7 @@ private slots:
     void throughVersions_data();
     void throughVersions();
     void olderManifest();
+    void byDay();
     void rendered();
     void days_data();
     void days();
@@ -176,6 +177,26 @@ void TestChanges::olderManifest()
     QCOMPARE(anchors.removed, (Strings{"is-it-free", "old-free"}));
 }
 
+// Each day that changed something, latest first, lists what last changed on it.
+void TestChanges::byDay()
+{
+    const std::pair<std::string, std::string> install{"How do I install it?", "With apt from the Debian archive."};
+    const std::pair<std::string, std::string> free{"Is it free?", "Yes."};
+    const std::pair<std::string, std::string> phones{"Does it run on phones?", "No."};
+    const Anchors anchors = publish({{{install, free}, "2026-01-01"},
+                                     {{install, free, phones}, "2026-01-02"},
+                                     {{install, free, phones}, "2026-01-03"},
+                                     {{{install.first, "With apt."}, phones}, "2026-01-04"}});
+    std::vector<Strings> days;
+    for (const std::vector<QuestionChange> &day : changesByDay(anchors.manifest))
+        days.push_back(described(day));
+    QCOMPARE(days.size(), std::size_t(2));
+    QCOMPARE(days[0], (Strings{"answer: How do I install it? @2026-01-04", "removed: Is it free? @2026-01-04"}));
+    QCOMPARE(days[1], (Strings{"added: Does it run on phones? @2026-01-02"}));
+    QCOMPARE(described(latestChanges(anchors.manifest)), days[0]);
+    QVERIFY(changesByDay(publish({{{install}, "2026-01-01"}}).manifest).empty());
+}
+
 // Every text of the list escaped; removed questions have no link.
 void TestChanges::rendered()
 {
@@ -194,6 +215,14 @@ void TestChanges::rendered()
     QCOMPARE(changeNotes(changes, NotesFormat::Text),
              std::string("What's new (2026-01-02)\n  Added: Is <b>&</b> [x] *y*?\n  Removed: Old <i>\n"));
     QCOMPARE(changeNotes({}, NotesFormat::Markdown), std::string("No question has changed since the first publish.\n"));
+    const std::string_view page = "https://nobrex.net/faq_(1).html";
+    QCOMPARE(changeNotes(changes, NotesFormat::Text, EnglishWords, page),
+             std::string("What's new (2026-01-02)\n  Added: Is <b>&</b> [x] *y*? <https://nobrex.net/faq_(1).html#is-b-x-y>\n"
+                         "  Removed: Old <i>\n"));
+    QCOMPARE(changeNotes(changes, NotesFormat::Markdown, EnglishWords, page),
+             std::string("## What's new (2026-01-02)\n\n"
+                         "- Added: [Is \\<b\\>\\&\\</b\\> \\[x\\] \\*y\\*?](<https://nobrex.net/faq_(1).html#is-b-x-y>)\n"
+                         "- Removed: Old \\<i\\>\n"));
     std::string date;
     appendLastChangedHtml(date, "2026-01-02");
     appendLastChangedHtml(date, "");

@@ -461,6 +461,10 @@ void TestExportCommand::notesInPageLanguage_data()
                                        << QByteArray("## Nouveaut\u00e9s (1970-01-03)\n\n- Ajout\u00e9e\u00a0: Why not?\n");
     QTest::newRow("a language without words") << QStringList{"--lang", "xx"}
                                               << QByteArray("What's new (1970-01-03)\n  Added: Why not?\n");
+    QTest::newRow("linked") << QStringList{"--base-url", "https://nobrex.net/faq.html?a=b"}
+                            << QByteArray("What's new (1970-01-03)\n  Added: Why not? <https://nobrex.net/faq.html#why-not>\n");
+    QTest::newRow("linked in Markdown") << QStringList{"-f", "markdown", "--base-url", "https://nobrex.net/faq.html"}
+                                        << QByteArray("## What's new (1970-01-03)\n\n- Added: [Why not?](<https://nobrex.net/faq.html#why-not>)\n");
 }
 
 // The list for release notes is written in the page's words; what the program itself says
