@@ -8,6 +8,9 @@
 #include "document/codepage.h"
 #include "document/nearmisses.h"
 #include "formats/export/exporter.h"
+#include "formats/export/feed.h"
+#include "formats/export/pagewriter.h"
+#include "formats/export/sitemap.h"
 #include "storage/faqfile.h"
 #include "formats/shared/problemtext.h"
 
@@ -24,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -71,6 +75,11 @@ constexpr std::string_view Help =
     "                       Markdown, for release notes, each question with its\n"
     "                       address when --base-url is given; writes no page and\n"
     "                       leaves the anchors file as it is (needs --anchors)\n"
+    "      --feed=FILE      write \"What's new\" as an Atom feed to FILE: an entry\n"
+    "                       for each day that changed something (needs --anchors)\n"
+    "      --author=NAME    the feed's author (default: the FAQ's title)\n"
+    "      --sitemap=FILE   write a sitemap of the page to FILE, with the day it\n"
+    "                       last changed when --anchors is given (needs --base-url)\n"
     "      --strict         write nothing when the FAQ has structure problems\n"
     "      --help           show this help and exit\n"
     "      --version        show the version and exit\n"
@@ -94,6 +103,9 @@ struct Command
     std::optional<ExportFormat> format;
     ExportOptions options;
     bool inlineCss = false;
+    std::optional<std::string> feed;
+    std::optional<std::string> sitemap;
+    std::optional<std::string> author;
     // Prints the change list instead of publishing; text unless -f markdown.
     bool changesOnly = false;
     bool textFormat = false;
@@ -217,6 +229,13 @@ void setOption(Command &command, Option &option)
         command.anchors = option.take();
         if (command.anchors->empty())
             throw UsageError{name, "needs a file name"};
+    } else if (name == "--feed" || name == "--sitemap" || name == "--author") {
+        std::optional<std::string> &value = name == "--feed" ? command.feed
+            : name == "--sitemap"                            ? command.sitemap
+                                                             : command.author;
+        value = option.take();
+        if (value->empty())
+            throw UsageError{name, name == "--author" ? "needs a name" : "needs a file name"};
     } else if (name == "--changes-only") {
         option.none();
         command.changesOnly = true;
@@ -243,9 +262,16 @@ void refuseChangeMismatches(const Command &command)
     const char *needsAnchors = command.changesOnly                      ? "--changes-only"
         : command.options.changes == ChangeList::Shown                 ? "--changes"
         : command.options.dates == ChangeDates::Shown                  ? "--dates"
+        : command.feed                                                 ? "--feed"
                                                                         : nullptr;
     if (needsAnchors && !command.anchors)
         throw UsageError{needsAnchors, "needs --anchors FILE, the file that records what was published"};
+    if (command.changesOnly && (command.feed || command.sitemap))
+        throw UsageError{command.feed ? "--feed" : "--sitemap", "--changes-only writes nothing else"};
+    if (command.sitemap && command.options.baseUrl.empty())
+        throw UsageError{"--sitemap", "needs --base-url URL, the page's address"};
+    if (command.author && !command.feed)
+        throw UsageError{"--author", "names the feed's author (--feed FILE)"};
     if (command.textFormat && !command.changesOnly)
         throw UsageError{"--format", "text is for --changes-only"};
     if (command.changesOnly && command.format == ExportFormat::Html)
@@ -264,9 +290,11 @@ void refuseMismatches(const Command &command)
     if (!command.inlineCss && !stylesheet.empty() && !isStylesheetAddress(stylesheet))
         throw UsageError{"--css", "'" + stylesheet + "' is not an http or https address or a relative path"};
     if (command.options.format == ExportFormat::Markdown) {
+        // The page's address, of no use to Markdown, gives the other outputs their links.
+        const bool linksElsewhere = command.changesOnly || command.feed || command.sitemap;
         for (const auto &[given, option] : {std::pair(command.options.filter == FilterBox::Shown, "--filter"),
                                             std::pair(!command.options.description.empty(), "--description"),
-                                            std::pair(!command.options.baseUrl.empty() && !command.changesOnly, "--base-url"),
+                                            std::pair(!command.options.baseUrl.empty() && !linksElsewhere, "--base-url"),
                                             std::pair(!command.options.stylesheet.empty(), "--css")}) {
             if (given)
                 throw UsageError{option, "only a web page has it"};
@@ -320,6 +348,30 @@ std::string currentDay()
     return day;
 }
 
+bool isRegularFile(const std::string &name)
+{
+    struct stat status {};
+    return ::stat(name.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// No output may overwrite the FAQ or another output; devices such as /dev/null are shared.
+void refuseSharedFiles(const Command &command)
+{
+    const std::pair<const std::optional<std::string> &, const char *> targets[] = {
+        {command.anchors, "the anchors file"}, {command.output, "the output"},
+        {command.feed, "the feed"}, {command.sitemap, "the sitemap"}};
+    for (std::size_t k = 0; k < std::size(targets); ++k) {
+        const std::optional<std::string> &target = targets[k].first;
+        if (target && sameFile(*target, command.faqFile))
+            throw UsageError{*target, "is the FAQ file itself"};
+        for (std::size_t j = 0; target && j < k; ++j) {
+            const std::optional<std::string> &earlier = targets[j].first;
+            if (earlier && isRegularFile(*target) && sameFile(*target, *earlier))
+                throw UsageError{*target, std::string("is ") + targets[j].second};
+        }
+    }
+}
+
 // "-" is standard output, as no output given is.
 void writeOutput(const std::optional<std::string> &name, const TextPieces &text)
 {
@@ -339,18 +391,30 @@ void printChanges(const Command &command, const Anchors &anchors)
     writeOutput(command.output, [&](const TextSink &sink) { sink(notes); });
 }
 
+// The feed and the sitemap, after the page they tell of.
+void writeFeeds(const Command &command, const FaqOutline &faq, const std::vector<AnchorRecord> &manifest,
+                const std::string &today)
+{
+    if (command.feed) {
+        const std::string title = pageTitle(faq, command.options);
+        const FeedHead head{title, command.author.value_or(title), command.options.language, command.options.baseUrl,
+                            today};
+        const std::string feed = atomFeed(manifest, head, pageWords(command.options.language));
+        writeOutput(command.feed, [&](const TextSink &sink) { sink(feed); });
+    }
+    if (command.sitemap) {
+        const std::string map = sitemap(command.options.baseUrl, newestDay(manifest));
+        writeOutput(command.sitemap, [&](const TextSink &sink) { sink(map); });
+    }
+}
+
 int run(const std::vector<std::string_view> &args)
 {
     const Command command = parse(args);
     if (const std::optional<int> status =
             answerHelpOrVersion(command.help, command.version, Program, Help, NOBREX_VERSION))
         return *status;
-    for (const std::optional<std::string> &target : {command.output, command.anchors}) {
-        if (target && sameFile(*target, command.faqFile))
-            throw UsageError{*target, "is the FAQ file itself"};
-    }
-    if (command.output && command.anchors && sameFile(*command.output, *command.anchors))
-        throw UsageError{*command.output, "is the anchors file"};
+    refuseSharedFiles(command);
 
     ExportOptions options = command.options;
     if (command.inlineCss) {
@@ -388,6 +452,7 @@ int run(const std::vector<std::string_view> &args)
         writeFile(*command.anchors, [&](const TextSink &sink) { sink(manifest); });
     }
     writeOutput(command.output, [&](const TextSink &sink) { exportFaq(faq, anchors, options, sink); });
+    writeFeeds(command, faq, anchors.manifest, today);
     return 0;
 }
 

@@ -73,6 +73,14 @@ std::vector<QuestionChange> latestChanges(const std::vector<AnchorRecord> &manif
     return byDay.empty() ? std::vector<QuestionChange>() : std::move(byDay.front());
 }
 
+std::string newestDay(const std::vector<AnchorRecord> &manifest)
+{
+    std::string newest;
+    for (const AnchorRecord &record : manifest)
+        newest = std::max({newest, record.firstPublished, record.lastChanged});
+    return newest;
+}
+
 std::string dayOf(std::int64_t seconds)
 {
     using namespace std::chrono;
@@ -103,18 +111,26 @@ void appendWhatsNewHtml(std::string &out, const std::vector<QuestionChange> &cha
     appendTime(out, changes.front().date);
     out += words.changedOnEnd;
     out += "</p>\n<ul>\n";
+    appendChangeItemsHtml(out, changes, words);
+    out += "</ul>\n</section>\n";
+}
+
+void appendChangeItemsHtml(std::string &out, const std::vector<QuestionChange> &changes, const PageWords &words,
+                           std::string_view pageUrl)
+{
     for (const QuestionChange &change : changes) {
         out += "<li>";
         appendLabel(out, change.kind, words);
         if (!change.anchor.empty()) {
-            out += "<a href=\"#";
+            out += "<a href=\"";
+            appendHtmlEscaped(out, pageUrl);
+            out += '#';
             appendHtmlText(out, change.anchor);
             out += "\">";
         }
         appendHtmlText(out, shownTitle(change, words));
         out += change.anchor.empty() ? "</li>\n" : "</a></li>\n";
     }
-    out += "</ul>\n</section>\n";
 }
 
 void appendWhatsNewMarkdown(std::string &out, const std::vector<QuestionChange> &changes, const PageWords &words)

@@ -34,6 +34,9 @@ std::vector<QuestionChange> latestChanges(const std::vector<AnchorRecord> &manif
 // keeps a question's last change only: a question changed twice is news of its later day.
 std::vector<std::vector<QuestionChange>> changesByDay(const std::vector<AnchorRecord> &manifest);
 
+// The latest day the manifest records, of a first publish or a change; "" for none.
+std::string newestDay(const std::vector<AnchorRecord> &manifest);
+
 // The day (YYYY-MM-DD, in UTC) of a time in seconds since 1970; "" past the year 9999.
 std::string dayOf(std::int64_t seconds);
 
@@ -45,6 +48,10 @@ void appendWhatsNewHtml(std::string &out, const std::vector<QuestionChange> &cha
                         const PageWords &words = EnglishWords);
 void appendWhatsNewMarkdown(std::string &out, const std::vector<QuestionChange> &changes,
                             const PageWords &words = EnglishWords);
+// The <li> of each change, its title a link to the question's anchor on the page at pageUrl
+// ("" for this page) unless it was removed.
+void appendChangeItemsHtml(std::string &out, const std::vector<QuestionChange> &changes, const PageWords &words,
+                           std::string_view pageUrl = {});
 // A question's "Last changed" line, for the place under its heading; nothing for "".
 void appendLastChangedHtml(std::string &out, std::string_view date, const PageWords &words = EnglishWords);
 void appendLastChangedMarkdown(std::string &out, std::string_view date, const PageWords &words = EnglishWords);

@@ -35,6 +35,7 @@ private slots:
     void fifoOutput();
     void changesOnlyWritesNothingElse();
     void changesAreReproducible();
+    void feedAndSitemap();
     void codeHighlightedUnlessTurnedOff();
     void schemaCarriesDates();
     void notesInPageLanguage_data();
@@ -156,6 +157,20 @@ void TestExportCommand::errors_data()
                                             << QByteArray("nobrex-export: --filter: only a web page has it\n");
     QTest::newRow("missing style sheet to inline") << QStringList{"--css", "none.css", "--inline-css", "faq.txt", "-o", "out.html"} << 1
                                                    << QByteArray("nobrex-export: none.css: No such file or directory\n");
+    QTest::newRow("feed without anchors") << QStringList{"--feed", "news.xml", "faq.txt"} << 2
+                                          << QByteArray("nobrex-export: --feed: needs --anchors FILE");
+    QTest::newRow("sitemap without address") << QStringList{"--sitemap", "map.xml", "faq.txt", "-o", "out.html"} << 2
+                                             << QByteArray("nobrex-export: --sitemap: needs --base-url URL, the page's address\n");
+    QTest::newRow("author without feed") << QStringList{"--author", "Me", "faq.txt"} << 2
+                                         << QByteArray("nobrex-export: --author: names the feed's author (--feed FILE)\n");
+    QTest::newRow("feed with the change list only")
+        << QStringList{"--changes-only", "--anchors", "a.txt", "--feed", "news.xml", "faq.txt"} << 2
+        << QByteArray("nobrex-export: --feed: --changes-only writes nothing else\n");
+    QTest::newRow("feed over the FAQ") << QStringList{"--anchors", "a.txt", "--feed", "faq.txt", "faq.txt"} << 2
+                                       << QByteArray("nobrex-export: faq.txt: is the FAQ file itself\n");
+    QTest::newRow("sitemap over the anchors")
+        << QStringList{"--anchors", "broken.txt", "--base-url", "https://a.b/", "--sitemap", "./broken.txt", "faq.txt"} << 2
+        << QByteArray("nobrex-export: ./broken.txt: is the anchors file\n");
     QTest::newRow("output over the FAQ") << QStringList{"faq.txt", "-o", "./faq.txt"} << 2
                                          << QByteArray("nobrex-export: ./faq.txt: is the FAQ file itself\n");
 }
@@ -421,6 +436,39 @@ void TestExportCommand::changesAreReproducible()
     QVERIFY(pages[0].contains("Added: <a href=\"#why-not\">Why not?</a>"));
     QVERIFY(pages[0].contains("Last changed <time datetime=\"1970-01-02\">"));
     QVERIFY(pages[0].contains("Last changed <time datetime=\"1970-01-04\">"));
+}
+
+// The feed and the sitemap come from the manifest with the page, the same bytes every run; a
+// Markdown page takes the address for them alone.
+void TestExportCommand::feedAndSitemap()
+{
+    QCOMPARE(run({"faq.txt", "--anchors", "anchors.txt", "-o", "out.html"}, {}, QString::number(Day)).code, 0);
+    write(path("faq.txt"), Edited);
+    const QByteArray manifest = read(path("anchors.txt"));
+    const QStringList args{"faq.txt", "--anchors", "anchors.txt", "-o", "out.md", "--base-url", "https://nobrex.net/faq#x",
+                           "--feed", "news.atom", "--sitemap", "sitemap.xml", "--author", "Nobrex & co"};
+    QByteArray feeds[2];
+    for (QByteArray &feed : feeds) {
+        write(path("anchors.txt"), manifest);
+        const Result result = run(args, {}, QString::number(3 * Day));
+        QCOMPARE(result.code, 0);
+        QCOMPARE(result.err, QByteArray());
+        feed = read(path("news.atom"));
+    }
+    QCOMPARE(feeds[0], feeds[1]);
+    QVERIFY(feeds[0].contains("<title>Title</title>\n<updated>1970-01-04T00:00:00Z</updated>\n"
+                              "<author>\n<name>Nobrex &amp; co</name>\n</author>\n"));
+    QVERIFY(feeds[0].contains("<li>Added: <a href=\"https://nobrex.net/faq#why-not\">Why not?</a></li>"));
+    QVERIFY(!read(path("out.md")).contains("nobrex.net"));
+    QCOMPARE(read(path("sitemap.xml")), QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                                   "<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n<url>\n"
+                                                   "<loc>https://nobrex.net/faq</loc>\n<lastmod>1970-01-04</lastmod>\n"
+                                                   "</url>\n</urlset>\n"));
+
+    // The feed's author is the FAQ's title unless named; "-" is standard output.
+    const Result toStandardOutput = run({"faq.txt", "--anchors", "anchors.txt", "-o", "/dev/null", "--feed", "-"});
+    QCOMPARE(toStandardOutput.code, 0);
+    QVERIFY(toStandardOutput.out.contains("<author>\n<name>Title</name>\n</author>\n"));
 }
 
 // Each run loads the highlighting rules afresh: the same page every time.
