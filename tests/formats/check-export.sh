@@ -15,7 +15,9 @@
 #     style sheet, a description, answers in CommonMark) pass the same checks, and typing
 #     into the filter box leaves the questions that hold what was typed;
 #   - pages in German, French and Spanish pass the same checks, their filter box counting in
-#     their language.
+#     their language;
+#   - the Atom feed is well-formed and the same every run, and the sitemap passes
+#     sitemaps.org's schema.
 #   check-export.sh EXPORTER WORK_FOLDER
 set -euo pipefail
 
@@ -162,6 +164,23 @@ before=$(sha256sum "$changes")
 notes=$(SOURCE_DATE_EPOCH=1767571200 "$exporter" --changes-only --anchors "$changes" "$pages/versions-3.faq")
 [ "$(sha256sum "$changes")" = "$before" ] || fail "--changes-only changed the anchors file"
 grep -q "^  Added: How do I remove it?" <<<"$notes" || fail "--changes-only does not list the question added: $notes"
+
+# The feed and the sitemap of the last version: the feed well-formed XML that lists each day
+# with links to the page, the sitemap valid against sitemaps.org's schema (from the npm
+# package sitemap); both the same bytes run after run.
+for run in 1 2; do
+    cp "$changes" "$changes.feed"
+    SOURCE_DATE_EPOCH=1767571200 "$exporter" --anchors "$changes.feed" --base-url "https://nobrex.net/faq.html?from=feed" \
+        --feed "$pages/news-$run.atom" --sitemap "$pages/sitemap-$run.xml" "$pages/versions-3.faq" -o /dev/null
+done
+cmp -s "$pages/news-1.atom" "$pages/news-2.atom" || fail "two feeds differ"
+cmp -s "$pages/sitemap-1.xml" "$pages/sitemap-2.xml" || fail "two sitemaps differ"
+xmllint --noout "$pages/news-1.atom" || fail "news-1.atom is not well-formed XML"
+[ "$(grep -c '<entry>' "$pages/news-1.atom")" -eq 2 ] || fail "news-1.atom does not hold an entry for each day of changes"
+grep -q '<li>Added: <a href="https://nobrex.net/faq.html#' "$pages/news-1.atom" ||
+    fail "news-1.atom does not link the question added"
+xmllint --noout --schema "$web/node_modules/sitemap/schema/sitemap.xsd" "$pages/sitemap-1.xml" ||
+    fail "sitemap-1.xml is not a valid sitemap"
 
 # The Nu checker, once for every page; any line it prints is an error or a warning.
 vnu_output=$(java -jar "$web/node_modules/vnu-jar/build/dist/vnu.jar" --format gnu "${html[@]}" 2>&1) || true
