@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 namespace {
 
@@ -90,7 +91,7 @@ public:
         m_sink = Sink{.out = &out, .lastClass = {}, .lastEnd = 0};
         for (std::size_t start = 0; start < code.size();) {
             const std::size_t end = std::min(code.find('\n', start), code.size());
-            highlighter.highlightParagraph(std::string(code.substr(start, end - start)));
+            appendLine(highlighter, language, code.substr(start, end - start));
             if (end < code.size())
                 out += '\n';
             start = end + 1;
@@ -100,6 +101,30 @@ public:
     }
 
 private:
+    // Source-highlight tries every rule at every word, a regular expression each: the costly
+    // part. A line that starts and ends outside any comment or string is highlighted the same
+    // wherever it stands, so such a line seen before is copied instead.
+    void appendLine(srchilite::SourceHighlighter &highlighter, const std::string &language, std::string_view line)
+    {
+        std::string &out = *m_sink.out;
+        const bool outside = highlighter.getCurrentState() == highlighter.getMainState()
+            && highlighter.getStateStack()->empty();
+        std::string key = language;
+        key.append(1, '\0').append(line);
+        if (outside) {
+            if (const auto seen = m_lines.find(key); seen != m_lines.end()) {
+                out += seen->second;
+                m_sink.lastClass = {};
+                return;
+            }
+        }
+        const std::size_t lineStart = out.size();
+        highlighter.highlightParagraph(std::string(line));
+        if (outside && highlighter.getCurrentState() == highlighter.getMainState()
+            && highlighter.getStateStack()->empty() && m_lines.size() < MaxLines)
+            m_lines.emplace(std::move(key), out.substr(lineStart));
+    }
+
     srchilite::FormatterPtr plain() { return srchilite::FormatterPtr(new SpanFormatter(m_sink, {})); }
 
     srchilite::HighlightStatePtr stateOf(const std::string &language)
@@ -124,6 +149,10 @@ private:
     srchilite::LangDefManager m_definitions{&m_rules};
     srchilite::FormatterManager m_formatters;
     std::map<std::string, srchilite::HighlightStatePtr, std::less<>> m_states;
+    // Lines highlighted from and back to the main state, by language and text; bounded so that
+    // a FAQ of code keeps its memory in proportion.
+    static constexpr std::size_t MaxLines = 100000;
+    std::unordered_map<std::string, std::string> m_lines;
 };
 
 } // namespace

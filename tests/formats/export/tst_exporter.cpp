@@ -532,6 +532,14 @@ void TestExporter::pageFaults_data()
                           "&quot;&lt;b&gt;&quot;</span>\n</code></pre>",
                           "<code class=\"language-nosuch\">a &lt; b\n</code>", "<code>int plain;\n</code>", ".hl-k{color:"}
         << QByteArrayList{"<b>"};
+    // The same line highlighted inside a comment and outside, before and after it.
+    QTest::newRow("fenced code inside a comment and out")
+        << Text{"T", S, "Q", D, "```cpp", "int n;", "```", "", "```cpp", "/*", "int n;", "*/", "```", "", "```cpp",
+                "int n;", "```"}
+        << commonMark
+        << QByteArrayList{"<code class=\"language-cpp\"><span class=\"hl-c\">/*</span>\n<span class=\"hl-c\">int n;</span>\n",
+                          "*/</span>\n</code></pre>\n<pre tabindex=\"0\"><code class=\"language-cpp\"><span class=\"hl-t\">int</span> n;\n"}
+        << QByteArrayList{"<span class=\"hl-t\">int</span> n;</span>"};
     ExportOptions unhighlighted = commonMark;
     unhighlighted.highlight = CodeHighlight::Off;
     QTest::newRow("fenced code left plain")
