@@ -96,6 +96,9 @@ std::string makeFaqText(std::size_t bytes, Script script)
             text += accented(sentenceLine(random, 70, 85), script);
             text += "\r\n";
         }
+        if (script == Script::Code && block % 8 == 0)
+            text += "\r\n```cpp\r\n#include <string>\r\n// Block " + std::to_string(block)
+                + ": how the answer runs.\r\nint main()\r\n{ return std::string(\"x\").size() > 0 ? 1 : 0; }\r\n```\r\n";
     }
     return text;
 }
@@ -117,7 +120,7 @@ const std::string &faqFile(int kilobytes, Script script)
     auto it = files.find(key);
     if (it == files.end()) {
         const std::string path = scratchFile("faq-" + std::to_string(kilobytes) + "k"
-                                             + (script == Script::Utf8 ? "-utf8" : "") + ".txt");
+                                             + (script == Script::Utf8 ? "-utf8" : script == Script::Code ? "-code" : "") + ".txt");
         std::ofstream out(path, std::ios::binary);
         const std::string &text = faqText(kilobytes, script);
         out.write(text.data(), std::streamsize(text.size()));

@@ -6,8 +6,9 @@
 #include <string_view>
 
 // Plain ASCII, or UTF-8 with one accented letter in every line but the separators and the
-// answer dividers.
-enum class Script { Ascii = 0, Utf8 = 1 };
+// answer dividers; or ASCII with four lines of C++ fenced in every eighth answer, each block
+// with a comment of its own, so that no two blocks are alike.
+enum class Script { Ascii = 0, Utf8 = 1, Code = 2 };
 
 // A FAQ text of about the given size: a title line, then blocks of a separator, one
 // question line, "---" and six answer lines of 70 to 85 characters, all ending in CR LF.

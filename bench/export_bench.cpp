@@ -239,6 +239,8 @@ std::vector<Row> exportRows()
         {Place::Export, "export to HTML with --anchors --changes --dates", &Changes, &Cmark, sizes, ratioAtMost(1.5)},
         {Place::Export, "export to HTML with every page option", &HtmlOptions, &Cmark, sizes, ratioAtMost(1.5)},
         {Place::Export, "export to HTML, answers in Markdown", &HtmlCommonMark, &CmarkGfm, sizes, ratioAtMost(1.5)},
+        {Place::Export, "export to HTML, answers in Markdown, code highlighted", &HtmlCommonMark, &CmarkGfm, {Mb6Code},
+         ratioAtMost(1.5)},
         {Place::Export, "export to HTML", &Html, &Cmark, sizes, ratioAtMost(1)},
         {Place::Export, "export to Markdown", &Markdown, &Cmark, sizes, ratioAtMost(1)},
         {Place::Export, "export to HTML, memory beside the input", &Html, &InputSize, sizes, ratioAtMost(3), "MiB"},

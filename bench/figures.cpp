@@ -49,7 +49,7 @@ std::string labelOf(const RowOn &on)
         return on.row->label + statistic;
     char size[32];
     std::snprintf(size, sizeof size, "%g MB", on.document.size / 1000.0);
-    return on.row->label + ", " + size + (on.document.script == Script::Utf8 ? " UTF-8" : "") + statistic;
+    return on.row->label + ", " + size + (on.document.script == Script::Utf8 ? " UTF-8" : on.document.script == Script::Code ? " with code" : "") + statistic;
 }
 
 // The nearest rank: the smallest value that at least 95 % of the values do not exceed.

@@ -27,6 +27,8 @@ constexpr Document Mb6{6000};
 constexpr Document Mb30{30000};
 constexpr Document Mb6Utf8{6000, Script::Utf8};
 constexpr Document Mb30Utf8{30000, Script::Utf8};
+// 6 MB with fenced code, for highlighting.
+constexpr Document Mb6Code{6000, Script::Code};
 inline const std::vector<Document> EveryFaq{Mb06, Mb6, Mb30, Mb6Utf8, Mb30Utf8};
 inline const std::vector<Document> LargeFaqs{Mb6, Mb30, Mb6Utf8, Mb30Utf8};
 
