@@ -99,7 +99,8 @@ public:
         std::vector<Chunk> pieces;
         for (std::size_t at = 0; at < marks.size(); at += ChunkSize) {
             const auto from = marks.begin() + std::ptrdiff_t(at);
-            pieces.push_back({T{}, std::vector<T>(from, from + std::ptrdiff_t(std::min(ChunkSize, marks.size() - at)))});
+            const auto to = from + std::ptrdiff_t(std::min(ChunkSize, marks.size() - at));
+            pieces.push_back({T{}, std::vector<T>(from, to)});
         }
         m_size += marks.size();
         begin = m_chunks.erase(begin, end);

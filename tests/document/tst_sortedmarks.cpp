@@ -38,11 +38,14 @@ void TestSortedMarks::followEdit_data()
     QTest::newRow("no marks") << Marks{} << 0 << 0 << 3 << Marks{1} << Marks{1};
     // Three to a chunk below: edits that meet one chunk, two, or none but move those after.
     const Marks many{1, 2, 3, 10, 11, 12, 20, 21, 22, 30};
-    QTest::newRow("within a chunk") << many << 11 << 1 << 3 << Marks{12} << Marks{1, 2, 3, 10, 12, 14, 22, 23, 24, 32};
+    QTest::newRow("within a chunk") << many << 11 << 1 << 3 << Marks{12}
+                                    << Marks{1, 2, 3, 10, 12, 14, 22, 23, 24, 32};
     QTest::newRow("across chunks") << many << 3 << 8 << 1 << Marks{3} << Marks{1, 2, 3, 4, 5, 13, 14, 15, 23};
     QTest::newRow("a whole chunk gone") << many << 10 << 3 << 0 << Marks{} << Marks{1, 2, 3, 17, 18, 19, 27};
-    QTest::newRow("between chunks") << many << 5 << 0 << 2 << Marks{5, 6} << Marks{1, 2, 3, 5, 6, 12, 13, 14, 22, 23, 24, 32};
-    QTest::newRow("past the last") << many << 31 << 0 << 1 << Marks{31} << Marks{1, 2, 3, 10, 11, 12, 20, 21, 22, 30, 31};
+    QTest::newRow("between chunks") << many << 5 << 0 << 2 << Marks{5, 6}
+                                    << Marks{1, 2, 3, 5, 6, 12, 13, 14, 22, 23, 24, 32};
+    QTest::newRow("past the last") << many << 31 << 0 << 1 << Marks{31}
+                                   << Marks{1, 2, 3, 10, 11, 12, 20, 21, 22, 30, 31};
     QTest::newRow("all gone") << many << 0 << 31 << 0 << Marks{} << Marks{};
 }
 
@@ -111,7 +114,8 @@ void TestSortedMarks::chunkedEditsInTurn()
     {
         int first, removed, added;
         Marks found;
-    } edits[] = {{11, 1, 0, {}}, {2, 0, 4, {3, 4}}, {25, 2, 2, {25}}, {0, 1, 0, {}}, {12, 10, 1, {12}}, {0, 0, 1, {0}}};
+    } edits[] = {{11, 1, 0, {}}, {2, 0, 4, {3, 4}}, {25, 2, 2, {25}},
+                 {0, 1, 0, {}},  {12, 10, 1, {12}}, {0, 0, 1, {0}}};
     for (const auto &edit : edits) {
         ::followEdit(plain, edit.first, edit.removed, edit.added, edit.found);
         kept.followEdit(edit.first, edit.removed, edit.added, edit.found);
