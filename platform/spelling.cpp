@@ -410,12 +410,18 @@ void SpellMarks::startCount()
         });
 }
 
+void SpellMarks::countNow()
+{
+    if (!m_counting)
+        return;
+    m_countTimer->stop();
+    startCount();
+}
+
 void SpellMarks::waitForCount(std::chrono::milliseconds deadline)
 {
-    if (m_countTimer->isActive()) {
-        m_countTimer->stop();
-        startCount();
-    }
+    if (m_countTimer->isActive())
+        countNow();
     const auto until = std::chrono::steady_clock::now() + deadline;
     while (m_countThread) {
         if (std::chrono::steady_clock::now() > until)

@@ -162,6 +162,8 @@ public:
     void setCounting(bool counting);
     // The last count, or empty while none is known.
     std::optional<int> count() const { return m_count; }
+    // Counts the whole text again at once while counting, for tests and benchmarks.
+    void countNow();
     // Starts the count a pause waits for, if any, waits for the count under way and takes its
     // result, for tests and benchmarks; ends the program, saying so, when the count takes
     // longer than the deadline.
