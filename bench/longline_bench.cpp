@@ -25,6 +25,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include <time.h>
+
 namespace {
 
 constexpr Document Mb1{1000};
@@ -276,11 +278,19 @@ void takeStep(FindBar *finder, FindStep step)
     settle();
 }
 
+// The GUI thread's own CPU time, which other processes on a busy machine do not inflate.
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 // One step of the find bar in the middle of the line, settled: F3, Shift+F3, Replace of the
 // match selected there, or one slice of the count (the events one pass of the event loop
-// takes while the count runs), timed by hand, the slowest of the ten as a counter. Next,
-// Previous and Replace find the count whole, as a pattern's Find previous reads it; a Replace
-// is undone outside the timing.
+// takes while the count runs), timed by hand, the slowest of the ten and the mean of the
+// step's own CPU time as counters. Next, Previous and Replace find the count whole, as a
+// pattern's Find previous reads it; a Replace is undone outside the timing.
 template <Term T, FindStep S>
 void BM_LongLineFind(benchmark::State &state)
 {
@@ -298,6 +308,7 @@ void BM_LongLineFind(benchmark::State &state)
     settle();
     bool selected = true;
     double slowest = 0;
+    double cpu = 0;
     for (auto _ : state) {
         if (S == FindStep::Slice && !counting(finder)) {
             pressKey(finder->findField, Qt::Key_Backspace, QString());
@@ -309,7 +320,9 @@ void BM_LongLineFind(benchmark::State &state)
             settle();
         }
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = threadSeconds();
         takeStep(finder, S);
+        cpu += threadSeconds() - cpuStart;
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
         slowest = std::max(slowest, seconds);
@@ -320,6 +333,7 @@ void BM_LongLineFind(benchmark::State &state)
         }
     }
     state.counters["slowest_ms"] = slowest * 1000;
+    state.counters["step_cpu_ms"] = cpu * 1000 / double(state.iterations());
     const bool gaveUp = finder->noteLabel->text() == QStringLiteral("Pattern too complex");
     finder->close();
     settle();

@@ -39,7 +39,9 @@ void BM_SpellCount(benchmark::State &state)
     const SpellingOn on;
     bool counted = true;
     for (auto _ : state) {
+        // A count still true is given again without counting: each is counted anew.
         window.spelling->setCounting(true);
+        window.spelling->countNow();
         window.spelling->waitForCount();
         state.PauseTiming();
         counted = counted && window.spelling->count().value_or(0) > 0;
@@ -65,6 +67,7 @@ void BM_KeystrokeDuringCount(benchmark::State &state)
         state.PauseTiming();
         window.spelling->setCounting(false);
         window.spelling->setCounting(true);
+        window.spelling->countNow();
         state.ResumeTiming();
         keys.nextKey();
         settle();

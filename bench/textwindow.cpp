@@ -70,6 +70,7 @@ TextWindow::TextWindow()
     spelling = new SpellMarks(memo, benchSpelling());
     applyTextAreaLook(*memo);
     problems = new ProblemBar(memo, &m_window);
+    problems->setSpelling(spelling);
     finder = new FindBar(memo, &m_window);
     layout->addWidget(list);
     layout->addWidget(memo);

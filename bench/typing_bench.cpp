@@ -5,6 +5,7 @@
 
 #include "document/textstore.h"
 #include "platform/memo.h"
+#include "platform/problembar.h"
 
 #include <QScrollBar>
 #include <QTextBlock>
@@ -19,9 +20,11 @@ void BM_Scan(benchmark::State &state)
 }
 
 // The middle block's separator broken by Backspace and mended by a hyphen, in turn: the
-// heading after it changes its mark too, and the question index its entries.
+// heading after it changes its mark too, and the question index its entries; the problem bar
+// shows and hides with the spelling on, as it does in the main window.
 void BM_SeparatorKey(benchmark::State &state)
 {
+    const SpellingOn spellingOn;
     TextWindow &window = loadedWindow(state);
     Memo *memo = window.memo;
     const QTextBlock separator =
@@ -35,6 +38,7 @@ void BM_SeparatorKey(benchmark::State &state)
     const int heading = separator.blockNumber() + 1;
     bool broken = false;
     bool marked = true;
+    bool flickered = true;
     for (auto _ : state) {
         if (broken)
             pressKey(memo, Qt::Key_Minus, QStringLiteral("-"));
@@ -46,6 +50,7 @@ void BM_SeparatorKey(benchmark::State &state)
         const std::vector<LineMark> &shown = memo->marks().shownMarks();
         const int at = heading - memo->marks().firstMarkedLine();
         marked = marked && at >= 0 && at < int(shown.size()) && shown[std::size_t(at)].heading != broken;
+        flickered = flickered && window.problems->isVisible() == broken;
         state.ResumeTiming();
     }
     if (broken) {
@@ -54,6 +59,8 @@ void BM_SeparatorKey(benchmark::State &state)
     }
     if (!marked)
         state.SkipWithError("the heading's mark went stale");
+    else if (!flickered)
+        state.SkipWithError("the problem bar did not show and hide with the separator");
     else if (memo->text() != loadedText() || !listFollowsText(window))
         state.SkipWithError("the text or the list went astray");
 }

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "findbar.h"
 
-#include "document/sortedmarks.h"
 #include "editedlines.h"
 #include "guard.h"
 #include "memo.h"
@@ -169,7 +168,7 @@ void FindBar::close()
     tintField(false);
     m_search = {};
     m_counted = false;
-    m_matches = {};
+    m_matches.clear();
     m_sweep.reset();
     m_sweepTimer->stop();
     m_memo->marks().setFindTerm({});
@@ -248,7 +247,7 @@ void FindBar::followField()
         return;
     m_search = TextSearch(findField->text(), options());
     m_counted = false;
-    m_matches = {};
+    m_matches.clear();
     m_sweep.reset();
     tintField(!m_search.isValid());
     if (!m_search.isValid())
@@ -261,7 +260,7 @@ void FindBar::termEdited()
     setNote({});
     m_search = TextSearch(findField->text(), options());
     m_counted = false;
-    m_matches = {};
+    m_matches.clear();
     m_sweep.reset();
     tintField(!m_search.isValid());
     if (!m_search.isValid()) {
@@ -342,12 +341,11 @@ std::optional<TextMatch> FindBar::previousMatch(qsizetype position)
     // A pattern's search backwards reads the line from its start to find where its matches
     // fall; the count, once whole, knows.
     if (m_search.options().regularExpression && m_counted && !m_sweep) {
-        const auto after = std::upper_bound(m_matches.begin(), m_matches.end(), position);
-        if (after == m_matches.begin())
+        qsizetype at = 0;
+        if (!m_matches.lastUpTo(position, at))
             return std::nullopt;
         qsizetype start = 0;
         QString kept;
-        const qsizetype at = *std::prev(after);
         const QStringView line = preparedLine(at, start, kept);
         if (const std::optional<TextMatch> match = m_search.matchAt(line, at - start))
             return TextMatch{at, match->length};
@@ -378,7 +376,7 @@ void FindBar::searchWithin(Search search)
         m_sweep.reset();
         m_sweepTimer->stop();
         m_counted = false;
-        m_matches = {};
+        m_matches.clear();
         m_memo->marks().setFindTerm({});
         tintField(true);
         countLabel->clear();
@@ -459,7 +457,6 @@ void FindBar::finishSweep()
     const Sweep sweep = std::move(*m_sweep);
     m_sweep.reset();
     m_matches.clear();
-    m_matches.reserve(sweep.before.size() + sweep.after.size());
     for (const std::vector<TextMatch> *part : {&sweep.before, &sweep.after}) {
         for (const TextMatch &match : *part)
             m_matches.push_back(match.at);
@@ -478,7 +475,7 @@ void FindBar::showCount()
     } else if (m_matches.empty()) {
         count = tr("No match");
     } else if (const std::optional<TextMatch> selected = selectedMatch()) {
-        const auto rank = std::upper_bound(m_matches.begin(), m_matches.end(), selected->at) - m_matches.begin();
+        const std::size_t rank = m_matches.countUpTo(selected->at);
         //: The selected match's rank among all matches: "3 of 12".
         count = tr("%1 of %2").arg(rank).arg(m_matches.size());
     } else {
@@ -512,7 +509,7 @@ void FindBar::textChanged(int position, int removed, int added)
     searchWithin([&] { edited = editedLines(*m_memo, m_search, position, added); });
     if (!edited)
         return;
-    followEdit(m_matches, edited->from, edited->length - grown, edited->length, edited->found);
+    m_matches.followEdit(edited->from, edited->length - grown, edited->length, edited->found);
     showCount();
 }
 

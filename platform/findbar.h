@@ -2,6 +2,7 @@
 #pragma once
 
 #include "document/softcuts.h"
+#include "document/sortedmarks.h"
 #include "findlines.h"
 #include "textsearch.h"
 
@@ -140,8 +141,9 @@ private:
     // The text area's cuts at its last change, to tell the text's growth from the display's.
     std::size_t m_cuts = 0;
     PendingEdits m_pending;
-    // Where every match starts, while the bar shows a count.
-    std::vector<qsizetype> m_matches;
+    // Where every match starts, while the bar shows a count: in chunks, since a line of "a"
+    // holds as many as it has characters and an edit in it moves those after it.
+    ChunkedMarks<qsizetype> m_matches;
     bool m_counted = false;
     std::optional<Sweep> m_sweep;
     QTimer *m_sweepTimer = nullptr;

@@ -335,19 +335,32 @@ void SpellMarks::setCounting(bool counting)
     if (counting == m_counting)
         return;
     m_counting = counting;
-    if (counting) {
-        startCount();
-    } else {
+    if (!counting) {
         m_countTimer->stop();
         stopCount();
-        m_count.reset();
+        if (!m_countHolds)
+            m_count.reset();
+        return;
+    }
+    if (!m_spelling.isChecking()) {
+        startCount();
+    } else if (m_countHolds && m_count) {
+        Q_EMIT counted(*m_count);
+    } else {
+        // A key that breaks a separator shows the problem bar and the next may hide it again:
+        // the count waits for a pause, as it does after any edit, instead of starting a thread
+        // at every such key.
+        m_countTimer->start();
     }
 }
 
 void SpellMarks::scheduleCount()
 {
-    if (!m_counting)
+    m_countHolds = false;
+    if (!m_counting) {
+        m_count.reset();
         return;
+    }
     // A count of a text that is no more is of no use: the next pause counts again.
     stopCount();
     m_countTimer->start();
@@ -367,6 +380,7 @@ void SpellMarks::countEnded(int generation, std::optional<std::size_t> count)
     m_countThread.reset();
     if (count && generation == m_generation) {
         m_count = int(*count);
+        m_countHolds = true;
         Q_EMIT counted(int(*count));
     }
     if (m_restart)
@@ -396,8 +410,18 @@ void SpellMarks::startCount()
         });
 }
 
+void SpellMarks::countNow()
+{
+    if (!m_counting)
+        return;
+    m_countTimer->stop();
+    startCount();
+}
+
 void SpellMarks::waitForCount(std::chrono::milliseconds deadline)
 {
+    if (m_countTimer->isActive())
+        countNow();
     const auto until = std::chrono::steady_clock::now() + deadline;
     while (m_countThread) {
         if (std::chrono::steady_clock::now() > until)

@@ -157,12 +157,16 @@ public:
     bool goToNext();
     bool goToPrevious();
 
-    // Whether the whole text is counted, after each pause in typing; off, nothing runs.
+    // Whether the whole text is counted, after each pause in typing; off, nothing runs. A
+    // count still true of the text when counting starts again is given again at once.
     void setCounting(bool counting);
     // The last count, or empty while none is known.
     std::optional<int> count() const { return m_count; }
-    // Waits for the count under way and takes its result, for tests and benchmarks; ends the
-    // program, saying so, when the count takes longer than the deadline.
+    // Counts the whole text again at once while counting, for tests and benchmarks.
+    void countNow();
+    // Starts the count a pause waits for, if any, waits for the count under way and takes its
+    // result, for tests and benchmarks; ends the program, saying so, when the count takes
+    // longer than the deadline.
     void waitForCount(std::chrono::milliseconds deadline = std::chrono::seconds(60));
 
 Q_SIGNALS:
@@ -194,6 +198,8 @@ private:
     TextShape m_shape;
     bool m_counting = false;
     std::optional<int> m_count;
+    // m_count is of the text and the words as they are.
+    bool m_countHolds = false;
     QTimer *m_countTimer;
     void countEnded(int generation, std::optional<std::size_t> count);
     // The count under way or ending, if any; a count asked for meanwhile starts after it.

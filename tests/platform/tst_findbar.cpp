@@ -399,14 +399,16 @@ void TestFindBar::stepsInALongLineAsInTheWholeText_data()
 
 // In a line shown in pieces, Find previous from the line's end selects what a search of the
 // whole text backwards finds, and Replace replaces the selected match by what replacing every
-// match of the line gives it; the count then is the whole text's again.
+// match of the line gives it; the count then is the whole text's again, and so is the rank of
+// the match Find previous selects after it. The line holds thousands of matches, so that the
+// count keeps them in more than one chunk.
 void TestFindBar::stepsInALongLineAsInTheWholeText()
 {
     QFETCH(QString, term);
     QFETCH(Options, options);
     QFETCH(QString, unit);
     QFETCH(QString, with);
-    const QString line = u"Ti"_s + unit.repeated(6000 / unit.size());
+    const QString line = u"Ti"_s + unit.repeated(40000 / unit.size());
     QString text = u"Title\n"_s + line + u"\nlast"_s;
     QTemporaryDir dir;
     writeFile(dir.filePath(u"long.txt"_s), text.toUtf8());
@@ -455,6 +457,14 @@ void TestFindBar::stepsInALongLineAsInTheWholeText()
     std::vector<TextMatch> all;
     search.collect(search.prepared(memo.textWithoutCuts()), all);
     QTRY_COMPARE(shownCount(bar.countLabel), int(all.size()));
+
+    const qsizetype lineEnd = memo.textWithoutCuts().lastIndexOf(QChar::ParagraphSeparator);
+    end.setPosition(memo.shownAt(lineEnd, SoftCuts::Side::Before));
+    memo.setTextCursor(end);
+    bar.findPrevious();
+    const qsizetype at = shownText(memo.textCursor().selectionStart());
+    const auto rank = std::count_if(all.begin(), all.end(), [&](const TextMatch &match) { return match.at <= at; });
+    QCOMPARE(bar.countLabel->text(), u"%1 of %2"_s.arg(rank).arg(all.size()));
 }
 
 QTEST_MAIN(TestFindBar)

@@ -61,6 +61,7 @@ private Q_SLOTS:
     void walkOrder();
     void markdownCodeNeverChecked();
     void countOffThread();
+    void countKeptWhileTrue();
     void countGoesWithItsTextArea();
 
 private:
@@ -567,6 +568,32 @@ void TestSpelling::countOffThread()
     m_spelling->setEnabled(true);
     m_marks->setCounting(false);
     QCOMPARE(m_marks->count(), std::nullopt);
+}
+
+// The problem bar shows and hides at keys that break and mend a separator: a count still true
+// comes back at once without a thread, and one an edit made untrue is never shown again.
+void TestSpelling::countKeptWhileTrue()
+{
+    setText(u"A mispelt word and a gardn.\n"_s);
+    m_marks->setCounting(true);
+    m_marks->waitForCount();
+    m_marks->setCounting(false);
+    QCOMPARE(m_marks->count(), std::optional<int>(2));
+    QSignalSpy counted(m_marks, &SpellMarks::counted);
+    m_marks->setCounting(true);
+    QCOMPARE(counted.count(), 1);
+    QCOMPARE(counted.first().first().toInt(), 2);
+
+    m_marks->setCounting(false);
+    QTextCursor(m_memo->document()).insertText(u"Anothr "_s);
+    QCOMPARE(m_marks->count(), std::nullopt);
+    m_marks->setCounting(true);
+    QCOMPARE(counted.count(), 1);
+    QCOMPARE(m_marks->count(), std::nullopt);
+    m_marks->waitForCount();
+    QCOMPARE(m_marks->count(), std::optional<int>(3));
+    QCOMPARE(counted.last().first().toInt(), 3);
+    m_marks->setCounting(false);
 }
 
 // A count under way stops and its thread ends when its text area goes: nothing of it runs on
