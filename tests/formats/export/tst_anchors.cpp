@@ -177,6 +177,25 @@ void TestAnchors::throughVersions_data()
         << Versions{v1, {v1[0], {"Does it run on a Raspberry Pi?", "Yes."}}}
         << Strings{"how-do-i-install-it", "does-it-run-on-a-raspberry-pi"} << Strings{"", ""}
         << Strings{"is-it-free"};
+    // A short answer says nothing alone, but where the question stands and what it asks do.
+    const Version weekly{v1[0], {"How do I update it?", "Weekly."}, v1[1]};
+    QTest::newRow("reworded in place, short answer kept")
+        << Versions{weekly, {v1[0], {"How can I update it on Debian?", "Weekly."}, v1[1]}}
+        << Strings{"how-do-i-install-it", "how-can-i-update-it-on-debian", "is-it-free"}
+        << Strings{"", "how-do-i-update-it", ""} << Strings{};
+    QTest::newRow("reworded in place and answered anew is new")
+        << Versions{weekly, {v1[0], {"How can I update it on Debian?", "Daily."}, v1[1]}}
+        << Strings{"how-do-i-install-it", "how-can-i-update-it-on-debian", "is-it-free"} << Strings{"", "", ""}
+        << Strings{"how-do-i-update-it"};
+    QTest::newRow("reworded and moved, short answer kept, is new")
+        << Versions{weekly, {{"How can I update it on Debian?", "Weekly."}, v1[0], v1[1]}}
+        << Strings{"how-can-i-update-it-on-debian", "how-do-i-install-it", "is-it-free"} << Strings{"", "", ""}
+        << Strings{"how-do-i-update-it"};
+    QTest::newRow("two reworded side by side are new")
+        << Versions{{v1[0], {"How do I update it?", "Weekly."}, {"How do I back it up?", "Weekly."}},
+                    {v1[0], {"How can I update it on Debian?", "Weekly."}, {"How can I back it up?", "Weekly."}}}
+        << Strings{"how-do-i-install-it", "how-can-i-update-it-on-debian", "how-can-i-back-it-up"}
+        << Strings{"", "", ""} << Strings{"how-do-i-update-it", "how-do-i-back-it-up"};
     QTest::newRow("two share an answer, one removed, the other reworded")
         << Versions{{{"How do I install it?", apt}, {"How do I get it?", apt}}, {{"How can I get it?", apt}}}
         << Strings{"how-can-i-get-it"} << Strings{""} << Strings{"how-do-i-install-it", "how-do-i-get-it"};
@@ -581,7 +600,7 @@ void TestAnchors::randomRounds()
     }
     qInfo("%d of %d links to questions still on the page led to the contents (%.1f %%)", lost, onPage,
           100.0 * lost / onPage);
-    QVERIFY(lost * 100 <= 7 * onPage);
+    QVERIFY(lost * 100 <= 4 * onPage);
 }
 
 // Anchors of one base cost no more than distinct ones: many questions reading "Q1", "Q2", ...
