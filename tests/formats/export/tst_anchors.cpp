@@ -29,6 +29,7 @@ private slots:
     void duplicatesAndReserved();
     void throughVersions_data();
     void throughVersions();
+    void numberedAnchorsStay();
     void randomRounds();
     void manyOfOneBase();
     void manifestRoundTrip();
@@ -249,22 +250,35 @@ void TestAnchors::throughVersions_data()
     };
     QTest::newRow("one chapter retired, another added")
         << Versions{chapters({windows, linux, macos}), chapters({windows, macos, haiku})}
-        << Strings{"windows", "debugging", "macos", "debugging-3", "haiku", "debugging-4"}
-        << Strings{"", "", "", "", "", ""} << Strings{"linux", "debugging-2"};
+        << Strings{"windows", "debugging", "macos", "macos-debugging", "haiku", "haiku-debugging"}
+        << Strings{"", "", "", "", "", ""} << Strings{"linux", "linux-debugging"};
     QTest::newRow("a question moved to another chapter")
         << Versions{chapters({windows, {v1[1]}, linux}), chapters({windows, linux, {v1[1]}})}
-        << Strings{"windows", "debugging", "linux", "debugging-2", "is-it-free"} << Strings{"", "", "", "", ""}
+        << Strings{"windows", "debugging", "linux", "linux-debugging", "is-it-free"} << Strings{"", "", "", "", ""}
         << Strings{};
     QTest::newRow("a renamed chapter")
         << Versions{chapters({windows, {v1[1]}, linux}),
                     chapters({{{"# Microsoft Windows", ""}, windows[1], v1[1]}, linux})}
-        << Strings{"microsoft-windows", "debugging", "is-it-free", "linux", "debugging-2"}
+        << Strings{"microsoft-windows", "debugging", "is-it-free", "linux", "linux-debugging"}
         << Strings{"windows", "", "", "", ""} << Strings{};
     QTest::newRow("a renamed chapter, a question in it answered anew")
         << Versions{chapters({windows, {v1[1]}, linux}),
                     chapters({{{"# Microsoft Windows", ""}, {"Debugging?", "Use Visual Studio."}, v1[1]}, linux})}
-        << Strings{"microsoft-windows", "debugging", "is-it-free", "linux", "debugging-2"}
+        << Strings{"microsoft-windows", "debugging", "is-it-free", "linux", "linux-debugging"}
         << Strings{"windows", "", "", "", ""} << Strings{};
+    QTest::newRow("a title twice in one chapter, and in another")
+        << Versions{chapters({windows, {{"Debugging?", "Or use Visual Studio."}}, linux})}
+        << Strings{"windows", "debugging", "debugging-2", "linux", "linux-debugging"} << Strings{"", "", "", "", ""}
+        << Strings{};
+    QTest::newRow("a title repeated outside any chapter")
+        << Versions{{{"Debugging?", "Use gdb."}, {"Debugging?", "Use lldb."}, windows[0], windows[1]}}
+        << Strings{"debugging", "debugging-2", "windows", "windows-debugging"} << Strings{"", "", "", ""}
+        << Strings{};
+    QTest::newRow("a chapter's question moved to another chapter")
+        << Versions{chapters({windows, linux, macos}),
+                    chapters({windows, {linux[0]}, {macos[0], linux[1], macos[1]}})}
+        << Strings{"windows", "debugging", "linux", "macos", "debugging-2", "macos-debugging"}
+        << Strings{"", "", "", "", "linux-debugging", ""} << Strings{};
 }
 
 void TestAnchors::throughVersions()
@@ -296,6 +310,22 @@ void TestAnchors::throughVersions()
         for (const std::string &id : publish(Versions(versions.begin(), versions.begin() + std::ptrdiff_t(v) + 1)).primary)
             QVERIFY2(std::find(ids.begin(), ids.end(), id) != ids.end(), id.c_str());
     }
+}
+
+// Anchors published before titles repeated in other chapters were named after their chapter
+// keep leading where they led; only new questions get the chapter's words.
+void TestAnchors::numberedAnchorsStay()
+{
+    const Version first{{"# Windows", ""}, {"Debugging?", "Use WinDbg."}, {"# Linux", ""}, {"Debugging?", "Use gdb."},
+                        {"# macOS", ""}, {"Debugging?", "Use lldb."}};
+    std::vector<AnchorRecord> older = assignAnchors(questionsOf(first), {}, {"contents"}, "2026-01-01").manifest;
+    older[3].anchors = {"debugging-2"};
+    older[5].anchors = {"debugging-3"};
+    const Version second{first[0], first[1], first[4], first[5], {"# Haiku", ""}, {"Debugging?", "Use the debugger."}};
+    const Anchors anchors = assignAnchors(questionsOf(second), parseManifest(formatManifest(older)), {"contents"},
+                                          "2026-01-02");
+    QCOMPARE(anchors.primary, (Strings{"windows", "debugging", "macos", "debugging-3", "haiku", "haiku-debugging"}));
+    QCOMPARE(anchors.removed, (Strings{"linux", "debugging-2"}));
 }
 
 namespace {
