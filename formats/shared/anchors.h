@@ -88,7 +88,9 @@ struct Anchors
 };
 
 // Gives every question an anchor no other question, alias or removed anchor has, nor one of
-// reserved. A question that matches an earlier record keeps all of its anchors. The evidence,
+// reserved: a new one whose base is taken gets its section's words in front when its title is
+// the only one of its section, else a number. A question that matches an earlier record keeps
+// all of its anchors. The evidence,
 // strongest first: the same words and answer in the same section; the same words and answer in
 // another section (a move); the same words in the same section; the same answer, long enough
 // to tell its question apart, when no other question nor record has it; one word replaced by
