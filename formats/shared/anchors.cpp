@@ -282,6 +282,19 @@ private:
     std::unordered_map<std::string, std::size_t> m_next;
 };
 
+// Every anchor ever published stays where it led; new ones avoid them all.
+AnchorNames takenNames(const std::vector<AnchorRecord> &earlier, const std::vector<std::string> &reserved)
+{
+    AnchorNames names;
+    for (const std::string &anchor : reserved)
+        names.use(anchor);
+    for (const AnchorRecord &record : earlier) {
+        for (const std::string &anchor : record.anchors)
+            names.use(anchor);
+    }
+    return names;
+}
+
 // Whether a question's title repeats within its own section, told on the first asking: most
 // exports never ask.
 class SectionRepeats
@@ -472,15 +485,8 @@ Anchors assignAnchors(std::vector<AnchorQuestion> questions, const std::vector<A
     std::vector<bool> twinned(earlier.size(), false);
     const std::vector<const AnchorRecord *> twins = textTwins(questions, earlier, recordOf, twinned);
 
-    // Every anchor ever published stays where it led; new ones avoid them all.
     const std::unordered_set<std::string> reservedSet(reserved.begin(), reserved.end());
-    AnchorNames names;
-    for (const std::string &anchor : reserved)
-        names.use(anchor);
-    for (const AnchorRecord &record : earlier) {
-        for (const std::string &anchor : record.anchors)
-            names.use(anchor);
-    }
+    AnchorNames names = takenNames(earlier, reserved);
 
     std::vector<std::vector<std::size_t>> copiesOf(n);
     for (std::size_t r = 0; r < earlier.size(); ++r) {
