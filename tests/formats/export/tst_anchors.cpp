@@ -477,7 +477,7 @@ private:
             addChapter();
         } else if (kind == 10) {
             replaceWord();
-        } else {
+        } else if (kind != 11 || pick(2) != 0 || !replaceInPlace()) {
             Item item = fresh();
             item.answer = "Yes.";
             insert(std::move(item));
@@ -501,6 +501,35 @@ private:
         item.words = words;
         for (std::size_t at = item.answer.find(from); at != std::string::npos; at = item.answer.find(from, at))
             item.answer.replace(at, from.size(), to);
+    }
+    // A question of a short answer removed and another with the same answer put where it stood,
+    // asking about something else: "Is it free? / Yes." for "Does it run on a Raspberry Pi? / Yes.".
+    bool replaceInPlace()
+    {
+        std::vector<std::size_t> answeredYes;
+        for (const std::size_t k : questionPlaces()) {
+            if (m_items[k].answer == "Yes.")
+                answeredYes.push_back(k);
+        }
+        if (answeredYes.empty())
+            return false;
+        const std::size_t k = answeredYes[pick(answeredYes.size())];
+        const auto other = [&](const std::string &w) {
+            return std::find(m_items[k].words.begin(), m_items[k].words.end(), w) == m_items[k].words.end();
+        };
+        Item item{m_next++, {"how", "do", "i"}, "Yes."};
+        do {
+            item.words.resize(3);
+            for (std::size_t n = 2 + pick(2); n > 0;) {
+                if (std::string w = word(); other(w)) {
+                    item.words.push_back(std::move(w));
+                    --n;
+                }
+            }
+        } while (!m_worded.insert(item.words).second);
+        m_removed.push_back(std::move(m_items[k]));
+        m_items[k] = std::move(item);
+        return true;
     }
     void reword(Item &item)
     {
@@ -630,7 +659,7 @@ void TestAnchors::randomRounds()
     }
     qInfo("%d of %d links to questions still on the page led to the contents (%.1f %%)", lost, onPage,
           100.0 * lost / onPage);
-    QVERIFY(lost * 100 <= 4 * onPage);
+    QVERIFY(lost * 100 <= 3 * onPage);
 }
 
 // Anchors of one base cost no more than distinct ones: many questions reading "Q1", "Q2", ...
