@@ -152,6 +152,8 @@ constexpr std::pair<std::string_view, std::string_view> Tidy[] = {
     {CodeMark, ""},
     // Footnotes hold no heading: a section without one is for an outline, not a list.
     {"<section class=\"footnotes\" data-footnotes>", "<div class=\"footnotes\" data-footnotes>"},
+    // cmark-gfm names a footnote's way back in English.
+    {" data-footnote-backref aria-label=\"Back to content\"", " data-footnote-backref aria-label=\""},
 };
 
 // What replaces Tidy's entry at index: the ones that need the text's own words in full.
@@ -174,6 +176,10 @@ void appendTidied(std::string &out, std::size_t index, const MarkdownHtml &how, 
     case 10:
         if (code < codes.size())
             out += codes[code++];
+        break;
+    case 12:
+        appendHtmlEscaped(out, how.footnoteBack);
+        out += '"';
         break;
     default:
         break;

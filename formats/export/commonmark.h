@@ -23,6 +23,7 @@ struct MarkdownHtml
     std::string_view idPrefix;
     // What a task list's checkbox is called, in the page's language.
     std::string_view taskName = "Task";
+    std::string_view footnoteBack = "Back to content";
 };
 
 // The HTML of a Markdown text, its headings moved below headingLevel (an "#" heading in an

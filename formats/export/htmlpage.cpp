@@ -75,7 +75,7 @@ private:
 MarkdownHtml HtmlPage::markdownHtml(std::string_view idPrefix) const
 {
     return {.raw = m_options.rawHtml, .highlight = m_options.highlight, .idPrefix = idPrefix,
-            .taskName = m_words.task};
+            .taskName = m_words.task, .footnoteBack = m_words.footnoteBack};
 }
 
 // Lines first to end of an answer, or of the introduction, under a heading of headingLevel;

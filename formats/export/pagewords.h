@@ -14,6 +14,8 @@ struct PageWords
     std::string_view backToContents;
     // The name of a task list's checkbox in an answer.
     std::string_view task;
+    // The name of a footnote's link back to where it is cited.
+    std::string_view footnoteBack;
     std::string_view linkToQuestion;
     std::string_view linkToSection;
     // What a question or a section without text is called, before its number.

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "anchormatch.h"
 
+#include "questionlikeness.h"
+
 #include <algorithm>
 #include <map>
+#include <utility>
 #include <unordered_map>
 
 namespace {
@@ -131,6 +134,7 @@ private:
     void closeCopies();
     void matchRenamedHeadings();
     void matchReplacedWords();
+    void matchInPlace();
     // Counts the answers of the records and questions not yet paired: copies paired as copies
     // leave the one edited among them its answer.
     void countAnswers();
@@ -365,6 +369,58 @@ void Matcher::matchReplacedWords()
     }
 }
 
+// The unpaired records or questions between each two paired ones, by those two's records
+// (NoRecord at either end). recordAt(k) is k's record, NoRecord when k is unpaired, and
+// Skipped when k has no place.
+constexpr std::size_t Skipped = NoRecord - 1;
+using Stretch = std::pair<std::size_t, std::size_t>;
+template <typename RecordAt>
+std::map<Stretch, std::vector<std::size_t>> unpairedBetween(std::size_t count, RecordAt recordAt)
+{
+    std::map<Stretch, std::vector<std::size_t>> stretches;
+    std::vector<std::size_t> unpaired;
+    std::size_t before = NoRecord;
+    for (std::size_t k = 0; k <= count; ++k) {
+        const std::size_t record = k < count ? recordAt(k) : NoRecord;
+        if (record == Skipped)
+            continue;
+        if (record == NoRecord && k < count) {
+            unpaired.push_back(k);
+            continue;
+        }
+        if (!unpaired.empty())
+            stretches[{before, record}] = std::exchange(unpaired, {});
+        before = record;
+    }
+    return stretches;
+}
+
+// A question reworded where it stands, its short answer kept: the only one left between two
+// neighbours that kept their records, where the only record left between the same two stood,
+// in the same section, asking about the same thing. Words alone are not enough ("Yes." answers
+// anything), nor is the place: a question removed and another added there in one edit ask
+// about different things.
+void Matcher::matchInPlace()
+{
+    const auto records = unpairedBetween(m_records.size(), [&](std::size_t r) {
+        return !isLive(r) ? Skipped : m_recordPaired[r] ? r : NoRecord;
+    });
+    const auto questions = unpairedBetween(m_questions.size(), [&](std::size_t q) { return m_recordOf[q]; });
+    for (const auto &[stretch, left] : records) {
+        const auto it = questions.find(stretch);
+        if (left.size() != 1 || it == questions.end() || it->second.size() != 1)
+            continue;
+        const std::size_t r = left.front();
+        const std::size_t q = it->second.front();
+        const AnchorRecord &record = m_records[r];
+        const AnchorQuestion &question = m_questions[q];
+        if (m_recordOpen[r] && m_questionOpen[q] && !record.isSection && !question.isSection && question.hasAnswer
+            && record.answerPrint == question.answerPrint && sectionOfRecord(r) == sectionOfQuestion(q)
+            && asksAlike(record.title, question.title))
+            pair(r, q);
+    }
+}
+
 // A question that reads as one already paired is a copy of it, and takes no other record: a
 // copy put where a question of the same words was removed is no edit of that one.
 void Matcher::closeCopies()
@@ -451,6 +507,7 @@ RecordMatch Matcher::match()
     },
                 [&](std::size_t r) { return answer(isLive(r) && hasAnswer(r), m_records[r].answerHash); });
     matchReplacedWords();
+    matchInPlace();
     for (std::size_t r = 0; r < m_records.size(); ++r) {
         if (m_recordPaired[r])
             m_copyOf[r] = NoRecord;

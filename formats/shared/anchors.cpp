@@ -282,6 +282,53 @@ private:
     std::unordered_map<std::string, std::size_t> m_next;
 };
 
+// Every anchor ever published stays where it led; new ones avoid them all.
+AnchorNames takenNames(const std::vector<AnchorRecord> &earlier, const std::vector<std::string> &reserved)
+{
+    AnchorNames names;
+    for (const std::string &anchor : reserved)
+        names.use(anchor);
+    for (const AnchorRecord &record : earlier) {
+        for (const std::string &anchor : record.anchors)
+            names.use(anchor);
+    }
+    return names;
+}
+
+// Whether a question's title repeats within its own section, told on the first asking: most
+// exports never ask.
+class SectionRepeats
+{
+public:
+    explicit SectionRepeats(const std::vector<AnchorQuestion> &questions) : m_questions(questions) {}
+    const AnchorQuestion &question(std::size_t q) const { return m_questions[q]; }
+    bool inItsSection(std::size_t q, const std::string &base)
+    {
+        if (m_counts.empty()) {
+            for (const AnchorQuestion &question : m_questions) {
+                if (!question.isSection)
+                    ++m_counts[question.section + '\n' + anchorBase(question.words)];
+            }
+        }
+        return m_counts[m_questions[q].section + '\n' + base] > 1;
+    }
+
+private:
+    const std::vector<AnchorQuestion> &m_questions;
+    std::unordered_map<std::string, int> m_counts;
+};
+
+// A new anchor for question q: its base while free; a title that repeats one elsewhere gets
+// its section's words in front ("unix-debugging"), so that the anchor says where it leads; one
+// repeated in its own section, or outside any, a number ("debugging-2").
+std::string newAnchor(std::size_t q, const std::string &base, AnchorNames &names, SectionRepeats &repeats)
+{
+    const AnchorQuestion &question = repeats.question(q);
+    if (names.isUsed(base) && !question.section.empty() && !repeats.inItsSection(q, base))
+        return names.fresh(anchorBase(question.section + ' ' + question.words));
+    return names.fresh(base);
+}
+
 // Of the record's anchors, the one the base names (itself, else with the lowest number), so that
 // a question keeps its anchor while its words give the same base; "" when none does.
 std::string ownAnchor(const AnchorRecord &record, const std::string &base,
@@ -438,15 +485,8 @@ Anchors assignAnchors(std::vector<AnchorQuestion> questions, const std::vector<A
     std::vector<bool> twinned(earlier.size(), false);
     const std::vector<const AnchorRecord *> twins = textTwins(questions, earlier, recordOf, twinned);
 
-    // Every anchor ever published stays where it led; new ones avoid them all.
     const std::unordered_set<std::string> reservedSet(reserved.begin(), reserved.end());
-    AnchorNames names;
-    for (const std::string &anchor : reserved)
-        names.use(anchor);
-    for (const AnchorRecord &record : earlier) {
-        for (const std::string &anchor : record.anchors)
-            names.use(anchor);
-    }
+    AnchorNames names = takenNames(earlier, reserved);
 
     std::vector<std::vector<std::size_t>> copiesOf(n);
     for (std::size_t r = 0; r < earlier.size(); ++r) {
@@ -457,12 +497,15 @@ Anchors assignAnchors(std::vector<AnchorQuestion> questions, const std::vector<A
     result.primary.resize(n);
     result.aliases.resize(n);
     std::vector<bool> taken(earlier.size(), false);
+    SectionRepeats repeats(questions);
     for (std::size_t q = 0; q < n; ++q) {
         const std::string base = anchorBase(questions[q].words);
         const AnchorRecord *record = recordOf[q] != NoRecord ? &earlier[recordOf[q]] : nullptr;
         std::string anchor = record ? ownAnchor(*record, base, reservedSet) : std::string();
+        if (anchor.empty() && record && !questions[q].section.empty())
+            anchor = ownAnchor(*record, anchorBase(questions[q].section + ' ' + questions[q].words), reservedSet);
         if (anchor.empty())
-            anchor = names.fresh(base);
+            anchor = newAnchor(q, base, names, repeats);
         names.use(anchor);
         AnchorRecord kept;
         kept.anchors.push_back(anchor);
@@ -475,14 +518,17 @@ Anchors assignAnchors(std::vector<AnchorQuestion> questions, const std::vector<A
         }
         result.aliases[q].assign(kept.anchors.begin() + 1, kept.anchors.end());
         date(kept, questions[q], record ? record : twins[q], today, earlier.empty());
-        kept.words = std::move(questions[q].words);
         kept.answerHash = questions[q].answerHash;
         kept.answerPrint = questions[q].answerPrint;
         kept.title = std::move(questions[q].title);
-        kept.section = std::move(questions[q].section);
         kept.isSection = questions[q].isSection;
         result.manifest.push_back(std::move(kept));
         result.primary[q] = std::move(anchor);
+    }
+    // Only now: new anchors read every question's words and section.
+    for (std::size_t q = 0; q < n; ++q) {
+        result.manifest[q].words = std::move(questions[q].words);
+        result.manifest[q].section = std::move(questions[q].section);
     }
     keepRemoved(result, earlier, taken, twinned, reservedSet, today);
     return result;

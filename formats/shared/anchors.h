@@ -88,12 +88,16 @@ struct Anchors
 };
 
 // Gives every question an anchor no other question, alias or removed anchor has, nor one of
-// reserved. A question that matches an earlier record keeps all of its anchors. The evidence,
+// reserved: a new one whose base is taken gets its section's words in front when its title is
+// the only one of its section, else a number. A question that matches an earlier record keeps
+// all of its anchors. The evidence,
 // strongest first: the same words and answer in the same section; the same words and answer in
 // another section (a move); the same words in the same section; the same answer, long enough
 // to tell its question apart, when no other question nor record has it; one word replaced by
-// another in the question and the answer alike. Words only nearly the same are none: a new
-// question can read so beside one removed. A section renamed is known by the questions it
+// another in the question and the answer alike; the same short answer, in the same place (the
+// only one left between the same two neighbours, in the same section), to a question that asks
+// about the same thing. Words only nearly the same are none elsewhere: a new question can read
+// so beside one removed. A section renamed is known by the questions it
 // keeps, and its questions are still in it. A record goes to at most one question and a
 // question takes at most one record; when the strongest evidence a record or question has is
 // shared by two or more, none of them is matched and the record's anchors lead to the

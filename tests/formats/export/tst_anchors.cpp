@@ -29,6 +29,7 @@ private slots:
     void duplicatesAndReserved();
     void throughVersions_data();
     void throughVersions();
+    void numberedAnchorsStay();
     void randomRounds();
     void manyOfOneBase();
     void manifestRoundTrip();
@@ -177,6 +178,25 @@ void TestAnchors::throughVersions_data()
         << Versions{v1, {v1[0], {"Does it run on a Raspberry Pi?", "Yes."}}}
         << Strings{"how-do-i-install-it", "does-it-run-on-a-raspberry-pi"} << Strings{"", ""}
         << Strings{"is-it-free"};
+    // A short answer says nothing alone, but where the question stands and what it asks do.
+    const Version weekly{v1[0], {"How do I update it?", "Weekly."}, v1[1]};
+    QTest::newRow("reworded in place, short answer kept")
+        << Versions{weekly, {v1[0], {"How can I update it on Debian?", "Weekly."}, v1[1]}}
+        << Strings{"how-do-i-install-it", "how-can-i-update-it-on-debian", "is-it-free"}
+        << Strings{"", "how-do-i-update-it", ""} << Strings{};
+    QTest::newRow("reworded in place and answered anew is new")
+        << Versions{weekly, {v1[0], {"How can I update it on Debian?", "Daily."}, v1[1]}}
+        << Strings{"how-do-i-install-it", "how-can-i-update-it-on-debian", "is-it-free"} << Strings{"", "", ""}
+        << Strings{"how-do-i-update-it"};
+    QTest::newRow("reworded and moved, short answer kept, is new")
+        << Versions{weekly, {{"How can I update it on Debian?", "Weekly."}, v1[0], v1[1]}}
+        << Strings{"how-can-i-update-it-on-debian", "how-do-i-install-it", "is-it-free"} << Strings{"", "", ""}
+        << Strings{"how-do-i-update-it"};
+    QTest::newRow("two reworded side by side are new")
+        << Versions{{v1[0], {"How do I update it?", "Weekly."}, {"How do I back it up?", "Weekly."}},
+                    {v1[0], {"How can I update it on Debian?", "Weekly."}, {"How can I back it up?", "Weekly."}}}
+        << Strings{"how-do-i-install-it", "how-can-i-update-it-on-debian", "how-can-i-back-it-up"}
+        << Strings{"", "", ""} << Strings{"how-do-i-update-it", "how-do-i-back-it-up"};
     QTest::newRow("two share an answer, one removed, the other reworded")
         << Versions{{{"How do I install it?", apt}, {"How do I get it?", apt}}, {{"How can I get it?", apt}}}
         << Strings{"how-can-i-get-it"} << Strings{""} << Strings{"how-do-i-install-it", "how-do-i-get-it"};
@@ -230,22 +250,35 @@ void TestAnchors::throughVersions_data()
     };
     QTest::newRow("one chapter retired, another added")
         << Versions{chapters({windows, linux, macos}), chapters({windows, macos, haiku})}
-        << Strings{"windows", "debugging", "macos", "debugging-3", "haiku", "debugging-4"}
-        << Strings{"", "", "", "", "", ""} << Strings{"linux", "debugging-2"};
+        << Strings{"windows", "debugging", "macos", "macos-debugging", "haiku", "haiku-debugging"}
+        << Strings{"", "", "", "", "", ""} << Strings{"linux", "linux-debugging"};
     QTest::newRow("a question moved to another chapter")
         << Versions{chapters({windows, {v1[1]}, linux}), chapters({windows, linux, {v1[1]}})}
-        << Strings{"windows", "debugging", "linux", "debugging-2", "is-it-free"} << Strings{"", "", "", "", ""}
+        << Strings{"windows", "debugging", "linux", "linux-debugging", "is-it-free"} << Strings{"", "", "", "", ""}
         << Strings{};
     QTest::newRow("a renamed chapter")
         << Versions{chapters({windows, {v1[1]}, linux}),
                     chapters({{{"# Microsoft Windows", ""}, windows[1], v1[1]}, linux})}
-        << Strings{"microsoft-windows", "debugging", "is-it-free", "linux", "debugging-2"}
+        << Strings{"microsoft-windows", "debugging", "is-it-free", "linux", "linux-debugging"}
         << Strings{"windows", "", "", "", ""} << Strings{};
     QTest::newRow("a renamed chapter, a question in it answered anew")
         << Versions{chapters({windows, {v1[1]}, linux}),
                     chapters({{{"# Microsoft Windows", ""}, {"Debugging?", "Use Visual Studio."}, v1[1]}, linux})}
-        << Strings{"microsoft-windows", "debugging", "is-it-free", "linux", "debugging-2"}
+        << Strings{"microsoft-windows", "debugging", "is-it-free", "linux", "linux-debugging"}
         << Strings{"windows", "", "", "", ""} << Strings{};
+    QTest::newRow("a title twice in one chapter, and in another")
+        << Versions{chapters({windows, {{"Debugging?", "Or use Visual Studio."}}, linux})}
+        << Strings{"windows", "debugging", "debugging-2", "linux", "linux-debugging"} << Strings{"", "", "", "", ""}
+        << Strings{};
+    QTest::newRow("a title repeated outside any chapter")
+        << Versions{{{"Debugging?", "Use gdb."}, {"Debugging?", "Use lldb."}, windows[0], windows[1]}}
+        << Strings{"debugging", "debugging-2", "windows", "windows-debugging"} << Strings{"", "", "", ""}
+        << Strings{};
+    QTest::newRow("a chapter's question moved to another chapter")
+        << Versions{chapters({windows, linux, macos}),
+                    chapters({windows, {linux[0]}, {macos[0], linux[1], macos[1]}})}
+        << Strings{"windows", "debugging", "linux", "macos", "debugging-2", "macos-debugging"}
+        << Strings{"", "", "", "", "linux-debugging", ""} << Strings{};
 }
 
 void TestAnchors::throughVersions()
@@ -277,6 +310,22 @@ void TestAnchors::throughVersions()
         for (const std::string &id : publish(Versions(versions.begin(), versions.begin() + std::ptrdiff_t(v) + 1)).primary)
             QVERIFY2(std::find(ids.begin(), ids.end(), id) != ids.end(), id.c_str());
     }
+}
+
+// Anchors published before titles repeated in other chapters were named after their chapter
+// keep leading where they led; only new questions get the chapter's words.
+void TestAnchors::numberedAnchorsStay()
+{
+    const Version first{{"# Windows", ""}, {"Debugging?", "Use WinDbg."}, {"# Linux", ""}, {"Debugging?", "Use gdb."},
+                        {"# macOS", ""}, {"Debugging?", "Use lldb."}};
+    std::vector<AnchorRecord> older = assignAnchors(questionsOf(first), {}, {"contents"}, "2026-01-01").manifest;
+    older[3].anchors = {"debugging-2"};
+    older[5].anchors = {"debugging-3"};
+    const Version second{first[0], first[1], first[4], first[5], {"# Haiku", ""}, {"Debugging?", "Use the debugger."}};
+    const Anchors anchors = assignAnchors(questionsOf(second), parseManifest(formatManifest(older)), {"contents"},
+                                          "2026-01-02");
+    QCOMPARE(anchors.primary, (Strings{"windows", "debugging", "macos", "debugging-3", "haiku", "haiku-debugging"}));
+    QCOMPARE(anchors.removed, (Strings{"linux", "debugging-2"}));
 }
 
 namespace {
@@ -428,7 +477,7 @@ private:
             addChapter();
         } else if (kind == 10) {
             replaceWord();
-        } else {
+        } else if (kind != 11 || pick(2) != 0 || !replaceInPlace()) {
             Item item = fresh();
             item.answer = "Yes.";
             insert(std::move(item));
@@ -452,6 +501,35 @@ private:
         item.words = words;
         for (std::size_t at = item.answer.find(from); at != std::string::npos; at = item.answer.find(from, at))
             item.answer.replace(at, from.size(), to);
+    }
+    // A question of a short answer removed and another with the same answer put where it stood,
+    // asking about something else: "Is it free? / Yes." for "Does it run on a Raspberry Pi? / Yes.".
+    bool replaceInPlace()
+    {
+        std::vector<std::size_t> answeredYes;
+        for (const std::size_t k : questionPlaces()) {
+            if (m_items[k].answer == "Yes.")
+                answeredYes.push_back(k);
+        }
+        if (answeredYes.empty())
+            return false;
+        const std::size_t k = answeredYes[pick(answeredYes.size())];
+        const auto other = [&](const std::string &w) {
+            return std::find(m_items[k].words.begin(), m_items[k].words.end(), w) == m_items[k].words.end();
+        };
+        Item item{m_next++, {"how", "do", "i"}, "Yes."};
+        do {
+            item.words.resize(3);
+            for (std::size_t n = 2 + pick(2); n > 0;) {
+                if (std::string w = word(); other(w)) {
+                    item.words.push_back(std::move(w));
+                    --n;
+                }
+            }
+        } while (!m_worded.insert(item.words).second);
+        m_removed.push_back(std::move(m_items[k]));
+        m_items[k] = std::move(item);
+        return true;
     }
     void reword(Item &item)
     {
@@ -581,7 +659,7 @@ void TestAnchors::randomRounds()
     }
     qInfo("%d of %d links to questions still on the page led to the contents (%.1f %%)", lost, onPage,
           100.0 * lost / onPage);
-    QVERIFY(lost * 100 <= 7 * onPage);
+    QVERIFY(lost * 100 <= 3 * onPage);
 }
 
 // Anchors of one base cost no more than distinct ones: many questions reading "Q1", "Q2", ...

@@ -516,6 +516,12 @@ void TestExporter::pageFaults_data()
                           "<div class=\"footnotes\" data-footnotes>\n<ol>\n<li id=\"q-fn-1\">",
                           "</li>\n</ol>\n</div>\n<p class=\"back\">"}
         << QByteArrayList{"align=", "<section class=\"footnotes\"", "disabled=\"\"", " />", "\"fn-1\"", "<script>", "&lt;script>"};
+    ExportOptions commonMarkGerman = commonMark;
+    commonMarkGerman.language = "de";
+    QTest::newRow("GitHub-flavoured answers in the page's language")
+        << gfm << commonMarkGerman
+        << QByteArrayList{"aria-label=\"Aufgabe\" disabled>", "class=\"footnote-backref\" data-footnote-backref aria-label=\"Zur\u00fcck zum Text\">"}
+        << QByteArrayList{"Task", "Back to"};
     QTest::newRow("addresses GitHub's autolinks take from text, valid HTML or text")
         << Text{"T", S, "Q", D, "https://a.org/%zz#b#c and http://\x04x.org/ and www.-x.org [me](ftp://me@b.org:21/)"}
         << commonMark
