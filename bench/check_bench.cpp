@@ -205,15 +205,8 @@ int main(int argc, char **argv)
                                                        {"Check/DistinctExport", BM_ExportDistinct}};
     for (const auto &[name, function] : cases)
         benchmark::RegisterBenchmark(name, function)->UseManualTime()->Unit(benchmark::kMillisecond);
-    std::vector<char *> arguments{argv[0]};
-    std::string repetitions = "--benchmark_repetitions=5";
-    std::string aggregatesOnly = "--benchmark_display_aggregates_only=true";
-    arguments.push_back(repetitions.data());
-    arguments.push_back(aggregatesOnly.data());
-    for (int i = 1; i < argc; ++i)
-        arguments.push_back(argv[i]);
-    int count = int(arguments.size());
-    benchmark::Initialize(&count, arguments.data());
+    if (!initializeBenchmarks(argc, argv))
+        return 1;
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printSummary(std::cout, {

@@ -135,15 +135,8 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("Import/Markdown", BM_ImportMarkdown)->UseManualTime()->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Import/Cmark", BM_CmarkToHtml)->UseManualTime()->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Import/Input", BM_InputSize)->Iterations(1)->Repetitions(1);
-    std::vector<char *> arguments{argv[0]};
-    std::string repetitions = "--benchmark_repetitions=5";
-    std::string aggregatesOnly = "--benchmark_display_aggregates_only=true";
-    arguments.push_back(repetitions.data());
-    arguments.push_back(aggregatesOnly.data());
-    for (int i = 1; i < argc; ++i)
-        arguments.push_back(argv[i]);
-    int count = int(arguments.size());
-    benchmark::Initialize(&count, arguments.data());
+    if (!initializeBenchmarks(argc, argv))
+        return 1;
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printSummary(std::cout, {
