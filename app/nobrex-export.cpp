@@ -169,15 +169,6 @@ bool setPageOption(ExportOptions &options, Option &option)
             options.markup = Markup::Markdown;
         else
             throw UsageError{name, "unknown markup '" + markup + "' (plain or markdown)"};
-    } else if (name == "--allow-html") {
-        option.none();
-        options.rawHtml = RawHtml::Kept;
-    } else if (name == "--no-highlight") {
-        option.none();
-        options.highlight = CodeHighlight::Off;
-    } else if (name == "--filter") {
-        option.none();
-        options.filter = FilterBox::Shown;
     } else if (name == "--description") {
         options.description = option.take();
     } else if (name == "--base-url") {
@@ -191,6 +182,15 @@ bool setPageOption(ExportOptions &options, Option &option)
         options.stylesheet = option.take();
         if (options.stylesheet.empty())
             throw UsageError{name, "needs a file name or an address"};
+    } else if (name == "--allow-html") {
+        option.none();
+        options.rawHtml = RawHtml::Kept;
+    } else if (name == "--no-highlight") {
+        option.none();
+        options.highlight = CodeHighlight::Off;
+    } else if (name == "--filter") {
+        option.none();
+        options.filter = FilterBox::Shown;
     } else if (name == "--collapsed") {
         option.none();
         options.answers = AnswerDisplay::Collapsed;
@@ -223,20 +223,17 @@ void setOption(Command &command, Option &option)
         else
             throw UsageError{name, "unknown format '" + format + "' (html, markdown or text)"};
     } else if (name == "-o" || name == "--output") {
-        command.output = option.take();
-        if (command.output->empty())
-            throw UsageError{name, "needs a file name"};
+        command.output = option.takeFileName();
     } else if (name == "--anchors") {
-        command.anchors = option.take();
-        if (command.anchors->empty())
-            throw UsageError{name, "needs a file name"};
-    } else if (name == "--feed" || name == "--sitemap" || name == "--author") {
-        std::optional<std::string> &value = name == "--feed" ? command.feed
-            : name == "--sitemap"                            ? command.sitemap
-                                                             : command.author;
-        value = option.take();
-        if (value->empty())
-            throw UsageError{name, name == "--author" ? "needs a name" : "needs a file name"};
+        command.anchors = option.takeFileName();
+    } else if (name == "--feed") {
+        command.feed = option.takeFileName();
+    } else if (name == "--sitemap") {
+        command.sitemap = option.takeFileName();
+    } else if (name == "--author") {
+        command.author = option.take();
+        if (command.author->empty())
+            throw UsageError{name, "needs a name"};
     } else if (name == "--changes-only") {
         option.none();
         command.changesOnly = true;
@@ -246,13 +243,8 @@ void setOption(Command &command, Option &option)
     } else if (name == "--strict") {
         option.none();
         command.strict = true;
-    } else if (name == "--help" || name == "-h") {
-        option.none();
-        command.help = true;
-    } else if (name == "--version") {
-        option.none();
-        command.version = true;
-    } else if (!setPageOption(command.options, option)) {
+    } else if (!setHelpOrVersion(option, command.help, command.version)
+               && !setPageOption(command.options, option)) {
         throw UsageError{name, "unknown option"};
     }
 }
