@@ -153,6 +153,28 @@ bool isLanguageTag(std::string_view tag)
     }
 }
 
+// Sets the page option named, if it is one that takes no value.
+bool setPageSwitch(ExportOptions &options, const Option &option)
+{
+    const std::pair<std::string_view, void (*)(ExportOptions &)> switches[] = {
+        {"--allow-html", [](ExportOptions &o) { o.rawHtml = RawHtml::Kept; }},
+        {"--no-highlight", [](ExportOptions &o) { o.highlight = CodeHighlight::Off; }},
+        {"--filter", [](ExportOptions &o) { o.filter = FilterBox::Shown; }},
+        {"--collapsed", [](ExportOptions &o) { o.answers = AnswerDisplay::Collapsed; }},
+        {"--schema", [](ExportOptions &o) { o.structuredData = StructuredData::FaqPage; }},
+        {"--changes", [](ExportOptions &o) { o.changes = ChangeList::Shown; }},
+        {"--dates", [](ExportOptions &o) { o.dates = ChangeDates::Shown; }},
+    };
+    for (const auto &[name, set] : switches) {
+        if (option.name == name) {
+            option.none();
+            set(options);
+            return true;
+        }
+    }
+    return false;
+}
+
 // Sets the page option named, if it is one.
 bool setPageOption(ExportOptions &options, Option &option)
 {
@@ -182,29 +204,8 @@ bool setPageOption(ExportOptions &options, Option &option)
         options.stylesheet = option.take();
         if (options.stylesheet.empty())
             throw UsageError{name, "needs a file name or an address"};
-    } else if (name == "--allow-html") {
-        option.none();
-        options.rawHtml = RawHtml::Kept;
-    } else if (name == "--no-highlight") {
-        option.none();
-        options.highlight = CodeHighlight::Off;
-    } else if (name == "--filter") {
-        option.none();
-        options.filter = FilterBox::Shown;
-    } else if (name == "--collapsed") {
-        option.none();
-        options.answers = AnswerDisplay::Collapsed;
-    } else if (name == "--schema") {
-        option.none();
-        options.structuredData = StructuredData::FaqPage;
-    } else if (name == "--changes") {
-        option.none();
-        options.changes = ChangeList::Shown;
-    } else if (name == "--dates") {
-        option.none();
-        options.dates = ChangeDates::Shown;
     } else {
-        return false;
+        return setPageSwitch(options, option);
     }
     return true;
 }
