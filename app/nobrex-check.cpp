@@ -4,6 +4,7 @@
 #include "checkreport.h"
 #include "checkspeller.h"
 #include "commandline.h"
+#include "markupname.h"
 #include "formats/check/faqcheck.h"
 #include "formats/shared/manifest.h"
 

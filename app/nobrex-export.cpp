@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // nobrex-export: publishes a FAQ document as a web page or as CommonMark.
 #include "commandline.h"
+#include "markupname.h"
 #include "formats/shared/anchors.h"
 #include "formats/export/changes.h"
 #include "formats/shared/manifest.h"
@@ -184,13 +185,7 @@ bool setPageOption(ExportOptions &options, Option &option)
         if (!isLanguageTag(options.language))
             throw UsageError{name, "'" + options.language + "' is not a language tag such as en or pt-BR"};
     } else if (name == "--markup") {
-        const std::string markup = option.take();
-        if (markup == "plain")
-            options.markup = Markup::Plain;
-        else if (markup == "markdown" || markup == "md")
-            options.markup = Markup::Markdown;
-        else
-            throw UsageError{name, "unknown markup '" + markup + "' (plain or markdown)"};
+        options.markup = markupNamed(name, option.take());
     } else if (name == "--description") {
         options.description = option.take();
     } else if (name == "--base-url") {
