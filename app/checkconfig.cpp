@@ -2,6 +2,7 @@
 #include "checkconfig.h"
 
 #include "commandline.h"
+#include "markupname.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -115,15 +116,6 @@ Severity severityNamed(const std::string &name, std::string_view value)
     if (value == "warning")
         return Severity::Warning;
     throw UsageError{name, "'" + std::string(value) + "' is no severity (error or warning)"};
-}
-
-Markup markupNamed(const std::string &name, std::string_view value)
-{
-    if (value == "plain")
-        return Markup::Plain;
-    if (value == "markdown" || value == "md")
-        return Markup::Markdown;
-    throw UsageError{name, "unknown markup '" + std::string(value) + "' (plain or markdown)"};
 }
 
 std::string languageNamed(const std::string &name, std::string_view value)

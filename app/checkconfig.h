@@ -38,6 +38,5 @@ CheckConfig readCheckConfig(const std::string &file);
 // The values an option and a config line share; a UsageError on name otherwise.
 std::vector<CheckRule> rulesNamed(const std::string &name, std::string_view list);
 Severity severityNamed(const std::string &name, std::string_view value);
-Markup markupNamed(const std::string &name, std::string_view value);
 // A dictionary is a file name: nothing that leads to another folder.
 std::string languageNamed(const std::string &name, std::string_view value);

@@ -90,6 +90,16 @@ std::vector<std::string> parseArguments(const std::vector<std::string_view> &arg
     return files;
 }
 
+bool setHelpOrVersion(Option &option, bool &help, bool &version)
+{
+    const bool isHelp = option.name == "--help" || option.name == "-h";
+    if (!isHelp && option.name != "--version")
+        return false;
+    option.none();
+    (isHelp ? help : version) = true;
+    return true;
+}
+
 std::string oneFile(const std::vector<std::string> &files, const std::string &name, const std::string &kind)
 {
     if (files.empty())

@@ -48,7 +48,19 @@ struct Option
         if (value)
             throw UsageError{name, "takes no value"};
     }
+    // The value as take() gives it, refused when empty: it names a file to read or write.
+    std::string takeFileName()
+    {
+        std::string file = take();
+        if (file.empty())
+            throw UsageError{name, "needs a file name"};
+        return file;
+    }
 };
+
+// Sets help for --help or -h and version for --version, which take no value; false for any
+// other option.
+bool setHelpOrVersion(Option &option, bool &help, bool &version);
 
 // Hands each option of args, in order, to setOption and returns the other arguments: "-",
 // any not starting with '-', and every one after "--".

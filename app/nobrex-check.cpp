@@ -4,6 +4,7 @@
 #include "checkreport.h"
 #include "checkspeller.h"
 #include "commandline.h"
+#include "markupname.h"
 #include "formats/check/faqcheck.h"
 #include "formats/shared/manifest.h"
 
@@ -99,24 +100,14 @@ void setOption(Command &command, Option &option)
         const std::vector<CheckRule> rules = rulesNamed(name, option.take());
         command.disabled.insert(command.disabled.end(), rules.begin(), rules.end());
     } else if (name == "--anchors") {
-        command.anchors = option.take();
-        if (command.anchors->empty())
-            throw UsageError{name, "needs a file name"};
+        command.anchors = option.takeFileName();
     } else if (name == "--lang") {
         command.language = languageNamed(name, option.take());
     } else if (name == "--words") {
-        command.words = option.take();
-        if (command.words->empty())
-            throw UsageError{name, "needs a file name"};
+        command.words = option.takeFileName();
     } else if (name == "--markup") {
         command.markup = markupNamed(name, option.take());
-    } else if (name == "--help" || name == "-h") {
-        option.none();
-        command.help = true;
-    } else if (name == "--version") {
-        option.none();
-        command.version = true;
-    } else {
+    } else if (!setHelpOrVersion(option, command.help, command.version)) {
         throw UsageError{name, "unknown option"};
     }
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // nobrex-export: publishes a FAQ document as a web page or as CommonMark.
 #include "commandline.h"
+#include "markupname.h"
 #include "formats/shared/anchors.h"
 #include "formats/export/changes.h"
 #include "formats/shared/manifest.h"
@@ -153,6 +154,28 @@ bool isLanguageTag(std::string_view tag)
     }
 }
 
+// Sets the page option named, if it is one that takes no value.
+bool setPageSwitch(ExportOptions &options, const Option &option)
+{
+    const std::pair<std::string_view, void (*)(ExportOptions &)> switches[] = {
+        {"--allow-html", [](ExportOptions &o) { o.rawHtml = RawHtml::Kept; }},
+        {"--no-highlight", [](ExportOptions &o) { o.highlight = CodeHighlight::Off; }},
+        {"--filter", [](ExportOptions &o) { o.filter = FilterBox::Shown; }},
+        {"--collapsed", [](ExportOptions &o) { o.answers = AnswerDisplay::Collapsed; }},
+        {"--schema", [](ExportOptions &o) { o.structuredData = StructuredData::FaqPage; }},
+        {"--changes", [](ExportOptions &o) { o.changes = ChangeList::Shown; }},
+        {"--dates", [](ExportOptions &o) { o.dates = ChangeDates::Shown; }},
+    };
+    for (const auto &[name, set] : switches) {
+        if (option.name == name) {
+            option.none();
+            set(options);
+            return true;
+        }
+    }
+    return false;
+}
+
 // Sets the page option named, if it is one.
 bool setPageOption(ExportOptions &options, Option &option)
 {
@@ -162,22 +185,7 @@ bool setPageOption(ExportOptions &options, Option &option)
         if (!isLanguageTag(options.language))
             throw UsageError{name, "'" + options.language + "' is not a language tag such as en or pt-BR"};
     } else if (name == "--markup") {
-        const std::string markup = option.take();
-        if (markup == "plain")
-            options.markup = Markup::Plain;
-        else if (markup == "markdown" || markup == "md")
-            options.markup = Markup::Markdown;
-        else
-            throw UsageError{name, "unknown markup '" + markup + "' (plain or markdown)"};
-    } else if (name == "--allow-html") {
-        option.none();
-        options.rawHtml = RawHtml::Kept;
-    } else if (name == "--no-highlight") {
-        option.none();
-        options.highlight = CodeHighlight::Off;
-    } else if (name == "--filter") {
-        option.none();
-        options.filter = FilterBox::Shown;
+        options.markup = markupNamed(name, option.take());
     } else if (name == "--description") {
         options.description = option.take();
     } else if (name == "--base-url") {
@@ -191,20 +199,8 @@ bool setPageOption(ExportOptions &options, Option &option)
         options.stylesheet = option.take();
         if (options.stylesheet.empty())
             throw UsageError{name, "needs a file name or an address"};
-    } else if (name == "--collapsed") {
-        option.none();
-        options.answers = AnswerDisplay::Collapsed;
-    } else if (name == "--schema") {
-        option.none();
-        options.structuredData = StructuredData::FaqPage;
-    } else if (name == "--changes") {
-        option.none();
-        options.changes = ChangeList::Shown;
-    } else if (name == "--dates") {
-        option.none();
-        options.dates = ChangeDates::Shown;
     } else {
-        return false;
+        return setPageSwitch(options, option);
     }
     return true;
 }
@@ -223,20 +219,17 @@ void setOption(Command &command, Option &option)
         else
             throw UsageError{name, "unknown format '" + format + "' (html, markdown or text)"};
     } else if (name == "-o" || name == "--output") {
-        command.output = option.take();
-        if (command.output->empty())
-            throw UsageError{name, "needs a file name"};
+        command.output = option.takeFileName();
     } else if (name == "--anchors") {
-        command.anchors = option.take();
-        if (command.anchors->empty())
-            throw UsageError{name, "needs a file name"};
-    } else if (name == "--feed" || name == "--sitemap" || name == "--author") {
-        std::optional<std::string> &value = name == "--feed" ? command.feed
-            : name == "--sitemap"                            ? command.sitemap
-                                                             : command.author;
-        value = option.take();
-        if (value->empty())
-            throw UsageError{name, name == "--author" ? "needs a name" : "needs a file name"};
+        command.anchors = option.takeFileName();
+    } else if (name == "--feed") {
+        command.feed = option.takeFileName();
+    } else if (name == "--sitemap") {
+        command.sitemap = option.takeFileName();
+    } else if (name == "--author") {
+        command.author = option.take();
+        if (command.author->empty())
+            throw UsageError{name, "needs a name"};
     } else if (name == "--changes-only") {
         option.none();
         command.changesOnly = true;
@@ -246,13 +239,8 @@ void setOption(Command &command, Option &option)
     } else if (name == "--strict") {
         option.none();
         command.strict = true;
-    } else if (name == "--help" || name == "-h") {
-        option.none();
-        command.help = true;
-    } else if (name == "--version") {
-        option.none();
-        command.version = true;
-    } else if (!setPageOption(command.options, option)) {
+    } else if (!setHelpOrVersion(option, command.help, command.version)
+               && !setPageOption(command.options, option)) {
         throw UsageError{name, "unknown option"};
     }
 }

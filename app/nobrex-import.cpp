@@ -62,7 +62,6 @@ struct Command
 void applyOption(Command &command, Option &option)
 {
     const std::string &name = option.name;
-    const std::optional<std::string> &value = option.value;
     if (name == "--from") {
         const std::string format = option.take();
         command.format = importFormatNamed(format);
@@ -73,19 +72,11 @@ void applyOption(Command &command, Option &option)
         if (command.title.find_first_of("\r\n") != std::string::npos)
             throw UsageError{name, "a title is one line"};
     } else if (name == "--anchors") {
-        command.anchors = option.take();
-        if (command.anchors->empty())
-            throw UsageError{name, "needs a file name"};
+        command.anchors = option.takeFileName();
     } else if (name == "-o" || name == "--output") {
-        command.output = option.take();
-        if (command.output->empty())
-            throw UsageError{name, "needs a file name"};
-    } else if ((name == "--help" || name == "-h") && !value) {
-        command.help = true;
-    } else if (name == "--version" && !value) {
-        command.version = true;
-    } else {
-        throw UsageError{name, value && (name == "--help" || name == "--version") ? "takes no value" : "unknown option"};
+        command.output = option.takeFileName();
+    } else if (!setHelpOrVersion(option, command.help, command.version)) {
+        throw UsageError{name, "unknown option"};
     }
 }
 

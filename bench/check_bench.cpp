@@ -4,6 +4,7 @@
 // FAQ whose questions seldom share words; the spelling rule alone beside Hunspell checking
 // every word the rule looks at, one call a word.
 #include "documents.h"
+#include "freshprocess.h"
 #include "summary.h"
 
 #include "document/spellwords.h"
@@ -21,14 +22,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char **environ;
 
 namespace {
 
@@ -83,38 +76,6 @@ const std::string &manifestFile()
     return name;
 }
 
-struct ChildRun
-{
-    double seconds = 0;
-    double cpuSeconds = 0;
-};
-
-// The child's time from its start to its exit, and its processor time; an exit status above
-// most fails the run.
-ChildRun runChild(const std::string &program, std::vector<std::string> args, int most = 0)
-{
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, scratchFile("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::vector<char *> argv{const_cast<char *>(program.c_str())};
-    for (std::string &arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    rusage usage{};
-    if (spawned != 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) > most)
-        throw std::runtime_error(program + " failed");
-    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
-            double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-                + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6};
-}
-
 void measure(benchmark::State &state, const std::string &program, const std::vector<std::string> &args, int most)
 {
     const std::string anchors = scratchFile("faq.anchors");
@@ -122,7 +83,7 @@ void measure(benchmark::State &state, const std::string &program, const std::vec
     try {
         for (auto _ : state) {
             std::filesystem::copy_file(manifestFile(), anchors, std::filesystem::copy_options::overwrite_existing);
-            const ChildRun run = runChild(program, args, most);
+            const ChildRun run = runProgram(program, args, scratchFile("out"), most);
             state.SetIterationTime(run.seconds);
             cpu += run.cpuSeconds;
         }
@@ -205,15 +166,8 @@ int main(int argc, char **argv)
                                                        {"Check/DistinctExport", BM_ExportDistinct}};
     for (const auto &[name, function] : cases)
         benchmark::RegisterBenchmark(name, function)->UseManualTime()->Unit(benchmark::kMillisecond);
-    std::vector<char *> arguments{argv[0]};
-    std::string repetitions = "--benchmark_repetitions=5";
-    std::string aggregatesOnly = "--benchmark_display_aggregates_only=true";
-    arguments.push_back(repetitions.data());
-    arguments.push_back(aggregatesOnly.data());
-    for (int i = 1; i < argc; ++i)
-        arguments.push_back(argv[i]);
-    int count = int(arguments.size());
-    benchmark::Initialize(&count, arguments.data());
+    if (!initializeBenchmarks(argc, argv))
+        return 1;
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printSummary(std::cout, {

@@ -29,3 +29,18 @@ double processCpuSeconds();
 // forking process's high-water mark across fork and exec into the child, so every child
 // would report at least what the benchmark process holds.
 LoadFigures runLoadInChild(const std::vector<std::string> &arguments);
+
+// What a program run to its exit took: the real time from its start, its processor time, and
+// its peak resident memory in MiB (ru_maxrss, which starts from this process's own: see above).
+struct ChildRun
+{
+    double seconds = 0;
+    double cpuSeconds = 0;
+    double peakMiB = 0;
+};
+
+// Runs program (looked up on PATH when it names no folder) with the arguments, its standard
+// output into the file output and its standard error dropped. Throws std::runtime_error when
+// it cannot start or exits with a status above most.
+ChildRun runProgram(const std::string &program, std::vector<std::string> arguments, const std::string &output,
+                    int most = 0);

@@ -2,24 +2,16 @@
 // nobrex-import beside cmark: 6 MB of Markdown imported, from the program's start to its
 // exit, against cmark rendering the same file to HTML in the same run; and the importer's
 // peak memory beside the size of its input.
+#include "freshprocess.h"
 #include "summary.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char **environ;
 
 namespace {
 
@@ -60,44 +52,13 @@ const std::string &markdownFile()
     return name;
 }
 
-struct ChildRun
-{
-    double seconds = 0;
-    double cpuSeconds = 0;
-    double peakMiB = 0;
-};
-
-ChildRun runChild(const std::string &program, std::vector<std::string> args, const std::string &output)
-{
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::vector<char *> argv{const_cast<char *>(program.c_str())};
-    for (std::string &arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    rusage usage{};
-    if (spawned != 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error(program + " failed");
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    return {took.count(),
-            double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6,
-            double(usage.ru_maxrss) / 1024};
-}
-
 void measure(benchmark::State &state, const std::string &program, const std::vector<std::string> &args)
 {
     double cpu = 0;
     double peak = 0;
     try {
         for (auto _ : state) {
-            const ChildRun run = runChild(program, args, scratch("out"));
+            const ChildRun run = runProgram(program, args, scratch("out"));
             state.SetIterationTime(run.seconds);
             cpu += run.cpuSeconds;
             peak = std::max(peak, run.peakMiB);
@@ -135,15 +96,8 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("Import/Markdown", BM_ImportMarkdown)->UseManualTime()->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Import/Cmark", BM_CmarkToHtml)->UseManualTime()->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Import/Input", BM_InputSize)->Iterations(1)->Repetitions(1);
-    std::vector<char *> arguments{argv[0]};
-    std::string repetitions = "--benchmark_repetitions=5";
-    std::string aggregatesOnly = "--benchmark_display_aggregates_only=true";
-    arguments.push_back(repetitions.data());
-    arguments.push_back(aggregatesOnly.data());
-    for (int i = 1; i < argc; ++i)
-        arguments.push_back(argv[i]);
-    int count = int(arguments.size());
-    benchmark::Initialize(&count, arguments.data());
+    if (!initializeBenchmarks(argc, argv))
+        return 1;
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printSummary(std::cout, {

@@ -65,18 +65,7 @@ int main(int argc, char **argv)
     // Journals of the forms' texts go to the scratch folder, never the user's.
     setenv("XDG_STATE_HOME", scratchFile("state").c_str(), 1);
     QApplication application(argc, argv);
-    // Medians of five by default; flags given on the command line come later and win.
-    std::vector<char *> arguments{argv[0]};
-    std::string repetitions = "--benchmark_repetitions=5";
-    std::string aggregatesOnly = "--benchmark_display_aggregates_only=true";
-    arguments.push_back(repetitions.data());
-    arguments.push_back(aggregatesOnly.data());
-    for (int i = 1; i < argc; ++i)
-        arguments.push_back(argv[i]);
-    int count = int(arguments.size());
-    arguments.push_back(nullptr);
-    benchmark::Initialize(&count, arguments.data());
-    if (benchmark::ReportUnrecognizedArguments(count, arguments.data()))
+    if (!initializeBenchmarks(argc, argv))
         return 1;
 
     const std::vector<Row> rows = everyRow();

@@ -44,6 +44,21 @@ std::string describeTarget(const Comparison &row)
 
 } // namespace
 
+bool initializeBenchmarks(int argc, char **argv)
+{
+    std::vector<char *> arguments{argv[0]};
+    std::string repetitions = "--benchmark_repetitions=5";
+    std::string aggregatesOnly = "--benchmark_display_aggregates_only=true";
+    arguments.push_back(repetitions.data());
+    arguments.push_back(aggregatesOnly.data());
+    for (int i = 1; i < argc; ++i)
+        arguments.push_back(argv[i]);
+    int count = int(arguments.size());
+    arguments.push_back(nullptr);
+    benchmark::Initialize(&count, arguments.data());
+    return !benchmark::ReportUnrecognizedArguments(count, arguments.data());
+}
+
 void SummaryReporter::ReportRuns(const std::vector<Run> &reports)
 {
     ConsoleReporter::ReportRuns(reports);

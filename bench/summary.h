@@ -10,6 +10,11 @@
 #include <utility>
 #include <vector>
 
+// Google Benchmark's flags from the command line, after defaults of five repetitions shown as
+// their aggregates only, which flags given later override. False, once it has said which,
+// when an argument is none of its flags.
+bool initializeBenchmarks(int argc, char **argv);
+
 // What a figure must meet: nothing, a ratio to its floor, a time of its own, or a time
 // beyond its floor's.
 enum class TargetKind { None, RatioAtMost, MillisecondsAtMost, MillisecondsMoreAtMost };

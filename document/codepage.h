@@ -18,6 +18,17 @@ bool isReservedCharacter(char32_t c);
 // none (an overlong form, a surrogate, a code point past U+10FFFF, or too few bytes left).
 std::size_t utf8SequenceAt(const unsigned char *p, std::size_t left, char32_t &code);
 
+// The character at text[at], moving at past it; U+FFFD for a byte that begins no strict UTF-8
+// sequence, moving past that byte alone.
+inline char32_t nextUtf8Character(std::string_view text, std::size_t &at)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(text.data()) + at;
+    char32_t code = *p;
+    const std::size_t length = code < 0x80 ? 1 : utf8SequenceAt(p, text.size() - at, code);
+    at += length > 0 ? length : 1;
+    return length > 0 ? code : char32_t(0xFFFD);
+}
+
 // Where text's first byte that begins no strict UTF-8 sequence is; npos when it is all UTF-8,
 // reserved characters included.
 std::size_t firstNonUtf8(std::string_view text);

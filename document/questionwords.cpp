@@ -224,24 +224,13 @@ bool isWordChar(char32_t c)
            && !(c >= 0xFF00 && c <= 0xFF20);
 }
 
-// The code points of UTF-8 text; an invalid sequence gives U+FFFD for its first byte.
+// The code points of UTF-8 text; a byte that begins no strict sequence gives U+FFFD.
 std::u32string decodeUtf8(std::string_view text)
 {
     std::u32string out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        const int length = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-        char32_t c = length == 1 ? b : length == 2 ? b & 0x1F : length == 3 ? b & 0x0F : b & 0x07;
-        bool valid = length > 0 && i + length <= text.size();
-        for (int k = 1; valid && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            valid = (next >> 6) == 2;
-            c = (c << 6) | (next & 0x3F);
-        }
-        out += valid ? c : char32_t(0xFFFD);
-        i += valid ? length : 1;
-    }
+    for (std::size_t i = 0; i < text.size();)
+        out += nextUtf8Character(text, i);
     return out;
 }
 

@@ -13,16 +13,8 @@ std::u16string utf16Of(std::string_view line)
 {
     std::u16string out;
     out.reserve(line.size());
-    const auto *p = reinterpret_cast<const unsigned char *>(line.data());
     for (std::size_t i = 0; i < line.size();) {
-        char32_t code = p[i];
-        const std::size_t length = code < 0x80 ? 1 : utf8SequenceAt(p + i, line.size() - i, code);
-        if (length == 0) {
-            code = 0xFFFD;
-            ++i;
-        } else {
-            i += length;
-        }
+        const char32_t code = nextUtf8Character(line, i);
         if (code >= 0x10000) {
             out += char16_t(0xD800 + ((code - 0x10000) >> 10));
             out += char16_t(0xDC00 + ((code - 0x10000) & 0x3FF));

@@ -10,6 +10,8 @@ class TestCodePage : public QObject
 private slots:
     void firstNonUtf8_data();
     void firstNonUtf8();
+    void nextUtf8Character_data();
+    void nextUtf8Character();
 };
 
 void TestCodePage::firstNonUtf8_data()
@@ -36,6 +38,32 @@ void TestCodePage::firstNonUtf8()
 
     const std::size_t found = ::firstNonUtf8(std::string_view(text.constData(), std::size_t(text.size())));
     QCOMPARE(found == std::string_view::npos ? qsizetype(-1) : qsizetype(found), expected);
+}
+
+void TestCodePage::nextUtf8Character_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QList<uint>>("expected");
+
+    QTest::newRow("one to four bytes") << QByteArray("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80")
+                                       << QList<uint>{'a', 0xE9, 0x20AC, 0x1F600};
+    // Each byte of a bad sequence stands alone, so the character after it is not lost.
+    QTest::newRow("overlong form") << QByteArray("\xC0\x80z") << QList<uint>{0xFFFD, 0xFFFD, 'z'};
+    QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << QList<uint>{0xFFFD, 0xFFFD, 0xFFFD};
+    QTest::newRow("cut short by a character") << QByteArray("\xE2\x82\xC3\xA9") << QList<uint>{0xFFFD, 0xFFFD, 0xE9};
+    QTest::newRow("cut short at the end") << QByteArray("a\xF0\x9F") << QList<uint>{'a', 0xFFFD, 0xFFFD};
+}
+
+void TestCodePage::nextUtf8Character()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QList<uint>, expected);
+
+    const std::string_view view(text.constData(), std::size_t(text.size()));
+    QList<uint> found;
+    for (std::size_t at = 0; at < view.size();)
+        found.append(uint(::nextUtf8Character(view, at)));
+    QCOMPARE(found, expected);
 }
 
 QTEST_APPLESS_MAIN(TestCodePage)

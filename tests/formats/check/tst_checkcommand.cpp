@@ -175,6 +175,9 @@ void TestCheckCommand::errors_data()
     QTest::newRow("unknown level") << QStringList{"--fail-on", "note", "faq.txt"}
                                    << QByteArray("nobrex-check: --fail-on: 'note' is no severity (error or warning)\n"
                                                  "Try 'nobrex-check --help' for more information.\n");
+    QTest::newRow("unknown markup") << QStringList{"--markup", "rst", "faq.txt"}
+                                    << QByteArray("nobrex-check: --markup: unknown markup 'rst' (plain or markdown)\n"
+                                                  "Try 'nobrex-check --help' for more information.\n");
     QTest::newRow("no file") << QStringList{}
                              << QByteArray("nobrex-check: FAQFILE: no FAQ file given\n"
                                            "Try 'nobrex-check --help' for more information.\n");

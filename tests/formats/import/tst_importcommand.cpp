@@ -226,6 +226,7 @@ void TestImportCommand::errors_data()
     QTest::newRow("output is a folder") << QStringList{"faq.md", "-o", "folder"} << 1
                                         << QByteArray("nobrex-import: folder: is a folder\n");
     QTest::newRow("unknown option") << QStringList{"--bogus", "faq.md"} << 2 << QByteArray("nobrex-import: --bogus: unknown option\n");
+    QTest::newRow("-h with a value") << QStringList{"-hx", "faq.md"} << 2 << QByteArray("nobrex-import: -h: takes no value\n");
     QTest::newRow("unknown format") << QStringList{"--from", "pdf", "faq.md"} << 2
                                     << QByteArray("nobrex-import: --from: unknown format 'pdf' (markdown, html, text or csv)\n");
     QTest::newRow("value missing") << QStringList{"faq.md", "-o"} << 2 << QByteArray("nobrex-import: -o: needs a value\n");
