@@ -91,14 +91,15 @@ std::vector<std::u16string> sampleSpellWords(std::size_t size, const TextReader 
     return thinned;
 }
 
-std::size_t mostCorrect(std::size_t languages, const std::vector<std::u16string> &words,
-                        const std::function<bool(std::size_t language, std::u16string_view word)> &isCorrect)
+std::size_t mostCorrect(std::size_t languages, std::size_t words,
+                        const std::function<bool(std::size_t language, std::size_t word)> &isCorrect)
 {
     std::size_t best = 0;
     std::size_t bestCount = 0;
     for (std::size_t language = 0; language < languages; ++language) {
-        const std::size_t count = std::size_t(std::count_if(
-            words.begin(), words.end(), [&](const std::u16string &word) { return isCorrect(language, word); }));
+        std::size_t count = 0;
+        for (std::size_t word = 0; word < words; ++word)
+            count += isCorrect(language, word) ? 1 : 0;
         if (count > bestCount) {
             best = language;
             bestCount = count;

@@ -25,7 +25,7 @@ using TextReader = std::function<std::u16string(std::size_t position, std::size_
 // read at places spread over it, so that a long text is never read whole; in text order.
 std::vector<std::u16string> sampleSpellWords(std::size_t size, const TextReader &read, std::size_t most = 3000);
 
-// Of languages candidates, the index of the one under which isCorrect accepts the most
-// words; the earliest among equals, so 0 when there are no words.
-std::size_t mostCorrect(std::size_t languages, const std::vector<std::u16string> &words,
-                        const std::function<bool(std::size_t language, std::u16string_view word)> &isCorrect);
+// Of languages candidates, the index of the one under which isCorrect accepts the most of
+// words words, each told by its index; the earliest among equals, so 0 when there are none.
+std::size_t mostCorrect(std::size_t languages, std::size_t words,
+                        const std::function<bool(std::size_t language, std::size_t word)> &isCorrect);

@@ -73,13 +73,12 @@ LanguageGuess::LanguageGuess(QStringList folders, QStringList candidates, TextSn
                 spellers.push_back(nullptr);
             }
         }
-        const std::size_t best = mostCorrect(
-            spellers.size(), words, [&](std::size_t language, std::u16string_view word) {
-                const Speller *speller = spellers[language].get();
-                // A dictionary that did not load says nothing for its language.
-                return speller && speller->isAvailable() && speller->language() == candidates[qsizetype(language)]
-                    && speller->isCorrect(QString::fromUtf16(word.data(), qsizetype(word.size())));
-            });
+        const std::size_t best = mostCorrect(spellers.size(), words.size(), [&](std::size_t language, std::size_t i) {
+            const Speller *speller = spellers[language].get();
+            // A dictionary that did not load says nothing for its language.
+            return speller && speller->isAvailable() && speller->language() == candidates[qsizetype(language)]
+                && speller->isCorrect(QString::fromStdU16String(words[i]));
+        });
         ended(stop.stop_requested() ? QString() : candidates.value(qsizetype(best)));
     });
 }

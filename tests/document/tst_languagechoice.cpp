@@ -118,11 +118,8 @@ void TestLanguageChoice::mostCorrectWins()
     QFETCH(Counts, correct);
     QFETCH(int, expected);
     // Word i is right under a language that accepts more than i words.
-    std::vector<std::u16string> words;
-    for (int i = 0; i < 10; ++i)
-        words.push_back(std::u16string(std::size_t(i + 1), u'a'));
-    const std::size_t best = mostCorrect(correct.size(), words, [&](std::size_t language, std::u16string_view word) {
-        return int(word.size()) <= correct[language];
+    const std::size_t best = mostCorrect(correct.size(), 10, [&](std::size_t language, std::size_t word) {
+        return int(word) < correct[language];
     });
     QCOMPARE(int(best), expected);
 }
