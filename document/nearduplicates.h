@@ -4,7 +4,6 @@
 #include "questionwords.h"
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -89,6 +88,8 @@ private:
     void sortByPlace(std::vector<DuplicatePair> &pairs) const;
     int wordId(const std::string &word);
     bool worthComparing(int a, int b) const;
+    // The very same words, with the same weights.
+    bool sameWords(int a, int b) const;
     std::span<const std::pair<int, float>> wordsOf(int id) const;
 
     // What decides cheaply whether two questions may share enough words to compare them: a bit
@@ -103,6 +104,7 @@ private:
         bool free[2] = {true, true};
         int count = 0;
         double weight = 0;
+        std::uint64_t wordsKey = 0;
         std::pair<int, float> words[Inline] = {};
     };
     static Quick quickOf(const std::vector<int> &wordIds, double weight);
@@ -116,8 +118,9 @@ private:
     std::vector<std::string> m_wordTexts;
     // Questions by the set of their words, for those whose every word is common.
     std::unordered_map<std::uint64_t, std::vector<int>> m_sameWords;
-    // For each question, its partners and their scores.
-    std::vector<std::map<int, double>> m_partners;
+    // For each question, its partners and their scores, by partner. Sorted arrays rather than
+    // maps: the worst FAQ pairs each question with hundreds.
+    std::vector<std::vector<std::pair<int, double>>> m_partners;
     // Marks the candidates already met while gathering them for one question.
     std::vector<unsigned> m_seen;
     unsigned m_stamp = 0;
