@@ -345,7 +345,7 @@ void NearDuplicates::insert(int id, const FaqQuestion &question)
     for (std::size_t i = 0; i < held.wordIds.size(); ++i)
         held.sortedWords.emplace_back(held.wordIds[i], held.words.words[i].weight);
     std::sort(held.sortedWords.begin(), held.sortedWords.end());
-    m_quick[id] = quickOf(held.wordIds, held.weight);
+    m_quick[id] = quickOf(held.wordIds, held.words.words, held.weight);
     m_quick[id].count = static_cast<int>(held.sortedWords.size());
     m_quick[id].wordsKey = held.wordsKey;
     if (m_quick[id].count <= Quick::Inline)
@@ -406,28 +406,45 @@ std::vector<int> NearDuplicates::candidates(int id)
     return found;
 }
 
-NearDuplicates::Quick NearDuplicates::quickOf(const std::vector<int> &wordIds, double weight)
+NearDuplicates::Quick NearDuplicates::quickOf(const std::vector<int> &wordIds, const std::vector<QuestionWord> &words,
+                                              double weight)
 {
     Quick quick;
     quick.weight = weight;
-    for (const int word : wordIds) {
-        const std::uint64_t bits[2] = {std::uint64_t(1) << (word % 64),
-                                       std::uint64_t(1) << ((std::uint32_t(word) * 0x9E3779B1u) >> 26)};
+    for (std::size_t i = 0; i < wordIds.size(); ++i) {
+        const std::uint32_t word = std::uint32_t(wordIds[i]);
+        const std::uint64_t bits[2] = {std::uint64_t(1) << (word % 64), std::uint64_t(1) << ((word * 0x9E3779B1u) >> 26)};
+        const bool strong = words[i].weight >= 1;
+        if (!strong)
+            quick.weak = std::max(quick.weak, double(words[i].weight));
         for (int k = 0; k < 2; ++k) {
             quick.free[k] = quick.free[k] && !(quick.masks[k] & bits[k]);
             quick.masks[k] |= bits[k];
+            quick.strong[k] |= strong ? bits[k] : 0;
         }
     }
     return quick;
 }
 
-// Two questions share no more words than bits where one of them has no two words on a bit.
+// Two questions share no more words than bits where one of them has no two words on a bit, and
+// no more of one's full-weight words than its full-weight bits the other has set; the rest of
+// what they share weighs at most the largest of its lighter words each.
 bool NearDuplicates::mayShareEnough(const Quick &a, const Quick &b)
 {
     const double needed = MinExact * std::max(a.weight, b.weight);
-    for (int k = 0; k < 2; ++k)
-        if (a.free[k] || b.free[k])
-            return std::popcount(a.masks[k] & b.masks[k]) >= needed;
+    for (int k = 0; k < 2; ++k) {
+        if (!a.free[k] && !b.free[k])
+            continue;
+        const int shared = std::popcount(a.masks[k] & b.masks[k]);
+        if (shared < needed - 1e-6)
+            return false;
+        const auto most = [&](const Quick &x, const Quick &y) {
+            const int strong = std::min(shared, std::popcount(x.strong[k] & y.masks[k]));
+            return strong + x.weak * (shared - strong);
+        };
+        // A hair under, for the sums of float weights that the words themselves add up to.
+        return std::max(most(a, b), most(b, a)) >= needed - 1e-6;
+    }
     return true;
 }
 
