@@ -131,14 +131,16 @@ void Spelling::setEnabled(bool enabled)
 void Spelling::setLanguage(const QString &language)
 {
     waitForLoad();
-    if (language == m_speller->language() && m_speller->isAvailable())
+    const bool inUse = language == m_speller->language() && m_speller->isAvailable();
+    if (!inUse && !useLanguage(language))
         return;
-    if (!useLanguage(language))
-        return;
+    // The language guessed, picked, is the user's choice too: the document keeps it as it changes.
     if (!m_document.isEmpty()) {
         writeDocumentLanguage(m_stateFolder, m_document, language);
         return;
     }
+    if (inUse)
+        return;
     m_programLanguage = language;
     saveSettings();
 }

@@ -185,6 +185,11 @@ void TestDocumentLanguage::userChoiceRememberedAndWins()
     open(*next, u"/home/me/other.txt"_s, EnglishFaq, u"de_DE"_s);
     next->waitForLoad();
     QCOMPARE(next->language(), u"en_US"_s);
+    // The language guessed, picked all the same, stays when the text changes.
+    next->setLanguage(u"en_US"_s);
+    open(*next, u"/home/me/other.txt"_s, GermanFaq, u"de_DE"_s);
+    QVERIFY(next->isChecking());
+    QCOMPARE(next->language(), u"en_US"_s);
     open(*next, {}, {}, u"de_DE"_s);
     QVERIFY(next->isChecking());
     QCOMPARE(next->language(), u"en_US"_s);
