@@ -3,6 +3,8 @@
 
 #include "commandline.h"
 #include "document/codepage.h"
+#include "document/languagechoice.h"
+#include "formats/check/spellingrule.h"
 
 #include <hunspell/hunspell.hxx>
 
@@ -38,28 +40,6 @@ std::vector<std::string> installedLanguages(const std::vector<std::string> &fold
     }
     std::sort(languages.begin(), languages.end());
     return languages;
-}
-
-// The locale's own language, another region of it, en_US, another English.
-std::optional<std::string> pickLanguage(const std::vector<std::string> &languages, const std::string &locale)
-{
-    const auto has = [&](const std::string &name) {
-        return std::find(languages.begin(), languages.end(), name) != languages.end();
-    };
-    const auto startingWith = [&](const std::string &prefix) -> std::optional<std::string> {
-        for (const std::string &language : languages) {
-            if (language.starts_with(prefix))
-                return language;
-        }
-        return std::nullopt;
-    };
-    if (!locale.empty() && has(locale))
-        return locale;
-    if (const auto tongue = startingWith(locale.substr(0, locale.find('_')) + "_"); tongue && !locale.empty())
-        return tongue;
-    if (has("en_US"))
-        return "en_US";
-    return startingWith("en_");
 }
 
 // One word a line, UTF-8, as the editor's own list.
@@ -116,18 +96,22 @@ std::string localeLanguage()
 
 std::unique_ptr<CheckSpeller> CheckSpeller::open(const std::vector<std::string> &folders,
                                                  const std::optional<std::string> &language,
-                                                 const std::optional<std::string> &wordsFile)
+                                                 const std::optional<std::string> &wordsFile, std::string_view text)
 {
-    const std::optional<std::string> chosen =
-        language ? language : pickLanguage(installedLanguages(folders), localeLanguage());
-    if (!chosen)
-        return nullptr;
+    std::unique_ptr<CheckSpeller> speller = language ? load(folders, *language) : guess(folders, text);
+    if (speller && wordsFile)
+        speller->m_words = readWords(*wordsFile);
+    return speller;
+}
+
+std::unique_ptr<CheckSpeller> CheckSpeller::load(const std::vector<std::string> &folders, const std::string &language)
+{
     const auto folder = std::find_if(folders.begin(), folders.end(),
-                                     [&](const std::string &f) { return hasDictionary(f, *chosen); });
+                                     [&](const std::string &f) { return hasDictionary(f, language); });
     if (folder == folders.end())
-        throw FileError{*chosen, "no such dictionary is installed"};
+        throw FileError{language, "no such dictionary is installed"};
     std::unique_ptr<CheckSpeller> speller(new CheckSpeller);
-    const std::string base = *folder + "/" + *chosen;
+    const std::string base = *folder + "/" + language;
     // A broken or hostile dictionary throws from deep inside Hunspell.
     try {
         speller->m_hunspell = std::make_unique<Hunspell>((base + ".aff").c_str(), (base + ".dic").c_str());
@@ -135,10 +119,29 @@ std::unique_ptr<CheckSpeller> CheckSpeller::open(const std::vector<std::string> 
         throw FileError{base + ".aff", "the dictionary cannot be loaded"};
     }
     speller->m_utf8 = speller->m_hunspell->get_dict_encoding() == "UTF-8";
-    speller->m_language = *chosen;
-    if (wordsFile)
-        speller->m_words = readWords(*wordsFile);
+    speller->m_language = language;
     return speller;
+}
+
+std::unique_ptr<CheckSpeller> CheckSpeller::guess(const std::vector<std::string> &folders, std::string_view text)
+{
+    const std::vector<std::string> tried = languagesToTry(installedLanguages(folders), localeLanguage(), "");
+    if (tried.size() < 2)
+        return tried.empty() ? nullptr : load(folders, tried.front());
+    std::vector<std::unique_ptr<CheckSpeller>> spellers;
+    for (const std::string &language : tried) {
+        // One that cannot be loaded says nothing for its language, unless it is chosen.
+        try {
+            spellers.push_back(load(folders, language));
+        } catch (const FileError &) {
+            spellers.push_back(nullptr);
+        }
+    }
+    const std::vector<std::string> words = sampledWords(text);
+    const std::size_t best = mostCorrect(spellers.size(), words.size(), [&](std::size_t language, std::size_t i) {
+        return spellers[language] && spellers[language]->isCorrect(words[i]);
+    });
+    return spellers[best] ? std::move(spellers[best]) : load(folders, tried[best]);
 }
 
 CheckSpeller::~CheckSpeller() = default;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -23,11 +24,14 @@ class CheckSpeller
 {
 public:
     // The dictionary for language, the first folder holding it winning; without one, the
-    // locale's language, another of its region, en_US, another English; nothing when none is
-    // installed. FileError when a dictionary named cannot be loaded or the words file read.
+    // document's own: of the locale's language (another of its region), English (en_US, else
+    // another) and the other installed ones, at most three, the one under which a sample of
+    // text's words is most often right, as the editor chooses; nothing when none is
+    // installed. FileError when a dictionary named or chosen cannot be loaded or the words
+    // file read.
     static std::unique_ptr<CheckSpeller> open(const std::vector<std::string> &folders,
                                               const std::optional<std::string> &language,
-                                              const std::optional<std::string> &wordsFile);
+                                              const std::optional<std::string> &wordsFile, std::string_view text);
     ~CheckSpeller();
 
     // suggestions: whether findings carry the dictionary's suggestions.
@@ -35,6 +39,8 @@ public:
 
 private:
     CheckSpeller() = default;
+    static std::unique_ptr<CheckSpeller> load(const std::vector<std::string> &folders, const std::string &language);
+    static std::unique_ptr<CheckSpeller> guess(const std::vector<std::string> &folders, std::string_view text);
     bool isCorrect(std::string_view word) const;
     std::vector<std::string> suggest(std::string_view word) const;
     // The word in the dictionary's encoding; nothing when it has no such characters.

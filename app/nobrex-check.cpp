@@ -39,7 +39,9 @@ constexpr std::string_view Help =
     "                       lead to their questions, and the publish rule runs;\n"
     "                       it is only read\n"
     "      --lang=NAME      the spelling dictionary, such as en_US or de_DE; by\n"
-    "                       default the locale's, else en_US\n"
+    "                       default the document's own: of the locale's, English\n"
+    "                       and another installed, the one most of its words are\n"
+    "                       right under\n"
     "      --words=FILE     the project's own words, one a line, in UTF-8\n"
     "      --markup=MARKUP  what the questions and answers are written in: plain\n"
     "                       (the default) or markdown (CommonMark)\n"
@@ -148,7 +150,8 @@ struct FileSettings
     WordCheck words;
 };
 
-FileSettings settingsFor(const Command &command, const std::string &file)
+// text: the file's, whose words choose the dictionary when none is named.
+FileSettings settingsFor(const Command &command, const std::string &file, std::string_view text)
 {
     CheckConfig config;
     if (const std::optional<std::string> found = findCheckConfig(file))
@@ -164,7 +167,7 @@ FileSettings settingsFor(const Command &command, const std::string &file)
         settings.options.manifest = readManifest(*anchors);
     if (settings.options.has(CheckRule::Spelling)) {
         settings.speller = CheckSpeller::open(dictionaryFolders(), command.language ? command.language : config.language,
-                                              command.words ? command.words : config.words);
+                                              command.words ? command.words : config.words, text);
         // Said once a run, not once a file.
         static bool told = false;
         if (!settings.speller && !std::exchange(told, true))
@@ -190,9 +193,10 @@ int run(const std::vector<std::string_view> &args)
         // A file that cannot be read is reported and the others still checked, so that one
         // run tells everything.
         try {
-            FileSettings settings = settingsFor(command, file);
+            std::string text = readFaqText(file);
+            FileSettings settings = settingsFor(command, file, text);
             settings.options.spelling = settings.speller ? &settings.words : nullptr;
-            FileFindings checked{file, checkFaq(readFaqText(file), settings.options)};
+            FileFindings checked{file, checkFaq(std::move(text), settings.options)};
             for (const Finding &finding : checked.findings)
                 failed = failed || finding.severity >= settings.failOn;
             files.push_back(std::move(checked));

@@ -155,13 +155,20 @@ bool directionTurned(const QuestionWords &a, const QuestionWords &b)
            && holdsAll(b, a.target);
 }
 
+enum class Words { Differ, Same };
+
+// words: Same when both hold the very same words with the same weights, which then all match.
 std::optional<double> scoreOf(const QuestionWords &a, const std::string &sectionA, const QuestionWords &b,
-                              const std::string &sectionB)
+                              const std::string &sectionB, Words words = Words::Differ)
 {
     if (a.words.empty() || b.words.empty() || a.negated != b.negated || directionTurned(a, b))
         return std::nullopt;
     if (sectionA != sectionB && std::min(a.words.size(), b.words.size()) < ShortestAcrossSections)
         return std::nullopt;
+    // Every word shared, none left: what the matching below comes to, without it. Most pairs of
+    // a FAQ written from few words are such.
+    if (words == Words::Same)
+        return 1.0;
     const Matching matching(a, b);
     if (matching.exactlyShared() < MinExact * std::max(weightOf(a), weightOf(b)))
         return std::nullopt;
@@ -244,6 +251,30 @@ void insertSorted(std::vector<int> &ids, int id)
         ids.insert(it, id);
 }
 
+using Partners = std::vector<std::pair<int, double>>;
+
+bool byPartner(const std::pair<int, double> &entry, int id)
+{
+    return entry.first < id;
+}
+
+// A question compared as it is added has the largest id yet: at the end of its partners' lists.
+void setPartner(Partners &partners, int id, double score)
+{
+    const auto it = std::lower_bound(partners.begin(), partners.end(), id, byPartner);
+    if (it != partners.end() && it->first == id)
+        it->second = score;
+    else
+        partners.insert(it, {id, score});
+}
+
+void erasePartner(Partners &partners, int id)
+{
+    const auto it = std::lower_bound(partners.begin(), partners.end(), id, byPartner);
+    if (it != partners.end() && it->first == id)
+        partners.erase(it);
+}
+
 } // namespace
 
 std::optional<double> nearDuplicateScore(const FaqQuestion &a, const FaqQuestion &b)
@@ -280,7 +311,7 @@ void NearDuplicates::remove(int id)
         eraseSorted(m_holders[word], id);
     eraseSorted(m_sameWords[held.wordsKey], id);
     for (const auto &[partner, score] : m_partners[id])
-        m_partners[partner].erase(id);
+        erasePartner(m_partners[partner], id);
     m_partners[id].clear();
     held = Held();
     m_quick[id] = Quick();
@@ -314,8 +345,9 @@ void NearDuplicates::insert(int id, const FaqQuestion &question)
     for (std::size_t i = 0; i < held.wordIds.size(); ++i)
         held.sortedWords.emplace_back(held.wordIds[i], held.words.words[i].weight);
     std::sort(held.sortedWords.begin(), held.sortedWords.end());
-    m_quick[id] = quickOf(held.wordIds, held.weight);
+    m_quick[id] = quickOf(held.wordIds, held.words.words, held.weight);
     m_quick[id].count = static_cast<int>(held.sortedWords.size());
+    m_quick[id].wordsKey = held.wordsKey;
     if (m_quick[id].count <= Quick::Inline)
         std::copy(held.sortedWords.begin(), held.sortedWords.end(), m_quick[id].words);
     held.held = true;
@@ -374,28 +406,45 @@ std::vector<int> NearDuplicates::candidates(int id)
     return found;
 }
 
-NearDuplicates::Quick NearDuplicates::quickOf(const std::vector<int> &wordIds, double weight)
+NearDuplicates::Quick NearDuplicates::quickOf(const std::vector<int> &wordIds, const std::vector<QuestionWord> &words,
+                                              double weight)
 {
     Quick quick;
     quick.weight = weight;
-    for (const int word : wordIds) {
-        const std::uint64_t bits[2] = {std::uint64_t(1) << (word % 64),
-                                       std::uint64_t(1) << ((std::uint32_t(word) * 0x9E3779B1u) >> 26)};
+    for (std::size_t i = 0; i < wordIds.size(); ++i) {
+        const std::uint32_t word = std::uint32_t(wordIds[i]);
+        const std::uint64_t bits[2] = {std::uint64_t(1) << (word % 64), std::uint64_t(1) << ((word * 0x9E3779B1u) >> 26)};
+        const bool strong = words[i].weight >= 1;
+        if (!strong)
+            quick.weak = std::max(quick.weak, double(words[i].weight));
         for (int k = 0; k < 2; ++k) {
             quick.free[k] = quick.free[k] && !(quick.masks[k] & bits[k]);
             quick.masks[k] |= bits[k];
+            quick.strong[k] |= strong ? bits[k] : 0;
         }
     }
     return quick;
 }
 
-// Two questions share no more words than bits where one of them has no two words on a bit.
+// Two questions share no more words than bits where one of them has no two words on a bit, and
+// no more of one's full-weight words than its full-weight bits the other has set; the rest of
+// what they share weighs at most the largest of its lighter words each.
 bool NearDuplicates::mayShareEnough(const Quick &a, const Quick &b)
 {
     const double needed = MinExact * std::max(a.weight, b.weight);
-    for (int k = 0; k < 2; ++k)
-        if (a.free[k] || b.free[k])
-            return std::popcount(a.masks[k] & b.masks[k]) >= needed;
+    for (int k = 0; k < 2; ++k) {
+        if (!a.free[k] && !b.free[k])
+            continue;
+        const int shared = std::popcount(a.masks[k] & b.masks[k]);
+        if (shared < needed - 1e-6)
+            return false;
+        const auto most = [&](const Quick &x, const Quick &y) {
+            const int strong = std::min(shared, std::popcount(x.strong[k] & y.masks[k]));
+            return strong + x.weak * (shared - strong);
+        };
+        // A hair under, for the sums of float weights that the words themselves add up to.
+        return std::max(most(a, b), most(b, a)) >= needed - 1e-6;
+    }
     return true;
 }
 
@@ -420,6 +469,16 @@ bool NearDuplicates::worthComparing(int a, int b) const
     return overlap.shared / (overlap.shared + overlap.unmatched) >= Threshold;
 }
 
+// From the quick array: most candidates are then read from there alone.
+bool NearDuplicates::sameWords(int a, int b) const
+{
+    if (m_quick[a].wordsKey != m_quick[b].wordsKey || m_quick[a].count != m_quick[b].count)
+        return false;
+    const WordSpan x = wordsOf(a);
+    const WordSpan y = wordsOf(b);
+    return std::equal(x.begin(), x.end(), y.begin(), y.end());
+}
+
 std::span<const std::pair<int, float>> NearDuplicates::wordsOf(int id) const
 {
     const Quick &quick = m_quick[id];
@@ -435,13 +494,14 @@ void NearDuplicates::compareWithCandidates(int id)
         return;
     for (const int other : candidates(id)) {
         const Held &candidate = m_questions[other];
-        if (!worthComparing(other, id))
+        const Words words = sameWords(other, id) ? Words::Same : Words::Differ;
+        if (words == Words::Differ && !worthComparing(other, id))
             continue;
         const std::optional<double> score =
-            scoreOf(candidate.words, candidate.question.section, held.words, held.question.section);
+            scoreOf(candidate.words, candidate.question.section, held.words, held.question.section, words);
         if (score) {
-            m_partners[id][other] = *score;
-            m_partners[other][id] = *score;
+            setPartner(m_partners[id], other, *score);
+            setPartner(m_partners[other], id, *score);
         }
     }
 }

@@ -4,7 +4,6 @@
 #include "questionwords.h"
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -89,23 +88,29 @@ private:
     void sortByPlace(std::vector<DuplicatePair> &pairs) const;
     int wordId(const std::string &word);
     bool worthComparing(int a, int b) const;
+    // The very same words, with the same weights.
+    bool sameWords(int a, int b) const;
     std::span<const std::pair<int, float>> wordsOf(int id) const;
 
     // What decides cheaply whether two questions may share enough words to compare them: a bit
-    // for each word by each of two hashes, whether no two of its words fall on one bit, and its
-    // word weight (each word's at most 1); and a short question's words by id, kept here so
-    // that the many candidates of a question are read from one array.
+    // for each word by each of two hashes, and for its full-weight words alone, whether no two
+    // of its words fall on one bit, its word weight (each word's at most 1) and the largest
+    // weight under 1 of its words; and a short question's words by id, kept here so that the
+    // many candidates of a question are read from one array.
     struct Quick
     {
         static constexpr int Inline = 6;
 
         std::uint64_t masks[2] = {0, 0};
+        std::uint64_t strong[2] = {0, 0};
+        double weak = 0;
         bool free[2] = {true, true};
         int count = 0;
         double weight = 0;
+        std::uint64_t wordsKey = 0;
         std::pair<int, float> words[Inline] = {};
     };
-    static Quick quickOf(const std::vector<int> &wordIds, double weight);
+    static Quick quickOf(const std::vector<int> &wordIds, const std::vector<QuestionWord> &words, double weight);
     static bool mayShareEnough(const Quick &a, const Quick &b);
 
     std::vector<Held> m_questions;
@@ -116,8 +121,9 @@ private:
     std::vector<std::string> m_wordTexts;
     // Questions by the set of their words, for those whose every word is common.
     std::unordered_map<std::uint64_t, std::vector<int>> m_sameWords;
-    // For each question, its partners and their scores.
-    std::vector<std::map<int, double>> m_partners;
+    // For each question, its partners and their scores, by partner. Sorted arrays rather than
+    // maps: the worst FAQ pairs each question with hundreds.
+    std::vector<std::vector<std::pair<int, double>>> m_partners;
     // Marks the candidates already met while gathering them for one question.
     std::vector<unsigned> m_seen;
     unsigned m_stamp = 0;

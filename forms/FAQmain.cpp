@@ -251,8 +251,12 @@ void TFAQForm::setCurrentFile(const QString &name, Became how,
         setCaption(*this, tr("Manual"));
     else if (how != Became::Saved)
         applyCaption();
-    if (how == Became::Loaded || how == Became::Manual)
+    if (how == Became::Loaded || how == Became::Manual) {
         showIgnoredProblems();
+        Spelling::shared().openDocument(name == Untitled ? QString() : name, FAQtext->snapshot());
+    }
+    if (how == Became::SavedAs)
+        Spelling::shared().renameDocument(name);
     // The lines ignored go with the text to its new name.
     if (how == Became::SavedAs && !FAQtext->nearMisses().ignored().empty())
         writeIgnoredProblems(stateFolderName(), name, FAQtext->nearMisses().ignored());

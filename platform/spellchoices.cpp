@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "spelling.h"
 
+#include "documentlanguage.h"
 #include "guard.h"
+#include "document/languagechoice.h"
+#include "storage/journalfile.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -14,7 +17,8 @@
 #include <thread>
 
 Spelling::Spelling(QStringList folders, QString personalFile, QString settingsFile, QObject *parent)
-    : QObject(parent), m_settingsFile(std::move(settingsFile)), m_languages(Speller::installedLanguages(folders))
+    : QObject(parent), m_settingsFile(std::move(settingsFile)), m_stateFolder(QString::fromStdString(stateFolder())),
+      m_languages(Speller::installedLanguages(folders))
 {
     m_loader->target = this;
     const QSettings settings(m_settingsFile, QSettings::IniFormat);
@@ -22,11 +26,14 @@ Spelling::Spelling(QStringList folders, QString personalFile, QString settingsFi
     m_language = settings.value(QStringLiteral("Spelling/Language")).toString();
     if (!m_languages.contains(m_language))
         m_language = Speller::pickLanguage(m_languages, QLocale::system().name());
+    m_programLanguage = m_language;
+    m_folders = folders;
     startLoading(Speller::Setup{std::move(folders), std::move(personalFile), nullptr, m_language, {}});
 }
 
 Spelling::~Spelling()
 {
+    endGuess();
     {
         const std::lock_guard lock(m_loader->mutex);
         m_loader->target = nullptr;
@@ -68,6 +75,9 @@ void Spelling::loaded(std::shared_ptr<Speller> speller, const QString &failure)
         notes << failure;
     // A load that failed outright leaves no speller: one without a dictionary stands in.
     m_speller = speller ? std::move(speller) : std::make_shared<Speller>(QStringList{}, QString{});
+    // A document opened while it loaded may want another language.
+    if (m_speller->isAvailable() && m_speller->language() != m_language)
+        m_speller->setLanguage(m_language);
     if (!m_speller->failure().isEmpty())
         notes << m_speller->failure();
     if (!m_speller->personal()->refusal().isEmpty())
@@ -81,7 +91,7 @@ void Spelling::loaded(std::shared_ptr<Speller> speller, const QString &failure)
 
 void Spelling::waitForLoad()
 {
-    while (!m_speller) {
+    while (!m_speller || m_guess) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     }
@@ -121,15 +131,97 @@ void Spelling::setEnabled(bool enabled)
 void Spelling::setLanguage(const QString &language)
 {
     waitForLoad();
-    if (language == m_speller->language() && m_speller->isAvailable())
+    const bool inUse = language == m_speller->language() && m_speller->isAvailable();
+    if (!inUse && !useLanguage(language))
         return;
+    // The language guessed, picked, is the user's choice too: the document keeps it as it changes.
+    if (!m_document.isEmpty()) {
+        writeDocumentLanguage(m_stateFolder, m_document, language);
+        return;
+    }
+    if (inUse)
+        return;
+    m_programLanguage = language;
+    saveSettings();
+}
+
+bool Spelling::useLanguage(const QString &language)
+{
+    m_language = language;
+    if (!m_speller || (language == m_speller->language() && m_speller->isAvailable()))
+        return false;
     if (!m_speller->setLanguage(language)) {
         if (!m_speller->failure().isEmpty())
             Q_EMIT noted(m_speller->failure());
+        return false;
+    }
+    wordsChanged();
+    return true;
+}
+
+void Spelling::openDocument(const QString &document, TextSnapshot text, const QString &locale)
+{
+    endGuess();
+    m_document = document;
+    const QString chosen = document.isEmpty() ? QString() : readDocumentLanguage(m_stateFolder, document);
+    // A text whose marks were held for a guess is marked again, in whichever language.
+    const auto use = [this](const QString &language) {
+        if (!useLanguage(language))
+            Q_EMIT changed();
+    };
+    if (m_languages.contains(chosen)) {
+        use(chosen);
         return;
     }
-    saveSettings();
-    wordsChanged();
+    std::vector<std::string> installed;
+    for (const QString &language : m_languages)
+        installed.push_back(language.toStdString());
+    QStringList candidates;
+    for (const std::string &language : languagesToTry(installed, locale.toStdString(), m_programLanguage.toStdString()))
+        candidates << QString::fromStdString(language);
+    if (text.size() == 0 || candidates.size() < 2) {
+        use(m_programLanguage);
+        return;
+    }
+    startGuess(candidates, std::move(text));
+}
+
+void Spelling::renameDocument(const QString &document)
+{
+    const QString chosen = m_document.isEmpty() ? QString() : readDocumentLanguage(m_stateFolder, m_document);
+    m_document = document;
+    if (!chosen.isEmpty() && !document.isEmpty())
+        writeDocumentLanguage(m_stateFolder, document, chosen);
+}
+
+void Spelling::startGuess(const QStringList &candidates, TextSnapshot text)
+{
+    const int generation = ++m_guessGeneration;
+    // The marks wait for the answer rather than flag a whole text in the wrong language.
+    m_guess = std::make_unique<LanguageGuess>(
+        m_folders, candidates, std::move(text),
+        [this, generation](const QString &language) {
+            QMetaObject::invokeMethod(this, [this, generation, language]() noexcept {
+                runGuarded([&] { guessed(generation, language); });
+            }, Qt::QueuedConnection);
+        });
+    Q_EMIT changed();
+}
+
+void Spelling::guessed(int generation, const QString &language)
+{
+    if (generation != m_guessGeneration)
+        return;
+    // The thread posted this as its last act: joining it waits for nothing more.
+    m_guess.reset();
+    if (!useLanguage(language.isEmpty() ? m_programLanguage : language))
+        Q_EMIT changed();
+}
+
+void Spelling::endGuess()
+{
+    ++m_guessGeneration;
+    m_guess.reset();
 }
 
 bool Spelling::isCorrect(const QString &word) const

@@ -3,9 +3,11 @@
 
 #include "speller.h"
 #include "document/markdowncode.h"
+#include "document/textstore.h"
 
 #include <QHash>
 #include <QList>
+#include <QLocale>
 #include <QObject>
 #include <QRectF>
 #include <QString>
@@ -26,13 +28,16 @@ class QPoint;
 class QRect;
 class QTextBlock;
 class QTimer;
+class LanguageGuess;
 class MisspeltCount;
 
-// The program's one speller and the user's choices about it: whether to check at all and
-// in which language, both kept across runs in $XDG_CONFIG_HOME/nobrex/nobrex.conf. The
-// dictionary and the personal words load on a thread of their own, so that neither a large
-// nor a broken one holds up the start or the recovery of a text; words are not checked
-// until they are loaded.
+// The program's one speller and the user's choices about it: whether to check at all, kept
+// across runs in $XDG_CONFIG_HOME/nobrex/nobrex.conf, and in which language. The language is
+// the document's own: the one the user chose for it, kept in the state folder, else the
+// dictionary its words are most often right under. The dictionary and the personal
+// words load on a thread of their own, so that neither a large nor a broken one holds up the
+// start or the recovery of a text; words are not checked until they are loaded and the
+// document's language is known.
 class Spelling : public QObject
 {
     Q_OBJECT
@@ -49,8 +54,9 @@ public:
 
     // Whether a dictionary is installed.
     bool isAvailable() const { return !m_languages.isEmpty(); }
-    // Whether words are marked: the user wants it and a dictionary is loaded.
-    bool isChecking() const { return m_enabled && m_speller && m_speller->isAvailable(); }
+    // Whether words are marked: the user wants it, a dictionary is loaded and the document's
+    // language is known.
+    bool isChecking() const { return m_enabled && !m_guess && m_speller && m_speller->isAvailable(); }
     bool isEnabled() const { return m_enabled; }
     void setEnabled(bool enabled);
     QStringList languages() const { return m_languages; }
@@ -58,9 +64,21 @@ public:
     {
         return m_speller && !m_speller->language().isEmpty() ? m_speller->language() : m_language;
     }
+    // The user's choice: kept for the document shown when it has a name, else as the
+    // program's choice for texts without one.
     void setLanguage(const QString &language);
-    // Waits until the dictionary is loaded, or failed to load.
+    // Waits until the dictionary is loaded, or failed to load, and the document's language
+    // is known.
     void waitForLoad();
+
+    // A text is now shown: document is its path, empty for one without a name. Its language
+    // is the one chosen for it; else, when it holds words, the one of the program's choice,
+    // the locale's and English that a sample of them is most often right under, told off
+    // this thread; else the program's choice.
+    void openDocument(const QString &document, TextSnapshot text,
+                      const QString &locale = QLocale::system().name());
+    // The document shown is now kept under another path; a language chosen for it goes along.
+    void renameDocument(const QString &document);
 
     // Remembered, so that painting the lines in view asks the dictionary once a word.
     bool isCorrect(const QString &word) const;
@@ -99,11 +117,25 @@ private:
     void loaded(std::shared_ptr<Speller> speller, const QString &failure);
     void wordsChanged();
     void saveSettings() const;
+    // Whether another language is in use now.
+    bool useLanguage(const QString &language);
+    void startGuess(const QStringList &candidates, TextSnapshot text);
+    void guessed(int generation, const QString &language);
+    void endGuess();
 
     QString m_settingsFile;
+    QString m_stateFolder;
+    QStringList m_folders;
     QStringList m_languages;
     // The language asked for while the speller loads.
     QString m_language;
+    // The user's choice for texts without one of their own.
+    QString m_programLanguage;
+    QString m_document;
+    // The guess under way, if any; bumped by each started, so that an older one's answer is
+    // dropped.
+    std::unique_ptr<LanguageGuess> m_guess;
+    int m_guessGeneration = 0;
     std::shared_ptr<Speller> m_speller;
     bool m_enabled = true;
     bool m_noted = false;

@@ -2,8 +2,10 @@
 #include "spellingrule.h"
 
 #include "document/codepage.h"
+#include "document/languagechoice.h"
 #include "document/spellwords.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace {
@@ -66,4 +68,23 @@ std::vector<Finding> spellingFindings(const std::vector<std::string_view> &lines
         }
     }
     return found;
+}
+
+std::vector<std::string> sampledWords(std::string_view text)
+{
+    const auto isContinuation = [&](std::size_t i) { return i < text.size() && (text[i] & 0xC0) == 0x80; };
+    // Read by bytes; a place or an end inside a character moves to the character's start.
+    const std::vector<std::u16string> words = sampleSpellWords(text.size(), [&](std::size_t at, std::size_t length) {
+        std::size_t end = std::min(text.size(), at + length);
+        while (isContinuation(at) && at < end)
+            ++at;
+        while (isContinuation(end) && end > at)
+            --end;
+        return utf16Of(text.substr(at, end - at));
+    });
+    std::vector<std::string> utf8;
+    utf8.reserve(words.size());
+    for (const std::u16string &word : words)
+        utf8.push_back(utf8Of(word));
+    return utf8;
 }

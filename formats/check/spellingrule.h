@@ -4,6 +4,7 @@
 #include "checkfinding.h"
 #include "spellcheck.h"
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -11,3 +12,7 @@
 // words, as document/spellwords picks them, the same dictionary answer. Each distinct word is
 // looked up once.
 std::vector<Finding> spellingFindings(const std::vector<std::string_view> &lines, const WordCheck &words);
+
+// A few thousand of the words the rule looks at, spread over text (UTF-8), as the editor
+// samples a document to tell its language; UTF-8 too.
+std::vector<std::string> sampledWords(std::string_view text);

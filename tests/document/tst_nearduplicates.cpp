@@ -163,6 +163,10 @@ void TestNearDuplicates::edges()
     const FaqQuestion b{second.toStdString(), secondSection.toStdString(), 1};
     QCOMPARE(nearDuplicateScore(a, b).has_value(), duplicate);
     QCOMPARE(nearDuplicateScore(b, a).has_value(), duplicate);
+    // The index, which scores questions of the very same words by a shorter way, agrees.
+    NearDuplicates index;
+    index.rebuild({a, b});
+    QCOMPARE(index.pairs().size(), std::size_t(duplicate ? 1 : 0));
 }
 
 void TestNearDuplicates::markers_data()

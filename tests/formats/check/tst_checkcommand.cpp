@@ -20,6 +20,8 @@ private slots:
     void init();
     void rules_data();
     void rules();
+    void dictionaryOfTheDocument_data();
+    void dictionaryOfTheDocument();
     void errors_data();
     void errors();
     void oldAnchorsFromManifest();
@@ -153,6 +155,41 @@ void TestCheckCommand::rules()
     QCOMPARE(result.err, QByteArray());
     QTEST(result.out, "output");
     QTEST(result.code, "code");
+}
+
+// Without --lang, the document's words choose among the locale's, English and another
+// installed dictionary, as the editor chooses.
+void TestCheckCommand::dictionaryOfTheDocument_data()
+{
+    QTest::addColumn<QByteArray>("faq");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("output");
+
+    const QByteArray other = crlf({"T", S, "Wie starte ich das Programm?", D, "Die Antwort ist einfahc."});
+    QTest::newRow("another language") << other << QStringList{}
+                                      << QByteArray("f.txt:5:17: warning: 'einfahc' is not in the aa_TEST dictionary "
+                                                    "[spelling]\n");
+    QTest::newRow("named wins") << crlf({"T", S, "Wie?", D, "Antwort."}) << QStringList{"--lang", "xx_TEST"}
+                                << QByteArray("f.txt:3:1: warning: 'Wie' is not in the xx_TEST dictionary [spelling]\n"
+                                              "f.txt:5:1: warning: 'Antwort' is not in the xx_TEST dictionary "
+                                              "[spelling]\n");
+    QTest::newRow("the locale's") << crlf({"T", S, "Why?", D, "Teh answer."}) << QStringList{}
+                                  << QByteArray("f.txt:5:1: warning: 'Teh' is not in the xx_TEST dictionary "
+                                                "[spelling]\n");
+}
+
+void TestCheckCommand::dictionaryOfTheDocument()
+{
+    QFETCH(QByteArray, faq);
+    QFETCH(QStringList, options);
+    // First of the others whatever the machine has installed, so that it is one of the three tried.
+    write(path("hunspell/aa_TEST.aff"), "SET UTF-8\n");
+    write(path("hunspell/aa_TEST.dic"), "10\nT\nwie\nstarte\nich\ndas\nProgramm\ndie\nAntwort\nist\neinfach\n");
+    write(path("f.txt"), faq);
+    const Result result = check(options + QStringList{"--disable=duplicate", "f.txt"});
+    QCOMPARE(result.err, QByteArray());
+    QTEST(result.out, "output");
+    QCOMPARE(result.code, 0);
 }
 
 void TestCheckCommand::errors_data()
