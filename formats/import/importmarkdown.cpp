@@ -113,12 +113,21 @@ void Reader::findQuestionHeadings()
         }
         headings.emplace_back(node, asks);
     }
-    const bool series = 4 * allAsking >= all;
+    const std::vector<bool> above = questionsAbove(headings, level, allAsking > 0);
+    // Statements above the questions' level taken as questions belong to the series too.
+    const auto statementsAbove = int(std::count(above.begin(), above.end(), true));
+    const bool series = 4 * (allAsking + statementsAbove) >= all + statementsAbove;
     const auto hasAnswer = [level](Node heading) {
         const Node next = cmark_node_next(heading);
         return next && (typeOf(next) != CMARK_NODE_HEADING || cmark_node_get_heading_level(next) > level);
     };
     for (std::size_t first = 0; first < headings.size();) {
+        if (cmark_node_get_heading_level(headings[first].first) < level) {
+            if (above[first])
+                m_questionHeadings.push_back(headings[first].first);
+            ++first;
+            continue;
+        }
         std::size_t end = first;
         int asking = 0;
         while (end < headings.size() && cmark_node_get_heading_level(headings[end].first) == level)
@@ -131,7 +140,7 @@ void Reader::findQuestionHeadings()
             if (asks || ((2 * asking >= size || (series && (asking > 0 || askedAbove) && hasAnswer(node))) && !isPlainHeading(plainText(node))))
                 m_questionHeadings.push_back(node);
         }
-        first = end == first ? end + 1 : end;
+        first = end;
     }
 }
 
@@ -554,13 +563,20 @@ ImportedFaq readMarkdown(std::string_view utf8, SourceAnchors anchors)
     const bool frontMatter = lineOffset > 0;
     std::optional<Reader> reader;
     for (const std::string_view chunk : chunksOf(utf8)) {
-        const OwnedNode document = parseCommonMark(chunk, CMARK_OPT_DEFAULT);
+        OwnedNode document = parseCommonMark(chunk, CMARK_OPT_DEFAULT);
         if (!document)
             return {};
+        const bool first = chunk.data() == utf8.data();
+        const std::optional<std::string> rewritten = withHtmlHeadings(document.get(), chunk);
+        if (rewritten) {
+            document = parseCommonMark(*rewritten, CMARK_OPT_DEFAULT);
+            if (!document)
+                return {};
+        }
         // The first part decides the layout: all of a FAQ of common size.
         if (!reader)
             reader.emplace(layoutOf(document.get()), anchors);
-        reader->read(document.get(), chunk, lineOffset, chunk.data() == utf8.data());
+        reader->read(document.get(), rewritten ? std::string_view(*rewritten) : chunk, lineOffset, first);
         lineOffset += std::size_t(std::count(chunk.begin(), chunk.end(), '\n'));
     }
     ImportedFaq faq = reader ? reader->finish() : ImportedFaq{};

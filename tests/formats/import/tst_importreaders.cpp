@@ -73,6 +73,22 @@ void TestImportReaders::markdown_data()
     QTest::newRow("questions one level deeper after the questions")
         << QByteArray("# T\n\n## Why?\n\nBecause.\n\n### Step one\n\nOpen it.\n\n## How?\n\nSo.\n\n### Can I mock it?\n\nYes.\n")
         << "T" << Entries{"Q Why? | Because.", "Q How? | So.", "Q Can I mock it? | Yes."};
+    QTest::newRow("headings written as HTML blocks")
+        << QByteArray("# T\n\n* [Does it read a config?](#cfg)\n\n<h3 name=\"cfg\">\nDoes it read a\nconfig?\n</h3>\n\nYes.\n\n"
+                      "<h3 id=\"slow\">Why is <code>-f</code> slow?</h3>\n\nA cache.\n\n<h3>Where?</h3><p>Here.</p>\n")
+        << "T" << Entries{"Q Does it read a config? | Yes.", "Q Why is -f slow? | A cache."};
+    QTest::newRow("statements at two heading levels in one flat series")
+        << QByteArray("# FAQ\n\nIntro.\n\n# It runs twice\n\nCheck the path.\n\n# Can't install it\n\nUse sudo.\n\n"
+                      "# Help! Nothing changes\n\nPoll.\n\n## It takes my flags\n\nUse --.\n\n## What wins, ignore or watch?\n\n"
+                      "Ignore.\n\n## It fails on Fedora\n\nLink node.\n")
+        << "FAQ"
+        << Entries{"S FAQ", "Q It runs twice | Check the path.", "Q Can't install it | Use sudo.", "Q Help! Nothing changes | Poll.",
+                   "Q It takes my flags | Use --.", "Q What wins, ignore or watch? | Ignore.", "Q It fails on Fedora | Link node."};
+    QTest::newRow("sections with prose of their own over questions stay sections")
+        << QByteArray("# T\n\n## Setup\n\nAbout setup.\n\n### How do I install it?\n\nmake.\n\n### Why root?\n\nPorts.\n\n"
+                      "## Use\n\nAbout use.\n\n### How do I run it?\n\nrun.\n\n## Limits\n\nNone known.\n")
+        << "T"
+        << Entries{"S Setup", "Q How do I install it? | make.", "Q Why root? | Ports.", "S Use", "Q How do I run it? | run."};
     QTest::newRow("Q: list items wrapped, stating, or over the error they show")
         << QByteArray("# T\n\n* Q: How do I run it without a\n  config file?\n\n  Pass -n.\n\n"
                       "* Q: It runs on one machine but\n  not on two.\n\n  Send the logs.\n\n"
