@@ -2,6 +2,7 @@
 #include "htmlquestions.h"
 
 #include "htmlnodes.h"
+#include "questiontext.h"
 
 #include <algorithm>
 #include <array>
@@ -127,9 +128,10 @@ void addCandidate(std::vector<Candidate> &out, Kind kind, const GumboNode *node,
     if (text.empty())
         return;
     const bool asks = readsAsQuestion(text);
-    // Paragraph leads and rows are only candidates when they ask; a list item's lead when an
-    // answer follows it.
-    if (!asks && (kind == ParagraphLead || kind == Row))
+    // Paragraph leads and rows are only candidates when they ask, or for a lead when it is
+    // numbered as the questions of a series are ("(19) INSERT is slow"); a list item's lead
+    // when an answer follows it.
+    if (!asks && !(kind == ParagraphLead && opensWithNumber(text)) && (kind == ParagraphLead || kind == Row))
         return;
     if (kind == ListLead && textContent(container).size() <= text.size() + 1)
         return;

@@ -89,6 +89,11 @@ bool soundsLikeQuestion(std::string_view text)
     return false;
 }
 
+bool opensWithNumber(std::string_view text)
+{
+    return withoutNumbering(text).size() < trimmedOf(text, isSpaceOrBreak).size();
+}
+
 bool isPlainHeading(std::string_view text)
 {
     static constexpr std::array<std::string_view, 40> Plain = {

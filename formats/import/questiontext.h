@@ -11,6 +11,8 @@
 bool asksQuestion(std::string_view text);
 // Whether text, its numbering aside, opens with a word that asks (How, Why, Can, ...).
 bool soundsLikeQuestion(std::string_view text);
+// Whether text opens with numbering such as "1.2", "(19)" or "4b." and goes on after it.
+bool opensWithNumber(std::string_view text);
 // Whether a heading names a part of a document that is never a question (Introduction,
 // License, Contents, ...).
 bool isPlainHeading(std::string_view text);

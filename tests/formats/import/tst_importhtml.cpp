@@ -140,6 +140,11 @@ void TestImportHtml::questions_data()
         << QString::fromStdString(page("<p>Intro.</p><p><b>Q1. Can I copy it?</b></p><p>Yes.</p>"
                                        "<p><strong>Why not?</strong> Because.</p>"))
         << QStringList{"Q1. Can I copy it?", "Why not?"};
+    QTest::newRow("numbered bold lead-ins that state in a series of them that ask")
+        << QString::fromStdString(page("<p><b>(1) How do I add a field?</b></p><p>Alter it.</p>"
+                                       "<p><b>(2) INSERT is really slow</b></p><p>Batch.</p><p><b>Note</b> Unnumbered.</p>"
+                                       "<p><b>(3) Is it threadsafe?</b></p><p>Yes.</p>"))
+        << QStringList{"(1) How do I add a field?", "(2) INSERT is really slow", "(3) Is it threadsafe?"};
     QTest::newRow("two-column question rows")
         << QString::fromStdString(page("<table><tr><th>Question</th><th>Answer</th></tr>"
                                        "<tr><td>Is it fast?</td><td>Yes.</td></tr><tr><td>Is it small?</td><td>No.</td></tr></table>"))
