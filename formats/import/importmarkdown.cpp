@@ -275,6 +275,8 @@ void Reader::block(Node node)
         list(node);
     } else if (m_layout.mode == Mode::Bold && leadingQuestion(node)) {
         boldParagraph(node, leadingQuestion(node));
+    } else if (m_layout.mode == Mode::Bold && m_layout.numberedLeads && numberedLead(node)) {
+        boldParagraph(node, numberedLead(node));
     } else if (m_layout.mode == Mode::QandA && opensWithQ(node)) {
         qParagraph(node);
     } else if (m_layout.mode == Mode::Paragraphs && isQuestionParagraph(node)) {

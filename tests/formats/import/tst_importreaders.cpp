@@ -89,6 +89,10 @@ void TestImportReaders::markdown_data()
                       "## Use\n\nAbout use.\n\n### How do I run it?\n\nrun.\n\n## Limits\n\nNone known.\n")
         << "T"
         << Entries{"S Setup", "Q How do I install it? | make.", "Q Why root? | Ports.", "S Use", "Q How do I run it? | run."};
+    QTest::newRow("numbered bold lead-ins that state in a series of them that ask")
+        << QByteArray("# T\n\n**1.1 How do I build it?**\n\nmake.\n\n**1.2 Warnings**\n\nIgnore them.\n\n"
+                      "**Note** this is prose.\n\n*1.3 Is it portable?* Yes.\n")
+        << "T" << Entries{"Q 1.1 How do I build it? | make.", "Q 1.2 Warnings | Ignore them.", "Q 1.3 Is it portable? | Yes."};
     QTest::newRow("Q: list items wrapped, stating, or over the error they show")
         << QByteArray("# T\n\n* Q: How do I run it without a\n  config file?\n\n  Pass -n.\n\n"
                       "* Q: It runs on one machine but\n  not on two.\n\n  Send the logs.\n\n"
