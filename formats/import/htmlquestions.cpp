@@ -301,6 +301,43 @@ PageMark::Role roleOf(const Candidate &candidate, Kind questions, bool takeAll, 
     return level == sections ? PageMark::Role::Section : PageMark::Role::Stop;
 }
 
+// Whether node holds nothing but links to places on the page, counting them.
+bool onlyPageLinks(const GumboNode *node, int &links)
+{
+    if (node->type == GUMBO_NODE_WHITESPACE || node->type == GUMBO_NODE_COMMENT)
+        return true;
+    if (node->type != GUMBO_NODE_ELEMENT)
+        return false;
+    if (node->v.element.tag == GUMBO_TAG_A) {
+        links += attribute(node, "href").starts_with('#');
+        return attribute(node, "href").starts_with('#');
+    }
+    for (unsigned i = 0; i < node->v.element.children.length; ++i) {
+        if (!onlyPageLinks(child(node, i), links))
+            return false;
+    }
+    return true;
+}
+
+// Whether all that stands under a heading, up to the next one, is links to places on the
+// page: a contents list under a heading of its own, such as one per section.
+bool headsOnlyContents(const GumboNode *heading)
+{
+    const GumboNode *parent = heading->parent;
+    if (!parent || parent->type != GUMBO_NODE_ELEMENT)
+        return false;
+    int links = 0;
+    for (unsigned i = heading->index_within_parent + 1; i < parent->v.element.children.length; ++i) {
+        const GumboNode *node = child(parent, i);
+        if (node->type == GUMBO_NODE_ELEMENT
+            && ((node->v.element.tag >= GUMBO_TAG_H1 && node->v.element.tag <= GUMBO_TAG_H6) || node->v.element.tag == GUMBO_TAG_HR))
+            break;
+        if (!onlyPageLinks(node, links))
+            return false;
+    }
+    return links >= 2;
+}
+
 bool isDescendant(const GumboNode *node, const GumboNode *ancestor)
 {
     for (const GumboNode *up = node->parent; up; up = up->parent) {
@@ -348,9 +385,11 @@ std::vector<PageMark> findPageMarks(const GumboNode *body)
         const bool heading = isHeadingKind(c.kind);
         if (c.kind != questions && !heading)
             continue;
-        const PageMark::Role role = &c == title ? PageMark::Role::Stop : roleOf(c, questions, takeAll, sections, containers);
+        PageMark::Role role = &c == title ? PageMark::Role::Stop : roleOf(c, questions, takeAll, sections, containers);
         if (c.kind != questions && role == PageMark::Role::Question)
             continue;
+        if (heading && role == PageMark::Role::Question && headsOnlyContents(c.node))
+            role = PageMark::Role::Stop;
         if (!marks.empty() && isDescendant(c.node, marks.back().node))
             continue;
         marks.push_back({role, c.node, c.container, c.text});

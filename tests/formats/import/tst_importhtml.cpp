@@ -108,6 +108,13 @@ void TestImportHtml::questions_data()
                                        "<h1><a name=1></a>1. General</h1><h2><a name=1.1></a>1.1 Is it free?</h2>"
                                        "<blockquote><p>Yes.</p></blockquote><h2>1.2 About this FAQ</h2><p>Old.</p>"))
         << QStringList{"# 1. General", "1.1 Is it free?", "1.2 About this FAQ"};
+    QTest::newRow("a contents list under a heading of its own for each section")
+        << QString::fromStdString(page("<h1>Contents</h1><h2>Setup</h2><a href='#q1'>Why?</a><br><a href='#q2'>How?</a>"
+                                       "<h2>Other</h2><ul><li><a href='#q3'>When?</a></li><li><a href='#q4'>Where?</a></li></ul>"
+                                       "<h1>Setup</h1><h2 id=q1>Why?</h2><p>So.</p><h2 id=q2>How?</h2><p>Thus.</p>"
+                                       "<h1>Other</h1><h2 id=q3>When?</h2><p>Now.</p><h2 id=q4>Where?</h2><p>Here.</p>"
+                                       "<h2>Links</h2><a href='#q1'>See</a> <a href='#q2'>also</a> too.<p>x</p>"))
+        << QStringList{"# Setup", "Why?", "How?", "# Other", "When?", "Where?", "Links"};
     QTest::newRow("questions at the title's level, each linking back to its contents entry")
         << QString::fromStdString(page(
                "<h1 class=title>Tool FAQ</h1><ul><li><a href='#q1' id=c1>Why?</a></li><li><a href='#q2' id=c2>How?</a></li></ul>"
