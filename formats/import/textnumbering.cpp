@@ -341,8 +341,10 @@ void acceptSequence(std::vector<Candidate> &numbered, const std::vector<Line> &l
             && c.shape == levels.back().shape;
         const bool parent = i + 1 < numbered.size() && (numbered[i + 1].column > c.column + 1
             || (numbered[i + 1].key.size() > c.key.size() && std::equal(c.key.begin(), c.key.end(), numbered[i + 1].key.begin())));
-        // A number after a blank line, or standing left of the line before it, opens something new.
-        const bool blankBefore = c.line == 0 || lines[c.line - 1].blank || lines[c.line - 1].indent > c.indent;
+        // A number after a blank line or a rule, or standing left of the line before it, opens
+        // something new.
+        const bool blankBefore = c.line == 0 || lines[c.line - 1].blank || isRule(lines[c.line - 1].text)
+            || lines[c.line - 1].indent > c.indent;
         const int gap = blankBefore && c.asks ? 50 : 3;
         const bool inSequence = sameLevel ? follows(levels.back().last, c.key, gap)
                                           : (levels.empty() || directlyBelow) && follows({}, c.key, gap);
@@ -394,7 +396,7 @@ void acceptNumbered(std::vector<Candidate> &numbered, const std::vector<Line> &l
         return;
     // Numbers right of where most stand are lists inside answers.
     acceptSequence(numbered, lines, {asking * 10 >= accepted * 9, usualColumn(numbered) + 3});
-    // A number with accepted numbers below it heads a section.
+    // A number with accepted numbers below it, past blank lines or a rule, heads a section.
     Candidate *previous = nullptr;
     for (Candidate &c : numbered) {
         if (!c.accepted)
@@ -402,7 +404,7 @@ void acceptNumbered(std::vector<Candidate> &numbered, const std::vector<Line> &l
         const bool child = previous && (c.column > previous->column + 1 || (c.key.size() > previous->key.size()
                 && std::equal(previous->key.begin(), previous->key.end(), c.key.begin())));
         if (child && std::all_of(lines.begin() + std::ptrdiff_t(std::min(previous->end, c.line)), lines.begin() + std::ptrdiff_t(c.line),
-                                 [](const Line &l) { return l.blank; }))
+                                 [](const Line &l) { return l.blank || isRule(l.text); }))
             previous->section = true;
         previous = &c;
     }

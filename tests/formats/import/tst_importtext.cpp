@@ -140,6 +140,10 @@ void TestImportText::questions_data()
     QTest::newRow("numbered parts underlined from their name's column")
         << "T\n===\n\n1. INSTALLING\n   ==========\n\nQ. How?\nA. So.\n\n2. USING\n   =====\n\nQ. Why?\nA. Because.\n"
         << QStringList{"# 1. INSTALLING", "How?", "# 2. USING", "Why?"};
+    QTest::newRow("numbered sections set between rules")
+        << "T\n\n-----\n1. General\n-----\n\n1.1. What is it?\nA thing.\n\n-----\n\n1.2. Why?\nBecause.\n\n"
+           "-----\n2. Usage\n-----\n2.1. How?\nSo.\n"
+        << QStringList{"# 1. General", "1.1. What is it?", "1.2. Why?", "# 2. Usage", "2.1. How?"};
     QTest::newRow("entries between rules")
         << "Intro.\n\n****\n\nKeys do not work.\n\nUse the map.\n\n****\n\nColours are wrong.\n\nSet TERM.\n\n****\n"
         << QStringList{"Keys do not work.", "Colours are wrong."};
