@@ -166,8 +166,9 @@ bool endsSentence(std::string_view text)
 // line with its question mark, or a line or two that end a sentence before a blank line.
 std::size_t wrappedEnd(const std::vector<Line> &lines, std::size_t index, bool &asks)
 {
-    for (std::size_t i = index + 1; !asks && i < lines.size() && i <= index + 3 && !lines[i].blank; ++i) {
-        if (opensEntry(lines[i].text))
+    // Past three lines only a sentence still running reaches its question mark.
+    for (std::size_t i = index + 1; !asks && i < lines.size() && i <= index + 6 && !lines[i].blank; ++i) {
+        if (opensEntry(lines[i].text) || (i > index + 3 && endsSentence(lines[i - 1].text)))
             break;
         if (endsWithQuestionMark(lines[i].text)) {
             asks = true;
@@ -205,6 +206,45 @@ std::optional<std::size_t> answerMarkerAfter(const std::vector<Line> &lines, std
     return std::nullopt;
 }
 
+// Lines right under a question at its text's column wrap it, when the answer past the blank
+// line below them stands further right ("13. The time is wrong.\n    It was right.\n\n\tA bug.").
+std::size_t hangingEnd(const std::vector<Line> &lines, const Candidate &c)
+{
+    std::size_t i = c.end;
+    while (i < lines.size() && i < c.end + 3 && !lines[i].blank && lines[i].indent == c.column && !opensEntry(lines[i].text))
+        ++i;
+    if (i == c.end || i >= lines.size() || !lines[i].blank)
+        return c.end;
+    std::size_t answer = i;
+    while (answer < lines.size() && lines[answer].blank)
+        ++answer;
+    return answer < lines.size() && lines[answer].indent > c.column ? i : c.end;
+}
+
+// A question that ends with a colon over an indented block, the error it asks about, holds
+// the block when its answer follows at the question's own indentation.
+std::size_t codeEnd(const std::vector<Line> &lines, const Candidate &c)
+{
+    const std::string_view last = trimmedInLine(lines[c.end - 1].text);
+    if (last.empty() || last.back() != ':')
+        return c.end;
+    const std::size_t first = c.end < lines.size() && lines[c.end].blank ? c.end + 1 : c.end;
+    std::size_t end = first;
+    for (std::size_t i = first; i < lines.size() && i < first + 12; ++i) {
+        if (lines[i].blank)
+            continue;
+        if (lines[i].indent <= c.indent)
+            break;
+        end = i + 1;
+    }
+    std::size_t answer = end;
+    while (answer < lines.size() && lines[answer].blank)
+        ++answer;
+    if (end == first || answer == lines.size() || lines[answer].indent > c.indent || opensEntry(lines[answer].text))
+        return c.end;
+    return end;
+}
+
 } // namespace
 
 std::optional<Candidate> candidateAt(const std::vector<Line> &lines, std::size_t index)
@@ -240,6 +280,8 @@ std::optional<Candidate> candidateAt(const std::vector<Line> &lines, std::size_t
             c.asks = true;
         }
     }
+    c.end = hangingEnd(lines, c);
+    c.end = codeEnd(lines, c);
     return c;
 }
 

@@ -103,6 +103,21 @@ void TestImportText::questions_data()
            "1.2. My program dies. Valgrind reports\nleaks at exit.\n\nRelax.\n"
         << QStringList{"1.1 How do I make the widget hum at night?",
                        "1.2. My program dies. Valgrind reports leaks at exit."};
+    QTest::newRow("a sentence wrapped past three lines up to its question mark")
+        << "T\n\n1. When it runs long, the reports\ncome late, because they are\nmade after the fact. Could it\n"
+           "report the cause instead of the\neffect?\nNo.\n\n2. Why?\nSo.\n"
+        << QStringList{"1. When it runs long, the reports come late, because they are made after the fact. Could it "
+                       "report the cause instead of the effect?", "2. Why?"};
+    QTest::newRow("hanging lines above an answer set further right")
+        << "T\n\n1. The time is wrong.\n   It was right before.\n\n\tA known bug.\n\n2. It hangs at times.\n   Then it stops.\n"
+           "   Not always.\n\n\tA lock.\n\n3. Why red?\n\n\tPaint.\n"
+        << QStringList{"1. The time is wrong. It was right before.", "2. It hangs at times. Then it stops. Not always.",
+                       "3. Why red?"};
+    QTest::newRow("questions over the error they show")
+        << "T\n\n1. It fails with this:\n    ld: cannot find -lc\n\nInstall libc.\n\n2. It dies like this:\n\n"
+           "    Assertion failed.\n\n    In make.\n\nUpgrade make.\n\n3. Do this:\n\n   make\n   make install\n\n4. Why?\nSo.\n"
+        << QStringList{"1. It fails with this: ld: cannot find -lc", "2. It dies like this: Assertion failed. In make.",
+                       "3. Do this:", "4. Why?"};
     QTest::newRow("Q and A pairs, numbered or not")
         << "T\n\nQ: Is it free?\nA: Yes.\nQ1. Really\nfree?\nA: Yes.\nQuestion: Sure?\nAnswer: Sure.\n"
         << QStringList{"Is it free?", "Q1. Really free?", "Sure?"};
