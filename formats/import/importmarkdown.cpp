@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "importmarkdown.h"
 
+#include "markdownheadings.h"
 #include "markdownparts.h"
 #include "importtext.h"
 #include "markdownpieces.h"
@@ -15,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -77,6 +79,10 @@ private:
     std::vector<std::string> m_entryAnchors;
     // The code block that a question's heading took in, to be skipped when its turn comes.
     Node m_questionCode = nullptr;
+    // Headings that hold only a number, with the blocks under them that ask; those blocks,
+    // once taken into their question.
+    std::map<Node, std::vector<Node>> m_numberQuestions;
+    std::set<Node> m_askingBlocks;
     // The pending section's heading while it stands in no part yet.
     Node m_sectionHeading = nullptr;
     // Where the pending section's heading stands in the introduction, if it does.
@@ -148,22 +154,9 @@ void Reader::findQuestionHeadings()
 // of its level: the document's own title.
 void Reader::findTitle()
 {
-    std::map<int, int> levels;
-    Node first = nullptr;
-    for (Node node = cmark_node_first_child(m_document); node; node = cmark_node_next(node)) {
-        if (typeOf(node) != CMARK_NODE_HEADING)
-            continue;
-        ++levels[cmark_node_get_heading_level(node)];
-        if (!first)
-            first = node;
-    }
-    if (!first || levels[cmark_node_get_heading_level(first)] != 1 || asksQuestion(plainText(first)))
-        return;
-    if (m_layout.mode == Mode::Headings && m_layout.questionLevel > 0
-        && cmark_node_get_heading_level(first) >= m_layout.questionLevel)
-        return;
-    m_title = first;
-    m_faq.title = plainText(first);
+    m_title = titleHeading(m_document, m_layout);
+    if (m_title)
+        m_faq.title = plainText(m_title);
 }
 
 void Reader::read(Node document, std::string_view text, std::size_t lineOffset, bool first)
@@ -181,6 +174,7 @@ void Reader::read(Node document, std::string_view text, std::size_t lineOffset, 
     m_sectionHeading = nullptr;
     if (m_layout.mode == Mode::Headings && m_layout.questionLevel > 0)
         findQuestionHeadings();
+    m_numberQuestions = numberQuestions(m_document);
     if (first)
         findTitle();
     std::vector<Node> blocks;
@@ -237,8 +231,9 @@ std::string Reader::questionOverCode(Node question)
 void Reader::block(Node node)
 {
     const cmark_node_type type = typeOf(node);
-    if (node == m_questionCode) {
-        m_questionCode = nullptr;
+    if (node == m_questionCode || m_askingBlocks.erase(node) > 0) {
+        if (node == m_questionCode)
+            m_questionCode = nullptr;
         cmark_node_free(node);
         return;
     }
@@ -318,6 +313,19 @@ std::optional<std::string> Reader::headingQuestion(Node node, int level)
 void Reader::heading(Node node)
 {
     const int level = cmark_node_get_heading_level(node);
+    // "## Q8" over the paragraph that asks: the number and the question are one.
+    if (const auto numbered = m_numberQuestions.find(node); numbered != m_numberQuestions.end()) {
+        if (m_nextQuestionHeading < m_questionHeadings.size() && m_questionHeadings[m_nextQuestionHeading] == node)
+            ++m_nextQuestionHeading;
+        std::string question = plainText(node);
+        for (const Node block : numbered->second) {
+            question.append(" ").append(askedText(block));
+            m_askingBlocks.insert(block);
+        }
+        startQuestion(std::move(question), node);
+        cmark_node_free(node);
+        return;
+    }
     if (m_layout.mode == Mode::Headings && m_layout.questionLevel > 0) {
         if (std::optional<std::string> question = headingQuestion(node, level)) {
             startQuestion(std::move(*question), node);

@@ -5,10 +5,8 @@
 
 #include <cstddef>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 // What the Markdown reader asks of cmark's nodes, and how it cuts and lays out a document.
@@ -73,12 +71,5 @@ Layout layoutOf(Node document);
 std::vector<std::string> anchorsIn(Node node);
 // The id of a heading's trailing attribute block ("## Why? {#why}"), else empty.
 std::string attributeAnchor(Node heading);
-// The text with each heading written as an HTML block ("<h3 id=x>\nWhy?\n</h3>") turned
-// into the Markdown heading it stands for on its first line, its other lines left blank so
-// that every line keeps its number; nothing when the document has no such block.
-std::optional<std::string> withHtmlHeadings(Node document, std::string_view text);
-// Of the document's headings down to the questions' level (with whether each asks), those
-// above that level that are questions all the same.
-std::vector<bool> questionsAbove(const std::vector<std::pair<Node, bool>> &headings, int level, bool anyAsks);
 // Whether inline content holds markup plainText() leaves out: emphasis, links, images, HTML.
 bool holdsMarkup(Node node);

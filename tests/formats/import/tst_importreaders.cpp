@@ -93,6 +93,11 @@ void TestImportReaders::markdown_data()
         << QByteArray("# T\n\n**1.1 How do I build it?**\n\nmake.\n\n**1.2 Warnings**\n\nIgnore them.\n\n"
                       "**Note** this is prose.\n\n*1.3 Is it portable?* Yes.\n")
         << "T" << Entries{"Q 1.1 How do I build it? | make.", "Q 1.2 Warnings | Ignore them.", "Q 1.3 Is it portable? | Yes."};
+    QTest::newRow("headings that hold only a number over the question")
+        << QByteArray("# T\n\n## Q1\n\nIt reports\n\n```\nno device\n```\n\nHow to fix it?\n\nAnswer: Load it.\n\n"
+                      "## Q2\n\nDoes it run in a VM?\n\n**Answer:** Yes.\n\n## Q3\n\nIf it fails, reinstall it.\n")
+        << "T" << Entries{"Q Q1 It reports no device How to fix it? | Load it.", "Q Q2 Does it run in a VM? | Yes.",
+                          "Q Q3 If it fails, reinstall it. | "};
     QTest::newRow("Q: list items wrapped, stating, or over the error they show")
         << QByteArray("# T\n\n* Q: How do I run it without a\n  config file?\n\n  Pass -n.\n\n"
                       "* Q: It runs on one machine but\n  not on two.\n\n  Send the logs.\n\n"
