@@ -152,6 +152,10 @@ void TestImportHtml::questions_data()
                                        "<p><b>(2) INSERT is really slow</b></p><p>Batch.</p><p><b>Note</b> Unnumbered.</p>"
                                        "<p><b>(3) Is it threadsafe?</b></p><p>Yes.</p>"))
         << QStringList{"(1) How do I add a field?", "(2) INSERT is really slow", "(3) Is it threadsafe?"};
+    QTest::newRow("a list of questions, then terms that ask further on")
+        << QString::fromStdString(page("<ul><li><b>Is it free?</b> Yes.</li><li><b>Does it run on Windows?</b> No.</li></ul>"
+                                       "<h2>More</h2><dl><dt>Can I help?</dt><dd>Sure.</dd><dt>Who wrote it?</dt><dd>Us.</dd></dl>"))
+        << QStringList{"Is it free?", "Does it run on Windows?", "# More", "Can I help?", "Who wrote it?"};
     QTest::newRow("two-column question rows")
         << QString::fromStdString(page("<table><tr><th>Question</th><th>Answer</th></tr>"
                                        "<tr><td>Is it fast?</td><td>Yes.</td></tr><tr><td>Is it small?</td><td>No.</td></tr></table>"))
