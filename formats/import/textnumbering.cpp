@@ -379,8 +379,12 @@ void acceptSequence(std::vector<Candidate> &numbered, const std::vector<Line> &l
         while (!levels.empty() && c.indent < levels.back().indent && c.column < levels.back().column)
             levels.pop_back();
         const bool sameLevel = !levels.empty() && (c.indent == levels.back().indent || c.column == levels.back().column);
+        // Right under its parent, a numbering goes on in the parent's shape, or extends its
+        // number ("1. Philosophy", then "  1.1 What is it?").
+        const bool extendsParent = !levels.empty() && c.key.size() > levels.back().last.size()
+            && std::equal(levels.back().last.begin(), levels.back().last.end(), c.key.begin());
         const bool directlyBelow = !levels.empty() && !sameLevel && textAfterLast == c.line
-            && c.shape == levels.back().shape;
+            && (c.shape == levels.back().shape || extendsParent);
         const bool parent = i + 1 < numbered.size() && (numbered[i + 1].column > c.column + 1
             || (numbered[i + 1].key.size() > c.key.size() && std::equal(c.key.begin(), c.key.end(), numbered[i + 1].key.begin())));
         // A number after a blank line or a rule, or standing left of the line before it, opens
@@ -388,8 +392,11 @@ void acceptSequence(std::vector<Candidate> &numbered, const std::vector<Line> &l
         const bool blankBefore = c.line == 0 || lines[c.line - 1].blank || isRule(lines[c.line - 1].text)
             || lines[c.line - 1].indent > c.indent;
         const int gap = blankBefore && c.asks ? 50 : 3;
-        const bool inSequence = sameLevel ? follows(levels.back().last, c.key, gap)
-                                          : (levels.empty() || directlyBelow) && follows({}, c.key, gap);
+        // A shorter number where a child numbering stands belongs to the parent's level: a
+        // list inside an answer ("2. edit the file" after "1.15 How do I port it?").
+        const bool upward = sameLevel && levels.size() > 1 && c.key.size() < levels.back().last.size();
+        const bool inSequence = sameLevel ? !upward && follows(levels.back().last, c.key, gap)
+                                          : (levels.empty() || directlyBelow || extendsParent) && follows({}, c.key, gap);
         c.accepted = inSequence && (blankBefore || c.asks || directlyBelow) && (!filter.mustAsk || c.asks || parent)
             && c.column <= filter.deepest;
         if (!c.accepted)
@@ -438,15 +445,19 @@ void acceptNumbered(std::vector<Candidate> &numbered, const std::vector<Line> &l
         return;
     // Numbers right of where most stand are lists inside answers.
     acceptSequence(numbered, lines, {asking * 10 >= accepted * 9, usualColumn(numbered) + 3});
-    // A number with accepted numbers below it, past blank lines or a rule, heads a section.
+    // A number with accepted numbers below it, past blank lines or a rule, heads a section;
+    // so does one that asks nothing over numbers that extend its own, past an introduction
+    // of its part ("6. License Issues", a paragraph, "6.1 Can I use it?").
     Candidate *previous = nullptr;
     for (Candidate &c : numbered) {
         if (!c.accepted)
             continue;
-        const bool child = previous && (c.column > previous->column + 1 || (c.key.size() > previous->key.size()
-                && std::equal(previous->key.begin(), previous->key.end(), c.key.begin())));
-        if (child && std::all_of(lines.begin() + std::ptrdiff_t(std::min(previous->end, c.line)), lines.begin() + std::ptrdiff_t(c.line),
-                                 [](const Line &l) { return l.blank || isRule(l.text); }))
+        const bool extends = previous && c.key.size() > previous->key.size()
+            && std::equal(previous->key.begin(), previous->key.end(), c.key.begin());
+        const bool child = previous && (c.column > previous->column + 1 || extends);
+        if (child && ((extends && !previous->asks)
+                      || std::all_of(lines.begin() + std::ptrdiff_t(std::min(previous->end, c.line)), lines.begin() + std::ptrdiff_t(c.line),
+                                     [](const Line &l) { return l.blank || isRule(l.text); })))
             previous->section = true;
         previous = &c;
     }

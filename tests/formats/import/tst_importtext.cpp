@@ -78,6 +78,10 @@ void TestImportText::questions_data()
     QTest::newRow("a parent with its own answer is a question")
         << "T\n\n1.2 Where is it?\nOn the site.\n\n1.2.1 Are there mirrors?\nYes.\n"
         << QStringList{"1.2 Where is it?", "1.2.1 Are there mirrors?"};
+    QTest::newRow("questions numbered under their part, indented, past its introduction")
+        << "T\n\n1. Basics\n\n  1.1 What is it?\n\n  A tool. To port it:\n\n  1. copy the files\n  2. edit the config\n"
+           "  3. build it\n\n  1.2 Why?\n\n  Because.\n\n2. Licence\n\n  It is free. Read on.\n\n  2.1 Can I sell it?\n\n  Yes.\n"
+        << QStringList{"# 1. Basics", "1.1 What is it?", "1.2 Why?", "# 2. Licence", "2.1 Can I sell it?"};
     QTest::newRow("contents at the top, worded differently, skipped")
         << "T\n\nContents\n 1. What is a widget\n 2. How to start it?\n\n1. What is a widget?\nA thing.\n\n"
            "2. How do I start it?\nPress.\n"
