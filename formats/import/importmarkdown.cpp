@@ -232,8 +232,7 @@ void Reader::block(Node node)
 {
     const cmark_node_type type = typeOf(node);
     if (node == m_questionCode || m_askingBlocks.erase(node) > 0) {
-        if (node == m_questionCode)
-            m_questionCode = nullptr;
+        m_questionCode = node == m_questionCode ? nullptr : m_questionCode;
         cmark_node_free(node);
         return;
     }
@@ -268,10 +267,8 @@ void Reader::block(Node node)
         cmark_node_free(node);
     } else if (m_layout.mode == Mode::Bold && type == CMARK_NODE_LIST) {
         list(node);
-    } else if (m_layout.mode == Mode::Bold && leadingQuestion(node)) {
-        boldParagraph(node, leadingQuestion(node));
-    } else if (m_layout.mode == Mode::Bold && m_layout.numberedLeads && numberedLead(node)) {
-        boldParagraph(node, numberedLead(node));
+    } else if (m_layout.mode == Mode::Bold && (leadingQuestion(node) || (m_layout.numberedLeads && numberedLead(node)))) {
+        boldParagraph(node, leadingQuestion(node) ? leadingQuestion(node) : numberedLead(node));
     } else if (m_layout.mode == Mode::QandA && opensWithQ(node)) {
         qParagraph(node);
     } else if (m_layout.mode == Mode::Paragraphs && isQuestionParagraph(node)) {
