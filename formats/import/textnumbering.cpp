@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
+#include <set>
 #include <string>
 
 namespace textfaq {
@@ -330,7 +332,21 @@ void dropContents(std::vector<Candidate> &numbered, const std::vector<Line> &lin
     // Entries of a contents list are a line or two each; answers are longer.
     if (text > again * 3)
         return;
+    std::map<std::vector<int>, std::string_view> listed;
+    for (std::size_t i = 0; i < again; ++i)
+        listed.emplace(numbered[i].key, numbered[i].text);
     numbered.erase(numbered.begin(), numbered.begin() + std::ptrdiff_t(again));
+    // A number the contents name, worded otherwise where another below has their wording, is
+    // an item of a list inside an answer ("3. To enable it, ..." before "3. Usage").
+    std::set<std::vector<int>> found;
+    for (const Candidate &c : numbered) {
+        if (const auto entry = listed.find(c.key); entry != listed.end() && similar(c.text, entry->second))
+            found.insert(c.key);
+    }
+    std::erase_if(numbered, [&](const Candidate &c) {
+        const auto entry = listed.find(c.key);
+        return entry != listed.end() && found.contains(c.key) && !similar(c.text, entry->second);
+    });
 }
 
 // Whether next plausibly continues a numbering whose last accepted key is last: the next

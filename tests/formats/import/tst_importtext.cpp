@@ -86,6 +86,12 @@ void TestImportText::questions_data()
         << "T\n\nContents\n 1. What is a widget\n 2. How to start it?\n\n1. What is a widget?\nA thing.\n\n"
            "2. How do I start it?\nPress.\n"
         << QStringList{"1. What is a widget?", "2. How do I start it?"};
+    QTest::newRow("a list inside an answer numbered as the parts the contents name")
+        << "T\n\n1. Setup\n2. Usage\n3. Limits\n\n1. Setup\n\n1.1 Why is it slow?\n\nTwo causes:\n\n1. The disk is full.\n\n"
+           "2. The cache is off.\n\n3. To turn it on, edit the file\n   and restart.\n\n1.2 Where is it?\n\nHere.\n\n"
+           "2. Usage\n\n2.1 How do I run it?\n\nSo.\n\n3. Limits\n\n3.1 How big?\n\nHuge.\n"
+        << QStringList{"# 1. Setup", "1.1 Why is it slow?", "1.2 Where is it?", "# 2. Usage", "2.1 How do I run it?",
+                       "# 3. Limits", "3.1 How big?"};
     QTest::newRow("numbers inside answers are not questions")
         << "T\n\n1. Why so many?\nIn the year\n2000 people came.\nSteps:\n\n1. Open\n2. Close\n\n"
            "    3. Indented\n\n2. Is it done?\nYes.\n"
