@@ -83,6 +83,17 @@ std::optional<std::string> withHtmlHeadings(Node document, std::string_view text
     return out;
 }
 
+namespace {
+
+bool namesFaqPart(std::string_view text)
+{
+    const std::string lowered = asciiLowered(text);
+    return lowered.find("faq") != std::string::npos || lowered.find("frequently asked") != std::string::npos
+        || lowered == "questions" || lowered == "questions and answers" || lowered == "q&a";
+}
+
+} // namespace
+
 // Headings above the questions' level that answer a question of their own with text right
 // under them, and head no questions, are questions too when most of their level do so:
 // statements in a flat series ("# Can't install it", then "## It runs twice"). The
@@ -91,7 +102,11 @@ std::optional<std::string> withHtmlHeadings(Node document, std::string_view text
 std::vector<bool> questionsAbove(const std::vector<std::pair<Node, bool>> &headings, int level, bool anyAsks)
 {
     std::vector<bool> above(headings.size(), false);
-    if (!anyAsks)
+    // A document with a part named for its questions below its title is a README or a manual
+    // with a FAQ in it: its other parts are no questions.
+    const auto faqPart = std::find_if(headings.begin() + std::ptrdiff_t(std::min<std::size_t>(1, headings.size())), headings.end(),
+                                      [](const auto &heading) { return namesFaqPart(plainText(heading.first)); });
+    if (!anyAsks || faqPart != headings.end())
         return above;
     std::map<int, std::pair<int, int>> leavesOf; // level -> headings with text and no questions under, all
     std::vector<bool> withText(headings.size(), false);

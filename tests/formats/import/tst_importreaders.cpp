@@ -84,6 +84,10 @@ void TestImportReaders::markdown_data()
         << "FAQ"
         << Entries{"S FAQ", "Q It runs twice | Check the path.", "Q Can't install it | Use sudo.", "Q Help! Nothing changes | Poll.",
                    "Q It takes my flags | Use --.", "Q What wins, ignore or watch? | Ignore.", "Q It fails on Fedora | Link node."};
+    QTest::newRow("a README's parts beside its FAQ part are no questions")
+        << QByteArray("# Proj\n\nA tool.\n\n## Install\n\nRun make.\n\n## Usage\n\nRun it.\n\n## Configuration\n\nEdit it.\n\n"
+                      "## FAQ\n\n### How do I stop it?\n\nPress q.\n\n### Why is it slow?\n\nDisk.\n")
+        << "Proj" << Entries{"S FAQ", "Q How do I stop it? | Press q.", "Q Why is it slow? | Disk."};
     QTest::newRow("sections with prose of their own over questions stay sections")
         << QByteArray("# T\n\n## Setup\n\nAbout setup.\n\n### How do I install it?\n\nmake.\n\n### Why root?\n\nPorts.\n\n"
                       "## Use\n\nAbout use.\n\n### How do I run it?\n\nrun.\n\n## Limits\n\nNone known.\n")
