@@ -97,16 +97,16 @@ bool namesFaqPart(std::string_view text)
 // Headings above the questions' level that answer a question of their own with text right
 // under them, and head no questions, are questions too when most of their level do so:
 // statements in a flat series ("# Can't install it", then "## It runs twice"). The
-// document's first heading is its title, and one over a question that has text of its own
-// asks too; one that heads questions without text is a section.
+// document's first heading is its title, which names a FAQ; one over a question that has text
+// of its own asks too; one that heads questions without text is a section.
 std::vector<bool> questionsAbove(const std::vector<std::pair<Node, bool>> &headings, int level, bool anyAsks)
 {
     std::vector<bool> above(headings.size(), false);
-    // A document with a part named for its questions below its title is a README or a manual
-    // with a FAQ in it: its other parts are no questions.
+    // Only in a document titled as a FAQ: one with a part named for its questions below its
+    // title is a README or a manual with a FAQ in it, whose other parts are no questions.
     const auto faqPart = std::find_if(headings.begin() + std::ptrdiff_t(std::min<std::size_t>(1, headings.size())), headings.end(),
                                       [](const auto &heading) { return namesFaqPart(plainText(heading.first)); });
-    if (!anyAsks || faqPart != headings.end())
+    if (!anyAsks || headings.empty() || !namesFaqPart(plainText(headings.front().first)) || faqPart != headings.end())
         return above;
     std::map<int, std::pair<int, int>> leavesOf; // level -> headings with text and no questions under, all
     std::vector<bool> withText(headings.size(), false);

@@ -88,6 +88,10 @@ void TestImportReaders::markdown_data()
         << QByteArray("# Proj\n\nA tool.\n\n## Install\n\nRun make.\n\n## Usage\n\nRun it.\n\n## Configuration\n\nEdit it.\n\n"
                       "## FAQ\n\n### How do I stop it?\n\nPress q.\n\n### Why is it slow?\n\nDisk.\n")
         << "Proj" << Entries{"S FAQ", "Q How do I stop it? | Press q.", "Q Why is it slow? | Disk."};
+    QTest::newRow("a document not titled as a FAQ keeps its parts that state")
+        << QByteArray("# Background\n\nA codec.\n\n# Building\n\nRun make.\n\n# Installing\n\nCopy it.\n\n# Using\n\nLink it.\n\n"
+                      "## Extensions\n\nMore.\n\n### What about v9?\n\nNo.\n")
+        << "Background" << Entries{"S Extensions", "Q What about v9? | No."};
     QTest::newRow("sections with prose of their own over questions stay sections")
         << QByteArray("# T\n\n## Setup\n\nAbout setup.\n\n### How do I install it?\n\nmake.\n\n### Why root?\n\nPorts.\n\n"
                       "## Use\n\nAbout use.\n\n### How do I run it?\n\nrun.\n\n## Limits\n\nNone known.\n")
