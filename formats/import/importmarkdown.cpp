@@ -38,7 +38,6 @@ private:
 
     std::size_t lineOf(Node node) const { return std::size_t(cmark_node_get_start_line(node)) + m_lineOffset; }
     void findQuestionHeadings();
-    void findTitle();
     void block(Node node);
     void heading(Node node);
     void boldParagraph(Node paragraph, Node strong);
@@ -70,9 +69,11 @@ private:
     std::optional<Draft> m_question;
     std::optional<Draft> m_section;
     bool m_gatherAnchors = true;
-    // Questions whose headings lost markup, named once for the document.
+    // Questions whose headings lost markup, and answers that lost their marker, named once.
     std::size_t m_questionsWithMarkup = 0;
     std::size_t m_firstQuestionWithMarkup = 0;
+    std::size_t m_answersMarked = 0;
+    std::size_t m_firstAnswerMarked = 0;
     HeadingSlugs m_slugs;
     // Anchors standing alone above the next block, and those of the block being read.
     std::vector<std::string> m_anchors;
@@ -150,14 +151,6 @@ void Reader::findQuestionHeadings()
     }
 }
 
-// The first heading, when it comes before every question, asks nothing and is the only one
-// of its level: the document's own title.
-void Reader::findTitle()
-{
-    m_title = titleHeading(m_document, m_layout);
-    if (m_title)
-        m_faq.title = plainText(m_title);
-}
 
 void Reader::read(Node document, std::string_view text, std::size_t lineOffset, bool first)
 {
@@ -175,8 +168,9 @@ void Reader::read(Node document, std::string_view text, std::size_t lineOffset, 
     if (m_layout.mode == Mode::Headings && m_layout.questionLevel > 0)
         findQuestionHeadings();
     m_numberQuestions = numberQuestions(m_document);
-    if (first)
-        findTitle();
+    // The first heading, before every question, asking nothing, alone at its level: the title.
+    if (first && (m_title = titleHeading(m_document, m_layout)))
+        m_faq.title = plainText(m_title);
     std::vector<Node> blocks;
     for (Node node = cmark_node_first_child(m_document); node; node = cmark_node_next(node))
         blocks.push_back(node);
@@ -190,9 +184,10 @@ ImportedFaq Reader::finish()
     finishSection();
     m_faq.introduction = render(m_introduction);
     if (m_questionsWithMarkup > 0)
-        m_faq.moved.push_back({m_firstQuestionWithMarkup, "markup (emphasis, links, images or HTML) taken off "
-                                                              + std::to_string(m_questionsWithMarkup) + " question"
-                                                              + (m_questionsWithMarkup == 1 ? "" : "s") + ", this the first"});
+        m_faq.moved.push_back({m_firstQuestionWithMarkup,
+                               takenOffNote("markup (emphasis, links, images or HTML)", m_questionsWithMarkup, "question")});
+    if (m_answersMarked > 0)
+        m_faq.moved.push_back({m_firstAnswerMarked, takenOffNote("the answer marker (A:, Answer:)", m_answersMarked, "answer")});
     return std::move(m_faq);
 }
 
@@ -203,7 +198,10 @@ void Reader::finishQuestion()
     joinQuestionUpToMarker(*m_question);
     std::string answer = render(m_question->answer);
     // "A:", "**A.**" or "Answer:" open answers under headings and bold questions too.
+    const std::size_t marked = answer.size();
     removeAnswerMarker(answer);
+    if (answer.size() != marked && m_answersMarked++ == 0)
+        m_firstAnswerMarked = m_question->sourceLine;
     m_faq.entries.push_back({m_question->kind, std::move(m_question->question), std::move(answer), m_question->sourceLine,
                              std::move(m_question->anchors)});
     m_question.reset();

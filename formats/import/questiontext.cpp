@@ -177,3 +177,9 @@ std::string htmlText(std::string_view html)
     }
     return out;
 }
+
+std::string takenOffNote(std::string_view what, std::size_t count, std::string_view noun)
+{
+    return std::string(what) + " taken off " + std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s")
+        + ", this the first";
+}

@@ -24,3 +24,5 @@ std::size_t aMarker(std::string_view text);
 std::string tidiedQuestion(std::string_view text);
 // The text of a piece of HTML: tags left out, the common entities read.
 std::string htmlText(std::string_view html);
+// "what taken off 3 answers, this the first": one line of the report for a document's many.
+std::string takenOffNote(std::string_view what, std::size_t count, std::string_view noun);
