@@ -332,9 +332,16 @@ void dropContents(std::vector<Candidate> &numbered, const std::vector<Line> &lin
     // Entries of a contents list are a line or two each; answers are longer.
     if (text > again * 3)
         return;
+    // Only numbers the contents name once: parts that each number their questions from 1
+    // list the same number many times.
     std::map<std::vector<int>, std::string_view> listed;
-    for (std::size_t i = 0; i < again; ++i)
-        listed.emplace(numbered[i].key, numbered[i].text);
+    std::set<std::vector<int>> repeated;
+    for (std::size_t i = 0; i < again; ++i) {
+        if (!listed.emplace(numbered[i].key, numbered[i].text).second)
+            repeated.insert(numbered[i].key);
+    }
+    for (const std::vector<int> &key : repeated)
+        listed.erase(key);
     numbered.erase(numbered.begin(), numbered.begin() + std::ptrdiff_t(again));
     // A number the contents name, worded otherwise where another below has their wording, is
     // an item of a list inside an answer ("3. To enable it, ..." before "3. Usage").

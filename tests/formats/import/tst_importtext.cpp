@@ -92,6 +92,10 @@ void TestImportText::questions_data()
            "2. Usage\n\n2.1 How do I run it?\n\nSo.\n\n3. Limits\n\n3.1 How big?\n\nHuge.\n"
         << QStringList{"# 1. Setup", "1.1 Why is it slow?", "1.2 Where is it?", "# 2. Usage", "2.1 How do I run it?",
                        "# 3. Limits", "3.1 How big?"};
+    QTest::newRow("parts that each number their questions from one, under contents")
+        << "T\n\n 1. Basics\n     1. Why?\n     2. How?\n 2. Usage\n     1. When?\n\n 1. Basics\n\n     1. Why?\n\n        So.\n\n"
+           "     2. How?\n\n        Thus.\n\n 2. Usage\n\n     1. When?\n\n        Now.\n"
+        << QStringList{"# 1. Basics", "1. Why?", "2. How?", "# 2. Usage", "1. When?"};
     QTest::newRow("numbers inside answers are not questions")
         << "T\n\n1. Why so many?\nIn the year\n2000 people came.\nSteps:\n\n1. Open\n2. Close\n\n"
            "    3. Indented\n\n2. Is it done?\nYes.\n"
