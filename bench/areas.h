@@ -34,9 +34,10 @@ void replaceEveryQuestion(benchmark::State &state);
 // child's, and its memory and CPU time are counters.
 void measureLoadOf(benchmark::State &state, const char *kind, const std::string &file);
 
-// The child processes' mains: --load-in-child and --export-in-child.
+// The child processes' mains: --load-in-child, --export-in-child and --importhtml-in-child.
 int runLoadChild(int argc, char **argv);
 int runExportChild(int argc, char **argv);
+int runImportHtmlChild(int argc, char **argv);
 
 // The program's forms, kept for the block commands of one document, closed at the end.
 void closeForms();

@@ -1,10 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "areas.h"
+#include "freshprocess.h"
 
 #include "formats/import/importhtml.h"
 
 #include <gumbo.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -96,7 +102,37 @@ void BM_GumboAttributesTwice(benchmark::State &state)
     }
 }
 
+// The page on disk, for the child processes that measure memory.
+const std::string &pageFile()
+{
+    static const std::string file = [] {
+        const std::string name = scratchFile("page.html");
+        std::ofstream(name, std::ios::binary) << page();
+        return name;
+    }();
+    return file;
+}
+
+// Reads the page in a process of its own ("import" as the importer does, "gumbo" as gumbo's
+// tree alone); the figure is the resident memory the reading added, in MiB.
+template <const char *What>
+void BM_PageMemoryInChild(benchmark::State &state)
+{
+    double mebibytes = 0;
+    for (auto _ : state) {
+        const LoadFigures run = runLoadInChild({"--importhtml-in-child", What, pageFile()});
+        state.SetIterationTime(run.seconds);
+        mebibytes += double(run.peakKiB - run.beforeKiB) / 1024;
+    }
+    state.counters["MiB"] = benchmark::Counter(mebibytes, benchmark::Counter::kAvgIterations);
+}
+
+constexpr char Import[] = "import";
+constexpr char Gumbo[] = "gumbo";
+
 const Case ImportPage{"ImportHtml/Page", BM_ImportHtml};
+const Case ImportMemory{"ImportHtml/Memory", BM_PageMemoryInChild<Import>, Step::Unordered, Clock::Manual};
+const Case GumboMemory{"ImportHtml/GumboMemory", BM_PageMemoryInChild<Gumbo>, Step::Unordered, Clock::Manual};
 const Case GumboTwice{"ImportHtml/GumboTwice", BM_GumboTwice};
 const Case ImportAttributes{"ImportHtml/Attributes", BM_ImportAttributes};
 const Case GumboAttributesTwice{"ImportHtml/GumboAttributesTwice", BM_GumboAttributesTwice};
@@ -108,9 +144,39 @@ constexpr Document Attributes{100, std::nullopt, false};
 
 } // namespace
 
+// Reads the page file as the importer does, or as gumbo alone builds its tree, and prints what
+// it measured in the order of LoadFigures; the page's text is in memory before the count starts.
+int runImportHtmlChild(int argc, char **argv)
+{
+    if (argc != 4)
+        return 2;
+    const std::string what = argv[2];
+    std::ifstream in(argv[3], std::ios::binary);
+    const std::string html((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof())
+        return 1;
+    const long before = residentPeakKiB();
+    const double cpuStart = processCpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    if (what == "gumbo") {
+        GumboOutput *output = gumbo_parse_with_options(&kGumboDefaultOptions, html.data(), html.size());
+        benchmark::DoNotOptimize(output->root);
+        gumbo_destroy_output(&kGumboDefaultOptions, output);
+    } else {
+        const ImportedFaq faq = readHtml(html);
+        benchmark::DoNotOptimize(faq.entries.data());
+    }
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    std::cout << before << ' ' << residentPeakKiB() << ' ' << took.count() << ' ' << processCpuSeconds() - cpuStart
+              << std::endl;
+    std::_Exit(0);
+}
+
 std::vector<Row> importHtmlRows()
 {
     return {{Place::ImportHtml, "import 5 MB of HTML", &ImportPage, &GumboTwice, {Page}, millisecondsBeyondFloor(1000)},
+            {Place::ImportHtml, "import 5 MB of HTML, peak memory beside gumbo's tree alone", &ImportMemory, &GumboMemory,
+             {Page}, ratioAtMost(1.25), "MiB"},
             {Place::ImportHtml, "import a tag of 100,000 attributes", &ImportAttributes, &GumboAttributesTwice,
              {Attributes}, ratioAtMost(1)}};
 }

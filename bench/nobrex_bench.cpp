@@ -61,6 +61,8 @@ int main(int argc, char **argv)
         return runLoadChild(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "--export-in-child") == 0)
         return runExportChild(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--importhtml-in-child") == 0)
+        return runImportHtmlChild(argc, argv);
 
     // Journals of the forms' texts go to the scratch folder, never the user's.
     setenv("XDG_STATE_HOME", scratchFile("state").c_str(), 1);

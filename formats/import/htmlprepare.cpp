@@ -95,6 +95,14 @@ Declared declaredCharset(std::string_view bytes)
 
 } // namespace
 
+bool isUtf8AsIs(std::string_view bytes)
+{
+    if (bytes.starts_with("\xEF\xBB\xBF") || bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"))
+        return false;
+    const Declared declared = declaredCharset(bytes);
+    return declared == Declared::Utf8 || (declared == Declared::None && isValidUtf8(bytes));
+}
+
 std::string decodeHtmlBytes(std::string_view bytes)
 {
     if (bytes.starts_with("\xEF\xBB\xBF"))
@@ -272,8 +280,9 @@ public:
         std::size_t i = m_html.find('<');
         while (i < m_html.size())
             i = m_html.find('<', afterMarkup(i));
+        // Nothing left out: the caller parses the page it has, with no copy of it.
         if (m_copied == 0)
-            m_out.html = std::string(m_html);
+            m_out.unchanged = true;
         else
             m_out.html.append(m_html.substr(m_copied));
         return std::move(m_out);

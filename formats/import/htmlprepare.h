@@ -13,6 +13,8 @@
 // The page as UTF-8: its byte order mark, else the charset its <meta> (or XML declaration)
 // names near the top, else UTF-8 when the bytes are valid UTF-8, else Windows-1252.
 std::string decodeHtmlBytes(std::string_view bytes);
+// Whether decodeHtmlBytes would return the bytes as they are.
+bool isUtf8AsIs(std::string_view bytes);
 
 struct HtmlLimits
 {
@@ -22,7 +24,8 @@ struct HtmlLimits
 
 struct LimitedHtml
 {
-    std::string html;
+    std::string html; // empty when the page is within the limits as it is
+    bool unchanged = false;
     std::vector<ImportedFaq::LeftOut> leftOut; // the attributes left out, named with their line
 };
 

@@ -2,6 +2,7 @@
 #include "htmlquestions.h"
 
 #include "htmlnodes.h"
+#include "questiontext.h"
 
 #include <algorithm>
 #include <array>
@@ -127,9 +128,10 @@ void addCandidate(std::vector<Candidate> &out, Kind kind, const GumboNode *node,
     if (text.empty())
         return;
     const bool asks = readsAsQuestion(text);
-    // Paragraph leads and rows are only candidates when they ask; a list item's lead when an
-    // answer follows it.
-    if (!asks && (kind == ParagraphLead || kind == Row))
+    // Paragraph leads and rows are only candidates when they ask, or for a lead when it is
+    // numbered as the questions of a series are ("(19) INSERT is slow"); a list item's lead
+    // when an answer follows it.
+    if (!asks && !(kind == ParagraphLead && opensWithNumber(text)) && (kind == ParagraphLead || kind == Row))
         return;
     if (kind == ListLead && textContent(container).size() <= text.size() + 1)
         return;
@@ -299,6 +301,43 @@ PageMark::Role roleOf(const Candidate &candidate, Kind questions, bool takeAll, 
     return level == sections ? PageMark::Role::Section : PageMark::Role::Stop;
 }
 
+// Whether node holds nothing but links to places on the page, counting them.
+bool onlyPageLinks(const GumboNode *node, int &links)
+{
+    if (node->type == GUMBO_NODE_WHITESPACE || node->type == GUMBO_NODE_COMMENT)
+        return true;
+    if (node->type != GUMBO_NODE_ELEMENT)
+        return false;
+    if (node->v.element.tag == GUMBO_TAG_A) {
+        links += attribute(node, "href").starts_with('#');
+        return attribute(node, "href").starts_with('#');
+    }
+    for (unsigned i = 0; i < node->v.element.children.length; ++i) {
+        if (!onlyPageLinks(child(node, i), links))
+            return false;
+    }
+    return true;
+}
+
+// Whether all that stands under a heading, up to the next one, is links to places on the
+// page: a contents list under a heading of its own, such as one per section.
+bool headsOnlyContents(const GumboNode *heading)
+{
+    const GumboNode *parent = heading->parent;
+    if (!parent || parent->type != GUMBO_NODE_ELEMENT)
+        return false;
+    int links = 0;
+    for (unsigned i = heading->index_within_parent + 1; i < parent->v.element.children.length; ++i) {
+        const GumboNode *node = child(parent, i);
+        if (node->type == GUMBO_NODE_ELEMENT
+            && ((node->v.element.tag >= GUMBO_TAG_H1 && node->v.element.tag <= GUMBO_TAG_H6) || node->v.element.tag == GUMBO_TAG_HR))
+            break;
+        if (!onlyPageLinks(node, links))
+            return false;
+    }
+    return links >= 2;
+}
+
 bool isDescendant(const GumboNode *node, const GumboNode *ancestor)
 {
     for (const GumboNode *up = node->parent; up; up = up->parent) {
@@ -306,6 +345,62 @@ bool isDescendant(const GumboNode *node, const GumboNode *ancestor)
             return true;
     }
     return false;
+}
+
+// A second kind of question on the same page, such as a list of questions and then terms
+// that ask further on: one that is no heading, asks at least twice, and stands wholly before
+// or after the questions of the main kind.
+Kind secondKind(const std::vector<Candidate> &candidates, Kind questions, const std::array<Tally, KindCount> &tally)
+{
+    if (isHeadingKind(questions))
+        return KindCount;
+    for (const Kind kind : {Term, Summary, Classed, ListLead, ParagraphLead}) {
+        if (kind == questions || tally[kind].asking < 2)
+            continue;
+        // Where each kind's questions start and end in the page's order.
+        std::size_t first[2] = {candidates.size(), candidates.size()};
+        std::size_t last[2] = {0, 0};
+        for (std::size_t i = 0; i < candidates.size(); ++i) {
+            const int which = candidates[i].kind == questions ? 0 : candidates[i].kind == kind ? 1 : -1;
+            if (which < 0 || !candidates[i].questionLike)
+                continue;
+            first[which] = std::min(first[which], i);
+            last[which] = i;
+        }
+        if (last[1] < first[0] || first[1] > last[0])
+            return kind;
+    }
+    return KindCount;
+}
+
+// Questions at the level of the page's own title: the first such heading that does not ask,
+// or one whose class says so, is the title.
+const Candidate *titleAmongQuestions(const std::vector<Candidate> &candidates)
+{
+    const auto first = std::find_if(candidates.begin(), candidates.end(), [](const Candidate &c) { return c.kind == Heading1; });
+    const auto named = std::find_if(candidates.begin(), candidates.end(), [](const Candidate &c) {
+        return c.kind == Heading1 && attribute(c.node, "class") == "title";
+    });
+    return named != candidates.end() ? &*named : first != candidates.end() && !first->questionLike ? &*first : nullptr;
+}
+
+void settleSections(std::vector<PageMark> &marks)
+{
+    // A section heads at least one question; otherwise its heading only ends an answer.
+    std::size_t sectionCount = 0;
+    PageMark *firstSection = nullptr;
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        if (marks[i].role == PageMark::Role::Section
+            && (i + 1 == marks.size() || marks[i + 1].role != PageMark::Role::Question))
+            marks[i].role = PageMark::Role::Stop;
+        if (marks[i].role == PageMark::Role::Section && sectionCount++ == 0)
+            firstSection = &marks[i];
+    }
+    // One section over every question, named for the page, is the page's own heading.
+    const auto question = std::find_if(marks.begin(), marks.end(),
+                                       [](const PageMark &m) { return m.role == PageMark::Role::Question; });
+    if (sectionCount == 1 && question != marks.end() && firstSection < &*question && namesFaq(firstSection->text))
+        firstSection->role = PageMark::Role::Stop;
 }
 
 } // namespace
@@ -326,47 +421,38 @@ std::vector<PageMark> findPageMarks(const GumboNode *body)
     const bool takeAll = questions != ParagraphLead && questions != Row
         ? true : tally[questions].asking * 5 >= tally[questions].all * 3;
     const int sections = sectionLevel(questions, tally);
+    const Kind second = secondKind(candidates, questions, tally);
     std::unordered_set<const GumboNode *> containers;
     for (const Candidate &c : candidates) {
         if (c.kind == questions && c.container)
             containers.insert(c.container);
     }
-    std::vector<PageMark> marks;
-    // Questions at the level of the page's own title: the first such heading that does not
-    // ask, or one whose class says so, is the title.
-    const Candidate *title = nullptr;
-    if (questions == Heading1) {
-        const auto first = std::find_if(candidates.begin(), candidates.end(), [](const Candidate &c) { return c.kind == Heading1; });
-        const auto named = std::find_if(candidates.begin(), candidates.end(), [](const Candidate &c) {
-            return c.kind == Heading1 && attribute(c.node, "class") == "title";
-        });
-        title = named != candidates.end() ? &*named : first != candidates.end() && !first->questionLike ? &*first : nullptr;
+    // The second kind's questions stand outside the main kind's answers, and their own
+    // answers hold no section.
+    const std::unordered_set<const GumboNode *> mainContainers = containers;
+    for (const Candidate &c : candidates) {
+        if (c.kind == second && c.container)
+            containers.insert(c.container);
     }
+    std::vector<PageMark> marks;
+    const Candidate *title = questions == Heading1 ? titleAmongQuestions(candidates) : nullptr;
     for (const Candidate &c : candidates) {
         const bool heading = isHeadingKind(c.kind);
+        if (c.kind == second && c.questionLike && !hasAncestorIn(c.node, mainContainers)) {
+            marks.push_back({PageMark::Role::Question, c.node, c.container, c.text});
+            continue;
+        }
         if (c.kind != questions && !heading)
             continue;
-        const PageMark::Role role = &c == title ? PageMark::Role::Stop : roleOf(c, questions, takeAll, sections, containers);
+        PageMark::Role role = &c == title ? PageMark::Role::Stop : roleOf(c, questions, takeAll, sections, containers);
         if (c.kind != questions && role == PageMark::Role::Question)
             continue;
+        if (heading && role == PageMark::Role::Question && headsOnlyContents(c.node))
+            role = PageMark::Role::Stop;
         if (!marks.empty() && isDescendant(c.node, marks.back().node))
             continue;
         marks.push_back({role, c.node, c.container, c.text});
     }
-    // A section heads at least one question; otherwise its heading only ends an answer.
-    std::size_t sectionCount = 0;
-    PageMark *firstSection = nullptr;
-    for (std::size_t i = 0; i < marks.size(); ++i) {
-        if (marks[i].role == PageMark::Role::Section
-            && (i + 1 == marks.size() || marks[i + 1].role != PageMark::Role::Question))
-            marks[i].role = PageMark::Role::Stop;
-        if (marks[i].role == PageMark::Role::Section && sectionCount++ == 0)
-            firstSection = &marks[i];
-    }
-    // One section over every question, named for the page, is the page's own heading.
-    const auto question = std::find_if(marks.begin(), marks.end(),
-                                       [](const PageMark &m) { return m.role == PageMark::Role::Question; });
-    if (sectionCount == 1 && question != marks.end() && firstSection < &*question && namesFaq(firstSection->text))
-        firstSection->role = PageMark::Role::Stop;
+    settleSections(marks);
     return marks;
 }

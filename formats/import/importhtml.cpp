@@ -9,6 +9,7 @@
 #include "jsonld.h"
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -16,12 +17,16 @@ namespace {
 // parser's time (see limitHtml).
 constexpr HtmlLimits Limits{.depth = 256, .attributes = 1000};
 
+// A page parsed where it lies, or in the text it owns (a decoded or limited copy).
 struct Parsed
 {
-    std::string html;
+    std::string owned;
+    std::string_view html;
     GumboOutput *output = nullptr;
 
-    explicit Parsed(std::string text) : html(std::move(text))
+    Parsed(std::string_view page, LimitedHtml limited, std::optional<std::string> decoded = std::nullopt)
+        : owned(!limited.unchanged ? std::move(limited.html) : decoded ? std::move(*decoded) : std::string())
+        , html(!limited.unchanged || decoded ? std::string_view(owned) : page)
     {
         GumboOptions options = kGumboDefaultOptions;
         options.max_errors = 0;
@@ -56,7 +61,7 @@ std::size_t lineOf(const GumboNode *node)
 
 std::string markdownOfHtml(const std::string &html)
 {
-    Parsed fragment(limitHtml(html, Limits).html);
+    Parsed fragment(html, limitHtml(html, Limits));
     MarkdownRenderer renderer;
     if (const GumboNode *body = firstElement(fragment.output->root, GUMBO_TAG_BODY)) {
         const GumboVector &children = body->v.element.children;
@@ -68,7 +73,7 @@ std::string markdownOfHtml(const std::string &html)
 
 std::string textOfHtml(const std::string &html)
 {
-    Parsed fragment(limitHtml(html, Limits).html);
+    Parsed fragment(html, limitHtml(html, Limits));
     return textContent(fragment.output->root);
 }
 
@@ -449,10 +454,16 @@ void addShapeEntries(ImportedFaq &faq, const GumboNode *body, const std::vector<
 
 ImportedFaq readHtml(std::string_view bytes)
 {
-    LimitedHtml limited = limitHtml(decodeHtmlBytes(bytes), Limits);
+    // A page in UTF-8 already, within the limits, is parsed where it lies: no copy of it
+    // stands beside the parser's tree.
+    std::optional<std::string> decoded;
+    if (!isUtf8AsIs(bytes))
+        decoded = decodeHtmlBytes(bytes);
+    const std::string_view source = decoded ? std::string_view(*decoded) : bytes;
+    LimitedHtml limited = limitHtml(source, Limits);
     ImportedFaq faq;
     faq.leftOut = std::move(limited.leftOut);
-    Parsed page(std::move(limited.html));
+    Parsed page(source, std::move(limited), std::move(decoded));
     const GumboNode *root = page.output->root;
     const GumboNode *body = firstElement(root, GUMBO_TAG_BODY);
     if (const GumboNode *title = firstElement(root, GUMBO_TAG_TITLE))

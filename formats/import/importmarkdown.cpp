@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "importmarkdown.h"
 
+#include "markdownheadings.h"
 #include "markdownparts.h"
 #include "importtext.h"
 #include "markdownpieces.h"
@@ -15,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,7 +38,6 @@ private:
 
     std::size_t lineOf(Node node) const { return std::size_t(cmark_node_get_start_line(node)) + m_lineOffset; }
     void findQuestionHeadings();
-    void findTitle();
     void block(Node node);
     void heading(Node node);
     void boldParagraph(Node paragraph, Node strong);
@@ -68,15 +69,21 @@ private:
     std::optional<Draft> m_question;
     std::optional<Draft> m_section;
     bool m_gatherAnchors = true;
-    // Questions whose headings lost markup, named once for the document.
+    // Questions whose headings lost markup, and answers that lost their marker, named once.
     std::size_t m_questionsWithMarkup = 0;
     std::size_t m_firstQuestionWithMarkup = 0;
+    std::size_t m_answersMarked = 0;
+    std::size_t m_firstAnswerMarked = 0;
     HeadingSlugs m_slugs;
     // Anchors standing alone above the next block, and those of the block being read.
     std::vector<std::string> m_anchors;
     std::vector<std::string> m_entryAnchors;
     // The code block that a question's heading took in, to be skipped when its turn comes.
     Node m_questionCode = nullptr;
+    // Headings that hold only a number, with the blocks under them that ask; those blocks,
+    // once taken into their question.
+    std::map<Node, std::vector<Node>> m_numberQuestions;
+    std::set<Node> m_askingBlocks;
     // The pending section's heading while it stands in no part yet.
     Node m_sectionHeading = nullptr;
     // Where the pending section's heading stands in the introduction, if it does.
@@ -113,12 +120,21 @@ void Reader::findQuestionHeadings()
         }
         headings.emplace_back(node, asks);
     }
-    const bool series = 4 * allAsking >= all;
+    const std::vector<bool> above = questionsAbove(headings, level, allAsking > 0);
+    // Statements above the questions' level taken as questions belong to the series too.
+    const auto statementsAbove = int(std::count(above.begin(), above.end(), true));
+    const bool series = 4 * (allAsking + statementsAbove) >= all + statementsAbove;
     const auto hasAnswer = [level](Node heading) {
         const Node next = cmark_node_next(heading);
         return next && (typeOf(next) != CMARK_NODE_HEADING || cmark_node_get_heading_level(next) > level);
     };
     for (std::size_t first = 0; first < headings.size();) {
+        if (cmark_node_get_heading_level(headings[first].first) < level) {
+            if (above[first])
+                m_questionHeadings.push_back(headings[first].first);
+            ++first;
+            continue;
+        }
         std::size_t end = first;
         int asking = 0;
         while (end < headings.size() && cmark_node_get_heading_level(headings[end].first) == level)
@@ -131,31 +147,10 @@ void Reader::findQuestionHeadings()
             if (asks || ((2 * asking >= size || (series && (asking > 0 || askedAbove) && hasAnswer(node))) && !isPlainHeading(plainText(node))))
                 m_questionHeadings.push_back(node);
         }
-        first = end == first ? end + 1 : end;
+        first = end;
     }
 }
 
-// The first heading, when it comes before every question, asks nothing and is the only one
-// of its level: the document's own title.
-void Reader::findTitle()
-{
-    std::map<int, int> levels;
-    Node first = nullptr;
-    for (Node node = cmark_node_first_child(m_document); node; node = cmark_node_next(node)) {
-        if (typeOf(node) != CMARK_NODE_HEADING)
-            continue;
-        ++levels[cmark_node_get_heading_level(node)];
-        if (!first)
-            first = node;
-    }
-    if (!first || levels[cmark_node_get_heading_level(first)] != 1 || asksQuestion(plainText(first)))
-        return;
-    if (m_layout.mode == Mode::Headings && m_layout.questionLevel > 0
-        && cmark_node_get_heading_level(first) >= m_layout.questionLevel)
-        return;
-    m_title = first;
-    m_faq.title = plainText(first);
-}
 
 void Reader::read(Node document, std::string_view text, std::size_t lineOffset, bool first)
 {
@@ -172,8 +167,10 @@ void Reader::read(Node document, std::string_view text, std::size_t lineOffset, 
     m_sectionHeading = nullptr;
     if (m_layout.mode == Mode::Headings && m_layout.questionLevel > 0)
         findQuestionHeadings();
-    if (first)
-        findTitle();
+    m_numberQuestions = numberQuestions(m_document);
+    // The first heading, before every question, asking nothing, alone at its level: the title.
+    if (first && (m_title = titleHeading(m_document, m_layout)))
+        m_faq.title = plainText(m_title);
     std::vector<Node> blocks;
     for (Node node = cmark_node_first_child(m_document); node; node = cmark_node_next(node))
         blocks.push_back(node);
@@ -187,9 +184,10 @@ ImportedFaq Reader::finish()
     finishSection();
     m_faq.introduction = render(m_introduction);
     if (m_questionsWithMarkup > 0)
-        m_faq.moved.push_back({m_firstQuestionWithMarkup, "markup (emphasis, links, images or HTML) taken off "
-                                                              + std::to_string(m_questionsWithMarkup) + " question"
-                                                              + (m_questionsWithMarkup == 1 ? "" : "s") + ", this the first"});
+        m_faq.moved.push_back({m_firstQuestionWithMarkup,
+                               takenOffNote("markup (emphasis, links, images or HTML)", m_questionsWithMarkup, "question")});
+    if (m_answersMarked > 0)
+        m_faq.moved.push_back({m_firstAnswerMarked, takenOffNote("the answer marker (A:, Answer:)", m_answersMarked, "answer")});
     return std::move(m_faq);
 }
 
@@ -200,7 +198,10 @@ void Reader::finishQuestion()
     joinQuestionUpToMarker(*m_question);
     std::string answer = render(m_question->answer);
     // "A:", "**A.**" or "Answer:" open answers under headings and bold questions too.
+    const std::size_t marked = answer.size();
     removeAnswerMarker(answer);
+    if (answer.size() != marked && m_answersMarked++ == 0)
+        m_firstAnswerMarked = m_question->sourceLine;
     m_faq.entries.push_back({m_question->kind, std::move(m_question->question), std::move(answer), m_question->sourceLine,
                              std::move(m_question->anchors)});
     m_question.reset();
@@ -228,8 +229,8 @@ std::string Reader::questionOverCode(Node question)
 void Reader::block(Node node)
 {
     const cmark_node_type type = typeOf(node);
-    if (node == m_questionCode) {
-        m_questionCode = nullptr;
+    if (node == m_questionCode || m_askingBlocks.erase(node) > 0) {
+        m_questionCode = node == m_questionCode ? nullptr : m_questionCode;
         cmark_node_free(node);
         return;
     }
@@ -264,8 +265,8 @@ void Reader::block(Node node)
         cmark_node_free(node);
     } else if (m_layout.mode == Mode::Bold && type == CMARK_NODE_LIST) {
         list(node);
-    } else if (m_layout.mode == Mode::Bold && leadingQuestion(node)) {
-        boldParagraph(node, leadingQuestion(node));
+    } else if (m_layout.mode == Mode::Bold && (leadingQuestion(node) || (m_layout.numberedLeads && numberedLead(node)))) {
+        boldParagraph(node, leadingQuestion(node) ? leadingQuestion(node) : numberedLead(node));
     } else if (m_layout.mode == Mode::QandA && opensWithQ(node)) {
         qParagraph(node);
     } else if (m_layout.mode == Mode::Paragraphs && isQuestionParagraph(node)) {
@@ -307,6 +308,19 @@ std::optional<std::string> Reader::headingQuestion(Node node, int level)
 void Reader::heading(Node node)
 {
     const int level = cmark_node_get_heading_level(node);
+    // "## Q8" over the paragraph that asks: the number and the question are one.
+    if (const auto numbered = m_numberQuestions.find(node); numbered != m_numberQuestions.end()) {
+        if (m_nextQuestionHeading < m_questionHeadings.size() && m_questionHeadings[m_nextQuestionHeading] == node)
+            ++m_nextQuestionHeading;
+        std::string question = plainText(node);
+        for (const Node block : numbered->second) {
+            question.append(" ").append(askedText(block));
+            m_askingBlocks.insert(block);
+        }
+        startQuestion(std::move(question), node);
+        cmark_node_free(node);
+        return;
+    }
     if (m_layout.mode == Mode::Headings && m_layout.questionLevel > 0) {
         if (std::optional<std::string> question = headingQuestion(node, level)) {
             startQuestion(std::move(*question), node);
@@ -554,13 +568,20 @@ ImportedFaq readMarkdown(std::string_view utf8, SourceAnchors anchors)
     const bool frontMatter = lineOffset > 0;
     std::optional<Reader> reader;
     for (const std::string_view chunk : chunksOf(utf8)) {
-        const OwnedNode document = parseCommonMark(chunk, CMARK_OPT_DEFAULT);
+        OwnedNode document = parseCommonMark(chunk, CMARK_OPT_DEFAULT);
         if (!document)
             return {};
+        const bool first = chunk.data() == utf8.data();
+        const std::optional<std::string> rewritten = withHtmlHeadings(document.get(), chunk);
+        if (rewritten) {
+            document = parseCommonMark(*rewritten, CMARK_OPT_DEFAULT);
+            if (!document)
+                return {};
+        }
         // The first part decides the layout: all of a FAQ of common size.
         if (!reader)
             reader.emplace(layoutOf(document.get()), anchors);
-        reader->read(document.get(), chunk, lineOffset, chunk.data() == utf8.data());
+        reader->read(document.get(), rewritten ? std::string_view(*rewritten) : chunk, lineOffset, first);
         lineOffset += std::size_t(std::count(chunk.begin(), chunk.end(), '\n'));
     }
     ImportedFaq faq = reader ? reader->finish() : ImportedFaq{};

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "importtext.h"
 
+#include "questiontext.h"
 #include "textnumbering.h"
 
 #include <algorithm>
@@ -291,9 +292,14 @@ void keepUnderSection(ImportedFaq &faq, std::string text, std::size_t sourceLine
 
 void addEntries(ImportedFaq &faq, const std::vector<Line> &lines, const std::vector<Mark> &marks)
 {
+    // Markers taken off questions ("Q:") and answers ("A:"), named once for the document.
+    std::array<std::size_t, 2> marked{};
+    std::array<std::size_t, 2> firstMarked{};
     for (std::size_t m = 0; m < marks.size(); ++m) {
         const std::size_t next = m + 1 < marks.size() ? marks[m + 1].line : lines.size();
         ImportedEntry entry{marks[m].kind, questionText(lines, marks[m]), {}, marks[m].line + 1};
+        if (qMarker(trimmedInLine(lines[marks[m].line].text)) > 0 && qMarker(entry.question) == 0 && marked[0]++ == 0)
+            firstMarked[0] = marks[m].line + 1;
         if (const std::size_t line = marks[m].line; line > 0 && isAnchorLine(lines[line - 1].text)) {
             const std::string_view anchor = trimmedInLine(lines[line - 1].text);
             entry.anchors.emplace_back(anchor.substr(2, anchor.find_first_of(",]") - 2));
@@ -302,12 +308,22 @@ void addEntries(ImportedFaq &faq, const std::vector<Line> &lines, const std::vec
         // A question's underline belongs to it, never to its answer.
         if (answer < next && answer == marks[m].line + 1 && isRule(lines[answer].text))
             ++answer;
+        std::size_t opening = answer;
+        while (opening < next && lines[opening].blank)
+            ++opening;
+        if (marks[m].kind == ImportedEntry::Kind::Question && opening < next && isAnswerMarker(trimmedInLine(lines[opening].text))
+            && marked[1]++ == 0)
+            firstMarked[1] = opening + 1;
         if (marks[m].kind == ImportedEntry::Kind::Question)
             entry.answer = answerText(lines, answer, next);
         else
             keepUnderSection(faq, answerText(lines, answer, next), answer + 1);
         faq.entries.push_back(std::move(entry));
     }
+    if (marked[0] > 0)
+        faq.moved.push_back({firstMarked[0], takenOffNote("the question marker (Q:, Question:)", marked[0], "question")});
+    if (marked[1] > 0)
+        faq.moved.push_back({firstMarked[1], takenOffNote("the answer marker (A:, Answer:)", marked[1], "answer")});
 }
 
 } // namespace

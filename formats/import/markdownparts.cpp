@@ -195,6 +195,16 @@ Node leadingQuestion(Node paragraph)
     return asksQuestion(plainText(first)) ? first : nullptr;
 }
 
+Node numberedLead(Node paragraph)
+{
+    if (!paragraph || typeOf(paragraph) != CMARK_NODE_PARAGRAPH)
+        return nullptr;
+    Node first = cmark_node_first_child(paragraph);
+    if (!first || (typeOf(first) != CMARK_NODE_STRONG && typeOf(first) != CMARK_NODE_EMPH))
+        return nullptr;
+    return opensWithNumber(plainText(first)) ? first : nullptr;
+}
+
 // A paragraph of one short line that asks, and nothing else.
 bool isQuestionParagraph(Node node)
 {
@@ -315,6 +325,9 @@ struct Counts
     int namingDetails = 0;
     int qanda = 0;
     int paragraphs = 0;
+    // Paragraphs led by numbered strong or emphasised text ("**1.2 Warnings**").
+    int numberedAsking = 0;
+    int numberedStating = 0;
 };
 
 Counts count(Node document)
@@ -330,7 +343,10 @@ Counts count(Node document)
             else if (soundsLikeQuestion(text))
                 ++counts.weak[level];
         } else if (type == CMARK_NODE_PARAGRAPH) {
-            counts.bold += leadingQuestion(node) != nullptr;
+            const bool asks = leadingQuestion(node) != nullptr;
+            counts.bold += asks;
+            if (numberedLead(node))
+                ++(asks ? counts.numberedAsking : counts.numberedStating);
             counts.qanda += opensWithQ(node);
             counts.paragraphs += isQuestionParagraph(node);
         } else if (type == CMARK_NODE_LIST && !isContentsList(node)) {
@@ -347,8 +363,12 @@ Counts count(Node document)
 
 Layout layoutOf(Node document)
 {
-    const Counts counts = count(document);
+    Counts counts = count(document);
     Layout layout;
+    // Numbered lead-ins that state, in a series of them of which some ask, are questions too.
+    layout.numberedLeads = counts.numberedAsking > 0 && counts.numberedAsking + counts.numberedStating >= 3;
+    if (layout.numberedLeads)
+        counts.bold += counts.numberedStating;
     int best = 0;
     int bestStrong = 0;
     for (int level = 1; level <= 6; ++level) {

@@ -34,6 +34,8 @@ bool isComment(Node node);
 bool isAnchorOnly(Node node);
 // The strong or emphasised text leading a paragraph, when it asks something.
 Node leadingQuestion(Node paragraph);
+// The strong or emphasised text leading a paragraph, when it opens with numbering ("1.2").
+Node numberedLead(Node paragraph);
 // A paragraph of one short line that asks, and nothing else.
 bool isQuestionParagraph(Node node);
 // A list item that opens with a bold question, or with a line that asks and then answers.
@@ -58,6 +60,8 @@ struct Layout
     // Whether a <details> whose summary asks nothing is a question all the same: it is
     // when most summaries ask.
     bool everyDetails = false;
+    // Whether a paragraph led by numbered bold text is a question even when it states.
+    bool numberedLeads = false;
 };
 
 // How a FAQ writes its questions, from what the blocks of a document hold.

@@ -89,6 +89,11 @@ bool soundsLikeQuestion(std::string_view text)
     return false;
 }
 
+bool opensWithNumber(std::string_view text)
+{
+    return withoutNumbering(text).size() < trimmedOf(text, isSpaceOrBreak).size();
+}
+
 bool isPlainHeading(std::string_view text)
 {
     static constexpr std::array<std::string_view, 40> Plain = {
@@ -171,4 +176,10 @@ std::string htmlText(std::string_view html)
             out += html[i++];
     }
     return out;
+}
+
+std::string takenOffNote(std::string_view what, std::size_t count, std::string_view noun)
+{
+    return std::string(what) + " taken off " + std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s")
+        + ", this the first";
 }

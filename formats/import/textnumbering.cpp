@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
+#include <set>
 #include <string>
 
 namespace textfaq {
@@ -166,8 +168,9 @@ bool endsSentence(std::string_view text)
 // line with its question mark, or a line or two that end a sentence before a blank line.
 std::size_t wrappedEnd(const std::vector<Line> &lines, std::size_t index, bool &asks)
 {
-    for (std::size_t i = index + 1; !asks && i < lines.size() && i <= index + 3 && !lines[i].blank; ++i) {
-        if (opensEntry(lines[i].text))
+    // Past three lines only a sentence still running reaches its question mark.
+    for (std::size_t i = index + 1; !asks && i < lines.size() && i <= index + 6 && !lines[i].blank; ++i) {
+        if (opensEntry(lines[i].text) || (i > index + 3 && endsSentence(lines[i - 1].text)))
             break;
         if (endsWithQuestionMark(lines[i].text)) {
             asks = true;
@@ -205,6 +208,45 @@ std::optional<std::size_t> answerMarkerAfter(const std::vector<Line> &lines, std
     return std::nullopt;
 }
 
+// Lines right under a question at its text's column wrap it, when the answer past the blank
+// line below them stands further right ("13. The time is wrong.\n    It was right.\n\n\tA bug.").
+std::size_t hangingEnd(const std::vector<Line> &lines, const Candidate &c)
+{
+    std::size_t i = c.end;
+    while (i < lines.size() && i < c.end + 3 && !lines[i].blank && lines[i].indent == c.column && !opensEntry(lines[i].text))
+        ++i;
+    if (i == c.end || i >= lines.size() || !lines[i].blank)
+        return c.end;
+    std::size_t answer = i;
+    while (answer < lines.size() && lines[answer].blank)
+        ++answer;
+    return answer < lines.size() && lines[answer].indent > c.column ? i : c.end;
+}
+
+// A question that ends with a colon over an indented block, the error it asks about, holds
+// the block when its answer follows at the question's own indentation.
+std::size_t codeEnd(const std::vector<Line> &lines, const Candidate &c)
+{
+    const std::string_view last = trimmedInLine(lines[c.end - 1].text);
+    if (last.empty() || last.back() != ':')
+        return c.end;
+    const std::size_t first = c.end < lines.size() && lines[c.end].blank ? c.end + 1 : c.end;
+    std::size_t end = first;
+    for (std::size_t i = first; i < lines.size() && i < first + 12; ++i) {
+        if (lines[i].blank)
+            continue;
+        if (lines[i].indent <= c.indent)
+            break;
+        end = i + 1;
+    }
+    std::size_t answer = end;
+    while (answer < lines.size() && lines[answer].blank)
+        ++answer;
+    if (end == first || answer == lines.size() || lines[answer].indent > c.indent || opensEntry(lines[answer].text))
+        return c.end;
+    return end;
+}
+
 } // namespace
 
 std::optional<Candidate> candidateAt(const std::vector<Line> &lines, std::size_t index)
@@ -240,6 +282,8 @@ std::optional<Candidate> candidateAt(const std::vector<Line> &lines, std::size_t
             c.asks = true;
         }
     }
+    c.end = hangingEnd(lines, c);
+    c.end = codeEnd(lines, c);
     return c;
 }
 
@@ -288,7 +332,28 @@ void dropContents(std::vector<Candidate> &numbered, const std::vector<Line> &lin
     // Entries of a contents list are a line or two each; answers are longer.
     if (text > again * 3)
         return;
+    // Only numbers the contents name once: parts that each number their questions from 1
+    // list the same number many times.
+    std::map<std::vector<int>, std::string_view> listed;
+    std::set<std::vector<int>> repeated;
+    for (std::size_t i = 0; i < again; ++i) {
+        if (!listed.emplace(numbered[i].key, numbered[i].text).second)
+            repeated.insert(numbered[i].key);
+    }
+    for (const std::vector<int> &key : repeated)
+        listed.erase(key);
     numbered.erase(numbered.begin(), numbered.begin() + std::ptrdiff_t(again));
+    // A number the contents name, worded otherwise where another below has their wording, is
+    // an item of a list inside an answer ("3. To enable it, ..." before "3. Usage").
+    std::set<std::vector<int>> found;
+    for (const Candidate &c : numbered) {
+        if (const auto entry = listed.find(c.key); entry != listed.end() && similar(c.text, entry->second))
+            found.insert(c.key);
+    }
+    std::erase_if(numbered, [&](const Candidate &c) {
+        const auto entry = listed.find(c.key);
+        return entry != listed.end() && found.contains(c.key) && !similar(c.text, entry->second);
+    });
 }
 
 // Whether next plausibly continues a numbering whose last accepted key is last: the next
@@ -337,15 +402,24 @@ void acceptSequence(std::vector<Candidate> &numbered, const std::vector<Line> &l
         while (!levels.empty() && c.indent < levels.back().indent && c.column < levels.back().column)
             levels.pop_back();
         const bool sameLevel = !levels.empty() && (c.indent == levels.back().indent || c.column == levels.back().column);
+        // Right under its parent, a numbering goes on in the parent's shape, or extends its
+        // number ("1. Philosophy", then "  1.1 What is it?").
+        const bool extendsParent = !levels.empty() && c.key.size() > levels.back().last.size()
+            && std::equal(levels.back().last.begin(), levels.back().last.end(), c.key.begin());
         const bool directlyBelow = !levels.empty() && !sameLevel && textAfterLast == c.line
-            && c.shape == levels.back().shape;
+            && (c.shape == levels.back().shape || extendsParent);
         const bool parent = i + 1 < numbered.size() && (numbered[i + 1].column > c.column + 1
             || (numbered[i + 1].key.size() > c.key.size() && std::equal(c.key.begin(), c.key.end(), numbered[i + 1].key.begin())));
-        // A number after a blank line, or standing left of the line before it, opens something new.
-        const bool blankBefore = c.line == 0 || lines[c.line - 1].blank || lines[c.line - 1].indent > c.indent;
+        // A number after a blank line or a rule, or standing left of the line before it, opens
+        // something new.
+        const bool blankBefore = c.line == 0 || lines[c.line - 1].blank || isRule(lines[c.line - 1].text)
+            || lines[c.line - 1].indent > c.indent;
         const int gap = blankBefore && c.asks ? 50 : 3;
-        const bool inSequence = sameLevel ? follows(levels.back().last, c.key, gap)
-                                          : (levels.empty() || directlyBelow) && follows({}, c.key, gap);
+        // A shorter number where a child numbering stands belongs to the parent's level: a
+        // list inside an answer ("2. edit the file" after "1.15 How do I port it?").
+        const bool upward = sameLevel && levels.size() > 1 && c.key.size() < levels.back().last.size();
+        const bool inSequence = sameLevel ? !upward && follows(levels.back().last, c.key, gap)
+                                          : (levels.empty() || directlyBelow || extendsParent) && follows({}, c.key, gap);
         c.accepted = inSequence && (blankBefore || c.asks || directlyBelow) && (!filter.mustAsk || c.asks || parent)
             && c.column <= filter.deepest;
         if (!c.accepted)
@@ -394,15 +468,19 @@ void acceptNumbered(std::vector<Candidate> &numbered, const std::vector<Line> &l
         return;
     // Numbers right of where most stand are lists inside answers.
     acceptSequence(numbered, lines, {asking * 10 >= accepted * 9, usualColumn(numbered) + 3});
-    // A number with accepted numbers below it heads a section.
+    // A number with accepted numbers below it, past blank lines or a rule, heads a section;
+    // so does one that asks nothing over numbers that extend its own, past an introduction
+    // of its part ("6. License Issues", a paragraph, "6.1 Can I use it?").
     Candidate *previous = nullptr;
     for (Candidate &c : numbered) {
         if (!c.accepted)
             continue;
-        const bool child = previous && (c.column > previous->column + 1 || (c.key.size() > previous->key.size()
-                && std::equal(previous->key.begin(), previous->key.end(), c.key.begin())));
-        if (child && std::all_of(lines.begin() + std::ptrdiff_t(std::min(previous->end, c.line)), lines.begin() + std::ptrdiff_t(c.line),
-                                 [](const Line &l) { return l.blank; }))
+        const bool extends = previous && c.key.size() > previous->key.size()
+            && std::equal(previous->key.begin(), previous->key.end(), c.key.begin());
+        const bool child = previous && (c.column > previous->column + 1 || extends);
+        if (child && ((extends && !previous->asks)
+                      || std::all_of(lines.begin() + std::ptrdiff_t(std::min(previous->end, c.line)), lines.begin() + std::ptrdiff_t(c.line),
+                                     [](const Line &l) { return l.blank || isRule(l.text); })))
             previous->section = true;
         previous = &c;
     }

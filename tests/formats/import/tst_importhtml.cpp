@@ -108,6 +108,13 @@ void TestImportHtml::questions_data()
                                        "<h1><a name=1></a>1. General</h1><h2><a name=1.1></a>1.1 Is it free?</h2>"
                                        "<blockquote><p>Yes.</p></blockquote><h2>1.2 About this FAQ</h2><p>Old.</p>"))
         << QStringList{"# 1. General", "1.1 Is it free?", "1.2 About this FAQ"};
+    QTest::newRow("a contents list under a heading of its own for each section")
+        << QString::fromStdString(page("<h1>Contents</h1><h2>Setup</h2><a href='#q1'>Why?</a><br><a href='#q2'>How?</a>"
+                                       "<h2>Other</h2><ul><li><a href='#q3'>When?</a></li><li><a href='#q4'>Where?</a></li></ul>"
+                                       "<h1>Setup</h1><h2 id=q1>Why?</h2><p>So.</p><h2 id=q2>How?</h2><p>Thus.</p>"
+                                       "<h1>Other</h1><h2 id=q3>When?</h2><p>Now.</p><h2 id=q4>Where?</h2><p>Here.</p>"
+                                       "<h2>Links</h2><a href='#q1'>See</a> <a href='#q2'>also</a> too.<p>x</p>"))
+        << QStringList{"# Setup", "Why?", "How?", "# Other", "When?", "Where?", "Links"};
     QTest::newRow("questions at the title's level, each linking back to its contents entry")
         << QString::fromStdString(page(
                "<h1 class=title>Tool FAQ</h1><ul><li><a href='#q1' id=c1>Why?</a></li><li><a href='#q2' id=c2>How?</a></li></ul>"
@@ -140,6 +147,15 @@ void TestImportHtml::questions_data()
         << QString::fromStdString(page("<p>Intro.</p><p><b>Q1. Can I copy it?</b></p><p>Yes.</p>"
                                        "<p><strong>Why not?</strong> Because.</p>"))
         << QStringList{"Q1. Can I copy it?", "Why not?"};
+    QTest::newRow("numbered bold lead-ins that state in a series of them that ask")
+        << QString::fromStdString(page("<p><b>(1) How do I add a field?</b></p><p>Alter it.</p>"
+                                       "<p><b>(2) INSERT is really slow</b></p><p>Batch.</p><p><b>Note</b> Unnumbered.</p>"
+                                       "<p><b>(3) Is it threadsafe?</b></p><p>Yes.</p>"))
+        << QStringList{"(1) How do I add a field?", "(2) INSERT is really slow", "(3) Is it threadsafe?"};
+    QTest::newRow("a list of questions, then terms that ask further on")
+        << QString::fromStdString(page("<ul><li><b>Is it free?</b> Yes.</li><li><b>Does it run on Windows?</b> No.</li></ul>"
+                                       "<h2>More</h2><dl><dt>Can I help?</dt><dd>Sure.</dd><dt>Who wrote it?</dt><dd>Us.</dd></dl>"))
+        << QStringList{"Is it free?", "Does it run on Windows?", "# More", "Can I help?", "Who wrote it?"};
     QTest::newRow("two-column question rows")
         << QString::fromStdString(page("<table><tr><th>Question</th><th>Answer</th></tr>"
                                        "<tr><td>Is it fast?</td><td>Yes.</td></tr><tr><td>Is it small?</td><td>No.</td></tr></table>"))

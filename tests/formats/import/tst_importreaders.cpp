@@ -73,6 +73,39 @@ void TestImportReaders::markdown_data()
     QTest::newRow("questions one level deeper after the questions")
         << QByteArray("# T\n\n## Why?\n\nBecause.\n\n### Step one\n\nOpen it.\n\n## How?\n\nSo.\n\n### Can I mock it?\n\nYes.\n")
         << "T" << Entries{"Q Why? | Because.", "Q How? | So.", "Q Can I mock it? | Yes."};
+    QTest::newRow("headings written as HTML blocks")
+        << QByteArray("# T\n\n* [Does it read a config?](#cfg)\n\n<h3 name=\"cfg\">\nDoes it read a\nconfig?\n</h3>\n\nYes.\n\n"
+                      "<h3 id=\"slow\">Why is <code>-f</code> slow?</h3>\n\nA cache.\n\n<h3>Where?</h3><p>Here.</p>\n")
+        << "T" << Entries{"Q Does it read a config? | Yes.", "Q Why is -f slow? | A cache."};
+    QTest::newRow("statements at two heading levels in one flat series")
+        << QByteArray("# FAQ\n\nIntro.\n\n# It runs twice\n\nCheck the path.\n\n# Can't install it\n\nUse sudo.\n\n"
+                      "# Help! Nothing changes\n\nPoll.\n\n## It takes my flags\n\nUse --.\n\n## What wins, ignore or watch?\n\n"
+                      "Ignore.\n\n## It fails on Fedora\n\nLink node.\n")
+        << "FAQ"
+        << Entries{"S FAQ", "Q It runs twice | Check the path.", "Q Can't install it | Use sudo.", "Q Help! Nothing changes | Poll.",
+                   "Q It takes my flags | Use --.", "Q What wins, ignore or watch? | Ignore.", "Q It fails on Fedora | Link node."};
+    QTest::newRow("a README's parts beside its FAQ part are no questions")
+        << QByteArray("# Proj\n\nA tool.\n\n## Install\n\nRun make.\n\n## Usage\n\nRun it.\n\n## Configuration\n\nEdit it.\n\n"
+                      "## FAQ\n\n### How do I stop it?\n\nPress q.\n\n### Why is it slow?\n\nDisk.\n")
+        << "Proj" << Entries{"S FAQ", "Q How do I stop it? | Press q.", "Q Why is it slow? | Disk."};
+    QTest::newRow("a document not titled as a FAQ keeps its parts that state")
+        << QByteArray("# Background\n\nA codec.\n\n# Building\n\nRun make.\n\n# Installing\n\nCopy it.\n\n# Using\n\nLink it.\n\n"
+                      "## Extensions\n\nMore.\n\n### What about v9?\n\nNo.\n")
+        << "Background" << Entries{"S Extensions", "Q What about v9? | No."};
+    QTest::newRow("sections with prose of their own over questions stay sections")
+        << QByteArray("# T\n\n## Setup\n\nAbout setup.\n\n### How do I install it?\n\nmake.\n\n### Why root?\n\nPorts.\n\n"
+                      "## Use\n\nAbout use.\n\n### How do I run it?\n\nrun.\n\n## Limits\n\nNone known.\n")
+        << "T"
+        << Entries{"S Setup", "Q How do I install it? | make.", "Q Why root? | Ports.", "S Use", "Q How do I run it? | run."};
+    QTest::newRow("numbered bold lead-ins that state in a series of them that ask")
+        << QByteArray("# T\n\n**1.1 How do I build it?**\n\nmake.\n\n**1.2 Warnings**\n\nIgnore them.\n\n"
+                      "**Note** this is prose.\n\n*1.3 Is it portable?* Yes.\n")
+        << "T" << Entries{"Q 1.1 How do I build it? | make.", "Q 1.2 Warnings | Ignore them.", "Q 1.3 Is it portable? | Yes."};
+    QTest::newRow("headings that hold only a number over the question")
+        << QByteArray("# T\n\n## Q1\n\nIt reports\n\n```\nno device\n```\n\nHow to fix it?\n\nAnswer: Load it.\n\n"
+                      "## Q2\n\nDoes it run in a VM?\n\n**Answer:** Yes.\n\n## Q3\n\nIf it fails, reinstall it.\n")
+        << "T" << Entries{"Q Q1 It reports no device How to fix it? | Load it.", "Q Q2 Does it run in a VM? | Yes.",
+                          "Q Q3 If it fails, reinstall it. | "};
     QTest::newRow("Q: list items wrapped, stating, or over the error they show")
         << QByteArray("# T\n\n* Q: How do I run it without a\n  config file?\n\n  Pass -n.\n\n"
                       "* Q: It runs on one machine but\n  not on two.\n\n  Send the logs.\n\n"

@@ -78,10 +78,24 @@ void TestImportText::questions_data()
     QTest::newRow("a parent with its own answer is a question")
         << "T\n\n1.2 Where is it?\nOn the site.\n\n1.2.1 Are there mirrors?\nYes.\n"
         << QStringList{"1.2 Where is it?", "1.2.1 Are there mirrors?"};
+    QTest::newRow("questions numbered under their part, indented, past its introduction")
+        << "T\n\n1. Basics\n\n  1.1 What is it?\n\n  A tool. To port it:\n\n  1. copy the files\n  2. edit the config\n"
+           "  3. build it\n\n  1.2 Why?\n\n  Because.\n\n2. Licence\n\n  It is free. Read on.\n\n  2.1 Can I sell it?\n\n  Yes.\n"
+        << QStringList{"# 1. Basics", "1.1 What is it?", "1.2 Why?", "# 2. Licence", "2.1 Can I sell it?"};
     QTest::newRow("contents at the top, worded differently, skipped")
         << "T\n\nContents\n 1. What is a widget\n 2. How to start it?\n\n1. What is a widget?\nA thing.\n\n"
            "2. How do I start it?\nPress.\n"
         << QStringList{"1. What is a widget?", "2. How do I start it?"};
+    QTest::newRow("a list inside an answer numbered as the parts the contents name")
+        << "T\n\n1. Setup\n2. Usage\n3. Limits\n\n1. Setup\n\n1.1 Why is it slow?\n\nTwo causes:\n\n1. The disk is full.\n\n"
+           "2. The cache is off.\n\n3. To turn it on, edit the file\n   and restart.\n\n1.2 Where is it?\n\nHere.\n\n"
+           "2. Usage\n\n2.1 How do I run it?\n\nSo.\n\n3. Limits\n\n3.1 How big?\n\nHuge.\n"
+        << QStringList{"# 1. Setup", "1.1 Why is it slow?", "1.2 Where is it?", "# 2. Usage", "2.1 How do I run it?",
+                       "# 3. Limits", "3.1 How big?"};
+    QTest::newRow("parts that each number their questions from one, under contents")
+        << "T\n\n 1. Basics\n     1. Why?\n     2. How?\n 2. Usage\n     1. When?\n\n 1. Basics\n\n     1. Why?\n\n        So.\n\n"
+           "     2. How?\n\n        Thus.\n\n 2. Usage\n\n     1. When?\n\n        Now.\n"
+        << QStringList{"# 1. Basics", "1. Why?", "2. How?", "# 2. Usage", "1. When?"};
     QTest::newRow("numbers inside answers are not questions")
         << "T\n\n1. Why so many?\nIn the year\n2000 people came.\nSteps:\n\n1. Open\n2. Close\n\n"
            "    3. Indented\n\n2. Is it done?\nYes.\n"
@@ -103,6 +117,21 @@ void TestImportText::questions_data()
            "1.2. My program dies. Valgrind reports\nleaks at exit.\n\nRelax.\n"
         << QStringList{"1.1 How do I make the widget hum at night?",
                        "1.2. My program dies. Valgrind reports leaks at exit."};
+    QTest::newRow("a sentence wrapped past three lines up to its question mark")
+        << "T\n\n1. When it runs long, the reports\ncome late, because they are\nmade after the fact. Could it\n"
+           "report the cause instead of the\neffect?\nNo.\n\n2. Why?\nSo.\n"
+        << QStringList{"1. When it runs long, the reports come late, because they are made after the fact. Could it "
+                       "report the cause instead of the effect?", "2. Why?"};
+    QTest::newRow("hanging lines above an answer set further right")
+        << "T\n\n1. The time is wrong.\n   It was right before.\n\n\tA known bug.\n\n2. It hangs at times.\n   Then it stops.\n"
+           "   Not always.\n\n\tA lock.\n\n3. Why red?\n\n\tPaint.\n"
+        << QStringList{"1. The time is wrong. It was right before.", "2. It hangs at times. Then it stops. Not always.",
+                       "3. Why red?"};
+    QTest::newRow("questions over the error they show")
+        << "T\n\n1. It fails with this:\n    ld: cannot find -lc\n\nInstall libc.\n\n2. It dies like this:\n\n"
+           "    Assertion failed.\n\n    In make.\n\nUpgrade make.\n\n3. Do this:\n\n   make\n   make install\n\n4. Why?\nSo.\n"
+        << QStringList{"1. It fails with this: ld: cannot find -lc", "2. It dies like this: Assertion failed. In make.",
+                       "3. Do this:", "4. Why?"};
     QTest::newRow("Q and A pairs, numbered or not")
         << "T\n\nQ: Is it free?\nA: Yes.\nQ1. Really\nfree?\nA: Yes.\nQuestion: Sure?\nAnswer: Sure.\n"
         << QStringList{"Is it free?", "Q1. Really free?", "Sure?"};
@@ -140,6 +169,10 @@ void TestImportText::questions_data()
     QTest::newRow("numbered parts underlined from their name's column")
         << "T\n===\n\n1. INSTALLING\n   ==========\n\nQ. How?\nA. So.\n\n2. USING\n   =====\n\nQ. Why?\nA. Because.\n"
         << QStringList{"# 1. INSTALLING", "How?", "# 2. USING", "Why?"};
+    QTest::newRow("numbered sections set between rules")
+        << "T\n\n-----\n1. General\n-----\n\n1.1. What is it?\nA thing.\n\n-----\n\n1.2. Why?\nBecause.\n\n"
+           "-----\n2. Usage\n-----\n2.1. How?\nSo.\n"
+        << QStringList{"# 1. General", "1.1. What is it?", "1.2. Why?", "# 2. Usage", "2.1. How?"};
     QTest::newRow("entries between rules")
         << "Intro.\n\n****\n\nKeys do not work.\n\nUse the map.\n\n****\n\nColours are wrong.\n\nSet TERM.\n\n****\n"
         << QStringList{"Keys do not work.", "Colours are wrong."};
