@@ -63,19 +63,17 @@ std::optional<std::string> pickLanguage(const std::vector<std::string> &language
 }
 
 // One word a line, UTF-8, as the editor's own list.
-std::unordered_set<std::string> readWords(const std::string &file)
+void readWords(const std::string &file, std::unordered_set<std::string> &words)
 {
     const std::string text = readFile(file);
     if (!readsAsUtf8(text) || text.find('\0') != std::string::npos)
         throw FileError{file, "is not a list of words in UTF-8"};
-    std::unordered_set<std::string> words;
     for (std::size_t start = 0; start < text.size();) {
         const std::size_t end = std::min(text.find("\r\n", start), text.size());
         if (end > start)
             words.emplace(text.substr(start, end - start));
         start = end + 2;
     }
-    return words;
 }
 
 } // namespace
@@ -102,6 +100,12 @@ std::vector<std::string> dictionaryFolders()
     return folders;
 }
 
+std::string userWordsFile()
+{
+    const std::string configHome = environment("XDG_CONFIG_HOME");
+    return (configHome.empty() ? environment("HOME") + "/.config" : configHome) + "/nobrex/words";
+}
+
 std::string localeLanguage()
 {
     for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
@@ -116,7 +120,7 @@ std::string localeLanguage()
 
 std::unique_ptr<CheckSpeller> CheckSpeller::open(const std::vector<std::string> &folders,
                                                  const std::optional<std::string> &language,
-                                                 const std::optional<std::string> &wordsFile)
+                                                 const std::vector<std::string> &wordsFiles)
 {
     const std::optional<std::string> chosen =
         language ? language : pickLanguage(installedLanguages(folders), localeLanguage());
@@ -136,8 +140,8 @@ std::unique_ptr<CheckSpeller> CheckSpeller::open(const std::vector<std::string> 
     }
     speller->m_utf8 = speller->m_hunspell->get_dict_encoding() == "UTF-8";
     speller->m_language = *chosen;
-    if (wordsFile)
-        speller->m_words = readWords(*wordsFile);
+    for (const std::string &file : wordsFiles)
+        readWords(file, speller->m_words);
     return speller;
 }
 

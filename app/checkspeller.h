@@ -15,6 +15,10 @@ class Hunspell;
 // $XDG_DATA_DIRS/hunspell, then the folders Debian's dictionaries install into.
 std::vector<std::string> dictionaryFolders();
 
+// Where the editor keeps the user's own words: $XDG_CONFIG_HOME/nobrex/words, else
+// ~/.config/nobrex/words.
+std::string userWordsFile();
+
 // The language of the user's locale, from LC_ALL, LC_MESSAGES or LANG: "de_DE"; "" for C.
 std::string localeLanguage();
 
@@ -24,10 +28,10 @@ class CheckSpeller
 public:
     // The dictionary for language, the first folder holding it winning; without one, the
     // locale's language, another of its region, en_US, another English; nothing when none is
-    // installed. FileError when a dictionary named cannot be loaded or the words file read.
+    // installed. FileError when a dictionary named cannot be loaded or a words file read.
     static std::unique_ptr<CheckSpeller> open(const std::vector<std::string> &folders,
                                               const std::optional<std::string> &language,
-                                              const std::optional<std::string> &wordsFile);
+                                              const std::vector<std::string> &wordsFiles);
     ~CheckSpeller();
 
     // suggestions: whether findings carry the dictionary's suggestions.

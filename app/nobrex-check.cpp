@@ -40,6 +40,8 @@ constexpr std::string_view Help =
     "      --lang=NAME      the spelling dictionary, such as en_US or de_DE; by\n"
     "                       default the locale's, else en_US\n"
     "      --words=FILE     the project's own words, one a line, in UTF-8\n"
+    "      --user-words     also the words the editor keeps for this user\n"
+    "                       ($XDG_CONFIG_HOME/nobrex/words); never read otherwise\n"
     "      --markup=MARKUP  what the questions and answers are written in: plain\n"
     "                       (the default) or markdown (CommonMark)\n"
     "      --help           show this help and exit\n"
@@ -58,8 +60,8 @@ constexpr std::string_view Help =
     "\n"
     "The nearest .nobrex.conf from each file's folder upward may hold a [check]\n"
     "section: disable = RULE, ...; fail-on = LEVEL; markup = MARKUP;\n"
-    "anchors = FILE; lang = NAME; words = FILE (file names relative to its\n"
-    "folder). Options add to it and win over it.\n"
+    "anchors = FILE; lang = NAME; words = FILE; user-words = yes (file names\n"
+    "relative to its folder). Options add to it and win over it.\n"
     "\n"
     "Exit status: 0 when nothing was found at or above --fail-on, 1 when something\n"
     "was, 2 for a usage error or a file that cannot be read.\n";
@@ -74,6 +76,7 @@ struct Command
     std::optional<Markup> markup;
     std::optional<std::string> language;
     std::optional<std::string> words;
+    bool userWords = false;
     bool help = false;
     bool version = false;
 };
@@ -108,6 +111,9 @@ void setOption(Command &command, Option &option)
         command.words = option.take();
         if (command.words->empty())
             throw UsageError{name, "needs a file name"};
+    } else if (name == "--user-words") {
+        option.none();
+        command.userWords = true;
     } else if (name == "--markup") {
         command.markup = markupNamed(name, option.take());
     } else if (name == "--help" || name == "-h") {
@@ -172,8 +178,14 @@ FileSettings settingsFor(const Command &command, const std::string &file)
     if (const std::optional<std::string> anchors = command.anchors ? command.anchors : config.anchors)
         settings.options.manifest = readManifest(*anchors);
     if (settings.options.has(CheckRule::Spelling)) {
+        std::vector<std::string> wordsFiles;
+        if (const std::optional<std::string> words = command.words ? command.words : config.words)
+            wordsFiles.push_back(*words);
+        // A user who never added a word has no list yet.
+        if ((command.userWords || config.userWords.value_or(false)) && ::access(userWordsFile().c_str(), F_OK) == 0)
+            wordsFiles.push_back(userWordsFile());
         settings.speller = CheckSpeller::open(dictionaryFolders(), command.language ? command.language : config.language,
-                                              command.words ? command.words : config.words);
+                                              wordsFiles);
         // Said once a run, not once a file.
         static bool told = false;
         if (!settings.speller && !std::exchange(told, true))

@@ -28,6 +28,8 @@ private slots:
     void json();
     void sarif();
     void configFoundUpward();
+    void userWordsOnRequest_data();
+    void userWordsOnRequest();
     void unreadableFileAmongOthers();
 
 private:
@@ -72,6 +74,7 @@ TestCheckCommand::Result TestCheckCommand::run(const QString &program, const QSt
     environment.insert("XDG_DATA_HOME", FIXTURES);
     environment.insert("XDG_DATA_DIRS", m_dir.path());
     environment.insert("LC_ALL", "xx_TEST.UTF-8");
+    environment.insert("XDG_CONFIG_HOME", m_dir.filePath("config"));
     process.setProcessEnvironment(environment);
     process.start(program, args);
     process.waitForFinished(60000);
@@ -321,6 +324,35 @@ void TestCheckCommand::configFoundUpward()
     QCOMPARE(check({"--fail-on", "error", "repo/docs/faq/faq.txt"}).code, 0);
     QCOMPARE(check({"other/faq.txt"}).code, 1);
     QVERIFY(check({"other/faq.txt"}).out.contains("[structure]"));
+}
+
+// The editor's list of the user's words is read only when the option or the config asks.
+void TestCheckCommand::userWordsOnRequest_data()
+{
+    QTest::addColumn<QByteArray>("config");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("flagged");
+
+    QTest::newRow("not asked") << QByteArray() << QStringList{} << true;
+    QTest::newRow("option") << QByteArray() << QStringList{"--user-words"} << false;
+    QTest::newRow("option beside project words") << QByteArray() << QStringList{"--user-words", "--words=words.txt"} << false;
+    QTest::newRow("config") << QByteArray("[check]\nuser-words = yes\n") << QStringList{} << false;
+    QTest::newRow("config says no") << QByteArray("[check]\nuser-words = no\n") << QStringList{} << true;
+}
+
+void TestCheckCommand::userWordsOnRequest()
+{
+    QFETCH(QByteArray, config);
+    QFETCH(QStringList, options);
+    write(path("faq.txt"), crlf({"T", S, "Why?", D, "Teh answer, sayz Nobrex."}));
+    write(path("words.txt"), "Nobrex\n");
+    write(path("config/nobrex/words"), "teh\nsayz\n");
+    if (!config.isEmpty())
+        write(path(".nobrex.conf"), config);
+    const Result result = check(options + QStringList{"faq.txt"});
+    QCOMPARE(result.err, QByteArray());
+    QTEST(result.out.contains("'Teh'"), "flagged");
+    QTEST(result.out.contains("'sayz'"), "flagged");
 }
 
 // One file that cannot be read ends the run with 2, after the others were checked.
