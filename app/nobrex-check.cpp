@@ -6,6 +6,7 @@
 #include "commandline.h"
 #include "formats/check/faqcheck.h"
 #include "formats/shared/manifest.h"
+#include "storage/ignoredbeside.h"
 
 #include <cstdio>
 #include <memory>
@@ -62,6 +63,11 @@ constexpr std::string_view Help =
     "section: disable = RULE, ...; fail-on = LEVEL; markup = MARKUP;\n"
     "anchors = FILE; lang = NAME; words = FILE; user-words = yes (file names\n"
     "relative to its folder). Options add to it and win over it.\n"
+    "\n"
+    "A file named as the FAQ with .ignored for its extension (faq.ignored beside\n"
+    "faq.txt) lists the texts of lines, one a line, whose structure problems and\n"
+    "near-duplicate questions are not reported: the editor's Ignore writes there\n"
+    "when the file exists.\n"
     "\n"
     "Exit status: 0 when nothing was found at or above --fail-on, 1 when something\n"
     "was, 2 for a usage error or a file that cannot be read.\n";
@@ -177,6 +183,11 @@ FileSettings settingsFor(const Command &command, const std::string &file)
     settings.options.markup = command.markup.value_or(config.markup.value_or(Markup::Plain));
     if (const std::optional<std::string> anchors = command.anchors ? command.anchors : config.anchors)
         settings.options.manifest = readManifest(*anchors);
+    IgnoredListRead ignored = readIgnoredBeside(file);
+    if (ignored.texts)
+        settings.options.ignored = std::move(*ignored.texts);
+    else if (!ignored.skipped.empty())
+        report(Program, ignoredListBeside(file), ignored.skipped + ": not read");
     if (settings.options.has(CheckRule::Spelling)) {
         std::vector<std::string> wordsFiles;
         if (const std::optional<std::string> words = command.words ? command.words : config.words)

@@ -29,6 +29,8 @@ private slots:
     void sarif();
     void configFoundUpward();
     void userWordsOnRequest_data();
+    void ignoredBesideTheFaq_data();
+    void ignoredBesideTheFaq();
     void userWordsOnRequest();
     void unreadableFileAmongOthers();
 
@@ -353,6 +355,49 @@ void TestCheckCommand::userWordsOnRequest()
     QCOMPARE(result.err, QByteArray());
     QTEST(result.out.contains("'Teh'"), "flagged");
     QTEST(result.out.contains("'sayz'"), "flagged");
+}
+
+// faq.ignored beside faq.txt hides the structure problems and near duplicates on the lines it
+// lists, as the editor's Ignore does; a planted link is not followed, and is named.
+void TestCheckCommand::ignoredBesideTheFaq_data()
+{
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<bool>("linked");
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<QByteArray>("err");
+
+    const QByteArray rule(40, '-');
+    const QByteArray both = rule + "\nHow can I install Nobrex?\n";
+    const QByteArray structure = "faq.txt:6:1: error: 40 hyphens: not a block separator (exactly 80 start a block) "
+                                 "[structure]\n";
+    const QByteArray duplicate = "faq.txt:8:1: warning: Question 2 may repeat question 1: How do I install Nobrex? "
+                                 "[duplicate]\n";
+    QTest::newRow("none") << QByteArray() << false << structure + duplicate << QByteArray();
+    QTest::newRow("both lines") << both << false << QByteArray() << QByteArray();
+    QTest::newRow("CR LF breaks") << QByteArray(rule + "\r\nHow can I install Nobrex?\r\n") << false << QByteArray()
+                                  << QByteArray();
+    // The earlier question's text ignores nothing: the note is the later one's.
+    QTest::newRow("the earlier question") << QByteArray("How do I install Nobrex?\n") << false << structure + duplicate
+                                          << QByteArray();
+    QTest::newRow("a link") << both << true << structure + duplicate
+                            << QByteArray("nobrex-check: faq.ignored: a symbolic link: not read\n");
+}
+
+void TestCheckCommand::ignoredBesideTheFaq()
+{
+    QFETCH(QByteArray, list);
+    QFETCH(bool, linked);
+    write(path("faq.txt"), crlf({"Title", S, "How do I install Nobrex?", D, "Run the installer.", QByteArray(40, '-'), S,
+                                 "How can I install Nobrex?", D, "Run it."}));
+    if (linked) {
+        write(path("elsewhere.txt"), list);
+        QVERIFY(QFile::link("elsewhere.txt", path("faq.ignored")));
+    } else if (!list.isEmpty()) {
+        write(path("faq.ignored"), list);
+    }
+    const Result result = check({"--disable=spelling", "faq.txt"});
+    QTEST(result.err, "err");
+    QTEST(result.out, "output");
 }
 
 // One file that cannot be read ends the run with 2, after the others were checked.
