@@ -391,22 +391,23 @@ void TFAQForm::showIgnoredProblems()
 {
     const QString name = SaveDialog.FileName();
     FAQtext->setIgnoredProblems(name == Untitled ? std::set<std::string>()
-                                                 : readIgnoredProblems(stateFolderName(), name));
+                                                 : readAllIgnoredProblems(stateFolderName(), name));
     ProblemBar1->recount();
     flagProblemEntries();
 }
 
 void TFAQForm::ignoreProblem(int line)
 {
+    const std::string text = FAQtext->line(line);
     std::set<std::string> texts = FAQtext->nearMisses().ignored();
-    texts.insert(FAQtext->line(line));
+    texts.insert(text);
     FAQtext->setIgnoredProblems(texts);
     ProblemBar1->recount();
     flagProblemEntries();
     FAQtext->setFocus();
     // An untitled text keeps them while it is shown.
     if (SaveDialog.FileName() != Untitled)
-        writeIgnoredProblems(stateFolderName(), SaveDialog.FileName(), texts);
+        addIgnoredProblem(stateFolderName(), SaveDialog.FileName(), text);
 }
 
 void TFAQForm::SaveClick()
