@@ -384,6 +384,10 @@ void TFAQForm::flagProblemEntries()
                            .arg(problemNote(problems.problemOf(*FAQtext, line)));
         }
     }
+    for (const QuestionDuplicates::Note &note : ProblemBar1->duplicateNotes()) {
+        if (!notes.contains(note.later))
+            notes[note.later] = ProblemBar1->duplicateNote(note);
+    }
     FaqList->setFlags(std::move(notes));
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "document/questionduplicates.h"
+
 #include <QString>
 #include <QTextCursor>
 #include <QWidget>
@@ -12,7 +14,8 @@ class QPushButton;
 class QToolButton;
 
 // The slim bar under the text that says how many structure problems the text has (lines that
-// look like a separator or a divider but are none, blocks without a divider), and what is
+// look like a separator or a divider but are none, blocks without a divider) and how many
+// questions may repeat an earlier one, and what is
 // wrong at the current one, as text that the keyboard and a screen reader reach, with a
 // button to ignore it. It shows when a document with problems opens or an edit makes the
 // first one, and gives its room back when none is left or the user closes it.
@@ -37,8 +40,15 @@ public:
     void close();
     // The problems were found anew without an edit.
     void recount() { textChanged(); }
+    // The questions that may repeat an earlier one, in step with the text, those whose line's
+    // text is ignored left out; ordered by the later question.
+    std::vector<QuestionDuplicates::Note> duplicateNotes();
+    // "Question 12 may repeat question 4: How do I ...".
+    QString duplicateNote(const QuestionDuplicates::Note &note) const;
 
     QLabel *countLabel;
+    // "N questions may repeat others", while some may.
+    QLabel *repeatsLabel;
     QLabel *noteLabel;
     // "N misspelt words", while the bar shows and spelling is checked.
     QLabel *spellingLabel;
@@ -72,8 +82,13 @@ private:
     // The note of a misspelt word goes once the word is edited or replaced.
     void forgetMisspelt();
     void clearNote();
+    // The first problem line after line, or nothing.
+    std::optional<int> problemAfter(int line);
+    std::optional<int> problemBefore(int line);
+    bool isDuplicateLine(int line);
 
     Memo *m_memo;
+    QuestionDuplicates m_duplicates;
     int m_count = 0;
     // The line whose note shows, -1 for none.
     int m_current = -1;
