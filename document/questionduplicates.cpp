@@ -5,6 +5,7 @@
 #include "faqformat.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -70,43 +71,61 @@ void QuestionDuplicates::rebuild(const QuestionIndex &index, const Lines &lines)
 {
     m_revision = index.revision();
     m_entries.assign(static_cast<std::size_t>(index.entryCount()), Entry{});
-    m_blockOf.clear();
-    m_pairs.clear();
-    std::vector<FaqQuestion> questions;
     std::string section;
     for (int k = 1; k < index.entryCount(); ++k) {
         Entry entry = readEntry(index, lines, k);
-        if (entry.section) {
+        if (entry.section)
             section = entry.name;
-        } else {
+        else
             entry.name = section;
-            if (!entry.text.empty()) {
-                entry.id = static_cast<int>(questions.size());
-                questions.push_back({entry.text, section, k});
-                m_blockOf.push_back(k);
-            }
-        }
         m_entries[std::size_t(k)] = std::move(entry);
     }
+    m_rebuild = true;
+}
+
+void QuestionDuplicates::compareAll()
+{
+    m_blockOf.clear();
+    m_pairs.clear();
+    m_earlierCount.clear();
+    m_gone.clear();
+    m_stale = false;
+    m_rebuild = false;
+    ++m_generation;
+    std::vector<FaqQuestion> questions;
+    for (int k = 1; k < static_cast<int>(m_entries.size()); ++k) {
+        Entry &entry = m_entries[std::size_t(k)];
+        entry.stale = false;
+        entry.id = -1;
+        if (!entry.section && !entry.text.empty()) {
+            entry.id = static_cast<int>(questions.size());
+            questions.push_back({entry.text, entry.name, k});
+            m_blockOf.push_back(k);
+        }
+    }
     m_duplicates.rebuild(questions);
-    for (const DuplicatePair &pair : m_duplicates.pairs())
+    for (const DuplicatePair &pair : m_duplicates.pairs()) {
         m_pairs.emplace(pair.earlier, pair.later);
+        ++m_earlierCount[pair.later];
+    }
 }
 
 void QuestionDuplicates::splice(int first, int removed, int added)
 {
+    // The same blocks, read again: their questions keep their ids, and only those whose text
+    // changed are compared again.
+    if (removed == added)
+        return;
     for (int k = first; k < first + removed; ++k) {
         if (const int id = m_entries[std::size_t(k)].id; id >= 0) {
-            forgetPairs(id);
-            m_duplicates.remove(id);
+            m_gone.push_back(id);
             m_blockOf[std::size_t(id)] = -1;
         }
     }
     const auto at = m_entries.begin() + first;
     m_entries.erase(at, at + removed);
     m_entries.insert(m_entries.begin() + first, std::size_t(added), Entry{});
-    if (removed == added)
-        return;
+    ++m_generation;
     // The blocks after the change moved: which question comes first stays as it was.
     for (int k = first + added; k < static_cast<int>(m_entries.size()); ++k) {
         if (const int id = m_entries[std::size_t(k)].id; id >= 0) {
@@ -152,52 +171,98 @@ void QuestionDuplicates::reread(const QuestionIndex &index, const Lines &lines, 
         entry.name = m_entries[std::size_t(k - 1)].name;
     Entry &old = m_entries[std::size_t(k)];
     entry.id = old.id;
-    if (!entry.section && !entry.text.empty()) {
-        const FaqQuestion question{entry.text, entry.name, k};
-        if (old.id < 0) {
-            entry.id = m_duplicates.add(question);
-            m_blockOf.resize(std::max(m_blockOf.size(), std::size_t(entry.id) + 1), -1);
-            m_blockOf[std::size_t(entry.id)] = k;
-            learnPairs(entry.id);
-        } else if (old.text != entry.text || old.name != entry.name) {
-            forgetPairs(old.id);
-            m_duplicates.replace(old.id, question);
-            learnPairs(old.id);
-        }
-    } else if (old.id >= 0) {
-        forgetPairs(old.id);
-        m_duplicates.remove(old.id);
-        m_blockOf[std::size_t(old.id)] = -1;
-        entry.id = -1;
-    }
+    const bool question = !entry.section && !entry.text.empty();
+    entry.stale = old.stale || (question ? old.id < 0 || old.text != entry.text || old.name != entry.name : old.id >= 0);
+    m_stale = m_stale || entry.stale;
     old = std::move(entry);
+}
+
+void QuestionDuplicates::settle()
+{
+    if (m_rebuild) {
+        compareAll();
+        return;
+    }
+    for (const int id : m_gone) {
+        forgetPairs(id);
+        m_duplicates.remove(id);
+    }
+    m_gone.clear();
+    if (!std::exchange(m_stale, false))
+        return;
+    for (int k = 1; k < static_cast<int>(m_entries.size()); ++k) {
+        Entry &entry = m_entries[std::size_t(k)];
+        if (!std::exchange(entry.stale, false))
+            continue;
+        if (!entry.section && !entry.text.empty()) {
+            const FaqQuestion question{entry.text, entry.name, k};
+            if (entry.id < 0) {
+                entry.id = m_duplicates.add(question);
+                m_blockOf.resize(std::max(m_blockOf.size(), std::size_t(entry.id) + 1), -1);
+                m_blockOf[std::size_t(entry.id)] = k;
+            } else {
+                forgetPairs(entry.id);
+                m_duplicates.replace(entry.id, question);
+            }
+            learnPairs(entry.id);
+        } else if (entry.id >= 0) {
+            forgetPairs(entry.id);
+            m_duplicates.remove(entry.id);
+            m_blockOf[std::size_t(entry.id)] = -1;
+            entry.id = -1;
+        }
+    }
 }
 
 void QuestionDuplicates::forgetPairs(int id)
 {
-    for (const DuplicatePair &pair : m_duplicates.pairsOf(id))
+    for (const DuplicatePair &pair : m_duplicates.pairsOf(id)) {
         m_pairs.erase({pair.earlier, pair.later});
+        if (const auto count = m_earlierCount.find(pair.later); count != m_earlierCount.end() && --count->second == 0)
+            m_earlierCount.erase(count);
+        ++m_generation;
+    }
 }
 
 void QuestionDuplicates::learnPairs(int id)
 {
-    for (const DuplicatePair &pair : m_duplicates.pairsOf(id))
+    for (const DuplicatePair &pair : m_duplicates.pairsOf(id)) {
         m_pairs.emplace(pair.earlier, pair.later);
+        ++m_earlierCount[pair.later];
+        ++m_generation;
+    }
+}
+
+bool QuestionDuplicates::repeats(int k) const
+{
+    return k >= 0 && k < static_cast<int>(m_entries.size()) && m_earlierCount.contains(m_entries[std::size_t(k)].id);
+}
+
+int QuestionDuplicates::lineOf(const QuestionIndex &index, int k) const
+{
+    const int offset = k >= 0 && k < static_cast<int>(m_entries.size()) ? m_entries[std::size_t(k)].offset : 0;
+    return index.separatorLine(k).value_or(0) + offset;
 }
 
 std::vector<QuestionDuplicates::Note> QuestionDuplicates::notes(const QuestionIndex &index) const
 {
-    std::vector<Note> notes;
-    notes.reserve(m_pairs.size());
-    for (const auto &[a, b] : m_pairs) {
-        const int earlier = std::min(m_blockOf[std::size_t(a)], m_blockOf[std::size_t(b)]);
-        const int later = std::max(m_blockOf[std::size_t(a)], m_blockOf[std::size_t(b)]);
-        const int line = index.separatorLine(later).value_or(0) + m_entries[std::size_t(later)].offset;
-        notes.push_back({earlier, later, line});
+    if (m_notesGeneration != m_generation) {
+        m_notes.clear();
+        m_notes.reserve(m_pairs.size());
+        for (const auto &[a, b] : m_pairs) {
+            // A question taken out since the last settle() has no block.
+            if (m_blockOf[std::size_t(a)] >= 0 && m_blockOf[std::size_t(b)] >= 0)
+                m_notes.push_back({m_blockOf[std::size_t(a)], m_blockOf[std::size_t(b)], 0});
+        }
+        std::sort(m_notes.begin(), m_notes.end(), [](const Note &x, const Note &y) {
+            return std::pair(x.later, x.earlier) < std::pair(y.later, y.earlier);
+        });
+        m_notesGeneration = m_generation;
     }
-    std::sort(notes.begin(), notes.end(), [](const Note &x, const Note &y) {
-        return std::pair(x.later, x.earlier) < std::pair(y.later, y.earlier);
-    });
+    // Lines move with every line break typed above them: found as asked.
+    std::vector<Note> notes = m_notes;
+    for (Note &note : notes)
+        note.line = lineOf(index, note.later);
     return notes;
 }
 

@@ -146,6 +146,7 @@ void TFAQForm::createControls()
             [this](int line) noexcept { runGuarded([&] { showMatchBlock(line); }); });
     connect(ProblemBar1, &ProblemBar::lineShown, this,
             [this](int line) noexcept { runGuarded([&] { showMatchBlock(line); }); });
+    connect(ProblemBar1, &ProblemBar::duplicatesChanged, this, guarded(this, &TFAQForm::flagProblemEntries));
     connect(ProblemBar1, &ProblemBar::ignoreRequested, this,
             [this](int line) noexcept { runGuarded([&] { ignoreProblem(line); }); });
 
@@ -384,10 +385,8 @@ void TFAQForm::flagProblemEntries()
                            .arg(problemNote(problems.problemOf(*FAQtext, line)));
         }
     }
-    for (const QuestionDuplicates::Note &note : ProblemBar1->duplicateNotes()) {
-        if (!notes.contains(note.later))
-            notes[note.later] = ProblemBar1->duplicateNote(note);
-    }
+    for (const auto &[k, note] : ProblemBar1->duplicateFlags())
+        notes.try_emplace(k, note);
     FaqList->setFlags(std::move(notes));
 }
 

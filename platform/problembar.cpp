@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -57,6 +58,10 @@ ProblemBar::ProblemBar(Memo *memo, QWidget *parent) : QWidget(parent), m_memo(me
         });
     });
     connect(m_memo, &Memo::changed, this, guarded(this, &ProblemBar::textChanged));
+    m_comparing = new QTimer(this);
+    m_comparing->setSingleShot(true);
+    m_comparing->setInterval(CompareDelay);
+    connect(m_comparing, &QTimer::timeout, this, guarded(this, &ProblemBar::compareChanged));
     hide();
 }
 
@@ -81,11 +86,9 @@ void ProblemBar::close()
 void ProblemBar::textChanged()
 {
     const int structure = m_memo->nearMisses().count();
-    // A question may repeat several: it is counted once, as F8 stops on it once.
-    std::vector<QuestionDuplicates::Note> notes = duplicateNotes();
-    const int repeats = static_cast<int>(std::unique(notes.begin(), notes.end(), [](const auto &a, const auto &b) {
-                                             return a.line == b.line;
-                                         }) - notes.begin());
+    const int repeats = repeatingCount();
+    if (!m_duplicates.isSettled())
+        m_comparing->start();
     const int count = structure + repeats;
     if (count == 0) {
         // The next problem to appear is news again.
@@ -184,13 +187,56 @@ std::optional<int> ProblemBar::problemBefore(int line)
 
 bool ProblemBar::isDuplicateLine(int line)
 {
-    const std::vector<QuestionDuplicates::Note> notes = duplicateNotes();
-    return std::any_of(notes.begin(), notes.end(), [line](const QuestionDuplicates::Note &note) {
-        return note.line == line;
-    });
+    const QuestionIndex &index = m_memo->questionIndex();
+    m_duplicates.follow(index, *m_memo);
+    const int k = index.blockAt(line);
+    return m_duplicates.repeats(k) && m_duplicates.lineOf(index, k) == line
+        && !m_memo->nearMisses().ignored().contains(m_memo->line(line));
+}
+
+int ProblemBar::repeatingCount()
+{
+    m_duplicates.follow(m_memo->questionIndex(), *m_memo);
+    if (m_memo->nearMisses().ignored().empty())
+        return m_duplicates.repeatingCount();
+    // A question may repeat several: it is counted once, as F8 stops on it once.
+    std::vector<QuestionDuplicates::Note> notes = comparedNotes();
+    return static_cast<int>(std::unique(notes.begin(), notes.end(), [](const auto &a, const auto &b) {
+                                return a.later == b.later;
+                            }) - notes.begin());
+}
+
+const std::map<int, QString> &ProblemBar::duplicateFlags()
+{
+    m_duplicates.follow(m_memo->questionIndex(), *m_memo);
+    const std::set<std::string> &ignored = m_memo->nearMisses().ignored();
+    if (m_flagsGeneration == m_duplicates.generation() && m_flagsIgnored == ignored)
+        return m_flags;
+    m_flags.clear();
+    for (const QuestionDuplicates::Note &note : comparedNotes())
+        m_flags.try_emplace(note.later, duplicateNote(note));
+    m_flagsGeneration = m_duplicates.generation();
+    m_flagsIgnored = ignored;
+    return m_flags;
+}
+
+void ProblemBar::compareChanged()
+{
+    m_duplicates.follow(m_memo->questionIndex(), *m_memo);
+    if (m_duplicates.isSettled())
+        return;
+    m_duplicates.settle();
+    textChanged();
+    Q_EMIT duplicatesChanged();
 }
 
 std::vector<QuestionDuplicates::Note> ProblemBar::duplicateNotes()
+{
+    compareChanged();
+    return comparedNotes();
+}
+
+std::vector<QuestionDuplicates::Note> ProblemBar::comparedNotes()
 {
     m_duplicates.follow(m_memo->questionIndex(), *m_memo);
     std::vector<QuestionDuplicates::Note> notes = m_duplicates.notes(m_memo->questionIndex());

@@ -43,6 +43,7 @@ Notes notesOf(const Text &text)
     index.rebuild(lines);
     QuestionDuplicates duplicates;
     duplicates.follow(index, lines);
+    duplicates.settle();
     return duplicates.notes(index);
 }
 
@@ -80,6 +81,7 @@ void TestQuestionDuplicates::editsKeepTheNotesOfARebuild()
     index.rebuild(lines);
     QuestionDuplicates duplicates;
     duplicates.follow(index, lines);
+    duplicates.settle();
     QCOMPARE(duplicates.notes(index), Notes{});
 
     for (int i = 0; i < removed; ++i)
@@ -88,6 +90,7 @@ void TestQuestionDuplicates::editsKeepTheNotesOfARebuild()
         lines.insert(first + int(i), added[i].toStdString());
     index.update(lines, first, removed, int(added.size()));
     duplicates.follow(index, lines);
+    duplicates.settle();
 
     Text after;
     for (int i = 0; i < lines.count(); ++i)
@@ -96,7 +99,8 @@ void TestQuestionDuplicates::editsKeepTheNotesOfARebuild()
     QTEST(duplicates.notes(index), "expected");
 }
 
-// Blocks put in or taken out above a pair move it without comparing its questions again.
+// Blocks put in or taken out above a pair move it at once, without comparing its questions
+// again.
 void TestQuestionDuplicates::notesMoveWithTheirBlocks()
 {
     LineBuffer lines(crlf({"T", S, "How do I install Nobrex?", D, "a", S, "How can I install Nobrex?", D, "b"}).toStdString());
@@ -104,6 +108,7 @@ void TestQuestionDuplicates::notesMoveWithTheirBlocks()
     index.rebuild(lines);
     QuestionDuplicates duplicates;
     duplicates.follow(index, lines);
+    duplicates.settle();
     QCOMPARE(duplicates.notes(index), (Notes{{1, 2, 6}}));
 
     const Text added{S, "Why?", D, "c"};
@@ -117,6 +122,7 @@ void TestQuestionDuplicates::notesMoveWithTheirBlocks()
         lines.remove(1);
     index.update(lines, 1, 5, 0);
     duplicates.follow(index, lines);
+    duplicates.settle();
     QCOMPARE(duplicates.notes(index), Notes{});
 }
 

@@ -317,7 +317,8 @@ void TestFind::repeatedQuestionsNoted()
     };
     const QString note = u"Question 3 may repeat question 1: How do I install Nobrex?"_s;
     QCOMPARE(problems->countLabel->text(), u"1 structure problem"_s);
-    QCOMPARE(problems->repeatsLabel->text(), u"1 question may repeat others"_s);
+    // Compared once the window is free, not while the document opens.
+    QTRY_COMPARE(problems->repeatsLabel->text(), u"1 question may repeat others"_s);
     QCOMPARE(flag(3), note);
     QCOMPARE(flag(2), QString());
 
@@ -330,15 +331,16 @@ void TestFind::repeatedQuestionsNoted()
     QTest::keyClick(&text, Qt::Key_F8, Qt::ShiftModifier);
     QCOMPARE(text.textCursor().blockNumber(), 5);
 
-    // Reworded into a repeat: noted from the key that makes it one.
+    // Reworded into a repeat: noted once the typing pauses.
     QTextCursor cursor(text.document()->findBlockByNumber(7));
     cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
     text.setTextCursor(cursor);
     QTest::keyClicks(&text, u"How can one install Nobrex?"_s);
-    QCOMPARE(problems->repeatsLabel->text(), u"2 questions may repeat others"_s);
+    QTRY_COMPARE(problems->repeatsLabel->text(), u"2 questions may repeat others"_s);
     QCOMPARE(flag(2), u"Question 2 may repeat question 1: How do I install Nobrex?"_s);
     QTest::keyClick(&text, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(problems->repeatsLabel->text(), u"1 question may repeat others"_s);
+    QTRY_COMPARE(problems->repeatsLabel->text(), u"1 question may repeat others"_s);
+    QCOMPARE(flag(2), QString());
 
     text.moveCursor(QTextCursor::Start);
     QTest::keyClick(&text, Qt::Key_F8, Qt::ShiftModifier);
