@@ -42,8 +42,9 @@ void QuestionDuplicates::follow(const QuestionIndex &index, const Lines &lines)
         return;
     const EntryChange change = index.lastChange();
     const bool whole = change.first == 0 && change.removed == static_cast<int>(m_entries.size());
-    if (m_revision < 0 || m_revision + 1 != index.revision() || whole) {
-        rebuild(index, lines);
+    if (m_rebuild || m_revision < 0 || m_revision + 1 != index.revision() || whole) {
+        forgetAll();
+        m_revision = index.revision();
         return;
     }
     m_revision = index.revision();
@@ -67,9 +68,20 @@ void QuestionDuplicates::follow(const QuestionIndex &index, const Lines &lines)
     }
 }
 
-void QuestionDuplicates::rebuild(const QuestionIndex &index, const Lines &lines)
+void QuestionDuplicates::forgetAll()
 {
-    m_revision = index.revision();
+    m_entries.clear();
+    m_blockOf.clear();
+    m_pairs.clear();
+    m_earlierCount.clear();
+    m_gone.clear();
+    m_stale = false;
+    m_rebuild = true;
+    ++m_generation;
+}
+
+void QuestionDuplicates::readAll(const QuestionIndex &index, const Lines &lines)
+{
     m_entries.assign(static_cast<std::size_t>(index.entryCount()), Entry{});
     std::string section;
     for (int k = 1; k < index.entryCount(); ++k) {
@@ -80,7 +92,6 @@ void QuestionDuplicates::rebuild(const QuestionIndex &index, const Lines &lines)
             entry.name = section;
         m_entries[std::size_t(k)] = std::move(entry);
     }
-    m_rebuild = true;
 }
 
 void QuestionDuplicates::compareAll()
@@ -177,9 +188,11 @@ void QuestionDuplicates::reread(const QuestionIndex &index, const Lines &lines, 
     old = std::move(entry);
 }
 
-void QuestionDuplicates::settle()
+void QuestionDuplicates::settle(const QuestionIndex &index, const Lines &lines)
 {
+    follow(index, lines);
     if (m_rebuild) {
+        readAll(index, lines);
         compareAll();
         return;
     }

@@ -30,12 +30,14 @@ public:
         friend bool operator==(const Note &, const Note &) = default;
     };
 
-    // Through the index's last change when this followed every change before it, else anew;
-    // nothing when it is in step already. The pairs stay as they were for the questions changed
-    // until settle(); those of the questions that moved move with them.
+    // Through the index's last change when this followed every change before it; nothing when
+    // it is in step already. The pairs stay as they were for the questions changed until
+    // settle(); those of the questions that moved move with them. Any other change, a load,
+    // leaves no pair until settle() reads the whole text, so that a load does not wait for it.
     void follow(const QuestionIndex &index, const Lines &lines);
-    // Compares the questions changed since the last settle() with the others.
-    void settle();
+    // Follows the text, then compares the questions changed since the last settle() with the
+    // others.
+    void settle(const QuestionIndex &index, const Lines &lines);
     bool isSettled() const { return !m_stale && !m_rebuild && m_gone.empty(); }
     // Every pair, ordered by the later question, then the earlier. Takes as long as there are
     // pairs: for a look at all of them, not for every keystroke.
@@ -66,9 +68,9 @@ private:
         bool stale = false;
     };
 
-    // Reads every block anew; settle() then compares all of them, so that a load does not
-    // wait for it.
-    void rebuild(const QuestionIndex &index, const Lines &lines);
+    // Drops every question until settle() reads them all anew and compares them.
+    void forgetAll();
+    void readAll(const QuestionIndex &index, const Lines &lines);
     void compareAll();
     void splice(int first, int removed, int added);
     // Reads block k again, in the section that block k - 1 leaves to it, to be compared by

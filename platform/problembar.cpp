@@ -225,7 +225,7 @@ void ProblemBar::compareChanged()
     m_duplicates.follow(m_memo->questionIndex(), *m_memo);
     if (m_duplicates.isSettled())
         return;
-    m_duplicates.settle();
+    m_duplicates.settle(m_memo->questionIndex(), *m_memo);
     textChanged();
     Q_EMIT duplicatesChanged();
 }

@@ -43,7 +43,7 @@ Notes notesOf(const Text &text)
     index.rebuild(lines);
     QuestionDuplicates duplicates;
     duplicates.follow(index, lines);
-    duplicates.settle();
+    duplicates.settle(index, lines);
     return duplicates.notes(index);
 }
 
@@ -81,7 +81,7 @@ void TestQuestionDuplicates::editsKeepTheNotesOfARebuild()
     index.rebuild(lines);
     QuestionDuplicates duplicates;
     duplicates.follow(index, lines);
-    duplicates.settle();
+    duplicates.settle(index, lines);
     QCOMPARE(duplicates.notes(index), Notes{});
 
     for (int i = 0; i < removed; ++i)
@@ -90,7 +90,7 @@ void TestQuestionDuplicates::editsKeepTheNotesOfARebuild()
         lines.insert(first + int(i), added[i].toStdString());
     index.update(lines, first, removed, int(added.size()));
     duplicates.follow(index, lines);
-    duplicates.settle();
+    duplicates.settle(index, lines);
 
     Text after;
     for (int i = 0; i < lines.count(); ++i)
@@ -108,7 +108,7 @@ void TestQuestionDuplicates::notesMoveWithTheirBlocks()
     index.rebuild(lines);
     QuestionDuplicates duplicates;
     duplicates.follow(index, lines);
-    duplicates.settle();
+    duplicates.settle(index, lines);
     QCOMPARE(duplicates.notes(index), (Notes{{1, 2, 6}}));
 
     const Text added{S, "Why?", D, "c"};
@@ -122,7 +122,7 @@ void TestQuestionDuplicates::notesMoveWithTheirBlocks()
         lines.remove(1);
     index.update(lines, 1, 5, 0);
     duplicates.follow(index, lines);
-    duplicates.settle();
+    duplicates.settle(index, lines);
     QCOMPARE(duplicates.notes(index), Notes{});
 }
 
@@ -132,7 +132,7 @@ void TestQuestionDuplicates::questionAsTheCheckerReadsIt()
     QuestionIndex index;
     index.rebuild(lines);
     QuestionDuplicates duplicates;
-    duplicates.follow(index, lines);
+    duplicates.settle(index, lines);
     QCOMPARE(duplicates.question(1), std::string("How do I install it?"));
     QCOMPARE(duplicates.notes(index), Notes{});
     QCOMPARE(duplicates.question(2), std::string());
