@@ -14,6 +14,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <utility>
 
 ProblemBar::ProblemBar(Memo *memo, QWidget *parent) : QWidget(parent), m_memo(memo)
 {
@@ -100,10 +101,13 @@ void ProblemBar::textChanged()
         show();
     }
     countLabel->setVisible(structure > 0);
-    countLabel->setText(tr("%n structure problems", nullptr, structure));
     repeatsLabel->setVisible(repeats > 0);
-    //: Near-duplicate questions: a question worded almost as an earlier one.
-    repeatsLabel->setText(tr("%n questions may repeat others", nullptr, repeats));
+    // Worded only when the numbers change: a translation is looked up, not at every key.
+    if (std::exchange(m_shownCounts, std::pair(structure, repeats)) != std::pair(structure, repeats)) {
+        countLabel->setText(tr("%n structure problems", nullptr, structure));
+        //: Near-duplicate questions: a question worded almost as an earlier one.
+        repeatsLabel->setText(tr("%n questions may repeat others", nullptr, repeats));
+    }
     m_count = count;
     // The note follows its line only while the line is still a problem.
     if (m_current >= 0 && !m_memo->nearMisses().contains(m_current) && !isDuplicateLine(m_current))

@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 
 class Memo;
 class SpellMarks;
@@ -112,6 +113,8 @@ private:
     int m_flagsGeneration = -1;
     std::set<std::string> m_flagsIgnored;
     int m_count = 0;
+    // The structure problems and the repeats the labels say; none at first.
+    std::pair<int, int> m_shownCounts{-1, -1};
     // The line whose note shows, -1 for none.
     int m_current = -1;
     bool m_closed = false;
