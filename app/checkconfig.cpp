@@ -33,6 +33,10 @@ void setConfigValue(CheckConfig &config, const std::string &where, std::string_v
         (key == "anchors" ? config.anchors : config.words) = (folder / std::string(value)).string();
     } else if (key == "lang") {
         config.language = languageNamed(where, value);
+    } else if (key == "user-words") {
+        if (value != "yes" && value != "no")
+            throw UsageError{where, "user-words is yes or no"};
+        config.userWords = value == "yes";
     } else {
         throw UsageError{where, "unknown key '" + std::string(key) + "' in [check]"};
     }

@@ -16,6 +16,7 @@
 //   anchors = faq.anchors
 //   lang = en_GB
 //   words = words.txt
+//   user-words = yes
 // Blank lines and lines starting with '#' or ';' are skipped, and so are other sections,
 // which are other programs' business. A file name is relative to the file's folder.
 struct CheckConfig
@@ -26,6 +27,8 @@ struct CheckConfig
     std::optional<std::string> anchors;
     std::optional<std::string> language;
     std::optional<std::string> words;
+    // Whether the editor's list of the user's own words counts too.
+    std::optional<bool> userWords;
 };
 
 // The .nobrex.conf nearest to faqFile: in its folder, else the closest folder above; nothing

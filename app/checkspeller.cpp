@@ -43,19 +43,17 @@ std::vector<std::string> installedLanguages(const std::vector<std::string> &fold
 }
 
 // One word a line, UTF-8, as the editor's own list.
-std::unordered_set<std::string> readWords(const std::string &file)
+void readWords(const std::string &file, std::unordered_set<std::string> &words)
 {
     const std::string text = readFile(file);
     if (!readsAsUtf8(text) || text.find('\0') != std::string::npos)
         throw FileError{file, "is not a list of words in UTF-8"};
-    std::unordered_set<std::string> words;
     for (std::size_t start = 0; start < text.size();) {
         const std::size_t end = std::min(text.find("\r\n", start), text.size());
         if (end > start)
             words.emplace(text.substr(start, end - start));
         start = end + 2;
     }
-    return words;
 }
 
 } // namespace
@@ -82,6 +80,12 @@ std::vector<std::string> dictionaryFolders()
     return folders;
 }
 
+std::string userWordsFile()
+{
+    const std::string configHome = environment("XDG_CONFIG_HOME");
+    return (configHome.empty() ? environment("HOME") + "/.config" : configHome) + "/nobrex/words";
+}
+
 std::string localeLanguage()
 {
     for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
@@ -96,11 +100,13 @@ std::string localeLanguage()
 
 std::unique_ptr<CheckSpeller> CheckSpeller::open(const std::vector<std::string> &folders,
                                                  const std::optional<std::string> &language,
-                                                 const std::optional<std::string> &wordsFile, std::string_view text)
+                                                 const std::vector<std::string> &wordsFiles, std::string_view text)
 {
     std::unique_ptr<CheckSpeller> speller = language ? load(folders, *language) : guess(folders, text);
-    if (speller && wordsFile)
-        speller->m_words = readWords(*wordsFile);
+    if (speller) {
+        for (const std::string &file : wordsFiles)
+            readWords(file, speller->m_words);
+    }
     return speller;
 }
 

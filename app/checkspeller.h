@@ -16,6 +16,10 @@ class Hunspell;
 // $XDG_DATA_DIRS/hunspell, then the folders Debian's dictionaries install into.
 std::vector<std::string> dictionaryFolders();
 
+// Where the editor keeps the user's own words: $XDG_CONFIG_HOME/nobrex/words, else
+// ~/.config/nobrex/words.
+std::string userWordsFile();
+
 // The language of the user's locale, from LC_ALL, LC_MESSAGES or LANG: "de_DE"; "" for C.
 std::string localeLanguage();
 
@@ -27,11 +31,11 @@ public:
     // document's own: of the locale's language (another of its region), English (en_US, else
     // another) and the other installed ones, at most three, the one under which a sample of
     // text's words is most often right, as the editor chooses; nothing when none is
-    // installed. FileError when a dictionary named or chosen cannot be loaded or the words
+    // installed. FileError when a dictionary named or chosen cannot be loaded or a words
     // file read.
     static std::unique_ptr<CheckSpeller> open(const std::vector<std::string> &folders,
                                               const std::optional<std::string> &language,
-                                              const std::optional<std::string> &wordsFile, std::string_view text);
+                                              const std::vector<std::string> &wordsFiles, std::string_view text);
     ~CheckSpeller();
 
     // suggestions: whether findings carry the dictionary's suggestions.

@@ -7,6 +7,7 @@
 #include "markupname.h"
 #include "formats/check/faqcheck.h"
 #include "formats/shared/manifest.h"
+#include "storage/ignoredbeside.h"
 
 #include <cstdio>
 #include <memory>
@@ -43,6 +44,8 @@ constexpr std::string_view Help =
     "                       and another installed, the one most of its words are\n"
     "                       right under\n"
     "      --words=FILE     the project's own words, one a line, in UTF-8\n"
+    "      --user-words     also the words the editor keeps for this user\n"
+    "                       ($XDG_CONFIG_HOME/nobrex/words); never read otherwise\n"
     "      --markup=MARKUP  what the questions and answers are written in: plain\n"
     "                       (the default) or markdown (CommonMark)\n"
     "      --help           show this help and exit\n"
@@ -61,8 +64,13 @@ constexpr std::string_view Help =
     "\n"
     "The nearest .nobrex.conf from each file's folder upward may hold a [check]\n"
     "section: disable = RULE, ...; fail-on = LEVEL; markup = MARKUP;\n"
-    "anchors = FILE; lang = NAME; words = FILE (file names relative to its\n"
-    "folder). Options add to it and win over it.\n"
+    "anchors = FILE; lang = NAME; words = FILE; user-words = yes (file names\n"
+    "relative to its folder). Options add to it and win over it.\n"
+    "\n"
+    "A file named as the FAQ with .ignored for its extension (faq.ignored beside\n"
+    "faq.txt) lists the texts of lines, one a line, whose structure problems and\n"
+    "near-duplicate questions are not reported: the editor's Ignore writes there\n"
+    "when the file exists.\n"
     "\n"
     "Exit status: 0 when nothing was found at or above --fail-on, 1 when something\n"
     "was, 2 for a usage error or a file that cannot be read.\n";
@@ -77,6 +85,7 @@ struct Command
     std::optional<Markup> markup;
     std::optional<std::string> language;
     std::optional<std::string> words;
+    bool userWords = false;
     bool help = false;
     bool version = false;
 };
@@ -107,6 +116,9 @@ void setOption(Command &command, Option &option)
         command.language = languageNamed(name, option.take());
     } else if (name == "--words") {
         command.words = option.takeFileName();
+    } else if (name == "--user-words") {
+        option.none();
+        command.userWords = true;
     } else if (name == "--markup") {
         command.markup = markupNamed(name, option.take());
     } else if (!setHelpOrVersion(option, command.help, command.version)) {
@@ -165,9 +177,20 @@ FileSettings settingsFor(const Command &command, const std::string &file, std::s
     settings.options.markup = command.markup.value_or(config.markup.value_or(Markup::Plain));
     if (const std::optional<std::string> anchors = command.anchors ? command.anchors : config.anchors)
         settings.options.manifest = readManifest(*anchors);
+    IgnoredListRead ignored = readIgnoredBeside(file);
+    if (ignored.texts)
+        settings.options.ignored = std::move(*ignored.texts);
+    else if (!ignored.skipped.empty())
+        report(Program, ignoredListBeside(file), ignored.skipped + ": not read");
     if (settings.options.has(CheckRule::Spelling)) {
+        std::vector<std::string> wordsFiles;
+        if (const std::optional<std::string> words = command.words ? command.words : config.words)
+            wordsFiles.push_back(*words);
+        // A user who never added a word has no list yet.
+        if ((command.userWords || config.userWords.value_or(false)) && ::access(userWordsFile().c_str(), F_OK) == 0)
+            wordsFiles.push_back(userWordsFile());
         settings.speller = CheckSpeller::open(dictionaryFolders(), command.language ? command.language : config.language,
-                                              command.words ? command.words : config.words, text);
+                                              wordsFiles, text);
         // Said once a run, not once a file.
         static bool told = false;
         if (!settings.speller && !std::exchange(told, true))

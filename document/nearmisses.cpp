@@ -233,10 +233,11 @@ LineProblem NearMisses::problemOf(const Lines &lines, int line) const
     return {ProblemKind::NoDivider, questionLines, BlankAfter::None, {}};
 }
 
-std::vector<StructureProblem> structureProblems(std::string_view text)
+std::vector<StructureProblem> structureProblems(std::string_view text, std::set<std::string> ignored)
 {
     const LineBuffer lines(text);
     NearMisses problems;
+    problems.setIgnored(std::move(ignored));
     problems.rebuild(text);
     std::vector<StructureProblem> found;
     for (const int line : problems.lines())

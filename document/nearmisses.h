@@ -70,5 +70,6 @@ struct StructureProblem
     LineProblem problem;
 };
 
-// The problems of a whole CR LF separated text, in text order.
-std::vector<StructureProblem> structureProblems(std::string_view text);
+// The problems of a whole CR LF separated text, in text order, lines with an ignored text left
+// out as the editor leaves them out.
+std::vector<StructureProblem> structureProblems(std::string_view text, std::set<std::string> ignored = {});

@@ -146,6 +146,7 @@ void TFAQForm::createControls()
             [this](int line) noexcept { runGuarded([&] { showMatchBlock(line); }); });
     connect(ProblemBar1, &ProblemBar::lineShown, this,
             [this](int line) noexcept { runGuarded([&] { showMatchBlock(line); }); });
+    connect(ProblemBar1, &ProblemBar::duplicatesChanged, this, guarded(this, &TFAQForm::flagProblemEntries));
     connect(ProblemBar1, &ProblemBar::ignoreRequested, this,
             [this](int line) noexcept { runGuarded([&] { ignoreProblem(line); }); });
 
@@ -388,6 +389,8 @@ void TFAQForm::flagProblemEntries()
                            .arg(problemNote(problems.problemOf(*FAQtext, line)));
         }
     }
+    for (const auto &[k, note] : ProblemBar1->duplicateFlags())
+        notes.try_emplace(k, note);
     FaqList->setFlags(std::move(notes));
 }
 
@@ -395,22 +398,23 @@ void TFAQForm::showIgnoredProblems()
 {
     const QString name = SaveDialog.FileName();
     FAQtext->setIgnoredProblems(name == Untitled ? std::set<std::string>()
-                                                 : readIgnoredProblems(stateFolderName(), name));
+                                                 : readAllIgnoredProblems(stateFolderName(), name));
     ProblemBar1->recount();
     flagProblemEntries();
 }
 
 void TFAQForm::ignoreProblem(int line)
 {
+    const std::string text = FAQtext->line(line);
     std::set<std::string> texts = FAQtext->nearMisses().ignored();
-    texts.insert(FAQtext->line(line));
+    texts.insert(text);
     FAQtext->setIgnoredProblems(texts);
     ProblemBar1->recount();
     flagProblemEntries();
     FAQtext->setFocus();
     // An untitled text keeps them while it is shown.
     if (SaveDialog.FileName() != Untitled)
-        writeIgnoredProblems(stateFolderName(), SaveDialog.FileName(), texts);
+        addIgnoredProblem(stateFolderName(), SaveDialog.FileName(), text);
 }
 
 void TFAQForm::SaveClick()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ignoredproblems.h"
 
+#include "storage/ignoredbeside.h"
 #include "storage/ownfiles.h"
 
 #include <QByteArray>
@@ -56,4 +57,37 @@ void writeIgnoredProblems(const QString &folder, const QString &document,
         bytes += text + '\n';
     // The lines are the document's text: for the user's eyes only, as the journals are.
     writeOwnFile(QFile::encodeName(folder).toStdString(), ListFolder, listName(document), bytes);
+}
+
+namespace {
+
+std::optional<std::set<std::string>> readBeside(const QString &document)
+{
+    const std::string name = QFile::encodeName(document).toStdString();
+    IgnoredListRead read = readIgnoredBeside(name);
+    if (!read.skipped.empty())
+        noteSkipped(ignoredListBeside(name) + ": " + read.skipped);
+    return std::move(read.texts);
+}
+
+} // namespace
+
+std::set<std::string> readAllIgnoredProblems(const QString &folder, const QString &document)
+{
+    std::set<std::string> texts = readIgnoredProblems(folder, document);
+    if (std::optional<std::set<std::string>> beside = readBeside(document))
+        texts.merge(*beside);
+    return texts;
+}
+
+void addIgnoredProblem(const QString &folder, const QString &document, const std::string &text)
+{
+    if (std::optional<std::set<std::string>> beside = readBeside(document)) {
+        if (beside->insert(text).second)
+            writeIgnoredBeside(QFile::encodeName(document).toStdString(), *beside);
+        return;
+    }
+    std::set<std::string> own = readIgnoredProblems(folder, document);
+    if (own.insert(text).second)
+        writeIgnoredProblems(folder, document, own);
 }

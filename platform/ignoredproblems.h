@@ -16,3 +16,11 @@ std::set<std::string> readIgnoredProblems(const QString &folder, const QString &
 // part-way.
 void writeIgnoredProblems(const QString &folder, const QString &document,
                           const std::set<std::string> &texts);
+
+// The user's list and the one a repository keeps beside the document (faq.ignored beside
+// faq.txt, see storage/ignoredbeside.h), together; a list beside it that is left unread is
+// named once on stderr.
+std::set<std::string> readAllIgnoredProblems(const QString &folder, const QString &document);
+// Adds text to the list beside the document when there is one, a repository having chosen to
+// share what its FAQ ignores; else to the user's. Throws as writeIgnoredProblems().
+void addIgnoredProblem(const QString &folder, const QString &document, const std::string &text);

@@ -10,13 +10,17 @@
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
+#include <utility>
 
 ProblemBar::ProblemBar(Memo *memo, QWidget *parent) : QWidget(parent), m_memo(memo)
 {
     countLabel = new QLabel(this);
+    repeatsLabel = new QLabel(this);
+    repeatsLabel->hide();
     noteLabel = new QLabel(this);
     spellingLabel = new QLabel(this);
     spellingLabel->hide();
@@ -37,6 +41,7 @@ ProblemBar::ProblemBar(Memo *memo, QWidget *parent) : QWidget(parent), m_memo(me
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(2, 0, 2, 0);
     layout->addWidget(countLabel);
+    layout->addWidget(repeatsLabel);
     layout->addWidget(noteLabel, 1);
     layout->addWidget(spellingLabel);
     layout->addWidget(ignoreButton);
@@ -47,13 +52,17 @@ ProblemBar::ProblemBar(Memo *memo, QWidget *parent) : QWidget(parent), m_memo(me
         runGuarded([&] {
             // The caret's line, where F8 left it, unless an edit took it off the problem.
             const int line = m_memo->lineOfBlock(m_memo->textCursor().blockNumber());
-            if (m_memo->nearMisses().contains(line))
+            if (m_memo->nearMisses().contains(line) || isDuplicateLine(line))
                 Q_EMIT ignoreRequested(line);
             else if (m_current >= 0)
                 Q_EMIT ignoreRequested(m_current);
         });
     });
     connect(m_memo, &Memo::changed, this, guarded(this, &ProblemBar::textChanged));
+    m_comparing = new QTimer(this);
+    m_comparing->setSingleShot(true);
+    m_comparing->setInterval(CompareDelay);
+    connect(m_comparing, &QTimer::timeout, this, guarded(this, &ProblemBar::compareChanged));
     hide();
 }
 
@@ -77,7 +86,11 @@ void ProblemBar::close()
 
 void ProblemBar::textChanged()
 {
-    const int count = m_memo->nearMisses().count();
+    const int structure = m_memo->nearMisses().count();
+    const int repeats = repeatingCount();
+    if (!m_duplicates.isSettled())
+        m_comparing->start();
+    const int count = structure + repeats;
     if (count == 0) {
         // The next problem to appear is news again.
         m_closed = false;
@@ -87,13 +100,17 @@ void ProblemBar::textChanged()
     } else if (m_count == 0 && !m_closed) {
         show();
     }
-    countLabel->setVisible(count > 0);
-    if (count != m_count || countLabel->text().isEmpty()) {
-        countLabel->setText(tr("%n structure problems", nullptr, count));
+    countLabel->setVisible(structure > 0);
+    repeatsLabel->setVisible(repeats > 0);
+    // Worded only when the numbers change: a translation is looked up, not at every key.
+    if (std::exchange(m_shownCounts, std::pair(structure, repeats)) != std::pair(structure, repeats)) {
+        countLabel->setText(tr("%n structure problems", nullptr, structure));
+        //: Near-duplicate questions: a question worded almost as an earlier one.
+        repeatsLabel->setText(tr("%n questions may repeat others", nullptr, repeats));
     }
     m_count = count;
     // The note follows its line only while the line is still a problem.
-    if (m_current >= 0 && !m_memo->nearMisses().contains(m_current))
+    if (m_current >= 0 && !m_memo->nearMisses().contains(m_current) && !isDuplicateLine(m_current))
         forgetCurrent();
     forgetMisspelt();
 }
@@ -126,25 +143,127 @@ void ProblemBar::clearNote()
 
 void ProblemBar::goToNext()
 {
-    const NearMisses &problems = m_memo->nearMisses();
     const int line = m_memo->lineOfBlock(m_memo->textCursor().blockNumber());
-    std::optional<int> next = problems.after(line);
+    std::optional<int> next = problemAfter(line);
     if (!next)
-        next = problems.after(-1);
+        next = problemAfter(-1);
     if (next)
         goTo(*next);
 }
 
 void ProblemBar::goToPrevious()
 {
-    const NearMisses &problems = m_memo->nearMisses();
     const QTextCursor cursor = m_memo->textCursor();
     const int line = m_memo->lineOfBlock(m_memo->document()->findBlock(cursor.selectionStart()).blockNumber());
-    std::optional<int> previous = problems.before(line);
+    std::optional<int> previous = problemBefore(line);
     if (!previous)
-        previous = problems.before(m_memo->document()->blockCount());
+        previous = problemBefore(m_memo->count());
     if (previous)
         goTo(*previous);
+}
+
+std::optional<int> ProblemBar::problemAfter(int line)
+{
+    std::optional<int> next = m_memo->nearMisses().after(line);
+    for (const QuestionDuplicates::Note &note : duplicateNotes()) {
+        if (note.line > line) {
+            if (!next || note.line < *next)
+                next = note.line;
+            break;
+        }
+    }
+    return next;
+}
+
+std::optional<int> ProblemBar::problemBefore(int line)
+{
+    std::optional<int> previous = m_memo->nearMisses().before(line);
+    const std::vector<QuestionDuplicates::Note> notes = duplicateNotes();
+    for (auto note = notes.rbegin(); note != notes.rend(); ++note) {
+        if (note->line < line) {
+            if (!previous || note->line > *previous)
+                previous = note->line;
+            break;
+        }
+    }
+    return previous;
+}
+
+bool ProblemBar::isDuplicateLine(int line)
+{
+    const QuestionIndex &index = m_memo->questionIndex();
+    m_duplicates.follow(index, *m_memo);
+    const int k = index.blockAt(line);
+    return m_duplicates.repeats(k) && m_duplicates.lineOf(index, k) == line
+        && !m_memo->nearMisses().ignored().contains(m_memo->line(line));
+}
+
+int ProblemBar::repeatingCount()
+{
+    m_duplicates.follow(m_memo->questionIndex(), *m_memo);
+    if (m_memo->nearMisses().ignored().empty())
+        return m_duplicates.repeatingCount();
+    // A question may repeat several: it is counted once, as F8 stops on it once.
+    std::vector<QuestionDuplicates::Note> notes = comparedNotes();
+    return static_cast<int>(std::unique(notes.begin(), notes.end(), [](const auto &a, const auto &b) {
+                                return a.later == b.later;
+                            }) - notes.begin());
+}
+
+const std::map<int, QString> &ProblemBar::duplicateFlags()
+{
+    m_duplicates.follow(m_memo->questionIndex(), *m_memo);
+    const std::set<std::string> &ignored = m_memo->nearMisses().ignored();
+    if (m_flagsGeneration == m_duplicates.generation() && m_flagsIgnored == ignored)
+        return m_flags;
+    m_flags.clear();
+    for (const QuestionDuplicates::Note &note : comparedNotes())
+        m_flags.try_emplace(note.later, duplicateNote(note));
+    m_flagsGeneration = m_duplicates.generation();
+    m_flagsIgnored = ignored;
+    return m_flags;
+}
+
+void ProblemBar::compareChanged()
+{
+    m_duplicates.follow(m_memo->questionIndex(), *m_memo);
+    if (m_duplicates.isSettled())
+        return;
+    m_duplicates.settle(m_memo->questionIndex(), *m_memo);
+    textChanged();
+    Q_EMIT duplicatesChanged();
+}
+
+std::vector<QuestionDuplicates::Note> ProblemBar::duplicateNotes()
+{
+    compareChanged();
+    return comparedNotes();
+}
+
+std::vector<QuestionDuplicates::Note> ProblemBar::comparedNotes()
+{
+    m_duplicates.follow(m_memo->questionIndex(), *m_memo);
+    std::vector<QuestionDuplicates::Note> notes = m_duplicates.notes(m_memo->questionIndex());
+    // Ignored as a structure problem is: by the text of the line the note is on.
+    const std::set<std::string> &ignored = m_memo->nearMisses().ignored();
+    if (!ignored.empty()) {
+        std::erase_if(notes, [&](const QuestionDuplicates::Note &note) {
+            return ignored.contains(m_memo->line(note.line));
+        });
+    }
+    return notes;
+}
+
+QString ProblemBar::duplicateNote(const QuestionDuplicates::Note &note) const
+{
+    // A question that runs over many lines, its divider lost, would fill the bar's tooltip.
+    constexpr qsizetype Longest = 120;
+    QString question = m_memo->encoding().decodeLine(m_duplicates.question(note.earlier));
+    if (question.size() > Longest)
+        question = question.left(Longest - 1) + u'\u2026';
+    //: %1 and %2 are the questions' numbers in the list of questions, the later one first; %3
+    //: is the earlier question's text.
+    return tr("Question %1 may repeat question %2: %3").arg(note.later).arg(note.earlier).arg(question);
 }
 
 void ProblemBar::goTo(int line)
@@ -158,7 +277,17 @@ void ProblemBar::goTo(int line)
     m_misspelt = QTextCursor();
     m_closed = false;
     show();
-    const QString note = tr("Line %1: %2").arg(line + 1).arg(m_memo->marks().noteOf(block));
+    QString note;
+    if (m_memo->nearMisses().contains(line)) {
+        note = tr("Line %1: %2").arg(line + 1).arg(m_memo->marks().noteOf(block));
+    } else {
+        for (const QuestionDuplicates::Note &repeat : duplicateNotes()) {
+            if (repeat.line == line) {
+                note = duplicateNote(repeat);
+                break;
+            }
+        }
+    }
     noteLabel->setText(note);
     noteLabel->setToolTip(note);
     ignoreButton->show();

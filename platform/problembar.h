@@ -1,18 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "document/questionduplicates.h"
+
 #include <QString>
 #include <QTextCursor>
 #include <QWidget>
+
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
 
 class Memo;
 class SpellMarks;
 class QLabel;
 class QPushButton;
 class QToolButton;
+class QTimer;
 
 // The slim bar under the text that says how many structure problems the text has (lines that
-// look like a separator or a divider but are none, blocks without a divider), and what is
+// look like a separator or a divider but are none, blocks without a divider) and how many
+// questions may repeat an earlier one, and what is
 // wrong at the current one, as text that the keyboard and a screen reader reach, with a
 // button to ignore it. It shows when a document with problems opens or an edit makes the
 // first one, and gives its room back when none is left or the user closes it.
@@ -37,8 +46,21 @@ public:
     void close();
     // The problems were found anew without an edit.
     void recount() { textChanged(); }
+    // The questions that may repeat an earlier one, in step with the text, those whose line's
+    // text is ignored left out; ordered by the later question.
+    std::vector<QuestionDuplicates::Note> duplicateNotes();
+    // How long after a change the questions it changed are compared: a burst of keys is
+    // compared once, after it, and no key waits for it.
+    static constexpr int CompareDelay = 200;
+    // "Question 12 may repeat question 4: How do I ...".
+    QString duplicateNote(const QuestionDuplicates::Note &note) const;
+    // The first note of each question that repeats another, by its block, as the questions
+    // were last compared; made again only when the pairs or what is ignored change.
+    const std::map<int, QString> &duplicateFlags();
 
     QLabel *countLabel;
+    // "N questions may repeat others", while some may.
+    QLabel *repeatsLabel;
     QLabel *noteLabel;
     // "N misspelt words", while the bar shows and spelling is checked.
     QLabel *spellingLabel;
@@ -52,6 +74,8 @@ Q_SIGNALS:
     // The user asked that the text of this problem line, the caret's or else the one whose
     // note shows, be no problem any more.
     void ignoreRequested(int line);
+    // The questions changed were compared: the notes of repeats may be others.
+    void duplicatesChanged();
 
 public:
     // None: the bar comes and goes with a key, and were the window's least size to follow it,
@@ -72,9 +96,25 @@ private:
     // The note of a misspelt word goes once the word is edited or replaced.
     void forgetMisspelt();
     void clearNote();
+    // The first problem line after line, or nothing.
+    std::optional<int> problemAfter(int line);
+    std::optional<int> problemBefore(int line);
+    bool isDuplicateLine(int line);
+    int repeatingCount();
+    // The notes as the questions were last compared.
+    std::vector<QuestionDuplicates::Note> comparedNotes();
+    void compareChanged();
 
     Memo *m_memo;
+    QuestionDuplicates m_duplicates;
+    QTimer *m_comparing;
+    std::map<int, QString> m_flags;
+    // What m_flags were made for.
+    int m_flagsGeneration = -1;
+    std::set<std::string> m_flagsIgnored;
     int m_count = 0;
+    // The structure problems and the repeats the labels say; none at first.
+    std::pair<int, int> m_shownCounts{-1, -1};
     // The line whose note shows, -1 for none.
     int m_current = -1;
     bool m_closed = false;

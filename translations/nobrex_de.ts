@@ -164,6 +164,19 @@ Use ? puts &quot;?&quot; in their place.</source>
 </context>
 <context>
     <name>ProblemBar</name>
+    <message numerus="yes">
+        <source>%n questions may repeat others</source>
+        <extracomment>Near-duplicate questions: a question worded almost as an earlier one.</extracomment>
+        <translation>
+            <numerusform>%n Frage wiederholt vielleicht andere</numerusform>
+            <numerusform>%n Fragen wiederholen vielleicht andere</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Question %1 may repeat question %2: %3</source>
+        <extracomment>%1 and %2 are the questions&apos; numbers in the list of questions, the later one first; %3 is the earlier question&apos;s text.</extracomment>
+        <translation>Frage %1 wiederholt vielleicht Frage %2: %3</translation>
+    </message>
     <message>
         <source>Close problem bar</source>
         <translation>Problemleiste schließen</translation>

@@ -29,6 +29,14 @@
         </translation>
     </message>
     <message numerus="yes">
+        <source>%n questions may repeat others</source>
+        <extracomment>Near-duplicate questions: a question worded almost as an earlier one.</extracomment>
+        <translation>
+            <numerusform>%n question may repeat others</numerusform>
+            <numerusform>%n questions may repeat others</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>%n structure problems</source>
         <translation>
             <numerusform>%n structure problem</numerusform>

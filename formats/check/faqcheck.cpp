@@ -148,6 +148,11 @@ void Checker::duplicates()
         questions.push_back({std::move(text), section, int(line), width(line), int(k) + 1});
     }
     std::vector<Finding> pairs = duplicateFindings(questions);
+    // Ignored as the editor ignores it: by the text of the later question's line, which its
+    // note is on; the earlier question may still repeat another.
+    std::erase_if(pairs, [&](const Finding &pair) {
+        return m_options.ignored.contains(std::string(m_faq.lines()[std::size_t(pair.line)]));
+    });
     found.insert(found.end(), std::make_move_iterator(pairs.begin()), std::make_move_iterator(pairs.end()));
 }
 
@@ -244,7 +249,7 @@ std::vector<Finding> checkFaq(std::string bytes, const CheckOptions &options)
 {
     std::vector<StructureProblem> problems;
     if (options.has(CheckRule::Structure))
-        problems = structureProblems(beforeFirstNul(bytes));
+        problems = structureProblems(beforeFirstNul(bytes), options.ignored);
     const FaqOutline faq(std::move(bytes));
     Checker checker(faq, options);
     checker.structure(problems);

@@ -7,6 +7,7 @@
 #include "spellcheck.h"
 
 #include <array>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ struct CheckOptions
     std::vector<AnchorRecord> manifest;
     // The spelling rule runs only with a dictionary.
     const WordCheck *spelling = nullptr;
+    // The texts of the lines whose structure problems and near-duplicate questions the editor
+    // was told to ignore; as the file holds them.
+    std::set<std::string> ignored;
 
     bool has(CheckRule rule) const { return enabled[std::size_t(rule)]; }
 };

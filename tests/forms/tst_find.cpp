@@ -31,6 +31,8 @@ private Q_SLOTS:
     void editorFlagsSeparator();
     void problemsYouCanFind();
     void problemsIgnoredStayIgnored();
+    void repeatedQuestionsNoted();
+    void ignoredBesideTheDocument();
     void misspeltWordsWalkedAndCounted();
     void findStepsAndWraps();
     void noMatchChangesNothing();
@@ -293,6 +295,90 @@ void TestFind::problemsIgnoredStayIgnored()
     dialogs.files.push_back(path(u"other.txt"_s));
     FAQForm->OpenClick();
     QCOMPARE(text.nearMisses().lines(), (std::vector<int>{2, 8}));
+}
+
+// A question worded as an earlier one is noted on its line: F8 walks to it among the structure
+// problems, the list flags its entry, an edit that makes another repeat is noted at once, and
+// Ignore hides it, also when the document opens again.
+void TestFind::repeatedQuestionsNoted()
+{
+    QTemporaryDir state;
+    const QByteArray stateBefore = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", state.path().toLocal8Bit());
+    const auto restore = qScopeGuard([&] { qputenv("XDG_STATE_HOME", stateBefore); });
+    const Strings lines{"T", S, "How do I install Nobrex?", "---", "Run it.", std::string(40, '-'), S, "Why is it slow?", "---",
+                        "It is not.", S, "How can I install Nobrex?", "---", "Run that."};
+    openLines(lines);
+    showWindow();
+    ProblemBar *problems = FAQForm->ProblemBar1;
+    Memo &text = *FAQForm->FAQtext;
+    const auto flag = [](int entry) {
+        return FAQForm->FaqList->model()->index(entry, 0).data(Qt::ToolTipRole).toString();
+    };
+    const QString note = u"Question 3 may repeat question 1: How do I install Nobrex?"_s;
+    QCOMPARE(problems->countLabel->text(), u"1 structure problem"_s);
+    // Compared once the window is free, not while the document opens.
+    QTRY_COMPARE(problems->repeatsLabel->text(), u"1 question may repeat others"_s);
+    QCOMPARE(flag(3), note);
+    QCOMPARE(flag(2), QString());
+
+    QTest::keyClick(FAQForm->FaqList, Qt::Key_F8);
+    QCOMPARE(text.textCursor().blockNumber(), 5);
+    QTest::keyClick(&text, Qt::Key_F8);
+    QCOMPARE(text.textCursor().selectedText(), u"How can I install Nobrex?"_s);
+    QCOMPARE(problems->noteLabel->text(), note);
+    QCOMPARE(FAQForm->FaqList->selectedIndex(), 3);
+    QTest::keyClick(&text, Qt::Key_F8, Qt::ShiftModifier);
+    QCOMPARE(text.textCursor().blockNumber(), 5);
+
+    // Reworded into a repeat: noted once the typing pauses.
+    QTextCursor cursor(text.document()->findBlockByNumber(7));
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    text.setTextCursor(cursor);
+    QTest::keyClicks(&text, u"How can one install Nobrex?"_s);
+    QTRY_COMPARE(problems->repeatsLabel->text(), u"2 questions may repeat others"_s);
+    QCOMPARE(flag(2), u"Question 2 may repeat question 1: How do I install Nobrex?"_s);
+    QTest::keyClick(&text, Qt::Key_Z, Qt::ControlModifier);
+    QTRY_COMPARE(problems->repeatsLabel->text(), u"1 question may repeat others"_s);
+    QCOMPARE(flag(2), QString());
+
+    text.moveCursor(QTextCursor::Start);
+    QTest::keyClick(&text, Qt::Key_F8, Qt::ShiftModifier);
+    QCOMPARE(text.textCursor().blockNumber(), 11);
+    problems->ignoreButton->click();
+    QVERIFY(!problems->repeatsLabel->isVisible());
+    QCOMPARE(flag(3), QString());
+    QCOMPARE(problems->noteLabel->text(), QString());
+    QVERIFY(problems->duplicateNotes().empty());
+
+    dialogs.answers.push_back(Reply::No);
+    openLines(lines);
+    QVERIFY(problems->duplicateNotes().empty());
+    QCOMPARE(text.nearMisses().lines(), std::vector<int>{5});
+}
+
+// A repository that keeps faq.ignored beside faq.txt shares what is ignored: the editor reads
+// it, and Ignore writes there instead of to the user's own list.
+void TestFind::ignoredBesideTheDocument()
+{
+    QTemporaryDir state;
+    const QByteArray stateBefore = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", state.path().toLocal8Bit());
+    const auto restore = qScopeGuard([&] { qputenv("XDG_STATE_HOME", stateBefore); });
+    const std::string rule(40, '-');
+    writeFile(path(u"faq.ignored"_s), QByteArray::fromStdString(rule + "\n"));
+    openLines({"T", S, "How do I install Nobrex?", "---", "Run it.", rule, S, "How can I install Nobrex?", "---", "So."});
+    showWindow();
+    ProblemBar *problems = FAQForm->ProblemBar1;
+    QCOMPARE(FAQForm->FAQtext->nearMisses().count(), 0);
+    QTest::keyClick(FAQForm->FaqList, Qt::Key_F8);
+    QCOMPARE(FAQForm->FAQtext->textCursor().blockNumber(), 7);
+    problems->ignoreButton->click();
+    QVERIFY(problems->duplicateNotes().empty());
+    QFile beside(path(u"faq.ignored"_s));
+    QVERIFY(beside.open(QIODevice::ReadOnly));
+    QCOMPARE(beside.readAll(), QByteArray::fromStdString(rule + "\nHow can I install Nobrex?\n"));
+    QVERIFY(!QDir(QString::fromStdString(stateFolder()) + u"/ignored"_s).exists());
 }
 
 void TestFind::misspeltWordsWalkedAndCounted()

@@ -2,6 +2,7 @@
 #include "../bytesread.h"
 #include "document/exceptions.h"
 #include "platform/ignoredproblems.h"
+#include "storage/ignoredbeside.h"
 
 #include <QCryptographicHash>
 #include <QTemporaryDir>
@@ -125,6 +126,11 @@ private Q_SLOTS:
     void keptForTheDocument();
     void plantedIsLeftAlone_data();
     void plantedIsLeftAlone();
+    void listBesideNamed_data();
+    void listBesideNamed();
+    void listBesideWhenThereIsOne();
+    void plantedBesideIsLeftAlone_data();
+    void plantedBesideIsLeftAlone();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -238,6 +244,87 @@ void TestIgnoredProblems::plantedIsLeftAlone()
     QCOMPARE(info.st_mode & 07777, 0755u);
     QCOMPARE(std::distance(std::filesystem::directory_iterator(outside), {}),
              plant == "linked folder" ? 2 : 1);
+}
+
+void TestIgnoredProblems::listBesideNamed_data()
+{
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<QString>("list");
+    QTest::newRow("extension") << "/r/faq.txt" << "/r/faq.ignored";
+    QTest::newRow("two dots") << "/r/faq.v2.txt" << "/r/faq.v2.ignored";
+    QTest::newRow("none") << "/r/faq" << "/r/faq.ignored";
+    QTest::newRow("dot in the folder only") << "/r.d/faq" << "/r.d/faq.ignored";
+    QTest::newRow("name starts with a dot") << "/r/.faq" << "/r/.faq.ignored";
+    QTest::newRow("no folder") << "faq.txt" << "faq.ignored";
+}
+
+void TestIgnoredProblems::listBesideNamed()
+{
+    QFETCH(QString, document);
+    QFETCH(QString, list);
+    QCOMPARE(QString::fromStdString(ignoredListBeside(document.toStdString())), list);
+}
+
+// A repository opts in by keeping faq.ignored: then both lists are read, and what is ignored
+// from then on goes there, for everyone, instead of to the user's list.
+void TestIgnoredProblems::listBesideWhenThereIsOne()
+{
+    const QString document = m_dir->filePath(u"faq.txt"_s);
+    const std::string beside = m_dir->filePath(u"faq.ignored"_s).toStdString();
+    addIgnoredProblem(state(), document, "Notes");
+    QVERIFY(!std::filesystem::exists(beside));
+    QCOMPARE(readAllIgnoredProblems(state(), document), std::set<std::string>{"Notes"});
+
+    writeFile(beside, "Shared\r\n\nAlso shared\n");
+    QCOMPARE(readAllIgnoredProblems(state(), document), (std::set<std::string>{"Also shared", "Notes", "Shared"}));
+    addIgnoredProblem(state(), document, "New");
+    QCOMPARE(readFile(beside), std::string("Also shared\nNew\nShared\n"));
+    QCOMPARE(readIgnoredProblems(state(), document), std::set<std::string>{"Notes"});
+}
+
+void TestIgnoredProblems::plantedBesideIsLeftAlone_data()
+{
+    QTest::addColumn<QString>("plant");
+    QTest::newRow("a link") << "link";
+    QTest::newRow("a FIFO") << "fifo";
+    QTest::newRow("a folder") << "folder";
+    QTest::newRow("over a megabyte") << "huge";
+}
+
+// A list beside the document comes with whatever was checked out or unpacked there: one that
+// could stall the window, aim a write elsewhere or fill memory is not read, and is named once.
+void TestIgnoredProblems::plantedBesideIsLeftAlone()
+{
+    QFETCH(QString, plant);
+    const QString document = m_dir->filePath(u"faq.txt"_s);
+    const std::string beside = m_dir->filePath(u"faq.ignored"_s).toStdString();
+    const std::string outside = m_dir->filePath(u"outside.txt"_s).toStdString();
+    writeFile(outside, "Shared\n");
+    writeIgnoredProblems(state(), document, {"Notes"});
+    if (plant == "link") {
+        std::filesystem::create_symlink(outside, beside);
+    } else if (plant == "fifo") {
+        QCOMPARE(::mkfifo(beside.c_str(), 0600), 0);
+    } else if (plant == "folder") {
+        std::filesystem::create_directory(beside);
+    } else {
+        writeFile(beside, "Shared\n");
+        std::filesystem::resize_file(beside, 64 << 20);
+    }
+
+    const std::string errors = m_dir->filePath(u"errors"_s).toStdString();
+    CapturedErrors captured(errors);
+    FifoGuard guard(beside);
+    const long long before = bytesRead();
+    QCOMPARE(readAllIgnoredProblems(state(), document), std::set<std::string>{"Notes"});
+    QCOMPARE(readAllIgnoredProblems(state(), document), std::set<std::string>{"Notes"});
+    const long long read = bytesRead() - before;
+    QVERIFY2(!guard.finish(), "the read waited in the FIFO's open");
+    const std::string said = captured.text();
+    QVERIFY2(read < (1 << 20), std::to_string(read).c_str());
+    const std::string named = "nobrex: skipped " + beside;
+    QVERIFY2(said.starts_with(named) && said.find(named, 1) == std::string::npos, said.c_str());
+    QCOMPARE(readFile(outside), std::string("Shared\n"));
 }
 
 QTEST_GUILESS_MAIN(TestIgnoredProblems)

@@ -30,6 +30,10 @@ private slots:
     void json();
     void sarif();
     void configFoundUpward();
+    void userWordsOnRequest_data();
+    void ignoredBesideTheFaq_data();
+    void ignoredBesideTheFaq();
+    void userWordsOnRequest();
     void unreadableFileAmongOthers();
 
 private:
@@ -74,6 +78,7 @@ TestCheckCommand::Result TestCheckCommand::run(const QString &program, const QSt
     environment.insert("XDG_DATA_HOME", FIXTURES);
     environment.insert("XDG_DATA_DIRS", m_dir.path());
     environment.insert("LC_ALL", "xx_TEST.UTF-8");
+    environment.insert("XDG_CONFIG_HOME", m_dir.filePath("config"));
     process.setProcessEnvironment(environment);
     process.start(program, args);
     process.waitForFinished(60000);
@@ -361,6 +366,78 @@ void TestCheckCommand::configFoundUpward()
     QCOMPARE(check({"--fail-on", "error", "repo/docs/faq/faq.txt"}).code, 0);
     QCOMPARE(check({"other/faq.txt"}).code, 1);
     QVERIFY(check({"other/faq.txt"}).out.contains("[structure]"));
+}
+
+// The editor's list of the user's words is read only when the option or the config asks.
+void TestCheckCommand::userWordsOnRequest_data()
+{
+    QTest::addColumn<QByteArray>("config");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("flagged");
+
+    QTest::newRow("not asked") << QByteArray() << QStringList{} << true;
+    QTest::newRow("option") << QByteArray() << QStringList{"--user-words"} << false;
+    QTest::newRow("option beside project words") << QByteArray() << QStringList{"--user-words", "--words=words.txt"} << false;
+    QTest::newRow("config") << QByteArray("[check]\nuser-words = yes\n") << QStringList{} << false;
+    QTest::newRow("config says no") << QByteArray("[check]\nuser-words = no\n") << QStringList{} << true;
+}
+
+void TestCheckCommand::userWordsOnRequest()
+{
+    QFETCH(QByteArray, config);
+    QFETCH(QStringList, options);
+    write(path("faq.txt"), crlf({"T", S, "Why?", D, "Teh answer, sayz Nobrex."}));
+    write(path("words.txt"), "Nobrex\n");
+    write(path("config/nobrex/words"), "teh\nsayz\n");
+    if (!config.isEmpty())
+        write(path(".nobrex.conf"), config);
+    const Result result = check(options + QStringList{"faq.txt"});
+    QCOMPARE(result.err, QByteArray());
+    QTEST(result.out.contains("'Teh'"), "flagged");
+    QTEST(result.out.contains("'sayz'"), "flagged");
+}
+
+// faq.ignored beside faq.txt hides the structure problems and near duplicates on the lines it
+// lists, as the editor's Ignore does; a planted link is not followed, and is named.
+void TestCheckCommand::ignoredBesideTheFaq_data()
+{
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<bool>("linked");
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<QByteArray>("err");
+
+    const QByteArray rule(40, '-');
+    const QByteArray both = rule + "\nHow can I install Nobrex?\n";
+    const QByteArray structure = "faq.txt:6:1: error: 40 hyphens: not a block separator (exactly 80 start a block) "
+                                 "[structure]\n";
+    const QByteArray duplicate = "faq.txt:8:1: warning: Question 2 may repeat question 1: How do I install Nobrex? "
+                                 "[duplicate]\n";
+    QTest::newRow("none") << QByteArray() << false << structure + duplicate << QByteArray();
+    QTest::newRow("both lines") << both << false << QByteArray() << QByteArray();
+    QTest::newRow("CR LF breaks") << QByteArray(rule + "\r\nHow can I install Nobrex?\r\n") << false << QByteArray()
+                                  << QByteArray();
+    // The earlier question's text ignores nothing: the note is the later one's.
+    QTest::newRow("the earlier question") << QByteArray("How do I install Nobrex?\n") << false << structure + duplicate
+                                          << QByteArray();
+    QTest::newRow("a link") << both << true << structure + duplicate
+                            << QByteArray("nobrex-check: faq.ignored: a symbolic link: not read\n");
+}
+
+void TestCheckCommand::ignoredBesideTheFaq()
+{
+    QFETCH(QByteArray, list);
+    QFETCH(bool, linked);
+    write(path("faq.txt"), crlf({"Title", S, "How do I install Nobrex?", D, "Run the installer.", QByteArray(40, '-'), S,
+                                 "How can I install Nobrex?", D, "Run it."}));
+    if (linked) {
+        write(path("elsewhere.txt"), list);
+        QVERIFY(QFile::link("elsewhere.txt", path("faq.ignored")));
+    } else if (!list.isEmpty()) {
+        write(path("faq.ignored"), list);
+    }
+    const Result result = check({"--disable=spelling", "faq.txt"});
+    QTEST(result.err, "err");
+    QTEST(result.out, "output");
 }
 
 // One file that cannot be read ends the run with 2, after the others were checked.

@@ -1,0 +1,144 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "document/linebuffer.h"
+#include "document/questionduplicates.h"
+#include "texts.h"
+
+#include <QTest>
+
+using Note = QuestionDuplicates::Note;
+using Notes = std::vector<Note>;
+
+namespace QTest {
+template <>
+char *toString(const Notes &notes)
+{
+    QByteArray text;
+    for (const Note &note : notes)
+        text += QByteArray::number(note.earlier) + "~" + QByteArray::number(note.later) + "@"
+            + QByteArray::number(note.line) + " ";
+    return qstrdup(text.constData());
+}
+} // namespace QTest
+
+class TestQuestionDuplicates : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void editsKeepTheNotesOfARebuild_data();
+    void editsKeepTheNotesOfARebuild();
+    void notesMoveWithTheirBlocks();
+    void questionAsTheCheckerReadsIt();
+};
+
+namespace {
+
+const Text Start{"T", S, "How do I install Nobrex?", D, "Run it.", S, "Why is it slow?", D, "It is not.",
+                 S,   "# Linux", S, "Debugging", D, "gdb", S, "# Windows", S, "Debugging", D, "WinDbg"};
+
+Notes notesOf(const Text &text)
+{
+    const LineBuffer lines(crlf(text).toStdString());
+    QuestionIndex index;
+    index.rebuild(lines);
+    QuestionDuplicates duplicates;
+    duplicates.follow(index, lines);
+    duplicates.settle(index, lines);
+    return duplicates.notes(index);
+}
+
+} // namespace
+
+void TestQuestionDuplicates::editsKeepTheNotesOfARebuild_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("removed");
+    QTest::addColumn<Text>("added");
+    QTest::addColumn<Notes>("expected");
+
+    QTest::newRow("untouched") << 4 << 1 << Text{"Run the installer."} << Notes{};
+    QTest::newRow("reworded into a repeat") << 6 << 1 << Text{"How can I install Nobrex?"} << Notes{{1, 2, 6}};
+    QTest::newRow("repeat added above another block") << 5 << 0 << Text{S, "How can I install Nobrex?", D, "So."}
+                                                      << Notes{{1, 2, 6}};
+    QTest::newRow("heading gone: one section") << 15 << 2 << Text{} << Notes{{4, 5, 16}};
+    QTest::newRow("heading renamed as the other") << 16 << 1 << Text{"# Linux"} << Notes{{4, 6, 18}};
+    QTest::newRow("separator gone: blocks merge") << 5 << 2 << Text{"How can I install Nobrex?"} << Notes{};
+    QTest::newRow("divider gone: the answer joins the question") << 3 << 1 << Text{} << Notes{};
+    QTest::newRow("question line added before a repeat") << 6 << 1 << Text{"", "How can I install Nobrex?"}
+                                                         << Notes{{1, 2, 7}};
+}
+
+// Every change goes through the index's last change, as in the editor; the notes are those a
+// fresh look at the whole text finds.
+void TestQuestionDuplicates::editsKeepTheNotesOfARebuild()
+{
+    QFETCH(int, first);
+    QFETCH(int, removed);
+    QFETCH(Text, added);
+
+    LineBuffer lines(crlf(Start).toStdString());
+    QuestionIndex index;
+    index.rebuild(lines);
+    QuestionDuplicates duplicates;
+    duplicates.follow(index, lines);
+    duplicates.settle(index, lines);
+    QCOMPARE(duplicates.notes(index), Notes{});
+
+    for (int i = 0; i < removed; ++i)
+        lines.remove(first);
+    for (qsizetype i = 0; i < added.size(); ++i)
+        lines.insert(first + int(i), added[i].toStdString());
+    index.update(lines, first, removed, int(added.size()));
+    duplicates.follow(index, lines);
+    duplicates.settle(index, lines);
+
+    Text after;
+    for (int i = 0; i < lines.count(); ++i)
+        after.append(QByteArray::fromStdString(lines.line(i)));
+    QCOMPARE(duplicates.notes(index), notesOf(after));
+    QTEST(duplicates.notes(index), "expected");
+}
+
+// Blocks put in or taken out above a pair move it at once, without comparing its questions
+// again.
+void TestQuestionDuplicates::notesMoveWithTheirBlocks()
+{
+    LineBuffer lines(crlf({"T", S, "How do I install Nobrex?", D, "a", S, "How can I install Nobrex?", D, "b"}).toStdString());
+    QuestionIndex index;
+    index.rebuild(lines);
+    QuestionDuplicates duplicates;
+    duplicates.follow(index, lines);
+    duplicates.settle(index, lines);
+    QCOMPARE(duplicates.notes(index), (Notes{{1, 2, 6}}));
+
+    const Text added{S, "Why?", D, "c"};
+    for (qsizetype i = 0; i < added.size(); ++i)
+        lines.insert(1 + int(i), added[i].toStdString());
+    index.update(lines, 1, 0, int(added.size()));
+    duplicates.follow(index, lines);
+    QCOMPARE(duplicates.notes(index), (Notes{{2, 3, 10}}));
+
+    for (int i = 0; i < 5; ++i)
+        lines.remove(1);
+    index.update(lines, 1, 5, 0);
+    duplicates.follow(index, lines);
+    duplicates.settle(index, lines);
+    QCOMPARE(duplicates.notes(index), Notes{});
+}
+
+void TestQuestionDuplicates::questionAsTheCheckerReadsIt()
+{
+    const LineBuffer lines(crlf({"T", S, "", "12.  How do I", "\tinstall it?", D, "a", S, "# Setup", S, "Why?"}).toStdString());
+    QuestionIndex index;
+    index.rebuild(lines);
+    QuestionDuplicates duplicates;
+    duplicates.settle(index, lines);
+    QCOMPARE(duplicates.question(1), std::string("How do I install it?"));
+    QCOMPARE(duplicates.notes(index), Notes{});
+    QCOMPARE(duplicates.question(2), std::string());
+    QCOMPARE(duplicates.question(3), std::string("Why?"));
+    QCOMPARE(duplicates.question(9), std::string());
+}
+
+QTEST_APPLESS_MAIN(TestQuestionDuplicates)
+#include "tst_questionduplicates.moc"
