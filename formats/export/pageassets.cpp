@@ -35,6 +35,10 @@ constexpr std::string_view Style =
     ".permalink,.filter,.back{display:none}section:not(.part){break-inside:avoid-page}h2,h3{break-after:avoid}"
     "pre{white-space:pre-wrap;background:none;border:1px solid #aaa}}";
 
+constexpr std::string_view Favicon =
+#include "favicon.inc"
+    ;
+
 // Opens the answer that holds the target of the address's fragment, whenever the page is
 // opened at one or a link leads to one, and every answer before printing.
 const std::string_view CollapsedScriptText =
@@ -170,6 +174,9 @@ void appendPageHead(std::string &out, const FaqOutline &faq, const ExportOptions
             appendMeta(out, "property", "og:description", description);
         appendMeta(out, "property", "og:url", options.baseUrl);
     }
+    out += "<link rel=\"icon\" href=\"";
+    out += Favicon;
+    out += "\">\n";
     out += "<style>";
     out += Style;
     if (options.markup == Markup::Markdown && options.highlight == CodeHighlight::On)

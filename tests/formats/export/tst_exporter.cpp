@@ -375,6 +375,8 @@ void TestExporter::pageOptions()
     const std::string plain = exported(faq, options);
     QVERIFY(plain.starts_with("<!DOCTYPE html>\n<html lang=\"en\">"));
     QVERIFY(plain.find("<title>faq</title>") != std::string::npos);
+    // The page's icon is a PNG in the page: no request for it can fail.
+    QVERIFY(plain.find("<link rel=\"icon\" href=\"data:image/png;base64,iVBORw0KGgo") != std::string::npos);
     QVERIFY(plain.find("<nav aria-labelledby=\"contents\">") != std::string::npos);
     QVERIFY(plain.find("<ol class=\"plain\">\n<li><a href=\"#is-it-free\">Q1: Is &lt;it&gt; free?</a></li>") != std::string::npos);
     QVERIFY(plain.find("<script") == std::string::npos);
@@ -469,7 +471,7 @@ void TestExporter::pageFaults_data()
         << QByteArrayList{"<li><a href=\"#why-now-and-here\">Why now and here?</a></li>",
                           "<h2 id=\"why-now-and-here\">Why <em>now</em> and here? <a class=\"permalink\"",
                           "<h3>Steps</h3>\n<ol>\n<li>One \xe2\x90\x81</li>", "<pre tabindex=\"0\"><code>code\n"}
-        << QByteArrayList{"<b>", "javascript:", "data:", "<a href=\"http://a.org\">", "href=\"\"", "src=\"\""};
+        << QByteArrayList{"<b>", "javascript:", "data:text", "<a href=\"http://a.org\">", "href=\"\"", "src=\"\""};
     QTest::newRow("CommonMark questions without markup")
         << Text{"T", S, "Plain \"quoted\" question  ", D, "a", S, "\xc3\x89t\xc3\xa9?", D, "b"} << commonMark
         << QByteArrayList{"<h2 id=\"plain-quoted-question\">Plain &quot;quoted&quot; question <a class",
@@ -560,7 +562,7 @@ void TestExporter::pageFaults_data()
     filtered.filter = FilterBox::Shown;
     QTest::newRow("description from the first answer's first sentence")
         << Text{"T", S, "# Part", S, "Q", D, "", "First  one.\tSecond.", S, "R", D, "x"} << ExportOptions{}
-        << QByteArrayList{"<title>T</title>\n<meta name=\"description\" content=\"First one.\">\n<style>"} << QByteArrayList{};
+        << QByteArrayList{"<title>T</title>\n<meta name=\"description\" content=\"First one.\">\n<link rel=\"icon\""} << QByteArrayList{};
     QTest::newRow("description given") << plain << described
                                        << QByteArrayList{"<meta name=\"description\" content=\"A &lt;b&gt; &amp; &quot;c&quot;\">"}
                                        << QByteArrayList{"content=\"b\""};

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Opens each exported page in headless Chromium, once: axe-core finds no WCAG 2.2 A or AA
-// violation in the light and the dark scheme, on a desktop and on a phone's width; every
-// contents link brings its question into view; folded questions are listed once; every
-// alias leads to its question and every removed anchor to the contents; the contents are
-// printed; the filter box keeps the questions holding what is typed, counts them aloud and
-// clears on Escape, and without script the page is whole.
+// violation in the light and the dark scheme, on a desktop and on a phone's width; its icon
+// is in the page; every contents link brings its question into view; folded questions are
+// listed once; every alias leads to its question and every removed anchor to the contents;
+// the contents are printed; the filter box keeps the questions holding what is typed, counts
+// them aloud and clears on Escape, and without script the page is whole.
 //   node check-pages.mjs PAGE.html...
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -99,6 +99,18 @@ async function checkFilter(page, url) {
     return (filterCases[name] || []).length;
 }
 
+// Whether the page's icon is in the page and shows: a data address, which no server can miss.
+function pageIcon() {
+    return tab.evaluate(() => {
+        const link = document.querySelector('link[rel="icon"]');
+        if (!link || !link.href.startsWith('data:image/'))
+            return false;
+        const image = new Image();
+        image.src = link.href;
+        return image.decode().then(() => image.naturalWidth === 16, () => false);
+    });
+}
+
 // Lets the page handle the events a navigation queued (hashchange) and lay itself out.
 function settle() {
     return tab.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
@@ -132,6 +144,8 @@ for (const page of pages) {
     }
     await tab.setViewport({ width: 1280, height: 800 });
     await tab.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
+    if (!(await pageIcon()))
+        fail(page, 'the page has no icon of its own that shows without a request');
 
     // Each contents link, clicked as a reader would, from the top of a fresh page. Folded
     // questions are their own contents.
