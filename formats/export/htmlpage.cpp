@@ -201,8 +201,11 @@ void HtmlPage::part(std::size_t k)
     out += "</h2>\n";
 }
 
+// The questions in one element: the filter box tells them from the sections around them and
+// from "What's new".
 void HtmlPage::questions()
 {
+    m_out.buffer() += "<div class=\"questions\">\n";
     bool inPart = false;
     for (std::size_t k = 0; k < m_faq.blocks().size(); ++k) {
         if (m_faq.blocks()[k].section) {
@@ -216,6 +219,7 @@ void HtmlPage::questions()
     }
     if (inPart)
         m_out.buffer() += "</section>\n";
+    m_out.buffer() += "</div>\n";
 }
 
 // Readers of FAQPage data take the answer's text as HTML.

@@ -29,7 +29,8 @@ constexpr std::string_view Style =
     "summary{cursor:pointer}summary h2,summary h3{display:inline}"
     "[id]{scroll-margin-top:1rem}"
     ".filter{margin:1rem 0}.filter input{font:inherit;padding:.3rem .4rem;margin-left:.5rem;max-width:100%}"
-    ".filter p{margin:.3rem 0;color:var(--muted)}.back{font-size:.95rem}"
+    // The count's line is kept from the start, so that the page does not move when it fills.
+    ".filter p{margin:.3rem 0;min-height:1.55em;color:var(--muted)}.back{font-size:.95rem}"
     ".changed{margin:.2rem 0 .6rem;color:var(--muted);font-size:.95rem}"
     "@media print{body{max-width:none;color:#000;background:#fff;font-size:11pt}a{color:#000}"
     ".permalink,.filter,.back{display:none}section:not(.part){break-inside:avoid-page}h2,h3{break-after:avoid}"
@@ -56,16 +57,17 @@ const std::string_view CollapsedScriptText =
     "show();})();";
 
 // Folds text for a match that ignores case and accents; the box hides every question, and
-// every section, whose text lacks what was typed, and says how many are left.
+// every section, whose text lacks what was typed, and says how many questions are left:
+// "What's new" is none.
 constexpr std::string_view FilterScriptStart =
     "(function(){"
-    "var box=document.getElementById('filter_box'),input=document.getElementById('filter_input'),"
+    "var input=document.getElementById('filter_input'),"
     "count=document.getElementById('filter_count');"
     "function fold(t){return t.normalize('NFD').replace(/[\\u0300-\\u036f]/g,'').toLowerCase();}"
     "var items={};document.querySelectorAll('nav li>a').forEach(function(a){"
     "items[a.getAttribute('href').slice(1)]=a.parentNode;});"
     "function entry(s){var h=s.querySelector('h2[id],h3[id]');return{s:s,li:h&&items[h.id],t:fold(s.textContent)};}"
-    "var questions=[].map.call(document.querySelectorAll('section:not(.part)'),entry);"
+    "var questions=[].map.call(document.querySelectorAll('.questions>section:not(.part),.part>section'),entry);"
     "var parts=[].map.call(document.querySelectorAll('section.part'),entry);"
     "function show(x,on){x.s.hidden=!on;if(x.li)x.li.hidden=!on;}"
     "function update(){var q=fold(input.value.trim()),shown=0;"
@@ -76,7 +78,7 @@ constexpr std::string_view FilterScriptEnd =
     ":'';}"
     "input.addEventListener('input',update);"
     "input.addEventListener('keydown',function(e){if(e.key==='Escape'){input.value='';update();}});"
-    "box.hidden=false;})();";
+    "})();";
 
 void appendMeta(std::string &out, std::string_view attribute, std::string_view name, std::string_view content)
 {
@@ -177,6 +179,13 @@ void appendPageHead(std::string &out, const FaqOutline &faq, const ExportOptions
     out += "<link rel=\"icon\" href=\"";
     out += Favicon;
     out += "\">\n";
+    // Without script the filter box could not filter: it takes no room. With script it is there
+    // from the first paint, so that nothing below it moves.
+    if (options.filter == FilterBox::Shown) {
+        out += "<noscript><style>#";
+        out += FilterBoxId;
+        out += "{display:none}</style></noscript>\n";
+    }
     out += "<style>";
     out += Style;
     if (options.markup == Markup::Markdown && options.highlight == CodeHighlight::On)
@@ -198,7 +207,7 @@ void appendFilterBox(std::string &out, const PageWords &words)
 {
     out += "<div id=\"";
     out += FilterBoxId;
-    out += "\" class=\"filter\" role=\"search\" hidden>\n<label for=\"filter_input\">";
+    out += "\" class=\"filter\" role=\"search\">\n<label for=\"filter_input\">";
     out += words.filterLabel;
     out += "</label>"
            "<input id=\"filter_input\" type=\"search\" autocomplete=\"off\">\n"

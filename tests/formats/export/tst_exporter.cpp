@@ -425,7 +425,7 @@ void TestExporter::pageFaults_data()
     QTest::newRow("Markdown anchors stay out of headings")
         << plain << markdown << QByteArrayList{"\n<a id=\"why\"></a>\n## Why?\n"} << QByteArrayList{"## <a"};
     QTest::newRow("folded questions are listed once")
-        << plain << collapsed << QByteArrayList{"<h2 id=\"contents\">Questions</h2>\n<section>"}
+        << plain << collapsed << QByteArrayList{"<h2 id=\"contents\">Questions</h2>\n<div class=\"questions\">\n<section>"}
         << QByteArrayList{"<nav", "<ol"};
     QTest::newRow("addresses in kept lines are no links")
         << Text{"T", S, "Q", D, "  http://a.org", "  http://b.org", "See http://c.org."} << ExportOptions{}
@@ -442,7 +442,8 @@ void TestExporter::pageFaults_data()
         << sectioned << ExportOptions{}
         << QByteArrayList{"<ol>\n<li><a href=\"#loose\">Loose?</a></li>\n<li><a href=\"#getting-it\">Getting it</a>\n<ol>\n"
                           "<li><a href=\"#where\">Where?</a></li>\n</ol></li>\n<li><a href=\"#empty\">Empty</a>\n</li>\n"
-                          "<li><a href=\"#using-it\">Using it</a>\n<ol>\n<li><a href=\"#why\">Why?</a></li>\n</ol></li>\n</ol>",
+                          "<li><a href=\"#using-it\">Using it</a>\n<ol>\n<li><a href=\"#why\">Why?</a></li>\n</ol></li>\n</ol>\n</nav>\n"
+                          "<div class=\"questions\">\n<section>",
                           "<section>\n<h2 id=\"loose\">",
                           "<section class=\"part\">\n<h2 id=\"getting-it\">Getting it <a class=\"permalink\" href=\"#getting-it\">",
                           "<section>\n<h3 id=\"where\">", "</section>\n</section>\n<section class=\"part\">\n<h2 id=\"empty\">"}
@@ -580,11 +581,13 @@ void TestExporter::pageFaults_data()
         << QByteArrayList{};
     QTest::newRow("inlined style never closes its element")
         << plain << inlined << QByteArrayList{"</style>\n<style>a{}<\\/style><b></style>\n</head>"} << QByteArrayList{"stylesheet"};
-    QTest::newRow("filter box above the contents, shown by its script")
+    // A box that a script showed at the end of a large page moved everything below it.
+    QTest::newRow("filter box above the contents, in its place before its script runs")
         << plain << filtered
-        << QByteArrayList{"<div id=\"filter_box\" class=\"filter\" role=\"search\" hidden>",
-                          "aria-live=\"polite\"></p>\n</div>\n<nav", "</main>\n<script>(function(){var box="}
-        << QByteArrayList{};
+        << QByteArrayList{"<noscript><style>#filter_box{display:none}</style></noscript>\n<style>",
+                          "<div id=\"filter_box\" class=\"filter\" role=\"search\">\n",
+                          "aria-live=\"polite\"></p>\n</div>\n<nav", "</main>\n<script>(function(){"}
+        << QByteArrayList{" hidden", "display:none}</style>\n"};
     QTest::newRow("no filter box unless asked") << plain << ExportOptions{} << QByteArrayList{} << QByteArrayList{"filter_box", "<script"};
     QTest::newRow("back to the contents after each answer")
         << plain << ExportOptions{}
@@ -656,7 +659,7 @@ void TestExporter::pageLanguages_data()
         "<h2 id=\"latest-changes\">Neuerungen</h2>\n<p>\u00c4nderungen vom <time datetime=\"2026-01-02\">2026-01-02</time>:</p>",
         "<li>Neu: <a href=\"#new\">New?</a></li>\n<li>Entfernt: Old?</li>",
         "<p class=\"changed\">Zuletzt ge\u00e4ndert am <time datetime=\"2026-01-02\">"};
-    const QByteArrayList germanCollapsed{"Fragen</h2>\n<section class=\"part\">",
+    const QByteArrayList germanCollapsed{"Fragen</h2>\n<div class=\"questions\">\n<section class=\"part\">",
                                          "<p> <a class=\"permalink\" href=\"#new\">Link zu dieser Frage</a></p>"};
     const QByteArrayList germanMarkdown{"[Frage 2](#",
                                         "## Neuerungen\n\n\u00c4nderungen vom 2026-01-02:\n\n- Neu: [New?](#new)\n- Entfernt: Old?\n",
@@ -669,7 +672,7 @@ void TestExporter::pageLanguages_data()
         "<h2 id=\"latest-changes\">Novedades</h2>\n<p>Cambios del <time datetime=\"2026-01-02\">2026-01-02</time>:</p>",
         "<li>A\u00f1adida: <a href=\"#new\">New?</a></li>\n<li>Eliminada: Old?</li>",
         "<p class=\"changed\">\u00daltima modificaci\u00f3n: <time datetime=\"2026-01-02\">"};
-    const QByteArrayList spanishCollapsed{"Preguntas</h2>\n<section class=\"part\">", ">Enlace a esta pregunta</a></p>"};
+    const QByteArrayList spanishCollapsed{"Preguntas</h2>\n<div class=\"questions\">\n<section class=\"part\">", ">Enlace a esta pregunta</a></p>"};
     const QByteArrayList spanishMarkdown{"[Pregunta 2](#", "## Novedades\n\nCambios del 2026-01-02:\n\n- A\u00f1adida: [New?](#new)\n",
                                          "*\u00daltima modificaci\u00f3n: 2026-01-02*"};
 
@@ -686,7 +689,7 @@ void TestExporter::pageLanguages_data()
                           "<h2 id=\"latest-changes\">Nouveaut\u00e9s</h2>\n<p>Modifications du <time datetime=\"2026-01-02\">2026-01-02</time>\u00a0:</p>",
                           "<li>Ajout\u00e9e\u00a0: <a href=\"#new\">New?</a></li>\n<li>Supprim\u00e9e\u00a0: Old?</li>",
                           "<p class=\"changed\">Derni\u00e8re modification le <time datetime=\"2026-01-02\">"}
-        << QByteArrayList{"Questions</h2>\n<section class=\"part\">", ">Lien vers cette question</a></p>"}
+        << QByteArrayList{"Questions</h2>\n<div class=\"questions\">\n<section class=\"part\">", ">Lien vers cette question</a></p>"}
         << QByteArrayList{"[Question 2](#", "## Nouveaut\u00e9s\n\nModifications du 2026-01-02\u00a0:\n\n- Ajout\u00e9e\u00a0: [New?](#new)\n",
                           "*Derni\u00e8re modification le 2026-01-02*"};
     QTest::newRow("es") << QByteArray("es") << spanishShown << spanishCollapsed << spanishMarkdown;

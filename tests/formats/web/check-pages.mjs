@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Opens each exported page in headless Chromium, once: axe-core finds no WCAG 2.2 A or AA
-// violation in the light and the dark scheme, on a desktop and on a phone's width; its icon
-// is in the page; every contents link brings its question into view; folded questions are
+// violation in the light and the dark scheme, on a desktop and on a phone's width; nothing
+// moves while the page loads; its icon is in the page; every contents link brings its question into view; folded questions are
 // listed once; every alias leads to its question and every removed anchor to the contents;
 // the contents are printed; the filter box keeps the questions holding what is typed, counts
 // them aloud and clears on Escape, and without script the page is whole.
-//   node check-pages.mjs PAGE.html...
+//   node check-pages.mjs PAGE.html... [--load-only PAGE.html...]
+// Pages after --load-only, too large to check whole, are only loaded, for what moves.
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { pathToFileURL } from 'node:url';
@@ -13,7 +14,9 @@ import puppeteer from 'puppeteer-core';
 
 const require = createRequire(import.meta.url);
 const axeSource = readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
-const pages = process.argv.slice(2);
+const split = process.argv.indexOf('--load-only');
+const pages = process.argv.slice(2, split < 0 ? undefined : split);
+const loadOnly = split < 0 ? [] : process.argv.slice(split + 1);
 const failures = [];
 let filtered = 0;
 const fail = (page, what) => failures.push(`${page}: ${what}`);
@@ -25,6 +28,21 @@ const browser = await puppeteer.launch({
     args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage'],
 });
 const tab = await browser.newPage();
+// The layout shifts of each load, as Lighthouse sums them, but for those after input.
+await tab.evaluateOnNewDocument(() => {
+    window.shifted = 0;
+    new PerformanceObserver((list) => {
+        for (const entry of list.getEntries())
+            window.shifted += entry.hadRecentInput ? 0 : entry.value;
+    }).observe({ type: 'layout-shift', buffered: true });
+});
+
+// Loads the page and says how far its layout moved while it did.
+async function loadShift(url) {
+    await tab.goto(url, { waitUntil: 'load' });
+    await settle();
+    return tab.evaluate(() => window.shifted);
+}
 
 async function axeViolations() {
     await tab.evaluate(axeSource);
@@ -41,6 +59,8 @@ async function axeViolations() {
 const filterCases = {
     'cafe-faq-cp1252': [['CAFE', 1, 'Café', []], ['karte', 2, '', []]],
     'sections-faq': [['Mirror', 1, 'download', ['using-it', 'an-empty-section']]],
+    // "What's new" lists the question too, but is no question.
+    'changes-3-filter': [['remove', 1, 'remove', []]],
 };
 
 // What the filter box says, in the page's language, when count of total questions stay.
@@ -54,7 +74,7 @@ const countTexts = {
 // Types into the filter box as a reader would, then checks what stays, what the count says
 // and that Escape brings every question back.
 async function checkFilter(page, url) {
-    const name = page.replace(/^.*\//, '').replace(/-(collapsed|commonmark|fr|es)\.html$/, '');
+    const name = page.replace(/^.*\//, '').replace(/(-(collapsed|commonmark|fr|es))?\.html$/, '');
     await tab.setJavaScriptEnabled(false);
     await tab.goto(url, { waitUntil: 'load' });
     const whole = await tab.evaluate(() => getComputedStyle(document.getElementById('filter_box')).display === 'none'
@@ -67,7 +87,7 @@ async function checkFilter(page, url) {
         await tab.click('#filter_input');
         await tab.keyboard.type(word);
         const state = await tab.evaluate(() => {
-            const questions = [...document.querySelectorAll('section:not(.part)')];
+            const questions = [...document.querySelectorAll('section:not(.part):not([aria-labelledby="latest-changes"])')];
             const shown = questions.filter((s) => s.offsetParent !== null);
             const contents = [...document.querySelectorAll('nav li')].filter((li) => li.offsetParent !== null);
             return {
@@ -135,10 +155,12 @@ function targetState(id) {
 
 for (const page of pages) {
     const url = pathToFileURL(page).href;
-    for (const [scheme, width, height] of [['light', 1280, 800], ['dark', 1280, 800], ['light', 375, 667]]) {
+    for (const [scheme, width, height] of [['light', 1280, 800], ['dark', 1280, 800], ['light', 390, 844]]) {
         await tab.setViewport({ width, height });
         await tab.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
-        await tab.goto(url, { waitUntil: 'load' });
+        const shifted = await loadShift(url);
+        if (shifted !== 0)
+            fail(page, `the layout moves by ${shifted} while it loads (${scheme}, ${width} px)`);
         for (const violation of await axeViolations())
             fail(page, `axe (${scheme}, ${width} px): ${violation}`);
     }
@@ -197,11 +219,19 @@ for (const page of pages) {
             fail(page, `#${id} (${contents ? 'removed' : 'alias'}) is not shown ${JSON.stringify(state)}`);
     }
 }
+for (const page of loadOnly) {
+    for (const width of [1280, 390]) {
+        await tab.setViewport({ width, height: 800 });
+        const shifted = await loadShift(pathToFileURL(page).href);
+        if (shifted !== 0)
+            fail(page, `the layout moves by ${shifted} while it loads (${width} px)`);
+    }
+}
 await browser.close();
 
-for (const failure of failures)
-    console.error(failure);
 if (filtered === 0)
     fail('check-pages', 'no filter box was driven');
+for (const failure of failures)
+    console.error(failure);
 console.log(`check-pages: ${pages.length} pages, ${filtered} filters typed, ${failures.length} failures`);
 process.exit(failures.length === 0 ? 0 : 1);
