@@ -377,10 +377,11 @@ void TestExporter::pageOptions()
     QVERIFY(plain.find("<title>faq</title>") != std::string::npos);
     // The page's icon is a PNG in the page: no request for it can fail.
     QVERIFY(plain.find("<link rel=\"icon\" href=\"data:image/png;base64,iVBORw0KGgo") != std::string::npos);
-    QVERIFY(plain.find("<nav aria-labelledby=\"contents\">") != std::string::npos);
+    QVERIFY(plain.find("<nav aria-labelledby=\"contents\">\n<details class=\"toc\">\n"
+                       "<summary><h2 id=\"contents\">Contents</h2></summary>\n") != std::string::npos);
     QVERIFY(plain.find("<ol class=\"plain\">\n<li><a href=\"#is-it-free\">Q1: Is &lt;it&gt; free?</a></li>") != std::string::npos);
     QVERIFY(plain.find("<script") == std::string::npos);
-    QVERIFY(plain.find("<details") == std::string::npos);
+    QVERIFY(plain.find("<section>\n<details") == std::string::npos);
 
     options.language = "de-CH";
     options.answers = AnswerDisplay::Collapsed;
@@ -440,9 +441,12 @@ void TestExporter::pageFaults_data()
     const Text sectioned{"T", S, "Loose?", D, "a", S, "# Getting it", S, "Where?", D, "b", S, "# Empty", D, "", S, "# Using it", S, "Why?", D, "c"};
     QTest::newRow("sections nest the contents")
         << sectioned << ExportOptions{}
-        << QByteArrayList{"<ol>\n<li><a href=\"#loose\">Loose?</a></li>\n<li><a href=\"#getting-it\">Getting it</a>\n<ol>\n"
-                          "<li><a href=\"#where\">Where?</a></li>\n</ol></li>\n<li><a href=\"#empty\">Empty</a>\n</li>\n"
-                          "<li><a href=\"#using-it\">Using it</a>\n<ol>\n<li><a href=\"#why\">Why?</a></li>\n</ol></li>\n</ol>\n</nav>\n"
+        << QByteArrayList{"<ol>\n<li><a href=\"#loose\">Loose?</a></li>\n<li class=\"group\"><a href=\"#getting-it\">Getting it</a>\n"
+                          "<details open><summary><span class=\"hidden\">Questions in Getting it</span></summary>\n<ol>\n"
+                          "<li><a href=\"#where\">Where?</a></li>\n</ol>\n</details></li>\n"
+                          "<li class=\"group\"><a href=\"#empty\">Empty</a>\n</li>\n"
+                          "<li class=\"group\"><a href=\"#using-it\">Using it</a>\n<details open><summary>",
+                          "<li><a href=\"#why\">Why?</a></li>\n</ol>\n</details></li>\n</ol>\n</details>\n</nav>\n"
                           "<div class=\"questions\">\n<section>",
                           "<section>\n<h2 id=\"loose\">",
                           "<section class=\"part\">\n<h2 id=\"getting-it\">Getting it <a class=\"permalink\" href=\"#getting-it\">",
@@ -586,7 +590,7 @@ void TestExporter::pageFaults_data()
         << plain << filtered
         << QByteArrayList{"<noscript><style>#filter_box{display:none}</style></noscript>\n<style>",
                           "<div id=\"filter_box\" class=\"filter\" role=\"search\">\n",
-                          "aria-live=\"polite\"></p>\n</div>\n<nav", "</main>\n<script>(function(){"}
+                          "aria-live=\"polite\"></p>\n</div>\n<div class=\"faq\">\n<nav", "</main>\n<script>(function(){"}
         << QByteArrayList{" hidden", "display:none}</style>\n"};
     QTest::newRow("no filter box unless asked") << plain << ExportOptions{} << QByteArrayList{} << QByteArrayList{"filter_box", "<script"};
     QTest::newRow("back to the contents after each answer")
@@ -652,7 +656,8 @@ void TestExporter::pageLanguages_data()
     QTest::addColumn<QByteArrayList>("markdown");
 
     const QByteArrayList germanShown{
-        "Inhalt</h2>\n<ol>", ">Frage 2</a></li>", "<span class=\"hidden\">Link zu diesem Abschnitt</span>",
+        "Inhalt</h2></summary>\n<ol>", ">Frage 2</a></li>",
+        "<span class=\"hidden\">Fragen im Abschnitt Part</span>", "<span class=\"hidden\">Link zu diesem Abschnitt</span>",
         "<span class=\"hidden\">Link zu dieser Frage</span>", "<p class=\"back\"><a href=\"#contents\">Zur\u00fcck zum Inhalt</a></p>",
         "<label for=\"filter_input\">Fragen filtern</label>",
         "count.textContent=q?'Treffer: '+shown+' von '+questions.length+(questions.length===1?' Frage':' Fragen'):'';",
@@ -665,7 +670,8 @@ void TestExporter::pageLanguages_data()
                                         "## Neuerungen\n\n\u00c4nderungen vom 2026-01-02:\n\n- Neu: [New?](#new)\n- Entfernt: Old?\n",
                                         "*Zuletzt ge\u00e4ndert am 2026-01-02*"};
     const QByteArrayList spanishShown{
-        "\u00cdndice</h2>\n<ol>", ">Pregunta 2</a></li>", "<span class=\"hidden\">Enlace a esta secci\u00f3n</span>",
+        "\u00cdndice</h2></summary>\n<ol>", ">Pregunta 2</a></li>",
+        "<span class=\"hidden\">Preguntas de la secci\u00f3n Part</span>", "<span class=\"hidden\">Enlace a esta secci\u00f3n</span>",
         "<span class=\"hidden\">Enlace a esta pregunta</span>", "<a href=\"#contents\">Volver al \u00edndice</a>",
         "<label for=\"filter_input\">Filtrar las preguntas</label>",
         "q?'Resultados: '+shown+' de '+questions.length+(questions.length===1?' pregunta':' preguntas'):'';",
@@ -682,7 +688,8 @@ void TestExporter::pageLanguages_data()
     // French sets a no-break space before a colon.
     QTest::newRow("fr")
         << QByteArray("fr")
-        << QByteArrayList{"Sommaire</h2>\n<ol>", ">Question 2</a></li>", "<span class=\"hidden\">Lien vers cette section</span>",
+        << QByteArrayList{"Sommaire</h2></summary>\n<ol>", ">Question 2</a></li>",
+                          "<span class=\"hidden\">Questions de la section Part</span>", "<span class=\"hidden\">Lien vers cette section</span>",
                           "<span class=\"hidden\">Lien vers cette question</span>", "<a href=\"#contents\">Retour au sommaire</a>",
                           "<label for=\"filter_input\">Filtrer les questions</label>",
                           "q?'R\u00e9sultats\u00a0: '+shown+' sur '+questions.length+(questions.length===1?' question':' questions'):'';",
@@ -705,7 +712,7 @@ void TestExporter::pageLanguages()
     QFETCH(QByteArrayList, markdown);
 
     const QByteArrayList english{"Contents", "Back to contents", "Link to this", "Filter the questions", "' of '",
-                                 "' match'", "What's new", "Changed on", "Added", "Removed", "Last changed"};
+                                 "' match'", "Questions in", "What's new", "Changed on", "Added", "Removed", "Last changed"};
     const PageForms forms = pageForms(language.toStdString());
     QVERIFY(forms.shown.startsWith("<!DOCTYPE html>\n<html lang=\"" + language + "\">"));
     for (const auto &[page, present] : {std::pair(forms.shown, shown), std::pair(forms.collapsed, collapsed),

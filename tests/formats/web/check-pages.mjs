@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Opens each exported page in headless Chromium, once: axe-core finds no WCAG 2.2 A or AA
 // violation in the light and the dark scheme, on a desktop and on a phone's width; nothing
-// moves while the page loads; its icon is in the page; every contents link brings its question into view; folded questions are
-// listed once; every alias leads to its question and every removed anchor to the contents;
-// the contents are printed; the filter box keeps the questions holding what is typed, counts
-// them aloud and clears on Escape, and without script the page is whole.
+// moves while the page loads; its icon is in the page; every contents link brings its
+// question into view; folded questions are listed once; every alias leads to its question
+// and every removed anchor to the contents; the contents stay in view on a desktop, are
+// folded on a phone and are printed, sections set apart from their indented questions; the
+// filter box keeps the questions holding what is typed, counts them aloud and clears on
+// Escape, and without script the page is whole.
 //   node check-pages.mjs PAGE.html... [--load-only PAGE.html...]
 // Pages after --load-only, too large to check whole, are only loaded, for what moves.
 import { readFileSync } from 'node:fs';
@@ -131,6 +133,30 @@ function pageIcon() {
     });
 }
 
+// The contents on a desktop or in print: every section's entry set apart from its questions,
+// which are indented under it, and on a desktop still in view at the end of the page.
+async function checkContents(page, media) {
+    const layout = await tab.evaluate(() => {
+        const weight = (element) => Number(getComputedStyle(element).fontWeight);
+        const groups = [...document.querySelectorAll('nav li')].filter((li) => li.querySelector('ol'));
+        const flat = groups.filter((li) => {
+            const section = li.querySelector('a');
+            const question = li.querySelector(':scope ol a');
+            return question.getBoundingClientRect().left <= section.getBoundingClientRect().left
+                || weight(question) >= weight(section);
+        });
+        window.scrollTo(0, document.documentElement.scrollHeight);
+        const nav = document.querySelector('nav').getBoundingClientRect();
+        const stays = nav.bottom > 0 && nav.top < window.innerHeight;
+        window.scrollTo(0, 0);
+        return { flat: flat.map((li) => li.querySelector('a').getAttribute('href')), stays };
+    });
+    if (layout.flat.length !== 0)
+        fail(page, `${media}: sections look like their questions in the contents: ${layout.flat.join(' ')}`);
+    if (media === 'screen' && !layout.stays)
+        fail(page, 'the contents leave the window at the end of the page');
+}
+
 // Lets the page handle the events a navigation queued (hashchange) and lay itself out.
 function settle() {
     return tab.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
@@ -164,6 +190,14 @@ for (const page of pages) {
         for (const violation of await axeViolations())
             fail(page, `axe (${scheme}, ${width} px): ${violation}`);
     }
+    if (await tab.$('nav')) {
+        // On a phone the contents are folded under their heading, which unfolds them.
+        const shown = await tab.$eval('nav ol', (list) => list.checkVisibility());
+        const heading = await tab.$('nav summary');
+        await heading?.click();
+        if (shown || !(await tab.$eval('nav ol', (list) => list.checkVisibility())))
+            fail(page, `on a phone the contents are ${shown ? 'not folded' : 'not unfolded by their heading'}`);
+    }
     await tab.setViewport({ width: 1280, height: 800 });
     await tab.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
     if (!(await pageIcon()))
@@ -175,7 +209,7 @@ for (const page of pages) {
     const links = await tab.$$eval('nav ol a', (as) => as.map((a) => a.getAttribute('href')));
     const questions = await tab.$$eval('section:not(.part):not([aria-labelledby="latest-changes"])', (s) => s.length);
     const parts = await tab.$$eval('section.part', (s) => s.length);
-    const folded = await tab.$$eval('details', (d) => d.length);
+    const folded = await tab.$$eval('section > details', (d) => d.length);
     if (folded === 0 && links.length !== questions + parts)
         fail(page, `${links.length} contents links for ${questions} questions and ${parts} sections`);
     if (folded !== 0 && (links.length !== 0 || folded !== questions))
@@ -200,12 +234,16 @@ for (const page of pages) {
     if (await tab.$('#filter_box'))
         filtered += await checkFilter(page, url);
 
-    // A printed FAQ keeps its list of questions.
-    await tab.emulateMediaType('print');
-    const printed = await tab.$$eval('nav ol', (lists) => lists.every((l) => l.getBoundingClientRect().height > 0));
-    if (!printed)
-        fail(page, 'the contents are not printed');
-    await tab.emulateMediaType(null);
+    if (await tab.$('nav')) {
+        await checkContents(page, 'screen');
+        // A printed FAQ keeps its list of questions.
+        await tab.emulateMediaType('print');
+        const printed = await tab.$$eval('nav ol', (lists) => lists.every((l) => l.getBoundingClientRect().height > 0));
+        if (!printed)
+            fail(page, 'the contents are not printed');
+        await checkContents(page, 'print');
+        await tab.emulateMediaType(null);
+    }
 
     // Anchors published before: aliases lead to their question, removed ones to the contents.
     const older = await tab.$$eval('span[id]', (spans) =>
