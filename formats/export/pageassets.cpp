@@ -16,7 +16,10 @@ constexpr std::string_view Style =
     "body{margin:0 auto;max-width:46rem;padding:0 1rem 3rem;color:var(--fg);background:var(--bg);"
     "font:1.0625rem/1.55 system-ui,-apple-system,\"Segoe UI\",Roboto,sans-serif;"
     "overflow-wrap:break-word}"
-    "a{color:var(--link)}"
+    // Nothing moves as a long page arrives: the title's margin stays inside <main> (through
+    // <body>, a page painted before its title would move down when it came), and a scrollbar
+    // that appears takes no width from the text.
+    "html{scrollbar-gutter:stable}main{display:flow-root}a{color:var(--link)}"
     "h1{font-size:1.9rem;line-height:1.2;margin:1.5rem 0 1rem}"
     "h2{font-size:1.25rem;line-height:1.3;margin:0 0 .6rem}h3{font-size:1.125rem;margin:0 0 .6rem}"
     ".part>h2{font-size:1.5rem}.part{border-top:2px solid var(--rule)}"

@@ -170,7 +170,8 @@ function targetState(id) {
         if (!element)
             return { found: false };
         const box = element.getBoundingClientRect();
-        const details = element.closest('details');
+        // The contents show on a desktop folded or not.
+        const details = element.closest('details:not(.toc)');
         return {
             found: true,
             inView: box.bottom > 0 && box.top < window.innerHeight && box.height > 0,
@@ -190,7 +191,7 @@ for (const page of pages) {
         for (const violation of await axeViolations())
             fail(page, `axe (${scheme}, ${width} px): ${violation}`);
     }
-    if (await tab.$('nav')) {
+    if (await tab.$('nav ol')) {
         // On a phone the contents are folded under their heading, which unfolds them.
         const shown = await tab.$eval('nav ol', (list) => list.checkVisibility());
         const heading = await tab.$('nav summary');
@@ -234,7 +235,7 @@ for (const page of pages) {
     if (await tab.$('#filter_box'))
         filtered += await checkFilter(page, url);
 
-    if (await tab.$('nav')) {
+    if (await tab.$('nav ol')) {
         await checkContents(page, 'screen');
         // A printed FAQ keeps its list of questions.
         await tab.emulateMediaType('print');
@@ -257,6 +258,8 @@ for (const page of pages) {
             fail(page, `#${id} (${contents ? 'removed' : 'alias'}) is not shown ${JSON.stringify(state)}`);
     }
 }
+// A slow processor, as a phone's, paints a large page several times before it has it all.
+await tab.emulateCPUThrottling(6);
 for (const page of loadOnly) {
     for (const width of [1280, 390]) {
         await tab.setViewport({ width, height: 800 });
