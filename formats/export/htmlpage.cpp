@@ -401,7 +401,9 @@ void HtmlPage::write()
     appendPageHead(out, m_faq, m_options, title);
     if (m_options.structuredData == StructuredData::FaqPage)
         structuredData();
-    out += "</head>\n<body>\n<main>\n<h1>";
+    // Folded questions are their own contents: no contents to set beside them.
+    out += m_options.answers == AnswerDisplay::Collapsed ? "</head>\n<body>\n<main>\n<h1>"
+                                                         : "</head>\n<body>\n<main class=\"beside\">\n<h1>";
     appendHtmlEscaped(out, title);
     out += "</h1>\n";
     // No question takes the contents' id, so no answer's footnotes take the introduction's.

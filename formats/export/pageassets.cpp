@@ -46,7 +46,8 @@ constexpr std::string_view Style =
     ".filter p{margin:.3rem 0;min-height:1.55em;color:var(--muted)}.back{font-size:.95rem}"
     ".changed{margin:.2rem 0 .6rem;color:var(--muted);font-size:.95rem}"
     // Wide screens keep the contents beside the questions, in reach while one reads.
-    "@media screen and (min-width:72rem){body{max-width:68rem}main>:not(.faq){margin-left:20rem}"
+    "@media screen and (min-width:72rem){body{max-width:68rem}main{max-width:44rem;margin:0 auto}"
+    "main.beside{max-width:none}.beside>:not(.faq){margin-left:20rem}"
     ".faq{display:grid;grid-template-columns:17rem minmax(0,1fr);column-gap:3rem;align-items:start}"
     ".faq>nav{position:sticky;top:0;max-height:100vh;overflow-y:auto;box-sizing:border-box;"
     "padding:1.4rem .25rem 1rem 0;font-size:.95rem}}"

@@ -203,6 +203,14 @@ for (const page of pages) {
     await tab.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
     if (!(await pageIcon()))
         fail(page, 'the page has no icon of its own that shows without a request');
+    // Without contents beside them, the questions keep the middle of a wide window.
+    const margins = await tab.evaluate(() => {
+        const text = document.querySelector('main > h1').getBoundingClientRect();
+        return document.querySelector('nav') ? [0, 0] : [text.left, document.documentElement.clientWidth - text.right];
+    });
+    // A scrollbar's gutter may stand on one side.
+    if (Math.abs(margins[0] - margins[1]) > 16)
+        fail(page, `the questions are off the middle of the window: ${margins.join(' and ')} px beside them`);
 
     // Each contents link, clicked as a reader would, from the top of a fresh page. Folded
     // questions are their own contents.
