@@ -39,8 +39,10 @@ await tab.evaluateOnNewDocument(() => {
     }).observe({ type: 'layout-shift', buffered: true });
 });
 
-// Loads the page and says how far its layout moved while it did.
+// Loads the page and says how far its layout moved while it did. A blank page first takes the
+// window's new size, which a busy machine would otherwise give the page after its first frame.
 async function loadShift(url) {
+    await tab.goto('about:blank');
     await tab.goto(url, { waitUntil: 'load' });
     await settle();
     return tab.evaluate(() => window.shifted);
