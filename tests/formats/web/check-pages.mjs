@@ -88,13 +88,17 @@ async function checkFilter(page, url) {
     await tab.setJavaScriptEnabled(true);
     for (const [word, count, text, goneParts] of filterCases[name] || []) {
         await tab.goto(url, { waitUntil: 'load' });
+        // A reader folded every section in the contents before filtering.
+        await tab.evaluate(() => document.querySelectorAll('nav li details').forEach((d) => { d.open = false; }));
         await tab.click('#filter_input');
         await tab.keyboard.type(word);
         const state = await tab.evaluate(() => {
             const questions = [...document.querySelectorAll('section:not(.part):not([aria-labelledby="latest-changes"])')];
             const shown = questions.filter((s) => s.offsetParent !== null);
             const contents = [...document.querySelectorAll('nav li')].filter((li) => li.offsetParent !== null);
+            const listed = shown.map((s) => document.querySelector(`nav a[href="#${s.querySelector('h2,h3').id}"]`));
             return {
+                unlisted: listed.filter((a) => a && !a.checkVisibility()).map((a) => a.getAttribute('href')),
                 total: questions.length,
                 shown: shown.map((s) => s.querySelector('h2,h3').textContent),
                 contents: contents.length,
@@ -109,6 +113,8 @@ async function checkFilter(page, url) {
             fail(page, `filter "${word}" leaves ${JSON.stringify(state.shown)}`);
         if (state.count !== expected || state.live !== 'polite')
             fail(page, `filter "${word}" counts "${state.count}" (${state.live}), not "${expected}"`);
+        if (state.unlisted.length !== 0)
+            fail(page, `filter "${word}" leaves folded in the contents ${state.unlisted.join(' ')}`);
         if (JSON.stringify(state.parts) !== JSON.stringify(goneParts))
             fail(page, `filter "${word}" hides the sections ${JSON.stringify(state.parts)}`);
         await tab.keyboard.press('Escape');
