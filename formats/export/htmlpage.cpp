@@ -59,7 +59,8 @@ private:
     void questions();
     void structuredData();
     void removedAnchors();
-    void contentsItem(std::size_t k);
+    void contentsLink(std::size_t k);
+    void contentsPart(std::size_t part, std::string_view list);
     void contents();
 
     const FaqOutline &m_faq;
@@ -201,8 +202,11 @@ void HtmlPage::part(std::size_t k)
     out += "</h2>\n";
 }
 
+// The questions in one element: the filter box tells them from the sections around them and
+// from "What's new".
 void HtmlPage::questions()
 {
+    m_out.buffer() += "<div class=\"questions\">\n";
     bool inPart = false;
     for (std::size_t k = 0; k < m_faq.blocks().size(); ++k) {
         if (m_faq.blocks()[k].section) {
@@ -216,6 +220,7 @@ void HtmlPage::questions()
     }
     if (inPart)
         m_out.buffer() += "</section>\n";
+    m_out.buffer() += "</div>\n";
 }
 
 // Readers of FAQPage data take the answer's text as HTML.
@@ -309,58 +314,77 @@ void HtmlPage::removedAnchors()
     }
 }
 
-void HtmlPage::contentsItem(std::size_t k)
+void HtmlPage::contentsLink(std::size_t k)
 {
     std::string &out = m_out.buffer();
-    out += "<li><a href=\"#";
+    out += "<a href=\"#";
     appendHtmlEscaped(out, m_anchors.primary[k]);
     out += "\">";
     appendHtmlEscaped(out, contentsText(m_faq, k, m_options));
     out += "</a>";
 }
 
+// A section's entry: its link, then its questions in a list of their own that folds under a
+// toggle beside the link; a link cannot be the toggle itself, which would nest one control in
+// another.
+void HtmlPage::contentsPart(std::size_t part, std::string_view list)
+{
+    std::string &out = m_out.buffer();
+    out += "<details open><summary><span class=\"hidden\">";
+    out += m_words.sectionQuestions;
+    appendHtmlEscaped(out, contentsText(m_faq, part, m_options));
+    out += "</span></summary>\n";
+    out += list;
+}
+
 void HtmlPage::contents()
 {
     std::string &out = m_out.buffer();
+    // On a phone the contents fold under their heading until asked for; the style sheet shows
+    // them on wider screens and in print.
     out += "<nav aria-labelledby=\"";
     out += ContentsId;
-    out += "\">\n<h2 id=\"";
+    out += "\">\n<details class=\"toc\">\n<summary><h2 id=\"";
     out += ContentsId;
     out += "\">";
     removedAnchors();
     out += m_words.contents;
-    out += "</h2>\n";
+    out += "</h2></summary>\n";
     // Questions that carry their own numbers would be numbered twice.
     const std::string_view list = questionsCarryNumbers(m_faq) ? "<ol class=\"plain\">\n" : "<ol>\n";
     if (!m_faq.blocks().empty())
         out += list;
     // A section's questions in a list of their own, inside its item.
+    std::size_t part = 0;
     bool inPart = false;
     bool partList = false;
     const auto closePart = [&] {
-        out += partList ? "</ol></li>\n" : inPart ? "</li>\n" : "";
+        out += partList ? "</ol>\n</details></li>\n" : inPart ? "</li>\n" : "";
         partList = false;
     };
     for (std::size_t k = 0; k < m_faq.blocks().size(); ++k) {
         if (m_faq.blocks()[k].section) {
             closePart();
-            contentsItem(k);
+            out += "<li class=\"group\">";
+            contentsLink(k);
             out += '\n';
+            part = k;
             inPart = true;
             continue;
         }
         if (inPart && !partList) {
-            out += list;
+            contentsPart(part, list);
             partList = true;
         }
-        contentsItem(k);
+        out += "<li>";
+        contentsLink(k);
         out += "</li>\n";
         m_out.flushIfFull();
     }
     closePart();
     if (!m_faq.blocks().empty())
         out += "</ol>\n";
-    out += "</nav>\n";
+    out += "</details>\n</nav>\n";
 }
 
 void HtmlPage::write()
@@ -377,7 +401,9 @@ void HtmlPage::write()
     appendPageHead(out, m_faq, m_options, title);
     if (m_options.structuredData == StructuredData::FaqPage)
         structuredData();
-    out += "</head>\n<body>\n<main>\n<h1>";
+    // Folded questions are their own contents: no contents to set beside them.
+    out += m_options.answers == AnswerDisplay::Collapsed ? "</head>\n<body>\n<main>\n<h1>"
+                                                         : "</head>\n<body>\n<main class=\"beside\">\n<h1>";
     appendHtmlEscaped(out, title);
     out += "</h1>\n";
     // No question takes the contents' id, so no answer's footnotes take the introduction's.
@@ -396,8 +422,11 @@ void HtmlPage::write()
         out += "</h2>\n";
         questions();
     } else {
+        // The contents and the questions side by side on a wide screen.
+        out += "<div class=\"faq\">\n";
         contents();
         questions();
+        out += "</div>\n";
     }
     out += "</main>\n";
     const std::string filter = m_options.filter == FilterBox::Shown ? filterScript(m_words) : std::string();

@@ -16,11 +16,24 @@ constexpr std::string_view Style =
     "body{margin:0 auto;max-width:46rem;padding:0 1rem 3rem;color:var(--fg);background:var(--bg);"
     "font:1.0625rem/1.55 system-ui,-apple-system,\"Segoe UI\",Roboto,sans-serif;"
     "overflow-wrap:break-word}"
-    "a{color:var(--link)}"
+    // Nothing moves as a long page arrives: the title's margin stays inside <main> (through
+    // <body>, a page painted before its title would move down when it came), and a scrollbar
+    // that appears takes no width from the text.
+    "html{scrollbar-gutter:stable}main{display:flow-root}a{color:var(--link)}"
     "h1{font-size:1.9rem;line-height:1.2;margin:1.5rem 0 1rem}"
     "h2{font-size:1.25rem;line-height:1.3;margin:0 0 .6rem}h3{font-size:1.125rem;margin:0 0 .6rem}"
     ".part>h2{font-size:1.5rem}.part{border-top:2px solid var(--rule)}"
     "nav ol{padding-left:1.6rem}nav li{margin:.25rem 0}nav ol.plain{list-style:none;padding-left:0}"
+    "nav ol ol.plain{padding-left:1.25rem}nav .group{position:relative;margin-top:.6rem;padding-right:1.75rem}"
+    "nav .group>a{font-weight:600}nav summary{list-style:none}nav summary::-webkit-details-marker{display:none}"
+    ".group>details>summary{position:absolute;top:0;right:0;width:1.5rem;height:1.5rem;text-align:center;"
+    "color:var(--muted)}"
+    ".group>details>summary::before{content:\"\\25B8\"/\"\"}.group>details[open]>summary::before{content:\"\\25BE\"/\"\"}"
+    ".toc>summary::after{content:\" \\25B8\"/\"\";color:var(--muted)}.toc[open]>summary::after{content:\" \\25BE\"/\"\"}"
+    // A browser that cannot show the folded contents keeps them folded, under a heading that
+    // still unfolds them.
+    "@supports selector(::details-content){@media (min-width:40rem){.toc>summary{pointer-events:none}"
+    ".toc>summary::after{content:none}.toc::details-content{content-visibility:visible}}}"
     "section{border-top:1px solid var(--rule);padding-top:1.2rem;margin-top:1.4rem}"
     "pre{overflow-x:auto;padding:.6rem .8rem;background:var(--code);font-size:.9rem;line-height:1.4}"
     ".permalink{margin-left:.4rem;color:var(--muted);font-weight:normal}"
@@ -29,11 +42,24 @@ constexpr std::string_view Style =
     "summary{cursor:pointer}summary h2,summary h3{display:inline}"
     "[id]{scroll-margin-top:1rem}"
     ".filter{margin:1rem 0}.filter input{font:inherit;padding:.3rem .4rem;margin-left:.5rem;max-width:100%}"
-    ".filter p{margin:.3rem 0;color:var(--muted)}.back{font-size:.95rem}"
+    // The count's line is kept from the start, so that the page does not move when it fills.
+    ".filter p{margin:.3rem 0;min-height:1.55em;color:var(--muted)}.back{font-size:.95rem}"
     ".changed{margin:.2rem 0 .6rem;color:var(--muted);font-size:.95rem}"
+    // Wide screens keep the contents beside the questions, in reach while one reads.
+    "@media screen and (min-width:72rem){body{max-width:68rem}main{max-width:44rem;margin:0 auto}"
+    "main.beside{max-width:none}.beside>:not(.faq){margin-left:20rem}"
+    ".faq{display:grid;grid-template-columns:17rem minmax(0,1fr);column-gap:3rem;align-items:start}"
+    ".faq>nav{position:sticky;top:0;max-height:100vh;overflow-y:auto;box-sizing:border-box;"
+    "padding:1.4rem .25rem 1rem 0;font-size:.95rem}}"
     "@media print{body{max-width:none;color:#000;background:#fff;font-size:11pt}a{color:#000}"
-    ".permalink,.filter,.back{display:none}section:not(.part){break-inside:avoid-page}h2,h3{break-after:avoid}"
+    ".permalink,.filter,.back,.toc>summary::after,.group>details>summary{display:none}"
+    ".toc::details-content,.group>details::details-content{content-visibility:visible}"
+    "section:not(.part){break-inside:avoid-page}h2,h3{break-after:avoid}"
     "pre{white-space:pre-wrap;background:none;border:1px solid #aaa}}";
+
+constexpr std::string_view Favicon =
+#include "favicon.inc"
+    ;
 
 // Opens the answer that holds the target of the address's fragment, whenever the page is
 // opened at one or a link leads to one, and every answer before printing.
@@ -52,27 +78,29 @@ const std::string_view CollapsedScriptText =
     "show();})();";
 
 // Folds text for a match that ignores case and accents; the box hides every question, and
-// every section, whose text lacks what was typed, and says how many are left.
+// every section, whose text lacks what was typed, unfolds in the contents the sections that
+// keep some, and says how many questions are left: "What's new" is none.
 constexpr std::string_view FilterScriptStart =
     "(function(){"
-    "var box=document.getElementById('filter_box'),input=document.getElementById('filter_input'),"
+    "var input=document.getElementById('filter_input'),"
     "count=document.getElementById('filter_count');"
     "function fold(t){return t.normalize('NFD').replace(/[\\u0300-\\u036f]/g,'').toLowerCase();}"
     "var items={};document.querySelectorAll('nav li>a').forEach(function(a){"
     "items[a.getAttribute('href').slice(1)]=a.parentNode;});"
     "function entry(s){var h=s.querySelector('h2[id],h3[id]');return{s:s,li:h&&items[h.id],t:fold(s.textContent)};}"
-    "var questions=[].map.call(document.querySelectorAll('section:not(.part)'),entry);"
+    "var questions=[].map.call(document.querySelectorAll('.questions>section:not(.part),.part>section'),entry);"
     "var parts=[].map.call(document.querySelectorAll('section.part'),entry);"
     "function show(x,on){x.s.hidden=!on;if(x.li)x.li.hidden=!on;}"
     "function update(){var q=fold(input.value.trim()),shown=0;"
     "questions.forEach(function(x){var on=!q||x.t.indexOf(q)>=0;show(x,on);if(on)shown++;});"
-    "parts.forEach(function(x){show(x,!q||x.s.querySelector('section:not([hidden])')!==null);});"
+    "parts.forEach(function(x){var on=!q||x.s.querySelector('section:not([hidden])')!==null;show(x,on);"
+    "var d=x.li&&x.li.querySelector('details');if(q&&on&&d)d.open=true;});"
     "count.textContent=q?";
 constexpr std::string_view FilterScriptEnd =
     ":'';}"
     "input.addEventListener('input',update);"
     "input.addEventListener('keydown',function(e){if(e.key==='Escape'){input.value='';update();}});"
-    "box.hidden=false;})();";
+    "})();";
 
 void appendMeta(std::string &out, std::string_view attribute, std::string_view name, std::string_view content)
 {
@@ -170,6 +198,16 @@ void appendPageHead(std::string &out, const FaqOutline &faq, const ExportOptions
             appendMeta(out, "property", "og:description", description);
         appendMeta(out, "property", "og:url", options.baseUrl);
     }
+    out += "<link rel=\"icon\" href=\"";
+    out += Favicon;
+    out += "\">\n";
+    // Without script the filter box could not filter: it takes no room. With script it is there
+    // from the first paint, so that nothing below it moves.
+    if (options.filter == FilterBox::Shown) {
+        out += "<noscript><style>#";
+        out += FilterBoxId;
+        out += "{display:none}</style></noscript>\n";
+    }
     out += "<style>";
     out += Style;
     if (options.markup == Markup::Markdown && options.highlight == CodeHighlight::On)
@@ -191,7 +229,7 @@ void appendFilterBox(std::string &out, const PageWords &words)
 {
     out += "<div id=\"";
     out += FilterBoxId;
-    out += "\" class=\"filter\" role=\"search\" hidden>\n<label for=\"filter_input\">";
+    out += "\" class=\"filter\" role=\"search\">\n<label for=\"filter_input\">";
     out += words.filterLabel;
     out += "</label>"
            "<input id=\"filter_input\" type=\"search\" autocomplete=\"off\">\n"

@@ -19,7 +19,8 @@ std::string pageDescription(const FaqOutline &faq, const ExportOptions &options)
 // Ids of the filter box: never an anchor, which holds no "_".
 inline constexpr std::string_view FilterBoxId = "filter_box";
 
-// The filter box above the contents, shown by its script: a page without script stays whole.
+// The filter box above the contents, laid out from the start and hidden without script (by the
+// head): a page without script stays whole.
 void appendFilterBox(std::string &out, const PageWords &words);
 
 extern const std::string_view CollapsedScript;

@@ -18,6 +18,9 @@ struct PageWords
     std::string_view footnoteBack;
     std::string_view linkToQuestion;
     std::string_view linkToSection;
+    // The name of the toggle that folds a section's questions in the contents, before the
+    // section's name.
+    std::string_view sectionQuestions;
     // What a question or a section without text is called, before its number.
     std::string_view questionNumbered;
     std::string_view sectionNumbered;

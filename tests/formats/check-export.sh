@@ -18,6 +18,7 @@
 #     their language;
 #   - the Atom feed is well-formed and the same every run, and the sitemap passes
 #     sitemaps.org's schema.
+#   - a page of 2,000 questions in 40 sections with a filter box does not move while it loads.
 #   check-export.sh EXPORTER WORK_FOLDER
 set -euo pipefail
 
@@ -158,6 +159,10 @@ cp "$changes" "$changes.fr"
 SOURCE_DATE_EPOCH=$((1767225600 + 3 * 86400)) "$exporter" --lang fr --changes --dates --anchors "$changes.fr" \
     "$pages/versions-3.faq" -o "$pages/changes-3-fr.html"
 html+=("$pages/changes-3-fr.html")
+# The filter box beside "What's new", which holds no question.
+SOURCE_DATE_EPOCH=$((1767225600 + 3 * 86400)) "$exporter" --changes --filter --anchors "$changes.fr" \
+    "$pages/versions-3.faq" -o "$pages/changes-3-filter.html"
+html+=("$pages/changes-3-filter.html")
 grep -q $'Ajout\xc3\xa9e\xc2\xa0: <a href="#how-do-i-remove-it">' "$pages/changes-3-fr.html" ||
     fail "changes-3-fr.html does not list the question added in French"
 before=$(sha256sum "$changes")
@@ -189,7 +194,20 @@ if [ -n "$vnu_output" ]; then
     fail "the Nu HTML checker reports $(wc -l <<<"$vnu_output") errors or warnings"
 fi
 
-node "$web/check-pages.mjs" "${html[@]}" || fail "pages fail in the browser"
+# A large FAQ, where a browser paints the page before it reaches the end.
+python3 - "$pages/large.txt" <<'EOF'
+import sys
+S = '-' * 80
+lines = ['A large FAQ']
+for section in range(1, 41):
+    lines += [S, f'# Section {section}']
+    for n in range(1, 51):
+        lines += [S, f'Question {n} of section {section}?', '---', 'Words of its answer. ' * 20]
+open(sys.argv[1], 'w', newline='').write('\r\n'.join(lines) + '\r\n')
+EOF
+"$exporter" --filter "$pages/large.txt" -o "$pages/large.html"
+
+node "$web/check-pages.mjs" "${html[@]}" --load-only "$pages/large.html" || fail "pages fail in the browser"
 python3 "$here/roundtrip.py" "${markdown[@]}" || fail "Markdown does not read back as the FAQ's text"
 
 echo "check-export: ${#html[@]} pages, $((${#markdown[@]} / 2)) Markdown files, $failures failures"

@@ -375,10 +375,13 @@ void TestExporter::pageOptions()
     const std::string plain = exported(faq, options);
     QVERIFY(plain.starts_with("<!DOCTYPE html>\n<html lang=\"en\">"));
     QVERIFY(plain.find("<title>faq</title>") != std::string::npos);
-    QVERIFY(plain.find("<nav aria-labelledby=\"contents\">") != std::string::npos);
+    // The page's icon is a PNG in the page: no request for it can fail.
+    QVERIFY(plain.find("<link rel=\"icon\" href=\"data:image/png;base64,iVBORw0KGgo") != std::string::npos);
+    QVERIFY(plain.find("<nav aria-labelledby=\"contents\">\n<details class=\"toc\">\n"
+                       "<summary><h2 id=\"contents\">Contents</h2></summary>\n") != std::string::npos);
     QVERIFY(plain.find("<ol class=\"plain\">\n<li><a href=\"#is-it-free\">Q1: Is &lt;it&gt; free?</a></li>") != std::string::npos);
     QVERIFY(plain.find("<script") == std::string::npos);
-    QVERIFY(plain.find("<details") == std::string::npos);
+    QVERIFY(plain.find("<section>\n<details") == std::string::npos);
 
     options.language = "de-CH";
     options.answers = AnswerDisplay::Collapsed;
@@ -423,7 +426,7 @@ void TestExporter::pageFaults_data()
     QTest::newRow("Markdown anchors stay out of headings")
         << plain << markdown << QByteArrayList{"\n<a id=\"why\"></a>\n## Why?\n"} << QByteArrayList{"## <a"};
     QTest::newRow("folded questions are listed once")
-        << plain << collapsed << QByteArrayList{"<h2 id=\"contents\">Questions</h2>\n<section>"}
+        << plain << collapsed << QByteArrayList{"<h2 id=\"contents\">Questions</h2>\n<div class=\"questions\">\n<section>"}
         << QByteArrayList{"<nav", "<ol"};
     QTest::newRow("addresses in kept lines are no links")
         << Text{"T", S, "Q", D, "  http://a.org", "  http://b.org", "See http://c.org."} << ExportOptions{}
@@ -438,9 +441,13 @@ void TestExporter::pageFaults_data()
     const Text sectioned{"T", S, "Loose?", D, "a", S, "# Getting it", S, "Where?", D, "b", S, "# Empty", D, "", S, "# Using it", S, "Why?", D, "c"};
     QTest::newRow("sections nest the contents")
         << sectioned << ExportOptions{}
-        << QByteArrayList{"<ol>\n<li><a href=\"#loose\">Loose?</a></li>\n<li><a href=\"#getting-it\">Getting it</a>\n<ol>\n"
-                          "<li><a href=\"#where\">Where?</a></li>\n</ol></li>\n<li><a href=\"#empty\">Empty</a>\n</li>\n"
-                          "<li><a href=\"#using-it\">Using it</a>\n<ol>\n<li><a href=\"#why\">Why?</a></li>\n</ol></li>\n</ol>",
+        << QByteArrayList{"<ol>\n<li><a href=\"#loose\">Loose?</a></li>\n<li class=\"group\"><a href=\"#getting-it\">Getting it</a>\n"
+                          "<details open><summary><span class=\"hidden\">Questions in Getting it</span></summary>\n<ol>\n"
+                          "<li><a href=\"#where\">Where?</a></li>\n</ol>\n</details></li>\n"
+                          "<li class=\"group\"><a href=\"#empty\">Empty</a>\n</li>\n"
+                          "<li class=\"group\"><a href=\"#using-it\">Using it</a>\n<details open><summary>",
+                          "<li><a href=\"#why\">Why?</a></li>\n</ol>\n</details></li>\n</ol>\n</details>\n</nav>\n"
+                          "<div class=\"questions\">\n<section>",
                           "<section>\n<h2 id=\"loose\">",
                           "<section class=\"part\">\n<h2 id=\"getting-it\">Getting it <a class=\"permalink\" href=\"#getting-it\">",
                           "<section>\n<h3 id=\"where\">", "</section>\n</section>\n<section class=\"part\">\n<h2 id=\"empty\">"}
@@ -469,7 +476,7 @@ void TestExporter::pageFaults_data()
         << QByteArrayList{"<li><a href=\"#why-now-and-here\">Why now and here?</a></li>",
                           "<h2 id=\"why-now-and-here\">Why <em>now</em> and here? <a class=\"permalink\"",
                           "<h3>Steps</h3>\n<ol>\n<li>One \xe2\x90\x81</li>", "<pre tabindex=\"0\"><code>code\n"}
-        << QByteArrayList{"<b>", "javascript:", "data:", "<a href=\"http://a.org\">", "href=\"\"", "src=\"\""};
+        << QByteArrayList{"<b>", "javascript:", "data:text", "<a href=\"http://a.org\">", "href=\"\"", "src=\"\""};
     QTest::newRow("CommonMark questions without markup")
         << Text{"T", S, "Plain \"quoted\" question  ", D, "a", S, "\xc3\x89t\xc3\xa9?", D, "b"} << commonMark
         << QByteArrayList{"<h2 id=\"plain-quoted-question\">Plain &quot;quoted&quot; question <a class",
@@ -574,7 +581,7 @@ void TestExporter::pageFaults_data()
     filtered.filter = FilterBox::Shown;
     QTest::newRow("description from the first answer's first sentence")
         << Text{"T", S, "# Part", S, "Q", D, "", "First  one.\tSecond.", S, "R", D, "x"} << ExportOptions{}
-        << QByteArrayList{"<title>T</title>\n<meta name=\"description\" content=\"First one.\">\n<style>"} << QByteArrayList{};
+        << QByteArrayList{"<title>T</title>\n<meta name=\"description\" content=\"First one.\">\n<link rel=\"icon\""} << QByteArrayList{};
     QTest::newRow("description given") << plain << described
                                        << QByteArrayList{"<meta name=\"description\" content=\"A &lt;b&gt; &amp; &quot;c&quot;\">"}
                                        << QByteArrayList{"content=\"b\""};
@@ -592,11 +599,13 @@ void TestExporter::pageFaults_data()
         << QByteArrayList{};
     QTest::newRow("inlined style never closes its element")
         << plain << inlined << QByteArrayList{"</style>\n<style>a{}<\\/style><b></style>\n</head>"} << QByteArrayList{"stylesheet"};
-    QTest::newRow("filter box above the contents, shown by its script")
+    // A box that a script showed at the end of a large page moved everything below it.
+    QTest::newRow("filter box above the contents, in its place before its script runs")
         << plain << filtered
-        << QByteArrayList{"<div id=\"filter_box\" class=\"filter\" role=\"search\" hidden>",
-                          "aria-live=\"polite\"></p>\n</div>\n<nav", "</main>\n<script>(function(){var box="}
-        << QByteArrayList{};
+        << QByteArrayList{"<noscript><style>#filter_box{display:none}</style></noscript>\n<style>",
+                          "<div id=\"filter_box\" class=\"filter\" role=\"search\">\n",
+                          "aria-live=\"polite\"></p>\n</div>\n<div class=\"faq\">\n<nav", "</main>\n<script>(function(){"}
+        << QByteArrayList{" hidden", "display:none}</style>\n"};
     QTest::newRow("no filter box unless asked") << plain << ExportOptions{} << QByteArrayList{} << QByteArrayList{"filter_box", "<script"};
     QTest::newRow("back to the contents after each answer")
         << plain << ExportOptions{}
@@ -661,27 +670,29 @@ void TestExporter::pageLanguages_data()
     QTest::addColumn<QByteArrayList>("markdown");
 
     const QByteArrayList germanShown{
-        "Inhalt</h2>\n<ol>", ">Frage 2</a></li>", "<span class=\"hidden\">Link zu diesem Abschnitt</span>",
+        "Inhalt</h2></summary>\n<ol>", ">Frage 2</a></li>",
+        "<span class=\"hidden\">Fragen im Abschnitt Part</span>", "<span class=\"hidden\">Link zu diesem Abschnitt</span>",
         "<span class=\"hidden\">Link zu dieser Frage</span>", "<p class=\"back\"><a href=\"#contents\">Zur\u00fcck zum Inhalt</a></p>",
         "<label for=\"filter_input\">Fragen filtern</label>",
         "count.textContent=q?'Treffer: '+shown+' von '+questions.length+(questions.length===1?' Frage':' Fragen'):'';",
         "<h2 id=\"latest-changes\">Neuerungen</h2>\n<p>\u00c4nderungen vom <time datetime=\"2026-01-02\">2026-01-02</time>:</p>",
         "<li>Neu: <a href=\"#new\">New?</a></li>\n<li>Entfernt: Old?</li>",
         "<p class=\"changed\">Zuletzt ge\u00e4ndert am <time datetime=\"2026-01-02\">"};
-    const QByteArrayList germanCollapsed{"Fragen</h2>\n<section class=\"part\">",
+    const QByteArrayList germanCollapsed{"Fragen</h2>\n<div class=\"questions\">\n<section class=\"part\">",
                                          "<p> <a class=\"permalink\" href=\"#new\">Link zu dieser Frage</a></p>"};
     const QByteArrayList germanMarkdown{"[Frage 2](#",
                                         "## Neuerungen\n\n\u00c4nderungen vom 2026-01-02:\n\n- Neu: [New?](#new)\n- Entfernt: Old?\n",
                                         "*Zuletzt ge\u00e4ndert am 2026-01-02*"};
     const QByteArrayList spanishShown{
-        "\u00cdndice</h2>\n<ol>", ">Pregunta 2</a></li>", "<span class=\"hidden\">Enlace a esta secci\u00f3n</span>",
+        "\u00cdndice</h2></summary>\n<ol>", ">Pregunta 2</a></li>",
+        "<span class=\"hidden\">Preguntas de la secci\u00f3n Part</span>", "<span class=\"hidden\">Enlace a esta secci\u00f3n</span>",
         "<span class=\"hidden\">Enlace a esta pregunta</span>", "<a href=\"#contents\">Volver al \u00edndice</a>",
         "<label for=\"filter_input\">Filtrar las preguntas</label>",
         "q?'Resultados: '+shown+' de '+questions.length+(questions.length===1?' pregunta':' preguntas'):'';",
         "<h2 id=\"latest-changes\">Novedades</h2>\n<p>Cambios del <time datetime=\"2026-01-02\">2026-01-02</time>:</p>",
         "<li>A\u00f1adida: <a href=\"#new\">New?</a></li>\n<li>Eliminada: Old?</li>",
         "<p class=\"changed\">\u00daltima modificaci\u00f3n: <time datetime=\"2026-01-02\">"};
-    const QByteArrayList spanishCollapsed{"Preguntas</h2>\n<section class=\"part\">", ">Enlace a esta pregunta</a></p>"};
+    const QByteArrayList spanishCollapsed{"Preguntas</h2>\n<div class=\"questions\">\n<section class=\"part\">", ">Enlace a esta pregunta</a></p>"};
     const QByteArrayList spanishMarkdown{"[Pregunta 2](#", "## Novedades\n\nCambios del 2026-01-02:\n\n- A\u00f1adida: [New?](#new)\n",
                                          "*\u00daltima modificaci\u00f3n: 2026-01-02*"};
 
@@ -691,14 +702,15 @@ void TestExporter::pageLanguages_data()
     // French sets a no-break space before a colon.
     QTest::newRow("fr")
         << QByteArray("fr")
-        << QByteArrayList{"Sommaire</h2>\n<ol>", ">Question 2</a></li>", "<span class=\"hidden\">Lien vers cette section</span>",
+        << QByteArrayList{"Sommaire</h2></summary>\n<ol>", ">Question 2</a></li>",
+                          "<span class=\"hidden\">Questions de la section Part</span>", "<span class=\"hidden\">Lien vers cette section</span>",
                           "<span class=\"hidden\">Lien vers cette question</span>", "<a href=\"#contents\">Retour au sommaire</a>",
                           "<label for=\"filter_input\">Filtrer les questions</label>",
                           "q?'R\u00e9sultats\u00a0: '+shown+' sur '+questions.length+(questions.length===1?' question':' questions'):'';",
                           "<h2 id=\"latest-changes\">Nouveaut\u00e9s</h2>\n<p>Modifications du <time datetime=\"2026-01-02\">2026-01-02</time>\u00a0:</p>",
                           "<li>Ajout\u00e9e\u00a0: <a href=\"#new\">New?</a></li>\n<li>Supprim\u00e9e\u00a0: Old?</li>",
                           "<p class=\"changed\">Derni\u00e8re modification le <time datetime=\"2026-01-02\">"}
-        << QByteArrayList{"Questions</h2>\n<section class=\"part\">", ">Lien vers cette question</a></p>"}
+        << QByteArrayList{"Questions</h2>\n<div class=\"questions\">\n<section class=\"part\">", ">Lien vers cette question</a></p>"}
         << QByteArrayList{"[Question 2](#", "## Nouveaut\u00e9s\n\nModifications du 2026-01-02\u00a0:\n\n- Ajout\u00e9e\u00a0: [New?](#new)\n",
                           "*Derni\u00e8re modification le 2026-01-02*"};
     QTest::newRow("es") << QByteArray("es") << spanishShown << spanishCollapsed << spanishMarkdown;
@@ -714,7 +726,7 @@ void TestExporter::pageLanguages()
     QFETCH(QByteArrayList, markdown);
 
     const QByteArrayList english{"Contents", "Back to contents", "Link to this", "Filter the questions", "' of '",
-                                 "' match'", "What's new", "Changed on", "Added", "Removed", "Last changed"};
+                                 "' match'", "Questions in", "What's new", "Changed on", "Added", "Removed", "Last changed"};
     const PageForms forms = pageForms(language.toStdString());
     QVERIFY(forms.shown.startsWith("<!DOCTYPE html>\n<html lang=\"" + language + "\">"));
     for (const auto &[page, present] : {std::pair(forms.shown, shown), std::pair(forms.collapsed, collapsed),
