@@ -17,7 +17,7 @@
 #   - pages in German, French and Spanish pass the same checks, their filter box counting in
 #     their language;
 #   - the Atom feed is well-formed and the same every run, and the sitemap passes
-#     sitemaps.org's schema.
+#     sitemaps.org's schema;
 #   - a page of 2,000 questions in 40 sections with a filter box does not move while it loads.
 #   check-export.sh EXPORTER WORK_FOLDER
 set -euo pipefail
