@@ -282,13 +282,17 @@ std::optional<double> nearDuplicateScore(const FaqQuestion &a, const FaqQuestion
     return scoreOf(questionWords(a.text), a.section, questionWords(b.text), b.section);
 }
 
-void NearDuplicates::rebuild(const std::vector<FaqQuestion> &questions)
+bool NearDuplicates::rebuild(const std::vector<FaqQuestion> &questions, const std::function<bool()> &stopped)
 {
     *this = NearDuplicates();
     m_questions.reserve(questions.size());
     m_partners.reserve(questions.size());
-    for (const FaqQuestion &question : questions)
+    for (const FaqQuestion &question : questions) {
+        if (stopped && stopped())
+            return false;
         add(question);
+    }
+    return true;
 }
 
 int NearDuplicates::add(const FaqQuestion &question)

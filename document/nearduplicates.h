@@ -4,6 +4,7 @@
 #include "questionwords.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -50,8 +51,9 @@ class NearDuplicates
 public:
     static constexpr std::size_t MaxSharedBy = 1000;
 
-    // Compares the questions anew; their ids are their places in questions.
-    void rebuild(const std::vector<FaqQuestion> &questions);
+    // Compares the questions anew; their ids are their places in questions. False, and the
+    // questions held so far, when stopped answered true before some question.
+    bool rebuild(const std::vector<FaqQuestion> &questions, const std::function<bool()> &stopped = {});
 
     // Each takes as much as comparing one question with those it shares a word with.
     // A new question's id is one past the largest so far.

@@ -80,9 +80,15 @@ void QuestionDuplicates::forgetAll()
     ++m_generation;
 }
 
-void QuestionDuplicates::readAll(const QuestionIndex &index, const Lines &lines)
+std::optional<QuestionDuplicates::Comparison> QuestionDuplicates::readAll(const QuestionIndex &index,
+                                                                        const Lines &lines)
 {
-    m_entries.assign(static_cast<std::size_t>(index.entryCount()), Entry{});
+    follow(index, lines);
+    if (!m_rebuild)
+        return std::nullopt;
+    Comparison comparison;
+    comparison.m_revision = index.revision();
+    comparison.m_entries.assign(static_cast<std::size_t>(index.entryCount()), Entry{});
     std::string section;
     for (int k = 1; k < index.entryCount(); ++k) {
         Entry entry = readEntry(index, lines, k);
@@ -90,19 +96,14 @@ void QuestionDuplicates::readAll(const QuestionIndex &index, const Lines &lines)
             section = entry.name;
         else
             entry.name = section;
-        m_entries[std::size_t(k)] = std::move(entry);
+        comparison.m_entries[std::size_t(k)] = std::move(entry);
     }
+    return comparison;
 }
 
-void QuestionDuplicates::compareAll()
+bool QuestionDuplicates::Comparison::run(const std::function<bool()> &stopped)
 {
     m_blockOf.clear();
-    m_pairs.clear();
-    m_earlierCount.clear();
-    m_gone.clear();
-    m_stale = false;
-    m_rebuild = false;
-    ++m_generation;
     std::vector<FaqQuestion> questions;
     for (int k = 1; k < static_cast<int>(m_entries.size()); ++k) {
         Entry &entry = m_entries[std::size_t(k)];
@@ -114,11 +115,30 @@ void QuestionDuplicates::compareAll()
             m_blockOf.push_back(k);
         }
     }
-    m_duplicates.rebuild(questions);
+    if (!m_duplicates.rebuild(questions, stopped))
+        return false;
     for (const DuplicatePair &pair : m_duplicates.pairs()) {
         m_pairs.emplace(pair.earlier, pair.later);
         ++m_earlierCount[pair.later];
     }
+    m_compared = true;
+    return true;
+}
+
+bool QuestionDuplicates::adopt(Comparison &&comparison, const QuestionIndex &index)
+{
+    if (!comparison.m_compared || !m_rebuild || m_revision != index.revision() || comparison.m_revision != index.revision())
+        return false;
+    m_entries = std::move(comparison.m_entries);
+    m_blockOf = std::move(comparison.m_blockOf);
+    m_duplicates = std::move(comparison.m_duplicates);
+    m_pairs = std::move(comparison.m_pairs);
+    m_earlierCount = std::move(comparison.m_earlierCount);
+    m_gone.clear();
+    m_stale = false;
+    m_rebuild = false;
+    ++m_generation;
+    return true;
 }
 
 void QuestionDuplicates::splice(int first, int removed, int added)
@@ -190,10 +210,9 @@ void QuestionDuplicates::reread(const QuestionIndex &index, const Lines &lines, 
 
 void QuestionDuplicates::settle(const QuestionIndex &index, const Lines &lines)
 {
-    follow(index, lines);
-    if (m_rebuild) {
-        readAll(index, lines);
-        compareAll();
+    if (std::optional<Comparison> comparison = readAll(index, lines)) {
+        comparison->run();
+        adopt(std::move(*comparison), index);
         return;
     }
     for (const int id : m_gone) {

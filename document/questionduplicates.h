@@ -5,6 +5,8 @@
 #include "nearduplicates.h"
 #include "questionindex.h"
 
+#include <functional>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <string>
@@ -18,6 +20,26 @@
 // without a leading number, in the section of the nearest heading above it.
 class QuestionDuplicates
 {
+    struct Entry
+    {
+        // In m_duplicates; -1 for a block that holds no question.
+        int id = -1;
+        // From the block's separator to its first line that shows something.
+        int offset = 1;
+        std::string text;
+        bool section = false;
+        // A heading's own name; for any other block, the heading's above it: what the block
+        // leaves to the next one.
+        std::string name;
+        // Read again since the last settle(), and not compared yet.
+        bool stale = false;
+    };
+
+    // By ids, the earlier by line first.
+    using Pairs = std::set<std::pair<int, int>>;
+    // For each question that repeats another, how many it repeats, by id.
+    using EarlierCounts = std::unordered_map<int, int>;
+
 public:
     struct Note
     {
@@ -39,6 +61,35 @@ public:
     // others.
     void settle(const QuestionIndex &index, const Lines &lines);
     bool isSettled() const { return !m_stale && !m_rebuild && m_gone.empty(); }
+
+    // The whole text's questions as read at one revision of the index, to be compared on
+    // any thread while the text goes on changing: it shares nothing with the text or with
+    // the QuestionDuplicates that read it.
+    class Comparison
+    {
+    public:
+        // False when stopped answered true between two questions.
+        bool run(const std::function<bool()> &stopped = {});
+        int revision() const { return m_revision; }
+
+    private:
+        friend class QuestionDuplicates;
+
+        int m_revision = -1;
+        bool m_compared = false;
+        std::vector<Entry> m_entries;
+        std::vector<int> m_blockOf;
+        NearDuplicates m_duplicates;
+        Pairs m_pairs;
+        EarlierCounts m_earlierCount;
+    };
+    // After follow(): whether the whole text waits to be read and compared.
+    bool needsRebuild() const { return m_rebuild; }
+    // The whole text's questions to compare, when it waits for that.
+    std::optional<Comparison> readAll(const QuestionIndex &index, const Lines &lines);
+    // Takes a comparison that ran to its end when the text is still as it was read, as settle()
+    // would have compared it; false, and nothing changed, when the text changed since.
+    bool adopt(Comparison &&comparison, const QuestionIndex &index);
     // Every pair, ordered by the later question, then the earlier. Takes as long as there are
     // pairs: for a look at all of them, not for every keystroke.
     std::vector<Note> notes(const QuestionIndex &index) const;
@@ -53,25 +104,8 @@ public:
     const std::string &question(int k) const;
 
 private:
-    struct Entry
-    {
-        // In m_duplicates; -1 for a block that holds no question.
-        int id = -1;
-        // From the block's separator to its first line that shows something.
-        int offset = 1;
-        std::string text;
-        bool section = false;
-        // A heading's own name; for any other block, the heading's above it: what the block
-        // leaves to the next one.
-        std::string name;
-        // Read again since the last settle(), and not compared yet.
-        bool stale = false;
-    };
-
     // Drops every question until settle() reads them all anew and compares them.
     void forgetAll();
-    void readAll(const QuestionIndex &index, const Lines &lines);
-    void compareAll();
     void splice(int first, int removed, int added);
     // Reads block k again, in the section that block k - 1 leaves to it, to be compared by
     // settle().
@@ -84,10 +118,8 @@ private:
     std::vector<Entry> m_entries;
     // Each question's block, by id; -1 for an id no longer held.
     std::vector<int> m_blockOf;
-    // By ids, the earlier by line first.
-    std::set<std::pair<int, int>> m_pairs;
-    // For each question that repeats another, how many it repeats, by id.
-    std::unordered_map<int, int> m_earlierCount;
+    Pairs m_pairs;
+    EarlierCounts m_earlierCount;
     // The pairs by blocks, ordered, while the generation they were made for lasts.
     mutable std::vector<Note> m_notes;
     mutable int m_notesGeneration = -1;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "problembar.h"
 
+#include "duplicatecomparison.h"
 #include "guard.h"
 #include "memo.h"
 #include "spelling.h"
@@ -66,8 +67,17 @@ ProblemBar::ProblemBar(Memo *memo, QWidget *parent) : QWidget(parent), m_memo(me
     hide();
 }
 
+ProblemBar::~ProblemBar()
+{
+    // Before anything the comparison's thread reaches goes: it posts its end to this object.
+    // Stopped, it ends with the question it is at.
+    stopComparison();
+    m_comparison.reset();
+}
+
 void ProblemBar::startDocument()
 {
+    stopComparison();
     m_closed = false;
     m_spellingShown = false;
     m_count = 0;
@@ -88,6 +98,9 @@ void ProblemBar::textChanged()
 {
     const int structure = m_memo->nearMisses().count();
     const int repeats = repeatingCount();
+    // A comparison of a text that is no more is of no use: the next pause compares again.
+    if (m_comparison && m_comparison->revision() != m_memo->questionIndex().revision())
+        stopComparison();
     if (!m_duplicates.isSettled())
         m_comparing->start();
     const int count = structure + repeats;
@@ -226,12 +239,64 @@ const std::map<int, QString> &ProblemBar::duplicateFlags()
 
 void ProblemBar::compareChanged()
 {
-    m_duplicates.follow(m_memo->questionIndex(), *m_memo);
+    const QuestionIndex &index = m_memo->questionIndex();
+    m_duplicates.follow(index, *m_memo);
     if (m_duplicates.isSettled())
         return;
-    m_duplicates.settle(m_memo->questionIndex(), *m_memo);
+    if (m_duplicates.needsRebuild()) {
+        // The one running for this very text brings the notes as it ends.
+        if (!m_comparison || m_comparison->revision() != index.revision())
+            startComparison();
+        return;
+    }
+    m_duplicates.settle(index, *m_memo);
     textChanged();
     Q_EMIT duplicatesChanged();
+}
+
+void ProblemBar::startComparison()
+{
+    stopComparison();
+    // One comparison's thread at a time: while one is still ending, the next waits for it, and
+    // the window's thread never waits for a comparison, not even one it called off.
+    if (m_comparison) {
+        m_restartComparison = true;
+        return;
+    }
+    std::optional<QuestionDuplicates::Comparison> questions = m_duplicates.readAll(m_memo->questionIndex(), *m_memo);
+    if (!questions)
+        return;
+    const int generation = m_comparisonGeneration;
+    m_comparison = std::make_unique<DuplicateComparison>(std::move(*questions), [this, generation](bool compared) {
+        QMetaObject::invokeMethod(this, [this, generation, compared]() noexcept {
+            runGuarded([&] { comparisonEnded(generation, compared); });
+        }, Qt::QueuedConnection);
+    });
+}
+
+void ProblemBar::stopComparison()
+{
+    if (m_comparison)
+        m_comparison->stop();
+    m_restartComparison = false;
+    ++m_comparisonGeneration;
+}
+
+void ProblemBar::comparisonEnded(int generation, bool compared)
+{
+    // The thread has posted this as its last act; joining it waits for nothing more.
+    QuestionDuplicates::Comparison done = m_comparison->take();
+    m_comparison.reset();
+    const QuestionIndex &index = m_memo->questionIndex();
+    m_duplicates.follow(index, *m_memo);
+    if (compared && generation == m_comparisonGeneration && m_duplicates.adopt(std::move(done), index)) {
+        textChanged();
+        Q_EMIT duplicatesChanged();
+    }
+    if (m_restartComparison)
+        startComparison();
+    else if (!m_duplicates.isSettled())
+        m_comparing->start();
 }
 
 std::vector<QuestionDuplicates::Note> ProblemBar::duplicateNotes()

@@ -8,10 +8,12 @@
 #include <QWidget>
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
 
+class DuplicateComparison;
 class Memo;
 class SpellMarks;
 class QLabel;
@@ -31,6 +33,8 @@ class ProblemBar : public QWidget
 
 public:
     explicit ProblemBar(Memo *memo, QWidget *parent = nullptr);
+    // Stops a comparison still running, without waiting for it to end.
+    ~ProblemBar() override;
 
     // Selects the next problem line after the caret's line, or the previous one before it,
     // round the end of the text, shows it, gives the text the keyboard and says what the
@@ -47,7 +51,9 @@ public:
     // The problems were found anew without an edit.
     void recount() { textChanged(); }
     // The questions that may repeat an earlier one, in step with the text, those whose line's
-    // text is ignored left out; ordered by the later question.
+    // text is ignored left out; ordered by the later question. While the whole text waits to
+    // be compared, after a load or a change to all of it, none: that comparison runs on a
+    // thread of its own, and duplicatesChanged() tells when it is done.
     std::vector<QuestionDuplicates::Note> duplicateNotes();
     // How long after a change the questions it changed are compared: a burst of keys is
     // compared once, after it, and no key waits for it.
@@ -104,10 +110,20 @@ private:
     // The notes as the questions were last compared.
     std::vector<QuestionDuplicates::Note> comparedNotes();
     void compareChanged();
+    // The whole text's comparison, on its thread; one at a time.
+    void startComparison();
+    void stopComparison();
+    void comparisonEnded(int generation, bool compared);
 
     Memo *m_memo;
     QuestionDuplicates m_duplicates;
     QTimer *m_comparing;
+    std::unique_ptr<DuplicateComparison> m_comparison;
+    // Which comparison may still be taken: a new document or another start ends the one
+    // before.
+    int m_comparisonGeneration = 0;
+    // Asked for while the one before was still ending.
+    bool m_restartComparison = false;
     std::map<int, QString> m_flags;
     // What m_flags were made for.
     int m_flagsGeneration = -1;

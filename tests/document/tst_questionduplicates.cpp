@@ -29,6 +29,8 @@ private Q_SLOTS:
     void editsKeepTheNotesOfARebuild();
     void notesMoveWithTheirBlocks();
     void questionAsTheCheckerReadsIt();
+    void comparisonTakenOnlyWhole_data();
+    void comparisonTakenOnlyWhole();
 };
 
 namespace {
@@ -138,6 +140,48 @@ void TestQuestionDuplicates::questionAsTheCheckerReadsIt()
     QCOMPARE(duplicates.question(2), std::string());
     QCOMPARE(duplicates.question(3), std::string("Why?"));
     QCOMPARE(duplicates.question(9), std::string());
+}
+
+void TestQuestionDuplicates::comparisonTakenOnlyWhole_data()
+{
+    QTest::addColumn<bool>("stopped");
+    QTest::addColumn<bool>("edited");
+    QTest::addColumn<bool>("taken");
+
+    QTest::newRow("ran to its end") << false << false << true;
+    QTest::newRow("stopped between questions") << true << false << false;
+    QTest::newRow("text changed meanwhile") << false << true << false;
+}
+
+// A whole text's comparison, run apart from the text, gives the notes only of the text it read,
+// and only when it compared every question; else the text still waits for one.
+void TestQuestionDuplicates::comparisonTakenOnlyWhole()
+{
+    QFETCH(bool, stopped);
+    QFETCH(bool, edited);
+
+    LineBuffer lines(crlf({"T", S, "How do I install Nobrex?", D, "a", S, "How can I install Nobrex?", D, "b", S,
+                           "Why?", D, "c"}).toStdString());
+    QuestionIndex index;
+    index.rebuild(lines);
+    QuestionDuplicates duplicates;
+    std::optional<QuestionDuplicates::Comparison> comparison = duplicates.readAll(index, lines);
+    QVERIFY(comparison);
+    int asked = 0;
+    QCOMPARE(comparison->run([&] { return stopped && ++asked == 2; }), !stopped);
+    if (edited) {
+        lines.remove(10);
+        lines.insert(10, "Can I install Nobrex?");
+        index.update(lines, 10, 1, 1);
+        duplicates.follow(index, lines);
+    }
+    QTEST(duplicates.adopt(std::move(*comparison), index), "taken");
+    QCOMPARE(duplicates.isSettled(), !stopped && !edited);
+    QCOMPARE(duplicates.needsRebuild(), stopped || edited);
+
+    duplicates.settle(index, lines);
+    const Notes expected = edited ? Notes{{1, 2, 6}, {1, 3, 10}, {2, 3, 10}} : Notes{{1, 2, 6}};
+    QCOMPARE(duplicates.notes(index), expected);
 }
 
 QTEST_APPLESS_MAIN(TestQuestionDuplicates)

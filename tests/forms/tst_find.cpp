@@ -371,6 +371,7 @@ void TestFind::ignoredBesideTheDocument()
     showWindow();
     ProblemBar *problems = FAQForm->ProblemBar1;
     QCOMPARE(FAQForm->FAQtext->nearMisses().count(), 0);
+    QTRY_VERIFY(problems->repeatsLabel->isVisible());
     QTest::keyClick(FAQForm->FaqList, Qt::Key_F8);
     QCOMPARE(FAQForm->FAQtext->textCursor().blockNumber(), 7);
     problems->ignoreButton->click();

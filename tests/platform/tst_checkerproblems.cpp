@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -79,6 +80,10 @@ void TestCheckerProblems::sameLines()
     memo.load(name.toStdString());
     memo.setIgnoredProblems(readAllIgnoredProblems({}, name));
     ProblemBar bar(&memo);
+    // The whole text is compared on a thread of its own.
+    QSignalSpy compared(&bar, &ProblemBar::duplicatesChanged);
+    QVERIFY(bar.duplicateNotes().empty());
+    QVERIFY(compared.wait());
     QStringList editor;
     for (const int line : memo.nearMisses().lines())
         editor.append(QString::number(line + 1) + QStringLiteral(" structure"));
