@@ -48,13 +48,19 @@ void QuestionDuplicates::follow(const QuestionIndex &index, const Lines &lines)
         return;
     }
     m_revision = index.revision();
-    splice(change.first, change.removed, change.added);
     int first = change.first;
     int last = change.first + change.added - 1;
     if (const QuestionIndex::Blocks touched = index.lastTouched(); touched.first <= touched.last) {
         first = std::min(first, touched.first);
         last = std::max(last, touched.last);
     }
+    // Compared one by one, the questions of a Replace all through the text or of a large paste
+    // would hold the window as long as comparing the whole text does, and longer.
+    if (last - first + 1 > MaxFollowed) {
+        forgetAll();
+        return;
+    }
+    splice(change.first, change.removed, change.added);
     first = std::max(first, 1);
     last = std::min(last, static_cast<int>(m_entries.size()) - 1);
     for (int k = first; k <= last; ++k)

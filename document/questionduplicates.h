@@ -52,10 +52,12 @@ public:
         friend bool operator==(const Note &, const Note &) = default;
     };
 
-    // Through the index's last change when this followed every change before it; nothing when
-    // it is in step already. The pairs stay as they were for the questions changed until
-    // settle(); those of the questions that moved move with them. Any other change, a load,
-    // leaves no pair until settle() reads the whole text, so that a load does not wait for it.
+    // Through the index's last change when this followed every change before it and touched at
+    // most MaxFollowed blocks; nothing when it is in step already. The pairs stay as they were
+    // for the questions changed until settle(); those of the questions that moved move with
+    // them. Any other change, a load, leaves no pair until the whole text is read and compared
+    // again, so that a load does not wait for it.
+    static constexpr int MaxFollowed = 1000;
     void follow(const QuestionIndex &index, const Lines &lines);
     // Follows the text, then compares the questions changed since the last settle() with the
     // others.

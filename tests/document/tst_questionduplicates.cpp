@@ -29,6 +29,8 @@ private Q_SLOTS:
     void editsKeepTheNotesOfARebuild();
     void notesMoveWithTheirBlocks();
     void questionAsTheCheckerReadsIt();
+    void largeChangeComparedAnew_data();
+    void largeChangeComparedAnew();
     void comparisonTakenOnlyWhole_data();
     void comparisonTakenOnlyWhole();
 };
@@ -140,6 +142,47 @@ void TestQuestionDuplicates::questionAsTheCheckerReadsIt()
     QCOMPARE(duplicates.question(2), std::string());
     QCOMPARE(duplicates.question(3), std::string("Why?"));
     QCOMPARE(duplicates.question(9), std::string());
+}
+
+void TestQuestionDuplicates::largeChangeComparedAnew_data()
+{
+    QTest::addColumn<int>("blocks");
+    QTest::addColumn<bool>("anew");
+
+    QTest::newRow("half as many blocks as are followed") << QuestionDuplicates::MaxFollowed / 2 << false;
+    QTest::newRow("more than are followed") << QuestionDuplicates::MaxFollowed + 1 << true;
+}
+
+// A change to more blocks than are followed one by one, as Replace all through the text makes,
+// leaves the whole text to be compared anew, with the same notes.
+void TestQuestionDuplicates::largeChangeComparedAnew()
+{
+    QFETCH(int, blocks);
+
+    Text text{"T", S, "How do I install Nobrex?", D, "a"};
+    for (int k = 0; k < QuestionDuplicates::MaxFollowed + 2; ++k)
+        text << S << "Why is " + QByteArray::number(k) + " slow?" << D << "b";
+    LineBuffer lines(crlf(text).toStdString());
+    QuestionIndex index;
+    index.rebuild(lines);
+    QuestionDuplicates duplicates;
+    duplicates.settle(index, lines);
+
+    // The answers of that many blocks replaced, the last one's question made a repeat.
+    const int first = 6;
+    const int last = 8 + 4 * (blocks - 1);
+    for (int i = first + 2; i <= last; i += 4) {
+        lines.remove(i);
+        lines.insert(i, "c");
+    }
+    lines.remove(last - 2);
+    lines.insert(last - 2, "How can I install Nobrex?");
+    index.update(lines, first, last - first + 1, last - first + 1);
+    duplicates.follow(index, lines);
+    QTEST(duplicates.needsRebuild(), "anew");
+
+    duplicates.settle(index, lines);
+    QCOMPARE(duplicates.notes(index), (Notes{{1, blocks + 1, last - 2}}));
 }
 
 void TestQuestionDuplicates::comparisonTakenOnlyWhole_data()
