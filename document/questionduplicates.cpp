@@ -36,6 +36,21 @@ const std::string NoQuestion;
 
 } // namespace
 
+std::vector<QuestionDuplicates::Note> QuestionDuplicates::notesOf(const Pairs &pairs, const std::vector<int> &blockOf)
+{
+    std::vector<Note> notes;
+    notes.reserve(pairs.size());
+    for (const auto &[a, b] : pairs) {
+        // A question taken out since the last settle() has no block.
+        if (blockOf[std::size_t(a)] >= 0 && blockOf[std::size_t(b)] >= 0)
+            notes.push_back({blockOf[std::size_t(a)], blockOf[std::size_t(b)], 0});
+    }
+    std::sort(notes.begin(), notes.end(), [](const Note &x, const Note &y) {
+        return std::pair(x.later, x.earlier) < std::pair(y.later, y.earlier);
+    });
+    return notes;
+}
+
 void QuestionDuplicates::follow(const QuestionIndex &index, const Lines &lines)
 {
     if (m_revision == index.revision())
@@ -127,6 +142,8 @@ bool QuestionDuplicates::Comparison::run(const std::function<bool()> &stopped)
         m_pairs.emplace(pair.earlier, pair.later);
         ++m_earlierCount[pair.later];
     }
+    // Ordered here too: for the many pairs of a large FAQ that takes a while.
+    m_notes = notesOf(m_pairs, m_blockOf);
     m_compared = true;
     return true;
 }
@@ -144,6 +161,8 @@ bool QuestionDuplicates::adopt(Comparison &&comparison, const QuestionIndex &ind
     m_stale = false;
     m_rebuild = false;
     ++m_generation;
+    m_notes = std::move(comparison.m_notes);
+    m_notesGeneration = m_generation;
     return true;
 }
 
@@ -285,16 +304,7 @@ int QuestionDuplicates::lineOf(const QuestionIndex &index, int k) const
 std::vector<QuestionDuplicates::Note> QuestionDuplicates::notes(const QuestionIndex &index) const
 {
     if (m_notesGeneration != m_generation) {
-        m_notes.clear();
-        m_notes.reserve(m_pairs.size());
-        for (const auto &[a, b] : m_pairs) {
-            // A question taken out since the last settle() has no block.
-            if (m_blockOf[std::size_t(a)] >= 0 && m_blockOf[std::size_t(b)] >= 0)
-                m_notes.push_back({m_blockOf[std::size_t(a)], m_blockOf[std::size_t(b)], 0});
-        }
-        std::sort(m_notes.begin(), m_notes.end(), [](const Note &x, const Note &y) {
-            return std::pair(x.later, x.earlier) < std::pair(y.later, y.earlier);
-        });
+        m_notes = notesOf(m_pairs, m_blockOf);
         m_notesGeneration = m_generation;
     }
     // Lines move with every line break typed above them: found as asked.

@@ -84,6 +84,7 @@ public:
         NearDuplicates m_duplicates;
         Pairs m_pairs;
         EarlierCounts m_earlierCount;
+        std::vector<Note> m_notes;
     };
     // After follow(): whether the whole text waits to be read and compared.
     bool needsRebuild() const { return m_rebuild; }
@@ -106,6 +107,8 @@ public:
     const std::string &question(int k) const;
 
 private:
+    // The pairs by blocks, ordered by the later, then the earlier; their lines left 0.
+    static std::vector<Note> notesOf(const Pairs &pairs, const std::vector<int> &blockOf);
     // Drops every question until settle() reads them all anew and compares them.
     void forgetAll();
     void splice(int first, int removed, int added);
