@@ -91,6 +91,8 @@ void QuestionDuplicates::follow(const QuestionIndex &index, const Lines &lines)
 
 void QuestionDuplicates::forgetAll()
 {
+    // Not kept until the next comparison ends: the text's questions would be held twice.
+    m_duplicates = NearDuplicates();
     m_entries.clear();
     m_blockOf.clear();
     m_pairs.clear();
