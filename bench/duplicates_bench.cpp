@@ -4,10 +4,13 @@
 #include "areas.h"
 
 #include "document/faqformat.h"
+#include "document/linebuffer.h"
 #include "document/nearduplicates.h"
+#include "document/questionduplicates.h"
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <random>
 
 namespace {
@@ -117,12 +120,40 @@ void readWords(benchmark::State &state, bool asked)
     }
 }
 
+// What the editor's window still does for a whole text's comparison, which runs on a thread of
+// its own: read the questions before it, take its result and the notes after it.
+void BM_DuplicatesWindowShare(benchmark::State &state)
+{
+    const LineBuffer lines(faqText(int(state.range(0))));
+    QuestionIndex index;
+    index.rebuild(lines);
+    std::size_t notes = 0;
+    for (auto _ : state) {
+        auto duplicates = std::make_unique<QuestionDuplicates>();
+        std::optional<QuestionDuplicates::Comparison> comparison = duplicates->readAll(index, lines);
+        state.PauseTiming();
+        comparison->run();
+        state.ResumeTiming();
+        duplicates->adopt(std::move(*comparison), index);
+        notes = duplicates->notes(index).size();
+        // Freeing what a document's questions held is the load's, not the comparison's.
+        state.PauseTiming();
+        duplicates.reset();
+        comparison.reset();
+        state.ResumeTiming();
+    }
+    state.counters["notes"] = double(notes);
+    if (notes == 0)
+        state.SkipWithError("no note was found");
+}
+
 void BM_DuplicatesGenerated(benchmark::State &state) { compareAll(state, false); }
 void BM_WordsGenerated(benchmark::State &state) { readWords(state, false); }
 void BM_DuplicatesAsked(benchmark::State &state) { compareAll(state, true); }
 void BM_WordsAsked(benchmark::State &state) { readWords(state, true); }
 
 const Case DuplicatesGenerated{"Duplicates/Generated", BM_DuplicatesGenerated};
+const Case DuplicatesWindowShare{"Duplicates/WindowShare", BM_DuplicatesWindowShare};
 const Case WordsGenerated{"Words/Generated", BM_WordsGenerated};
 const Case DuplicatesAsked{"Duplicates/Asked", BM_DuplicatesAsked};
 const Case WordsAsked{"Words/Asked", BM_WordsAsked};
@@ -139,5 +170,7 @@ std::vector<Row> duplicateRows()
          {Mb30}, millisecondsAtMost(2000)},
         {Place::Duplicates, "near-duplicate questions among 48,000 asked", &DuplicatesAsked, &WordsAsked, {Asked},
          millisecondsAtMost(2000)},
+        {Place::Duplicates, "the window's share of comparing the generated FAQ", &DuplicatesWindowShare,
+         &DuplicatesGenerated, {Mb30}, ratioAtMost(0.1)},
     };
 }
