@@ -70,7 +70,6 @@ ProblemBar::ProblemBar(Memo *memo, QWidget *parent) : QWidget(parent), m_memo(me
 ProblemBar::~ProblemBar()
 {
     // Before anything the comparison's thread reaches goes: it posts its end to this object.
-    // Stopped, it ends with the question it is at.
     stopComparison();
     m_comparison.reset();
 }

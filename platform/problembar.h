@@ -33,7 +33,7 @@ class ProblemBar : public QWidget
 
 public:
     explicit ProblemBar(Memo *memo, QWidget *parent = nullptr);
-    // Stops a comparison still running, without waiting for it to end.
+    // Stops a comparison still running; it ends with the question it is at.
     ~ProblemBar() override;
 
     // Selects the next problem line after the caret's line, or the previous one before it,
