@@ -203,8 +203,8 @@ void TestQuestionDuplicates::comparisonTakenOnlyWhole()
     QFETCH(bool, stopped);
     QFETCH(bool, edited);
 
-    LineBuffer lines(crlf({"T", S, "How do I install Nobrex?", D, "a", S, "How can I install Nobrex?", D, "b", S,
-                           "Why?", D, "c"}).toStdString());
+    Text text{"T", S, "How do I install Nobrex?", D, "a", S, "How can I install Nobrex?", D, "b", S, "Why?", D, "c"};
+    LineBuffer lines(crlf(text).toStdString());
     QuestionIndex index;
     index.rebuild(lines);
     QuestionDuplicates duplicates;
@@ -215,6 +215,7 @@ void TestQuestionDuplicates::comparisonTakenOnlyWhole()
     if (edited) {
         lines.remove(10);
         lines.insert(10, "Can I install Nobrex?");
+        text[10] = "Can I install Nobrex?";
         index.update(lines, 10, 1, 1);
         duplicates.follow(index, lines);
     }
@@ -223,8 +224,8 @@ void TestQuestionDuplicates::comparisonTakenOnlyWhole()
     QCOMPARE(duplicates.needsRebuild(), stopped || edited);
 
     duplicates.settle(index, lines);
-    const Notes expected = edited ? Notes{{1, 2, 6}, {1, 3, 10}, {2, 3, 10}} : Notes{{1, 2, 6}};
-    QCOMPARE(duplicates.notes(index), expected);
+    QCOMPARE(duplicates.notes(index), notesOf(text));
+    QCOMPARE(duplicates.repeatingCount(), edited ? 2 : 1);
 }
 
 QTEST_APPLESS_MAIN(TestQuestionDuplicates)
