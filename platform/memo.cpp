@@ -32,8 +32,7 @@ bool hasLineLongerThan(const QString &text, std::size_t longest)
 } // namespace
 
 Memo::Memo(QWidget *parent, std::size_t capacity, std::size_t lineCapacity)
-    : QPlainTextEdit(parent), m_copy(std::make_unique<TextCopy>(*document(), capacity, lineCapacity)),
-      m_pieces(*document())
+    : QPlainTextEdit(parent), m_copy(std::make_unique<TextCopy>(*document(), capacity, lineCapacity))
 {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -52,30 +51,25 @@ int Memo::count() const
 {
     const QTextDocument *doc = document();
     const bool emptyLast = doc->lastBlock().length() <= 1;
-    const int cuts = m_pieced ? int(m_pieces.cuts().size()) : 0;
+    const int cuts = m_shown.showsPieces() ? int(m_shown.cuts().size()) : 0;
     return doc->blockCount() - cuts - (emptyLast ? 1 : 0);
-}
-
-int Memo::firstBlockOf(int i) const
-{
-    return m_pieced ? m_pieces.cuts().firstBlock(i) : i;
 }
 
 std::string Memo::line(int i) const
 {
     if (i < 0 || i >= count())
         return {};
-    return encoding().encodeLine(lineText(i));
+    return encoding().encodeLine(m_shown.lineText(i));
 }
 
 Lines::Head Memo::lineHead(int i, std::size_t limit) const
 {
-    if (!m_pieced || i < 0 || i >= count())
+    if (!m_shown.showsPieces() || i < 0 || i >= count())
         return Lines::lineHead(i, limit);
     // Characters of one encoding become bytes one by one, so the first pieces' bytes begin
     // the line's: the pieces are read until they hold limit bytes or the line ends.
     Head head;
-    QTextBlock piece = lineStart(i);
+    QTextBlock piece = m_shown.lineStart(i);
     for (;;) {
         head.bytes += encoding().encodeLine(piece.text());
         piece = piece.next();
@@ -89,55 +83,24 @@ Lines::Head Memo::lineHead(int i, std::size_t limit) const
     return head;
 }
 
-QString Memo::lineText(int i) const
-{
-    if (i < 0 || i >= count())
-        return {};
-    const QTextBlock first = document()->findBlockByNumber(firstBlockOf(i));
-    if (!m_pieced)
-        return first.text();
-    QTextBlock last = first;
-    while (ShownPieces::startsAfterCut(last.next()))
-        last = last.next();
-    return m_pieces.textBetween(first.position(), last.position() + last.length() - 1);
-}
-
-QString Memo::textWithoutCuts() const
-{
-    const QString shown = document()->toRawText();
-    if (!m_pieced)
-        return shown;
-    const SoftCuts &cuts = m_pieces.cuts();
-    QString text;
-    text.reserve(shown.size() - qsizetype(cuts.size()));
-    qsizetype from = 0;
-    for (std::size_t j = 0; j < cuts.size(); ++j) {
-        const auto at = qsizetype(cuts.cut(j).at);
-        text += QStringView(shown).sliced(from, at - from);
-        from = at + 1;
-    }
-    text += QStringView(shown).sliced(from);
-    return text;
-}
-
 void Memo::insert(int i, std::string_view s)
 {
     QTextDocument *doc = document();
-    const int blocks = doc->blockCount() - (m_pieced ? int(m_pieces.cuts().size()) : 0);
+    const int blocks = doc->blockCount() - (m_shown.showsPieces() ? int(m_shown.cuts().size()) : 0);
     if (i < 0 || i > blocks)
         return;
     wrapAnywhereFor(s);
     const QString line = encoding().decodeLine(s);
     QTextCursor cursor(doc);
     if (i < blocks) {
-        cursor.setPosition(doc->findBlockByNumber(firstBlockOf(i)).position());
+        cursor.setPosition(doc->findBlockByNumber(m_shown.firstBlockOf(i)).position());
         piecesFor(cursor, line);
         beginLineEdit(cursor);
         cursor.insertText(line);
         // A break of the text's own: never the format of a piece after a cut.
         cursor.insertBlock(QTextBlockFormat());
-        if (m_pieced)
-            m_pieces.recut(cursor.blockNumber() - 1, cursor.blockNumber() - 1);
+        if (m_shown.showsPieces())
+            m_shown.pieces().recut(cursor.blockNumber() - 1, cursor.blockNumber() - 1);
         cursor.endEditBlock();
     } else {
         // Past the last line only when it is not empty: the new line goes at the end.
@@ -148,8 +111,8 @@ void Memo::insert(int i, std::string_view s)
         beginLineEdit(cursor);
         cursor.insertBlock(QTextBlockFormat());
         cursor.insertText(line);
-        if (m_pieced)
-            m_pieces.recut(cursor.blockNumber(), cursor.blockNumber());
+        if (m_shown.showsPieces())
+            m_shown.pieces().recut(cursor.blockNumber(), cursor.blockNumber());
         cursor.endEditBlock();
     }
     setTextCursor(cursor);
@@ -159,10 +122,10 @@ void Memo::insert(int i, std::string_view s)
 void Memo::remove(int i)
 {
     QTextDocument *doc = document();
-    if (i < 0 || i >= doc->blockCount() - (m_pieced ? int(m_pieces.cuts().size()) : 0))
+    if (i < 0 || i >= doc->blockCount() - (m_shown.showsPieces() ? int(m_shown.cuts().size()) : 0))
         return;
-    const QTextBlock block = doc->findBlockByNumber(firstBlockOf(i));
-    const QTextBlock next = doc->findBlockByNumber(firstBlockOf(i + 1));
+    const QTextBlock block = doc->findBlockByNumber(m_shown.firstBlockOf(i));
+    const QTextBlock next = doc->findBlockByNumber(m_shown.firstBlockOf(i + 1));
     QTextCursor cursor(doc);
     cursor.setPosition(block.position());
     if (next.isValid() && next.blockNumber() > block.blockNumber()) {
@@ -177,7 +140,7 @@ void Memo::remove(int i)
     cursor.removeSelectedText();
     // Qt drops the paragraph the removal emptied, and the one left may keep the format of the
     // last piece removed: a line's start is never after a cut.
-    if (m_pieced && ShownPieces::startsAfterCut(cursor.block()))
+    if (m_shown.showsPieces() && ShownPieces::startsAfterCut(cursor.block()))
         cursor.setBlockFormat(QTextBlockFormat());
     cursor.endEditBlock();
     setTextCursor(cursor);
@@ -244,21 +207,21 @@ void Memo::replaceSilently(const QString &text)
     m_silent = true;
     {
         const TextCopy::Replacing replacing(*m_copy, text);
-        m_pieced = hasLineLongerThan(text, PieceLimits{}.longest);
-        m_copy->setCuts(m_pieced ? &m_pieces.cuts() : nullptr);
-        if (m_pieced) {
-            m_pieces.show(text);
+        m_shown.setPieced(hasLineLongerThan(text, PieceLimits{}.longest));
+        m_copy->setCuts(m_shown.showsPieces() ? &m_shown.cuts() : nullptr);
+        if (m_shown.showsPieces()) {
+            m_shown.pieces().show(text);
             m_copy->followChange(0, std::size_t(-1), text);
             setTextCursor(QTextCursor(document()));
         } else {
             setPlainText(text);
             // The cuts of the text before go with it.
-            m_pieces.adopt();
+            m_shown.pieces().adopt();
         }
     }
     m_silent = false;
     m_blockCount = document()->blockCount();
-    m_lineCount = m_blockCount - int(m_pieced ? m_pieces.cuts().size() : 0);
+    m_lineCount = m_blockCount - int(m_shown.showsPieces() ? m_shown.cuts().size() : 0);
 }
 
 void Memo::setWrapAnywhere(bool anywhere)
@@ -385,21 +348,16 @@ Memo::UndoStep::~UndoStep()
     --m_memo.m_undoSteps;
 }
 
-QTextBlock Memo::lineStart(int i) const
-{
-    return document()->findBlockByNumber(firstBlockOf(i));
-}
-
 void Memo::replaceLine(QTextCursor &cursor, int i, const QString &text)
 {
     QTextDocument *doc = document();
-    QTextBlock last = doc->findBlockByNumber(firstBlockOf(i));
+    QTextBlock last = doc->findBlockByNumber(m_shown.firstBlockOf(i));
     cursor.setPosition(last.position());
     while (ShownPieces::startsAfterCut(last.next()))
         last = last.next();
     cursor.setPosition(last.position() + last.length() - 1, QTextCursor::KeepAnchor);
-    if (m_pieced)
-        m_pieces.replaceSelection(cursor, text);
+    if (m_shown.showsPieces())
+        m_shown.pieces().replaceSelection(cursor, text);
     else
         ShownPieces::insertText(cursor, text);
 }
@@ -414,8 +372,8 @@ void Memo::showBlock(int k)
         top = *separator;
     }
     QTextDocument *doc = document();
-    const QTextBlock topBlock = doc->findBlockByNumber(firstBlockOf(top));
-    const QTextBlock after = doc->findBlockByNumber(firstBlockOf(top + 1));
+    const QTextBlock topBlock = doc->findBlockByNumber(m_shown.firstBlockOf(top));
+    const QTextBlock after = doc->findBlockByNumber(m_shown.firstBlockOf(top + 1));
     const QTextBlock heading = k == 0 ? topBlock : (after.blockNumber() > topBlock.blockNumber() ? after : QTextBlock());
     // The scroll bar of a plain text area counts display lines. Scrolling first leaves the
     // caret in view, so that placing it scrolls no more.
@@ -424,29 +382,6 @@ void Memo::showBlock(int k)
     // A separator that ends the text has no line after it: the caret goes to the end.
     cursor.setPosition(heading.isValid() ? heading.position() : doc->characterCount() - 1);
     setTextCursor(cursor);
-}
-
-int Memo::firstLineInView() const
-{
-    const int block = firstVisibleBlock().blockNumber();
-    return m_pieced ? m_pieces.cuts().lineOf(block) : block;
-}
-
-QRectF Memo::lineBox(const QTextBlock &block) const
-{
-    return blockBoundingGeometry(block).translated(contentOffset());
-}
-
-void Memo::forEachLineInView(const QRect &area,
-                             const std::function<bool(const QTextBlock &block, const QRectF &box)> &fn) const
-{
-    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
-        const QRectF box = lineBox(block);
-        if (box.top() > area.bottom())
-            return;
-        if (box.bottom() >= area.top() && !fn(block, box))
-            return;
-    }
 }
 
 void Memo::centreCaretNearEdge()
@@ -463,7 +398,7 @@ bool nearViewEdge(int top, int bottom, int height)
 
 void Memo::onContentsChange(int position, int charsRemoved, int charsAdded)
 {
-    if (m_pieced)
+    if (m_shown.showsPieces())
         return followPieces(position, charsRemoved, charsAdded);
     // Before anything else: a handler of the change may save or read the text.
     m_copy->followEdit(position, charsRemoved);
@@ -492,7 +427,7 @@ void Memo::onContentsChange(int position, int charsRemoved, int charsAdded)
 
 void Memo::piecesFor(const QTextCursor &cursor, const QString &text)
 {
-    if (m_pieced)
+    if (m_shown.showsPieces())
         return;
     const QTextDocument *doc = document();
     const QTextBlock first = doc->findBlock(cursor.selectionStart());
@@ -511,11 +446,11 @@ void Memo::piecesFor(const QTextCursor &cursor, const QString &text)
 
 void Memo::showInPieces()
 {
-    if (m_pieced)
+    if (m_shown.showsPieces())
         return;
-    m_pieces.adopt();
-    m_pieced = true;
-    m_copy->setCuts(&m_pieces.cuts());
+    m_shown.pieces().adopt();
+    m_shown.setPieced(true);
+    m_copy->setCuts(&m_shown.cuts());
     // Edits since the load may have added or joined lines; from here on a change counts them
     // from this.
     m_lineCount = document()->blockCount();
@@ -524,25 +459,25 @@ void Memo::showInPieces()
 void Memo::followPieces(int position, int charsRemoved, int charsAdded)
 {
     // Before anything else: a handler of the change may save or read the text.
-    const ShownPieces::Change change = m_pieces.follow(position, charsRemoved, charsAdded);
+    const ShownPieces::Change change = m_shown.pieces().follow(position, charsRemoved, charsAdded);
     m_copy->followChange(change.at, change.removed, change.added);
     if (m_silent || m_composing)
         return;
     const QTextDocument *doc = document();
     m_blockCount = doc->blockCount();
-    const int lines = m_blockCount - int(m_pieces.cuts().size());
-    const int first = m_pieces.cuts().lineOf(doc->findBlock(position).blockNumber());
+    const int lines = m_blockCount - int(m_shown.cuts().size());
+    const int first = m_shown.cuts().lineOf(doc->findBlock(position).blockNumber());
     const int added = int(change.added.count(u'\n')) + 1;
     const int removed = added - (lines - m_lineCount);
     m_lineCount = lines;
     if (!m_wrapAnywhere) {
         // A run past the limit that the edit made runs through it: what lies that far either
         // side is all there is to look at, however long the line.
-        const SoftCuts &cuts = m_pieces.cuts();
+        const SoftCuts &cuts = m_shown.cuts();
         const std::size_t reach = LongestWrappedRun + 1;
         const std::size_t at = change.at;
         const std::size_t end = std::min(std::size_t(doc->characterCount() - 1) - cuts.size(), at + std::size_t(change.added.size()) + reach);
-        wrapAnywhereFor(m_pieces.textBetween(int(cuts.displayPosition(at - std::min(at, reach))),
+        wrapAnywhereFor(m_shown.pieces().textBetween(int(cuts.displayPosition(at - std::min(at, reach))),
                                              int(cuts.displayPosition(end))));
     }
     m_index.update(*this, first, removed, added);

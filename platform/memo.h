@@ -6,7 +6,7 @@
 #include "document/nearmisses.h"
 #include "document/questionindex.h"
 #include "encoding.h"
-#include "shownpieces.h"
+#include "shownlines.h"
 #include "storeedit.h"
 #include "textmarks.h"
 #include "textsearch.h"
@@ -40,7 +40,8 @@ bool nearViewEdge(int top, int bottom, int height);
 //
 // memo.cpp holds the line model, the load and the change event; memoinput.cpp what comes in
 // from the user. The text's own copy, its bytes and its count against the capacity are a
-// TextCopy's.
+// TextCopy's; the mapping between the lines as held and the paragraphs shown is the
+// ShownLines' that shown() hands out.
 class Memo : public QPlainTextEdit, public Lines
 {
     Q_OBJECT
@@ -57,9 +58,6 @@ public:
     void insert(int i, std::string_view s) override;
     void remove(int i) override;
     std::optional<int> findSeparator(int k) const override { return m_index.separatorLine(k); }
-
-    // The characters of line i as shown; "" for i out of range.
-    QString lineText(int i) const;
 
     // The encoding in which the lines, the whole text and the file are bytes.
     Encoding encoding() const;
@@ -180,20 +178,11 @@ public:
     // Qt's context menu of the text area, its Cut and Delete made to go through the pieces.
     QMenu *standardMenu();
 
-    // Whether a long line is shown in pieces: then a display paragraph is not always a line.
-    bool showsPieces() const { return m_pieced; }
+    // The mapping between the lines as held and the paragraphs shown.
+    const ShownLines &shown() const { return m_shown; }
     // Shows the text in pieces from now on, before an edit that may make a line too long to lay
     // out at every key; the edit cuts the lines it touches.
     void showInPieces();
-    // The cuts of the long lines shown in pieces; none while showsPieces() is false.
-    const SoftCuts &cuts() const { return m_pieces.cuts(); }
-    // The whole text as it is held, U+2029 between lines and no break at a cut: positions in
-    // it are the text's own, mapped to the text area's through cuts().
-    QString textWithoutCuts() const;
-    // The line that display paragraph block shows, or shows a piece of.
-    int lineOfBlock(int block) const { return m_pieced ? m_pieces.cuts().lineOf(block) : block; }
-    // The display paragraph that shows the start of line i.
-    QTextBlock lineStart(int i) const;
     // Replaces the whole of line i by text, its lines broken by LF, at cursor, within the
     // caller's edit block; the lines before i keep their places.
     void replaceLine(QTextCursor &cursor, int i, const QString &text);
@@ -201,38 +190,6 @@ public:
     // The structure marks and find tints drawn over the lines in view.
     TextMarks &marks() { return *m_marks; }
 
-    // The line at the top of the view.
-    int firstLineInView() const;
-    // The box a line takes in the viewport.
-    QRectF lineBox(const QTextBlock &block) const;
-    // Calls fn with each line that meets area of the viewport and its box, top down, until fn
-    // returns false: what painting the area costs is what is in view.
-    void forEachLineInView(const QRect &area,
-                           const std::function<bool(const QTextBlock &block, const QRectF &box)> &fn) const;
-    // The characters of block's line between offsets from and to of block, which may reach
-    // into the pieces on either side of it, kept within the line, as the text holds them.
-    struct LineSpan
-    {
-        // Offsets from block's start, in the text area.
-        int from = 0;
-        int to = 0;
-        // The text's position of from, and the characters.
-        qsizetype textFrom = 0;
-        QString text;
-        // Whether the span begins at the line's start, or ends at its end.
-        bool startsLine = false;
-        bool endsLine = false;
-    };
-    LineSpan lineSpan(const QTextBlock &block, int from, int to) const;
-    // The text area's position that shows text position `at`; at a cut, on the given side.
-    int shownAt(qsizetype at, SoftCuts::Side side) const;
-    // Where characters of the text at position `at`, `length` of them, show in block: offsets
-    // from its start, kept within it; empty when none of them shows there.
-    std::pair<int, int> shownIn(const QTextBlock &block, qsizetype at, qsizetype length) const;
-    // The kind of block's line, read from the whole line when block is a piece of it.
-    LineClass classOfLine(const QTextBlock &block) const;
-    // The display paragraph that shows the start of block's line.
-    QTextBlock lineStartOf(const QTextBlock &block) const;
     // Centres the caret when it lies near the top or bottom edge, so that the lines after a
     // jump's target show too; a caret well inside the view stays where it is.
     void centreCaretNearEdge();
@@ -257,6 +214,10 @@ protected:
     QMimeData *createMimeDataFromSelection() const override;
 
 private:
+    // The view's geometry, which Qt keeps protected, is what the mapping reads the lines in
+    // view by.
+    friend class ShownLines;
+
     void onContentsChange(int position, int charsRemoved, int charsAdded);
     // Whether replacing the selection by text keeps the text within capacity.
     bool fits(const QString &text);
@@ -272,8 +233,6 @@ private:
     void beginLineEdit(QTextCursor &cursor);
     void wrapAnywhereFor(std::string_view bytes);
     void setWrapAnywhere(bool anywhere);
-    // The display block that shows the start of line i.
-    int firstBlockOf(int i) const;
     // Shows the text in pieces from now on when putting text in at cursor would make a line
     // too long to lay out at every key; the pieces are cut by the edit that makes it so.
     void piecesFor(const QTextCursor &cursor, const QString &text);
@@ -293,10 +252,7 @@ private:
     QString selectedText() const;
 
     const std::unique_ptr<TextCopy> m_copy;
-    // A text with a long line is shown in pieces (see SoftCuts); one without shows a line a
-    // paragraph, as ever, and costs nothing here.
-    ShownPieces m_pieces;
-    bool m_pieced = false;
+    ShownLines m_shown{*this};
     int m_lineCount = 1;
     Lacking m_lacking = Lacking::Ask;
     TextEnd m_textEnd = TextEnd::AfterBreak;

@@ -152,8 +152,8 @@ void Memo::keyPressEvent(QKeyEvent *event)
         || event->matches(QKeySequence::InsertLineSeparator)) {
         if (fits(QStringLiteral("\n"))) {
             QTextCursor cursor = textCursor();
-            if (m_pieced)
-                m_pieces.replaceSelection(cursor, QStringLiteral("\n"));
+            if (m_shown.showsPieces())
+                m_shown.pieces().replaceSelection(cursor, QStringLiteral("\n"));
             else
                 cursor.insertBlock();
             setTextCursor(cursor);
@@ -172,7 +172,7 @@ void Memo::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (!typesText(*event)) {
-        if (m_pieced && keyThroughPieces(event))
+        if (m_shown.showsPieces() && keyThroughPieces(event))
             return;
         QPlainTextEdit::keyPressEvent(event);
         return;
@@ -183,7 +183,7 @@ void Memo::keyPressEvent(QKeyEvent *event)
         return;
     }
     piecesFor(textCursor(), *insertable);
-    if (m_pieced && m_pieces.needsCare(textCursor(), *insertable)) {
+    if (m_shown.showsPieces() && m_shown.pieces().needsCare(textCursor(), *insertable)) {
         QTextCursor cursor = textCursor();
         insertAt(cursor, *insertable);
         event->accept();
@@ -214,26 +214,26 @@ bool Memo::keyThroughPieces(QKeyEvent *event)
     const bool word = event->modifiers() & Qt::ControlModifier;
     if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) {
         const bool left = event->key() == Qt::Key_Left;
-        m_pieces.move(cursor, word ? (left ? QTextCursor::WordLeft : QTextCursor::WordRight)
+        m_shown.pieces().move(cursor, word ? (left ? QTextCursor::WordLeft : QTextCursor::WordRight)
                                    : (left ? QTextCursor::PreviousCharacter : QTextCursor::NextCharacter),
                       mode);
     } else if (event->matches(QKeySequence::DeleteStartOfWord) || event->matches(QKeySequence::DeleteEndOfWord)) {
         if (!cursor.hasSelection())
-            m_pieces.move(cursor,
+            m_shown.pieces().move(cursor,
                           event->matches(QKeySequence::DeleteStartOfWord) ? QTextCursor::WordLeft : QTextCursor::WordRight,
                           QTextCursor::KeepAnchor);
-        m_pieces.replaceSelection(cursor, QString());
+        m_shown.pieces().replaceSelection(cursor, QString());
     } else if (event->matches(QKeySequence::Cut) && cursor.hasSelection()) {
         copy();
-        m_pieces.replaceSelection(cursor, QString());
+        m_shown.pieces().replaceSelection(cursor, QString());
     } else if (event->matches(QKeySequence::DeleteEndOfLine)) {
         // As Qt's own: from the anchor to the line's end.
         const QTextBlock last = lastPieceOf(cursor.block());
         cursor.setPosition(last.position() + last.length() - 1, QTextCursor::KeepAnchor);
-        m_pieces.replaceSelection(cursor, QString());
+        m_shown.pieces().replaceSelection(cursor, QString());
     } else if (!(event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier)
-                 && m_pieces.backspace(cursor))
-               && !(event->matches(QKeySequence::Delete) && m_pieces.deleteForward(cursor))) {
+                 && m_shown.pieces().backspace(cursor))
+               && !(event->matches(QKeySequence::Delete) && m_shown.pieces().deleteForward(cursor))) {
         return false;
     }
     setTextCursor(cursor);
@@ -245,8 +245,8 @@ bool Memo::keyThroughPieces(QKeyEvent *event)
 void Memo::insertAt(QTextCursor &cursor, const QString &text, ShownPieces::Step step)
 {
     piecesFor(cursor, text);
-    if (m_pieced && m_pieces.needsCare(cursor, text))
-        m_pieces.enter(cursor, text, step);
+    if (m_shown.showsPieces() && m_shown.pieces().needsCare(cursor, text))
+        m_shown.pieces().enter(cursor, text, step);
     else
         cursor.insertText(text);
     setTextCursor(cursor);
@@ -256,8 +256,8 @@ void Memo::insertAt(QTextCursor &cursor, const QString &text, ShownPieces::Step 
 QString Memo::selectedText() const
 {
     const QTextCursor cursor = textCursor();
-    if (m_pieced)
-        return m_pieces.textBetween(cursor.selectionStart(), cursor.selectionEnd());
+    if (m_shown.showsPieces())
+        return m_shown.textBetween(cursor.selectionStart(), cursor.selectionEnd());
     QString selected = cursor.selectedText();
     selected.replace(QChar::ParagraphSeparator, u'\n');
     return selected;
@@ -277,12 +277,12 @@ void Memo::inputMethodEvent(QInputMethodEvent *event)
     const std::optional<QString> insertable = admit(committed);
     if (insertable && event->preeditString().isEmpty() && event->replacementLength() == 0)
         piecesFor(textCursor(), *insertable);
-    if (m_pieced && insertable && commitThroughPieces(*event, *insertable)) {
+    if (m_shown.showsPieces() && insertable && commitThroughPieces(*event, *insertable)) {
         event->accept();
         return;
     }
-    if (m_pieced && insertable && event->preeditString().isEmpty() && event->replacementLength() == 0
-        && m_pieces.needsCare(textCursor(), *insertable)) {
+    if (m_shown.showsPieces() && insertable && event->preeditString().isEmpty() && event->replacementLength() == 0
+        && m_shown.pieces().needsCare(textCursor(), *insertable)) {
         QTextCursor cursor = textCursor();
         insertAt(cursor, *insertable, ShownPieces::Step::Own);
         event->accept();
@@ -305,14 +305,14 @@ bool Memo::commitThroughPieces(const QInputMethodEvent &event, const QString &in
         return false;
     // The input method counts the characters to replace in the text, the text area counts a
     // cut as one more.
-    const SoftCuts &cuts = m_pieces.cuts();
+    const SoftCuts &cuts = m_shown.cuts();
     const auto end = qint64(cuts.textPosition(std::size_t(document()->characterCount() - 1)));
     const auto caret = qint64(cuts.textPosition(std::size_t(cursor.position())));
     const qint64 from = std::clamp(caret + event.replacementStart(), qint64(0), end);
     const qint64 to = std::clamp(from + event.replacementLength(), from, end);
     cursor.setPosition(int(cuts.displayPosition(std::size_t(from))));
     cursor.setPosition(int(cuts.displayPosition(std::size_t(to), SoftCuts::Side::After)), QTextCursor::KeepAnchor);
-    m_pieces.replaceSelection(cursor, insertable);
+    m_shown.pieces().replaceSelection(cursor, insertable);
     // The caret stays by the characters it was next to, as in Qt's own commit.
     const qint64 added = insertable.size();
     const qint64 after = from > caret ? caret : to <= caret ? caret - (to - from) + added : from + added;
@@ -349,7 +349,7 @@ void Memo::moveSelection(int to)
     target.setPosition(to);
     // The line the text lands in may grow too long to lay out at every key.
     piecesFor(target, text);
-    if (!m_pieced) {
+    if (!m_shown.showsPieces()) {
         // Qt's own move: the removal and the text put in where it lands, one undo step.
         target.beginEditBlock();
         cursor.removeSelectedText();
@@ -363,8 +363,8 @@ void Memo::moveSelection(int to)
     // the caret back to; the place follows the removal, and one dropped within the selection
     // lands where it was.
     target.beginEditBlock();
-    m_pieces.replaceSelection(cursor, QString());
-    m_pieces.replaceSelection(target, text);
+    m_shown.pieces().replaceSelection(cursor, QString());
+    m_shown.pieces().replaceSelection(target, text);
     target.endEditBlock();
     setTextCursor(target);
     ensureCursorVisible();
@@ -373,7 +373,7 @@ void Memo::moveSelection(int to)
 void Memo::dropEvent(QDropEvent *event)
 {
     Memo *from = event->source() ? qobject_cast<Memo *>(event->source()->parent()) : nullptr;
-    const bool moving = from && from->m_pieced && event->dropAction() == Qt::MoveAction
+    const bool moving = from && from->m_shown.showsPieces() && event->dropAction() == Qt::MoveAction
                         && from->textCursor().hasSelection() && event->mimeData()->hasText();
     if (!moving) {
         QPlainTextEdit::dropEvent(event);
@@ -402,7 +402,7 @@ void Memo::mousePressEvent(QMouseEvent *event)
 {
     m_dragFrom.reset();
     const QTextCursor cursor = textCursor();
-    if (m_pieced && event->button() == Qt::LeftButton && cursor.hasSelection()) {
+    if (m_shown.showsPieces() && event->button() == Qt::LeftButton && cursor.hasSelection()) {
         const int at = cursorForPosition(event->position().toPoint()).position();
         if (at >= cursor.selectionStart() && at <= cursor.selectionEnd())
             m_dragFrom = event->position().toPoint();
@@ -460,8 +460,8 @@ void Memo::cutSelection()
 void Memo::deleteSelection()
 {
     QTextCursor cursor = textCursor();
-    if (m_pieced)
-        m_pieces.replaceSelection(cursor, QString());
+    if (m_shown.showsPieces())
+        m_shown.pieces().replaceSelection(cursor, QString());
     else
         cursor.removeSelectedText();
     setTextCursor(cursor);

@@ -46,7 +46,7 @@ ProblemBar::ProblemBar(Memo *memo, QWidget *parent) : QWidget(parent), m_memo(me
     connect(ignoreButton, &QPushButton::clicked, this, [this]() noexcept {
         runGuarded([&] {
             // The caret's line, where F8 left it, unless an edit took it off the problem.
-            const int line = m_memo->lineOfBlock(m_memo->textCursor().blockNumber());
+            const int line = m_memo->shown().lineOfBlock(m_memo->textCursor().blockNumber());
             if (m_memo->nearMisses().contains(line))
                 Q_EMIT ignoreRequested(line);
             else if (m_current >= 0)
@@ -127,7 +127,7 @@ void ProblemBar::clearNote()
 void ProblemBar::goToNext()
 {
     const NearMisses &problems = m_memo->nearMisses();
-    const int line = m_memo->lineOfBlock(m_memo->textCursor().blockNumber());
+    const int line = m_memo->shown().lineOfBlock(m_memo->textCursor().blockNumber());
     std::optional<int> next = problems.after(line);
     if (!next)
         next = problems.after(-1);
@@ -139,7 +139,7 @@ void ProblemBar::goToPrevious()
 {
     const NearMisses &problems = m_memo->nearMisses();
     const QTextCursor cursor = m_memo->textCursor();
-    const int line = m_memo->lineOfBlock(m_memo->document()->findBlock(cursor.selectionStart()).blockNumber());
+    const int line = m_memo->shown().lineOfBlock(m_memo->document()->findBlock(cursor.selectionStart()).blockNumber());
     std::optional<int> previous = problems.before(line);
     if (!previous)
         previous = problems.before(m_memo->document()->blockCount());
@@ -149,7 +149,7 @@ void ProblemBar::goToPrevious()
 
 void ProblemBar::goTo(int line)
 {
-    const QTextBlock block = m_memo->lineStart(line);
+    const QTextBlock block = m_memo->shown().lineStart(line);
     QTextCursor cursor(block);
     cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
     m_memo->setTextCursor(cursor);
@@ -210,7 +210,7 @@ void ProblemBar::showMisspelt(bool found)
     m_misspeltWord = cursor.selectedText();
     ignoreButton->hide();
     const QString note = tr("Line %1: \u201c%2\u201d is not in the dictionary")
-                             .arg(m_memo->lineOfBlock(cursor.blockNumber()) + 1)
+                             .arg(m_memo->shown().lineOfBlock(cursor.blockNumber()) + 1)
                              .arg(cursor.selectedText());
     noteLabel->setText(note);
     noteLabel->setToolTip(note);

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the marks, the find tints and the spelling read of the lines in view: a line shown in
-// pieces is read whole, so that nothing is found or marked at a cut that the line lacks.
+#include "shownlines.h"
+
 #include "memo.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <string>
@@ -19,13 +20,58 @@ bool allHyphens(const QTextBlock &block)
 
 } // namespace
 
-QTextBlock Memo::lineStartOf(const QTextBlock &block) const
+ShownLines::ShownLines(const Memo &memo) : m_memo(memo), m_pieces(*memo.document())
 {
-    return m_pieced ? document()->findBlockByNumber(m_pieces.cuts().firstBlock(lineOfBlock(block.blockNumber())))
+}
+
+QString ShownLines::lineText(int i) const
+{
+    if (i < 0 || i >= m_memo.count())
+        return {};
+    const QTextBlock first = lineStart(i);
+    if (!m_pieced)
+        return first.text();
+    QTextBlock last = first;
+    while (ShownPieces::startsAfterCut(last.next()))
+        last = last.next();
+    return m_pieces.textBetween(first.position(), last.position() + last.length() - 1);
+}
+
+QString ShownLines::textWithoutCuts() const
+{
+    const QString shown = m_memo.document()->toRawText();
+    if (!m_pieced)
+        return shown;
+    const SoftCuts &cuts = m_pieces.cuts();
+    QString text;
+    text.reserve(shown.size() - qsizetype(cuts.size()));
+    qsizetype from = 0;
+    for (std::size_t j = 0; j < cuts.size(); ++j) {
+        const auto at = qsizetype(cuts.cut(j).at);
+        text += QStringView(shown).sliced(from, at - from);
+        from = at + 1;
+    }
+    text += QStringView(shown).sliced(from);
+    return text;
+}
+
+QString ShownLines::textBetween(int from, int to) const
+{
+    return m_pieces.textBetween(from, to);
+}
+
+QTextBlock ShownLines::lineStart(int i) const
+{
+    return m_memo.document()->findBlockByNumber(firstBlockOf(i));
+}
+
+QTextBlock ShownLines::lineStartOf(const QTextBlock &block) const
+{
+    return m_pieced ? m_memo.document()->findBlockByNumber(m_pieces.cuts().firstBlock(lineOfBlock(block.blockNumber())))
                     : block;
 }
 
-Memo::LineSpan Memo::lineSpan(const QTextBlock &block, int from, int to) const
+ShownLines::LineSpan ShownLines::lineSpan(const QTextBlock &block, int from, int to) const
 {
     LineSpan span;
     const int at = block.position();
@@ -52,12 +98,12 @@ Memo::LineSpan Memo::lineSpan(const QTextBlock &block, int from, int to) const
     return span;
 }
 
-int Memo::shownAt(qsizetype at, SoftCuts::Side side) const
+int ShownLines::shownAt(qsizetype at, SoftCuts::Side side) const
 {
     return m_pieced ? int(m_pieces.cuts().displayPosition(std::size_t(at), side)) : int(at);
 }
 
-std::pair<int, int> Memo::shownIn(const QTextBlock &block, qsizetype at, qsizetype length) const
+std::pair<int, int> ShownLines::shownIn(const QTextBlock &block, qsizetype at, qsizetype length) const
 {
     int start = shownAt(at, SoftCuts::Side::After);
     int end = shownAt(at + length, SoftCuts::Side::Before);
@@ -67,7 +113,7 @@ std::pair<int, int> Memo::shownIn(const QTextBlock &block, qsizetype at, qsizety
     return {start, end};
 }
 
-LineClass Memo::classOfLine(const QTextBlock &block) const
+LineClass ShownLines::classOfLine(const QTextBlock &block) const
 {
     if (!m_pieced || (!ShownPieces::startsAfterCut(block) && !ShownPieces::startsAfterCut(block.next())))
         return classifyBlock(block);
@@ -84,4 +130,26 @@ LineClass Memo::classOfLine(const QTextBlock &block) const
         more = ShownPieces::startsAfterCut(piece.next());
     }
     return classifyLine(std::string(length, '-'));
+}
+
+int ShownLines::firstLineInView() const
+{
+    return lineOfBlock(m_memo.firstVisibleBlock().blockNumber());
+}
+
+QRectF ShownLines::lineBox(const QTextBlock &block) const
+{
+    return m_memo.blockBoundingGeometry(block).translated(m_memo.contentOffset());
+}
+
+void ShownLines::forEachLineInView(const QRect &area,
+                                   const std::function<bool(const QTextBlock &block, const QRectF &box)> &fn) const
+{
+    for (QTextBlock block = m_memo.firstVisibleBlock(); block.isValid(); block = block.next()) {
+        const QRectF box = lineBox(block);
+        if (box.top() > area.bottom())
+            return;
+        if (box.bottom() >= area.top() && !fn(block, box))
+            return;
+    }
 }
