@@ -6,8 +6,11 @@
 #include "document/nearmisses.h"
 #include "document/questionindex.h"
 #include "encoding.h"
+#include "piecedediting.h"
 #include "shownlines.h"
 #include "storeedit.h"
+#include "textcopy.h"
+#include "textintake.h"
 #include "textmarks.h"
 #include "textsearch.h"
 
@@ -19,9 +22,6 @@
 #include <string>
 
 class QTextCursor;
-class TextCopy;
-class TextSnapshot;
-struct FileStamp;
 
 // How much of a file a load took: all of it, or only the text before its first NUL byte.
 enum class LoadedPart { Whole, BeforeNul };
@@ -38,10 +38,10 @@ bool nearViewEdge(int top, int bottom, int height);
 // load of an equal text. The modified flag is ours, not the document's, because undoing
 // back to a saved state still counts as a change.
 //
-// memo.cpp holds the line model, the load and the change event; memoinput.cpp what comes in
-// from the user. The text's own copy, its bytes and its count against the capacity are a
-// TextCopy's; the mapping between the lines as held and the paragraphs shown is the
-// ShownLines' that shown() hands out.
+// The text's own copy, its bytes and its count against the capacity are a TextCopy's; the
+// mapping between the lines as held and the paragraphs shown is the ShownLines' that shown()
+// hands out; the edits that must go through a long line's pieces are a PiecedEditing's, and
+// what text may come in is a TextIntake's.
 class Memo : public QPlainTextEdit, public Lines
 {
     Q_OBJECT
@@ -52,20 +52,20 @@ public:
                   std::size_t lineCapacity = MemoLineCapacity);
     ~Memo() override;
 
-    int count() const override;
+    int count() const override { return m_shown.lineCount(); }
     std::string line(int i) const override;
     Head lineHead(int i, std::size_t limit) const override;
     void insert(int i, std::string_view s) override;
-    void remove(int i) override;
+    void remove(int i) override { m_editing.removeLine(i); }
     std::optional<int> findSeparator(int k) const override { return m_index.separatorLine(k); }
 
     // The encoding in which the lines, the whole text and the file are bytes.
-    Encoding encoding() const;
+    Encoding encoding() const { return m_copy->encoding(); }
     // The characters shown stay as they are; their bytes are read in the new encoding.
-    void setEncoding(Encoding encoding);
+    void setEncoding(Encoding encoding) { m_copy->setEncoding(encoding); }
 
     // The whole text, CR LF between lines.
-    std::string text() const;
+    std::string text() const { return m_copy->text(); }
     // Empties the text without a change event and clears the modified flag. The empty text
     // is a new one, in UTF-8.
     void clear();
@@ -73,11 +73,11 @@ public:
     // EFOpenError or EInvalidOperation.
     LoadedPart load(const std::string &fileName);
     // Throws EFCreateError or EWriteError.
-    void save(const std::string &fileName);
+    void save(const std::string &fileName) { m_copy->save(fileName); }
     // Whether the file's bytes are the text's; false when it cannot be read.
-    bool holdsFile(const std::string &fileName) const;
+    bool holdsFile(const std::string &fileName) const { return m_copy->holdsFile(fileName); }
     // The text as it is now, for another thread to read while editing goes on.
-    TextSnapshot snapshot() const;
+    TextSnapshot snapshot() const { return m_copy->snapshot(); }
     // Replaces the text with one rebuilt after a crash, held in encoding, as a change that
     // leaves the text modified; throws EInvalidOperation, changing nothing, past the capacity.
     void recover(const QString &text, Encoding encoding);
@@ -85,18 +85,21 @@ public:
     // Told of every edit of the text's copy the user or a command makes, before control
     // returns to the event loop; a load, a clear or a recovery replaces the whole text and is
     // not told. encodingChanged is told when the user makes the text UTF-8.
-    void setEditRecorder(StoreEdit recorder, std::function<void(Encoding)> encodingChanged = {});
+    void setEditRecorder(StoreEdit recorder, std::function<void(Encoding)> encodingChanged = {})
+    {
+        m_copy->setRecorder(std::move(recorder), std::move(encodingChanged));
+    }
     // The stamp of the file last loaded or saved; nothing after a clear or a recovery.
-    const std::optional<FileStamp> &fileStamp() const;
+    const std::optional<FileStamp> &fileStamp() const { return m_copy->fileStamp(); }
     // Whether another program changed the file since the text was loaded from it or saved to
     // it: false after a clear or a recovery, and for a file that is gone.
-    bool changedOnDisk(const std::string &fileName) const;
+    bool changedOnDisk(const std::string &fileName) const { return m_copy->changedOnDisk(fileName); }
 
     // Throws EInvalidOperation "Text exceeds memo capacity" unless the text, with removed
     // taken out and added put in, stays within capacity.
-    void requireRoom(TextSize removed, TextSize added);
+    void requireRoom(TextSize removed, TextSize added) { m_copy->requireRoom(removed, added); }
     // The bytes text is saved as, by the one rule the whole text is counted by.
-    std::size_t bytesOf(QStringView text) const;
+    std::size_t bytesOf(QStringView text) const { return m_copy->bytesOf(text); }
     // Wraps anywhere from now on when text about to go in has a long run without a blank;
     // only a load or a clear goes back to word boundaries.
     void wrapAnywhereFor(const QString &text);
@@ -151,7 +154,7 @@ public:
     bool confirmCharacters(const QString &text);
     // Makes the text UTF-8 from now on, the characters shown kept; false, with the error box
     // shown, when the text would then pass the capacity.
-    bool becomeUtf8();
+    bool becomeUtf8() { return m_intake.becomeUtf8(); }
     // What becomes of characters the encoding lacks: asked about each time, or "?" without a
     // word once the user chose so for the document. A load, a recovery or a clear asks again.
     enum class Lacking { Ask, QuestionMark };
@@ -185,7 +188,7 @@ public:
     void showInPieces();
     // Replaces the whole of line i by text, its lines broken by LF, at cursor, within the
     // caller's edit block; the lines before i keep their places.
-    void replaceLine(QTextCursor &cursor, int i, const QString &text);
+    void replaceLine(QTextCursor &cursor, int i, const QString &text) { m_editing.replaceLine(cursor, i, text); }
 
     // The structure marks and find tints drawn over the lines in view.
     TextMarks &marks() { return *m_marks; }
@@ -219,52 +222,29 @@ private:
     friend class ShownLines;
 
     void onContentsChange(int position, int charsRemoved, int charsAdded);
-    // Whether replacing the selection by text keeps the text within capacity.
-    bool fits(const QString &text);
-    // The one way in for text from the keyboard, an input method, the clipboard, a drop or
-    // Replace: cleaned for the encoding and the text area, checked against the room that
-    // replacing the selection leaves. Nothing when it does not fit.
-    std::optional<QString> admit(QStringView text);
-    // The same without the question about characters the encoding lacks.
-    std::optional<QString> cleaned(QStringView text);
     void replaceSilently(const QString &text);
-    // Opens the edit block of one line operation: a step's first one begins the undo step,
-    // the later ones join it.
-    void beginLineEdit(QTextCursor &cursor);
     void wrapAnywhereFor(std::string_view bytes);
     void setWrapAnywhere(bool anywhere);
-    // Shows the text in pieces from now on when putting text in at cursor would make a line
-    // too long to lay out at every key; the pieces are cut by the edit that makes it so.
-    void piecesFor(const QTextCursor &cursor, const QString &text);
+    // The index, the problems, the modified flag and the change event after an edit.
+    void linesChanged(const ShownLines::LineChange &lines);
     // Follows a change of a text shown in pieces.
     void followPieces(int position, int charsRemoved, int charsAdded);
-    // Keys whose work Qt's own would do wrong next to a cut; false for the rest.
-    bool keyThroughPieces(QKeyEvent *event);
     // The menu's Cut and Delete.
     void cutSelection();
-    void deleteSelection();
-    // An input method's commit that replaces or goes in beside the caret, with long lines in
-    // pieces; false, changing nothing, for any other input method event.
-    bool commitThroughPieces(const QInputMethodEvent &event, const QString &insertable);
-    // Puts text in at cursor as typing would, through the pieces while the text has cuts.
-    void insertAt(QTextCursor &cursor, const QString &text, ShownPieces::Step step = ShownPieces::Step::MayJoin);
-    // The selected text, LF between lines, without cuts.
-    QString selectedText() const;
+    void deleteSelection() { m_editing.deleteSelection(); }
 
     const std::unique_ptr<TextCopy> m_copy;
     ShownLines m_shown{*this};
-    int m_lineCount = 1;
+    PiecedEditing m_editing{*this, m_shown};
+    TextIntake m_intake{*this};
     Lacking m_lacking = Lacking::Ask;
     TextEnd m_textEnd = TextEnd::AfterBreak;
     TextMarks *m_marks = new TextMarks(this, MarkScope::None);
     QuestionIndex m_index;
     NearMisses m_nearMisses;
-    int m_blockCount = 1;
     bool m_modified = false;
     bool m_silent = false;
     bool m_composing = false;
-    int m_undoSteps = 0;
-    bool m_stepEdited = false;
     bool m_wrapAnywhere = false;
     // Where a press in the selection of a text with cuts may start a drag of it.
     std::optional<QPoint> m_dragFrom;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shownlines.h"
 
+#include "encoding.h"
 #include "memo.h"
 
 #include <QTextBlock>
@@ -24,9 +25,17 @@ ShownLines::ShownLines(const Memo &memo) : m_memo(memo), m_pieces(*memo.document
 {
 }
 
+int ShownLines::lineCount() const
+{
+    const QTextDocument *doc = m_memo.document();
+    const bool emptyLast = doc->lastBlock().length() <= 1;
+    const int cuts = m_pieced ? int(m_pieces.cuts().size()) : 0;
+    return doc->blockCount() - cuts - (emptyLast ? 1 : 0);
+}
+
 QString ShownLines::lineText(int i) const
 {
-    if (i < 0 || i >= m_memo.count())
+    if (i < 0 || i >= lineCount())
         return {};
     const QTextBlock first = lineStart(i);
     if (!m_pieced)
@@ -55,9 +64,37 @@ QString ShownLines::textWithoutCuts() const
     return text;
 }
 
+Lines::Head ShownLines::lineHead(int i, std::size_t limit, const Encoding &encoding) const
+{
+    // Characters of one encoding become bytes one by one, so the first pieces' bytes begin
+    // the line's: the pieces are read until they hold limit bytes or the line ends.
+    Lines::Head head;
+    QTextBlock piece = lineStart(i);
+    for (;;) {
+        head.bytes += encoding.encodeLine(piece.text());
+        piece = piece.next();
+        const bool more = ShownPieces::startsAfterCut(piece);
+        if (head.bytes.size() > limit || !more) {
+            head.whole = !more && head.bytes.size() <= limit;
+            break;
+        }
+    }
+    head.bytes.resize(std::min(head.bytes.size(), limit));
+    return head;
+}
+
 QString ShownLines::textBetween(int from, int to) const
 {
     return m_pieces.textBetween(from, to);
+}
+
+QString ShownLines::selectedText(const QTextCursor &cursor) const
+{
+    if (m_pieced)
+        return m_pieces.textBetween(cursor.selectionStart(), cursor.selectionEnd());
+    QString selected = cursor.selectedText();
+    selected.replace(QChar::ParagraphSeparator, u'\n');
+    return selected;
 }
 
 QTextBlock ShownLines::lineStart(int i) const
@@ -130,6 +167,35 @@ LineClass ShownLines::classOfLine(const QTextBlock &block) const
         more = ShownPieces::startsAfterCut(piece.next());
     }
     return classifyLine(std::string(length, '-'));
+}
+
+ShownLines::LineChange ShownLines::follow(int position, int charsAdded, qsizetype addedBreaks)
+{
+    const QTextDocument *doc = m_memo.document();
+    const int blocks = doc->blockCount();
+    LineChange change;
+    if (m_pieced) {
+        const int lines = blocks - int(m_pieces.cuts().size());
+        change.first = m_pieces.cuts().lineOf(doc->findBlock(position).blockNumber());
+        change.added = int(addedBreaks) + 1;
+        change.removed = change.added - (lines - m_lineCount);
+        m_lineCount = lines;
+    } else {
+        change.first = doc->findBlock(position).blockNumber();
+        QTextBlock lastTouched = doc->findBlock(position + charsAdded);
+        if (!lastTouched.isValid())
+            lastTouched = doc->lastBlock();
+        change.added = lastTouched.blockNumber() - change.first + 1;
+        change.removed = change.added - (blocks - m_blockCount);
+    }
+    m_blockCount = blocks;
+    return change;
+}
+
+void ShownLines::recount()
+{
+    m_blockCount = m_memo.document()->blockCount();
+    m_lineCount = m_blockCount - int(m_pieced ? m_pieces.cuts().size() : 0);
 }
 
 int ShownLines::firstLineInView() const

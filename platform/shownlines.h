@@ -2,6 +2,7 @@
 #pragma once
 
 #include "document/linekind.h"
+#include "document/lines.h"
 #include "document/softcuts.h"
 #include "shownpieces.h"
 
@@ -12,6 +13,7 @@
 #include <functional>
 #include <utility>
 
+class Encoding;
 class Memo;
 class QRect;
 
@@ -31,13 +33,20 @@ public:
     // The cuts of the long lines shown in pieces; none while showsPieces() is false.
     const SoftCuts &cuts() const { return m_pieces.cuts(); }
 
+    // The number of lines: a final line break ends the last line rather than begin one.
+    int lineCount() const;
     // The characters of line i as shown; "" for i out of range.
     QString lineText(int i) const;
     // The whole text as it is held, U+2029 between lines and no break at a cut: positions in
     // it are the text's own, mapped to the text area's through cuts().
     QString textWithoutCuts() const;
+    // The first bytes of line i, at most limit of them, in encoding, read from its first pieces
+    // only; i is a line of a text shown in pieces.
+    Lines::Head lineHead(int i, std::size_t limit, const Encoding &encoding) const;
     // The text shown between two display positions, LF between lines, without the cuts.
     QString textBetween(int from, int to) const;
+    // The text of cursor's selection, LF between lines, without the cuts.
+    QString selectedText(const QTextCursor &cursor) const;
     // The line that display paragraph block shows, or shows a piece of.
     int lineOfBlock(int block) const { return m_pieced ? m_pieces.cuts().lineOf(block) : block; }
     // The number of the display paragraph that shows the start of line i.
@@ -70,6 +79,20 @@ public:
     // from its start, kept within it; empty when none of them shows there.
     std::pair<int, int> shownIn(const QTextBlock &block, qsizetype at, qsizetype length) const;
 
+    // The lines a change of the text area touched: the first, how many went and how many came.
+    struct LineChange
+    {
+        int first = 0;
+        int removed = 0;
+        int added = 0;
+    };
+    // Follows a change that contentsChange reported at position, charsAdded long, in the count
+    // of paragraphs and lines; addedBreaks: the line breaks it put into a text in pieces.
+    LineChange follow(int position, int charsAdded, qsizetype addedBreaks);
+    // Counts the paragraphs and lines as they stand, after the whole text changed or came to be
+    // shown in pieces.
+    void recount();
+
     // The line at the top of the view.
     int firstLineInView() const;
     // The box a line takes in the viewport.
@@ -88,4 +111,7 @@ private:
     const Memo &m_memo;
     ShownPieces m_pieces;
     bool m_pieced = false;
+    // As last followed: a change's count of lines removed is told by how many more there are.
+    int m_blockCount = 1;
+    int m_lineCount = 1;
 };
