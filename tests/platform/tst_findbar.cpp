@@ -458,8 +458,8 @@ void TestFindBar::stepsInALongLineAsInTheWholeText()
     search.collect(search.prepared(memo.shown().textWithoutCuts()), all);
     QTRY_COMPARE(shownCount(bar.countLabel), int(all.size()));
 
-    const qsizetype lineEnd = memo.textWithoutCuts().lastIndexOf(QChar::ParagraphSeparator);
-    end.setPosition(memo.shownAt(lineEnd, SoftCuts::Side::Before));
+    const qsizetype lineEnd = memo.shown().textWithoutCuts().lastIndexOf(QChar::ParagraphSeparator);
+    end.setPosition(memo.shown().shownAt(lineEnd, SoftCuts::Side::Before));
     memo.setTextCursor(end);
     bar.findPrevious();
     const qsizetype at = shownText(memo.textCursor().selectionStart());
