@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
+#include <cstring>
 #include <numeric>
 #include <span>
 #include <tuple>
@@ -161,12 +162,20 @@ void NearDuplicates::setLine(int id, int line)
 void NearDuplicates::join(int id, const FaqQuestion &question)
 {
     QuestionWords words = questionWords(question.text);
+    // No word holds a blank: each ends at its tab, its weight's bytes a set width after it.
     std::string key = question.section;
     key += words.negated ? "\n!" : "\n";
-    for (const QuestionWord &word : words.words)
-        key += word.text + (word.qualifies ? "\t+" : "\t") + std::to_string(word.weight) + "\n";
-    for (const std::string &word : words.target)
-        key += "\v" + word;
+    for (const QuestionWord &word : words.words) {
+        char weight[sizeof word.weight];
+        std::memcpy(weight, &word.weight, sizeof weight);
+        key += word.text;
+        key += word.qualifies ? "\t+" : "\t-";
+        key.append(weight, sizeof weight);
+    }
+    for (const std::string &word : words.target) {
+        key += '\v';
+        key += word;
+    }
     auto [it, added] = m_groupOf.try_emplace(key, 0);
     if (added) {
         if (m_freeGroups.empty()) {
