@@ -25,6 +25,7 @@ private slots:
     void editsKeepThePairsOfARebuild();
     void questionsWithOnlyCommonWords();
     void copiesNoteTheFirst();
+    void wordsOfCopiesCountOnce();
 };
 
 namespace {
@@ -342,6 +343,24 @@ void TestNearDuplicates::copiesNoteTheFirst()
     QVERIFY(duplicates.pairs() == expected(-1));
     duplicates.remove(0);
     QVERIFY(duplicates.pairs() == expected(0));
+}
+
+// A word held by more copies of one question than MaxSharedBy is still held by one question as
+// the index counts: a rewording of it that only a typo keeps from the very same words is found.
+void TestNearDuplicates::wordsOfCopiesCountOnce()
+{
+    const FaqQuestion copy{"How do I install the Nobrex spelling dictionary?", "", 0};
+    const FaqQuestion typo{"How do I install the Nobrex spelling dictionnary?", "", 0};
+    QVERIFY(nearDuplicateScore(copy, typo));
+    const int copies = int(NearDuplicates::MaxSharedBy) + 200;
+    std::vector<FaqQuestion> questions(std::size_t(copies), copy);
+    for (int i = 0; i < copies; ++i)
+        questions[std::size_t(i)].line = i;
+    questions.push_back({typo.text, "", copies});
+    NearDuplicates duplicates;
+    duplicates.rebuild(questions);
+    const std::vector<DuplicatePair> pairs = duplicates.pairs();
+    QCOMPARE(std::pair(pairs.back().earlier, pairs.back().later), std::pair(0, copies));
 }
 
 QTEST_APPLESS_MAIN(TestNearDuplicates)
