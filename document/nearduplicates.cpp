@@ -153,7 +153,7 @@ void NearDuplicates::setLine(int id, int line)
     if (id < 0 || id >= static_cast<int>(m_members.size()) || m_members[id].group < 0)
         return;
     Member &member = m_members[id];
-    std::set<std::pair<int, int>> &members = m_questions[member.group].members;
+    std::set<std::pair<int, int>> &members = m_groups[member.group].members;
     members.erase({member.line, id});
     member.line = line;
     members.emplace(line, id);
@@ -179,8 +179,8 @@ void NearDuplicates::join(int id, const FaqQuestion &question)
     auto [it, added] = m_groupOf.try_emplace(key, 0);
     if (added) {
         if (m_freeGroups.empty()) {
-            it->second = static_cast<int>(m_questions.size());
-            m_questions.emplace_back();
+            it->second = static_cast<int>(m_groups.size());
+            m_groups.emplace_back();
             m_partners.emplace_back();
             m_seen.push_back(0);
             m_quick.emplace_back();
@@ -188,12 +188,12 @@ void NearDuplicates::join(int id, const FaqQuestion &question)
             it->second = m_freeGroups.back();
             m_freeGroups.pop_back();
         }
-        m_questions[it->second].key = std::move(key);
+        m_groups[it->second].key = std::move(key);
         insert(it->second, question, std::move(words));
     }
     const int group = it->second;
     m_members[id] = {group, question.line};
-    std::set<std::pair<int, int>> &members = m_questions[group].members;
+    std::set<std::pair<int, int>> &members = m_groups[group].members;
     members.emplace(question.line, id);
     if (members.begin()->second == id)
         touchGroup(group);
@@ -204,7 +204,7 @@ void NearDuplicates::join(int id, const FaqQuestion &question)
 void NearDuplicates::leave(int id)
 {
     const auto [group, line] = m_members[id];
-    std::set<std::pair<int, int>> &members = m_questions[group].members;
+    std::set<std::pair<int, int>> &members = m_groups[group].members;
     if (members.begin()->second == id)
         touchGroup(group);
     else
@@ -220,10 +220,10 @@ void NearDuplicates::touchGroup(int group)
 {
     if (m_rebuilding)
         return;
-    for (const auto &member : m_questions[group].members)
+    for (const auto &member : m_groups[group].members)
         m_touched.push_back(member.second);
     for (const auto &partner : m_partners[group])
-        for (const auto &member : m_questions[partner.first].members)
+        for (const auto &member : m_groups[partner.first].members)
             m_touched.push_back(member.second);
 }
 
@@ -237,7 +237,7 @@ std::vector<int> NearDuplicates::takeTouched()
 
 void NearDuplicates::removeGroup(int id)
 {
-    Held &held = m_questions[id];
+    Held &held = m_groups[id];
     for (const int word : held.wordIds)
         eraseSorted(m_holders[word], id);
     eraseSorted(m_sameWords[held.wordsKey], id);
@@ -252,7 +252,7 @@ void NearDuplicates::removeGroup(int id)
 
 void NearDuplicates::insert(int id, const FaqQuestion &question, QuestionWords words)
 {
-    Held &held = m_questions[id];
+    Held &held = m_groups[id];
     held.question = question;
     held.words = std::move(words);
     held.wordIds.clear();
@@ -269,7 +269,6 @@ void NearDuplicates::insert(int id, const FaqQuestion &question, QuestionWords w
     m_quick[id].wordsKey = held.wordsKey;
     if (m_quick[id].count <= Quick::Inline)
         std::copy(held.sortedWords.begin(), held.sortedWords.end(), m_quick[id].words);
-    held.held = true;
     compareWithCandidates(id);
     for (const int word : held.wordIds)
         insertSorted(m_holders[word], id);
@@ -292,7 +291,7 @@ int NearDuplicates::wordId(const std::string &word)
 // the questions that hold one of those need comparing.
 std::vector<int> NearDuplicates::candidates(int id)
 {
-    const Held &held = m_questions[id];
+    const Held &held = m_groups[id];
     std::vector<std::size_t> order(held.wordIds.size());
     std::iota(order.begin(), order.end(), 0);
     const auto rarity = [&](std::size_t i) {
@@ -403,16 +402,16 @@ std::span<const std::pair<int, float>> NearDuplicates::wordsOf(int id) const
     const Quick &quick = m_quick[id];
     if (quick.count <= Quick::Inline)
         return {quick.words, std::size_t(quick.count)};
-    return m_questions[id].sortedWords;
+    return m_groups[id].sortedWords;
 }
 
 void NearDuplicates::compareWithCandidates(int id)
 {
-    const Held &held = m_questions[id];
+    const Held &held = m_groups[id];
     if (held.wordIds.empty())
         return;
     for (const int other : candidates(id)) {
-        const Held &candidate = m_questions[other];
+        const Held &candidate = m_groups[other];
         const Words words = sameWords(other, id) ? Words::Same : Words::Differ;
         if (words == Words::Differ && !worthComparing(other, id))
             continue;
@@ -425,30 +424,28 @@ void NearDuplicates::compareWithCandidates(int id)
     }
 }
 
-std::optional<std::pair<std::pair<int, int>, double>> NearDuplicates::earliestPartner(int group) const
+std::optional<NearDuplicates::Earliest> NearDuplicates::earliestPartner(int group) const
 {
-    std::optional<std::pair<std::pair<int, int>, double>> earliest;
+    std::optional<Earliest> earliest;
     for (const auto &[partner, score] : m_partners[group]) {
-        const std::pair<int, int> first = *m_questions[partner].members.begin();
-        if (!earliest || first < earliest->first)
-            earliest.emplace(first, score);
+        const Place first = *m_groups[partner].members.begin();
+        if (!earliest || first < earliest->place)
+            earliest = Earliest{first, score};
     }
     return earliest;
 }
 
-std::optional<DuplicatePair> NearDuplicates::earliestFor(
-    int id, const std::optional<std::pair<std::pair<int, int>, double>> &partner) const
+std::optional<DuplicatePair> NearDuplicates::earliestFor(int id, std::optional<Earliest> earliest) const
 {
     const Member &member = m_members[id];
-    const Held &group = m_questions[member.group];
-    std::optional<std::pair<std::pair<int, int>, double>> earliest = partner;
+    const Held &group = m_groups[member.group];
     // Copies of one question all pair with each other.
-    if (const std::pair<int, int> first = *group.members.begin(); first.second != id && !group.wordIds.empty())
-        if (!earliest || first < earliest->first)
-            earliest.emplace(first, 1.0);
-    if (!earliest || earliest->first >= std::pair(member.line, id))
+    if (const Place first = *group.members.begin(); first.second != id && !group.wordIds.empty())
+        if (!earliest || first < earliest->place)
+            earliest = Earliest{first, 1.0};
+    if (!earliest || earliest->place >= Place(member.line, id))
         return std::nullopt;
-    return DuplicatePair{earliest->first.second, id, earliest->second};
+    return DuplicatePair{earliest->place.second, id, earliest->score};
 }
 
 std::optional<DuplicatePair> NearDuplicates::earliestOf(int id) const
@@ -461,11 +458,11 @@ std::optional<DuplicatePair> NearDuplicates::earliestOf(int id) const
 std::vector<DuplicatePair> NearDuplicates::pairs() const
 {
     std::vector<std::pair<int, DuplicatePair>> found;
-    for (std::size_t group = 0; group < m_questions.size(); ++group) {
-        if (m_questions[group].members.empty())
+    for (std::size_t group = 0; group < m_groups.size(); ++group) {
+        if (m_groups[group].members.empty())
             continue;
         const auto partner = earliestPartner(static_cast<int>(group));
-        for (const auto &[line, id] : m_questions[group].members)
+        for (const auto &[line, id] : m_groups[group].members)
             if (const std::optional<DuplicatePair> pair = earliestFor(id, partner))
                 found.emplace_back(line, *pair);
     }

@@ -82,7 +82,7 @@ private:
     struct Held
     {
         FaqQuestion question;
-        // Its questions by (line, id): the first is the one a later question notes.
+        // Its questions by place: the first is the one a later question notes.
         std::set<std::pair<int, int>> members;
         std::string key;
         QuestionWords words;
@@ -92,7 +92,6 @@ private:
         std::vector<std::pair<int, float>> sortedWords;
         double weight = 0;
         std::uint64_t wordsKey = 0;
-        bool held = false;
     };
 
     struct Member
@@ -105,9 +104,16 @@ private:
     void join(int id, const FaqQuestion &question);
     void leave(int id);
     void touchGroup(int group);
-    // The first question of the groups paired with group, and its pair's score.
-    std::optional<std::pair<std::pair<int, int>, double>> earliestPartner(int group) const;
-    std::optional<DuplicatePair> earliestFor(int id, const std::optional<std::pair<std::pair<int, int>, double>> &partner) const;
+    // A question's line, then its id: which of two comes first.
+    using Place = std::pair<int, int>;
+    struct Earliest
+    {
+        Place place;
+        double score = 0;
+    };
+    // The first question of the groups paired with group, and their pair's score.
+    std::optional<Earliest> earliestPartner(int group) const;
+    std::optional<DuplicatePair> earliestFor(int id, std::optional<Earliest> earliest) const;
     void insert(int id, const FaqQuestion &question, QuestionWords words);
     void removeGroup(int id);
     std::vector<int> candidates(int id);
@@ -146,16 +152,16 @@ private:
     std::unordered_map<std::string, int> m_groupOf;
     std::vector<int> m_freeGroups;
     // The index below is by group.
-    std::vector<Held> m_questions;
+    std::vector<Held> m_groups;
     std::vector<Quick> m_quick;
-    // For each word id, the questions that hold it, ascending.
+    // For each word id, the groups that hold it, ascending.
     std::vector<std::vector<int>> m_holders;
     std::unordered_map<std::string, int> m_wordIds;
     std::vector<std::string> m_wordTexts;
-    // Questions by the set of their words, for those whose every word is common.
+    // Groups by the set of their words, for those whose every word is common.
     std::unordered_map<std::uint64_t, std::vector<int>> m_sameWords;
-    // For each question, its partners and their scores, by partner. Sorted arrays rather than
-    // maps: the worst FAQ pairs each question with hundreds.
+    // For each group, the groups paired with it and their scores, by partner. Sorted arrays
+    // rather than maps: the worst FAQ pairs each group with hundreds.
     std::vector<std::vector<std::pair<int, double>>> m_partners;
     // Marks the candidates already met while gathering them for one question.
     std::vector<unsigned> m_seen;

@@ -299,7 +299,8 @@ void TestNearDuplicates::editsKeepThePairsOfARebuild()
         for (const auto &[id, pair] : noted)
             notedPairs.push_back(pair);
         std::vector<DuplicatePair> pairs = edited.pairs();
-        std::sort(pairs.begin(), pairs.end(), [](const DuplicatePair &x, const DuplicatePair &y) { return x.later < y.later; });
+        std::sort(pairs.begin(), pairs.end(),
+                  [](const DuplicatePair &x, const DuplicatePair &y) { return x.later < y.later; });
         QVERIFY(notedPairs == pairs);
     }
 }
