@@ -39,11 +39,12 @@ public:
     // others.
     void settle(const QuestionIndex &index, const Lines &lines);
     bool isSettled() const { return !m_stale && !m_rebuild && m_gone.empty(); }
-    // Every pair, ordered by the later question, then the earlier. Takes as long as there are
-    // pairs: for a look at all of them, not for every keystroke.
+    // For each question that may repeat an earlier one, the earliest such, ordered by the later
+    // question. Takes as long as there are notes: for a look at all of them, not for every
+    // keystroke.
     std::vector<Note> notes(const QuestionIndex &index) const;
     // How many questions repeat an earlier one, and whether block k's does; at once.
-    int repeatingCount() const { return static_cast<int>(m_earlierCount.size()); }
+    int repeatingCount() const { return static_cast<int>(m_earlierOf.size()); }
     bool repeats(int k) const;
     // The line block k's note would be on.
     int lineOf(const QuestionIndex &index, int k) const;
@@ -77,8 +78,9 @@ private:
     // settle().
     void reread(const QuestionIndex &index, const Lines &lines, int k);
     Entry readEntry(const QuestionIndex &index, const Lines &lines, int k) const;
-    void forgetPairs(int id);
-    void learnPairs(int id);
+    void compareStale();
+    // Takes id's earliest match from m_duplicates again.
+    void relearn(int id);
 
     NearDuplicates m_duplicates;
     std::vector<Entry> m_entries;
@@ -86,8 +88,8 @@ private:
     std::vector<int> m_blockOf;
     // By ids, the earlier by line first.
     std::set<std::pair<int, int>> m_pairs;
-    // For each question that repeats another, how many it repeats, by id.
-    std::unordered_map<int, int> m_earlierCount;
+    // For each question that repeats an earlier one, the earliest, by id.
+    std::unordered_map<int, int> m_earlierOf;
     // The pairs by blocks, ordered, while the generation they were made for lasts.
     mutable std::vector<Note> m_notes;
     mutable int m_notesGeneration = -1;

@@ -203,11 +203,7 @@ int ProblemBar::repeatingCount()
     m_duplicates.follow(m_memo->questionIndex(), *m_memo);
     if (m_memo->nearMisses().ignored().empty())
         return m_duplicates.repeatingCount();
-    // A question may repeat several: it is counted once, as F8 stops on it once.
-    std::vector<QuestionDuplicates::Note> notes = comparedNotes();
-    return static_cast<int>(std::unique(notes.begin(), notes.end(), [](const auto &a, const auto &b) {
-                                return a.later == b.later;
-                            }) - notes.begin());
+    return static_cast<int>(comparedNotes().size());
 }
 
 const std::map<int, QString> &ProblemBar::duplicateFlags()
