@@ -82,20 +82,36 @@ std::vector<FaqQuestion> askedQuestions(int count)
     return questions;
 }
 
-// Made once per run for each argument.
-const std::vector<FaqQuestion> &questionsFor(benchmark::State &state, bool asked)
+// A FAQ pasted into itself again and again: six questions each asked a sixth of count times,
+// in turn, as the end-to-end tests' large FAQ holds its few questions thousands of times.
+std::vector<FaqQuestion> copiedQuestions(int count)
 {
-    static std::map<std::pair<bool, int>, std::vector<FaqQuestion>> made;
-    const std::pair key(asked, int(state.range(0)));
+    const std::vector<FaqQuestion> distinct = askedQuestions(6);
+    std::vector<FaqQuestion> questions;
+    for (int i = 0; i < count; ++i)
+        questions.push_back({distinct[std::size_t(i) % distinct.size()].text, "", i * 4});
+    return questions;
+}
+
+enum class Kind { Generated, Asked, Copied };
+
+// Made once per run for each argument.
+const std::vector<FaqQuestion> &questionsFor(benchmark::State &state, Kind kind)
+{
+    static std::map<std::pair<Kind, int>, std::vector<FaqQuestion>> made;
+    const std::pair key(kind, int(state.range(0)));
     auto it = made.find(key);
     if (it == made.end())
-        it = made.emplace(key, asked ? askedQuestions(key.second) : generatedQuestions(key.second)).first;
+        it = made.emplace(key, kind == Kind::Asked    ? askedQuestions(key.second)
+                               : kind == Kind::Copied ? copiedQuestions(key.second)
+                                                      : generatedQuestions(key.second))
+                 .first;
     return it->second;
 }
 
-void compareAll(benchmark::State &state, bool asked)
+void compareAll(benchmark::State &state, Kind kind)
 {
-    const std::vector<FaqQuestion> &questions = questionsFor(state, asked);
+    const std::vector<FaqQuestion> &questions = questionsFor(state, kind);
     std::size_t pairs = 0;
     for (auto _ : state) {
         NearDuplicates duplicates;
@@ -109,9 +125,9 @@ void compareAll(benchmark::State &state, bool asked)
 }
 
 // The floor: each question's words read once, what any comparison of them costs at least.
-void readWords(benchmark::State &state, bool asked)
+void readWords(benchmark::State &state, Kind kind)
 {
-    const std::vector<FaqQuestion> &questions = questionsFor(state, asked);
+    const std::vector<FaqQuestion> &questions = questionsFor(state, kind);
     for (auto _ : state) {
         std::size_t words = 0;
         for (const FaqQuestion &question : questions)
@@ -147,19 +163,24 @@ void BM_DuplicatesWindowShare(benchmark::State &state)
         state.SkipWithError("no note was found");
 }
 
-void BM_DuplicatesGenerated(benchmark::State &state) { compareAll(state, false); }
-void BM_WordsGenerated(benchmark::State &state) { readWords(state, false); }
-void BM_DuplicatesAsked(benchmark::State &state) { compareAll(state, true); }
-void BM_WordsAsked(benchmark::State &state) { readWords(state, true); }
+void BM_DuplicatesGenerated(benchmark::State &state) { compareAll(state, Kind::Generated); }
+void BM_WordsGenerated(benchmark::State &state) { readWords(state, Kind::Generated); }
+void BM_DuplicatesAsked(benchmark::State &state) { compareAll(state, Kind::Asked); }
+void BM_WordsAsked(benchmark::State &state) { readWords(state, Kind::Asked); }
+void BM_DuplicatesCopied(benchmark::State &state) { compareAll(state, Kind::Copied); }
+void BM_WordsCopied(benchmark::State &state) { readWords(state, Kind::Copied); }
 
 const Case DuplicatesGenerated{"Duplicates/Generated", BM_DuplicatesGenerated};
 const Case DuplicatesWindowShare{"Duplicates/WindowShare", BM_DuplicatesWindowShare};
 const Case WordsGenerated{"Words/Generated", BM_WordsGenerated};
 const Case DuplicatesAsked{"Duplicates/Asked", BM_DuplicatesAsked};
 const Case WordsAsked{"Words/Asked", BM_WordsAsked};
+const Case DuplicatesCopied{"Duplicates/Copied", BM_DuplicatesCopied};
+const Case WordsCopied{"Words/Copied", BM_WordsCopied};
 
 // The argument counts the questions.
 constexpr Document Asked{48000, std::nullopt, false};
+constexpr Document Copied{18000, std::nullopt, false};
 
 } // namespace
 
@@ -172,5 +193,9 @@ std::vector<Row> duplicateRows()
          millisecondsAtMost(2000)},
         {Place::Duplicates, "the window's share of comparing the generated FAQ", &DuplicatesWindowShare,
          &DuplicatesGenerated, {Mb30}, ratioAtMost(0.1)},
+        // Each copy noted once against the first, the copies compared as one question: what
+        // reading their words costs, not their 27 million pairs.
+        {Place::Duplicates, "near-duplicate questions among 18,000 asked, six questions 3,000 times each",
+         &DuplicatesCopied, &WordsCopied, {Copied}, ratioAtMost(2.0)},
     };
 }

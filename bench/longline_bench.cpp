@@ -157,7 +157,7 @@ template <LongLine Kind, Edit Key>
 void BM_LongLineKey(benchmark::State &state)
 {
     Memo *memo = longLineWindow(int(state.range(0)), Kind).memo;
-    if (memo->showsPieces() != (Kind != LongLine::ShortLines)) {
+    if (memo->shown().showsPieces() != (Kind != LongLine::ShortLines)) {
         state.SkipWithError("the long line is not shown in pieces, or the short lines are");
         return;
     }

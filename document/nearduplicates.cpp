@@ -1,184 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "nearduplicates.h"
 
+#include "questionmatch.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
+#include <cstring>
 #include <numeric>
 #include <span>
 #include <tuple>
+#include <utility>
 
 namespace {
-
-// The share of the two questions' word weight that both hold, from which they count as one.
-constexpr double Threshold = 0.7;
-
-// Of the larger question's word weight, the share that must be the very same words; a typo or
-// a word written apart may make up the rest of Threshold.
-constexpr double MinExact = 0.6;
-
-// A title this short means something else in another section ("Debugging" under two platforms).
-constexpr std::size_t ShortestAcrossSections = 3;
-
-// Spelt the same but for one letter added, dropped, changed or two swapped: "colour" and
-// "color", "pasword" and "password". Short words and numbers are left alone, where one letter
-// is another word ("cat", "car") or another version.
-bool closeSpelling(const std::string &a, const std::string &b)
-{
-    if (a.size() < 5 || b.size() < 5 || a[0] != b[0] || a.size() + 1 < b.size() || b.size() + 1 < a.size())
-        return false;
-    if (a.find_first_of("0123456789") != std::string::npos || b.find_first_of("0123456789") != std::string::npos)
-        return false;
-    std::size_t i = 0;
-    while (i < a.size() && i < b.size() && a[i] == b[i])
-        ++i;
-    const std::string_view restA = std::string_view(a).substr(std::min(a.size(), i + 1));
-    const std::string_view restB = std::string_view(b).substr(std::min(b.size(), i + 1));
-    if (a.size() == b.size()) {
-        const bool swapped = i + 1 < a.size() && a[i] == b[i + 1] && a[i + 1] == b[i]
-                             && std::string_view(a).substr(i + 2) == std::string_view(b).substr(i + 2);
-        return restA == restB || swapped;
-    }
-    return a.size() > b.size() ? std::string_view(a).substr(i + 1) == std::string_view(b).substr(i)
-                               : std::string_view(b).substr(i + 1) == std::string_view(a).substr(i);
-}
-
-// Which words of two questions match, and the weight they share.
-class Matching
-{
-public:
-    Matching(const QuestionWords &a, const QuestionWords &b)
-        : m_a(a.words), m_b(b.words), m_matchedA(m_a.size()), m_matchedB(m_b.size())
-    {
-        for (std::size_t i = 0; i < m_a.size(); ++i)
-            for (std::size_t j = 0; j < m_b.size(); ++j)
-                if (!m_matchedB[j] && m_a[i].text == m_b[j].text) {
-                    match(i, j);
-                    break;
-                }
-        m_exact = m_shared;
-        for (std::size_t i = 0; i < m_a.size(); ++i)
-            for (std::size_t j = 0; j < m_b.size() && !m_matchedA[i]; ++j)
-                if (!m_matchedB[j] && closeSpelling(m_a[i].text, m_b[j].text))
-                    match(i, j);
-        matchCompounds(m_a, m_matchedA, m_b, m_matchedB);
-        matchCompounds(m_b, m_matchedB, m_a, m_matchedA);
-    }
-
-    double shared() const { return m_shared; }
-    // Of the same words alone.
-    double exactlyShared() const { return m_exact; }
-    double unmatched() const { return unmatchedWeight(m_a, m_matchedA) + unmatchedWeight(m_b, m_matchedB); }
-    // Whether a word of a, or of b, that is neither generic nor matched is left.
-    bool contentLeftInA() const { return contentLeft(m_a, m_matchedA); }
-    bool contentLeftInB() const { return contentLeft(m_b, m_matchedB); }
-    bool narrowingLeft() const { return narrowsLeft(m_a, m_matchedA) || narrowsLeft(m_b, m_matchedB); }
-
-private:
-    using Words = std::vector<QuestionWord>;
-
-    void match(std::size_t i, std::size_t j)
-    {
-        m_matchedA[i] = m_matchedB[j] = true;
-        m_shared += (m_a[i].weight + m_b[j].weight) / 2;
-    }
-
-    // "backup" in one and "back up" in the other.
-    void matchCompounds(const Words &whole, std::vector<bool> &wholeMatched, const Words &split,
-                        std::vector<bool> &splitMatched)
-    {
-        for (std::size_t i = 0; i < whole.size(); ++i)
-            for (std::size_t j = 0; j + 1 < split.size() && !wholeMatched[i]; ++j)
-                if (!splitMatched[j] && !splitMatched[j + 1] && whole[i].text.starts_with(split[j].text)
-                    && whole[i].text.size() == split[j].text.size() + split[j + 1].text.size()
-                    && whole[i].text.ends_with(split[j + 1].text)) {
-                    wholeMatched[i] = splitMatched[j] = splitMatched[j + 1] = true;
-                    m_shared += whole[i].weight;
-                }
-    }
-
-    static double unmatchedWeight(const Words &words, const std::vector<bool> &matched)
-    {
-        double sum = 0;
-        for (std::size_t i = 0; i < words.size(); ++i)
-            sum += matched[i] ? 0 : words[i].weight;
-        return sum;
-    }
-    static bool contentLeft(const Words &words, const std::vector<bool> &matched)
-    {
-        for (std::size_t i = 0; i < words.size(); ++i)
-            if (!matched[i] && words[i].weight >= 1)
-                return true;
-        return false;
-    }
-    static bool narrowsLeft(const Words &words, const std::vector<bool> &matched)
-    {
-        for (std::size_t i = 0; i < words.size(); ++i)
-            if (!matched[i] && words[i].weight >= 1 && words[i].qualifies)
-                return true;
-        return false;
-    }
-
-    const Words &m_a;
-    const Words &m_b;
-    std::vector<bool> m_matchedA;
-    std::vector<bool> m_matchedB;
-    double m_shared = 0;
-    double m_exact = 0;
-};
-
-double weightOf(const QuestionWords &question)
-{
-    double sum = 0;
-    for (const QuestionWord &word : question.words)
-        sum += word.weight;
-    return sum;
-}
-
-bool holdsWord(const QuestionWords &question, const std::string &word)
-{
-    if (word == "not")
-        return question.negated;
-    return std::any_of(question.words.begin(), question.words.end(),
-                       [&word](const QuestionWord &w) { return w.text == word; });
-}
-
-bool holdsAll(const QuestionWords &question, const std::vector<std::string> &words)
-{
-    return std::all_of(words.begin(), words.end(), [&](const std::string &word) { return holdsWord(question, word); });
-}
-
-// "Convert PDF to Word" and "convert Word to PDF".
-bool directionTurned(const QuestionWords &a, const QuestionWords &b)
-{
-    return !a.target.empty() && !b.target.empty() && a.target != b.target && holdsAll(a, b.target)
-           && holdsAll(b, a.target);
-}
-
-enum class Words { Differ, Same };
-
-// words: Same when both hold the very same words with the same weights, which then all match.
-std::optional<double> scoreOf(const QuestionWords &a, const std::string &sectionA, const QuestionWords &b,
-                              const std::string &sectionB, Words words = Words::Differ)
-{
-    if (a.words.empty() || b.words.empty() || a.negated != b.negated || directionTurned(a, b))
-        return std::nullopt;
-    if (sectionA != sectionB && std::min(a.words.size(), b.words.size()) < ShortestAcrossSections)
-        return std::nullopt;
-    // Every word shared, none left: what the matching below comes to, without it. Most pairs of
-    // a FAQ written from few words are such.
-    if (words == Words::Same)
-        return 1.0;
-    const Matching matching(a, b);
-    if (matching.exactlyShared() < MinExact * std::max(weightOf(a), weightOf(b)))
-        return std::nullopt;
-    if ((matching.contentLeftInA() && matching.contentLeftInB()) || matching.narrowingLeft())
-        return std::nullopt;
-    const double score = matching.shared() / (matching.shared() + matching.unmatched());
-    if (score < Threshold)
-        return std::nullopt;
-    return score;
-}
 
 std::uint64_t hashWords(std::vector<int> ids, bool negated)
 {
@@ -285,61 +119,148 @@ std::optional<double> nearDuplicateScore(const FaqQuestion &a, const FaqQuestion
 bool NearDuplicates::rebuild(const std::vector<FaqQuestion> &questions, const std::function<bool()> &stopped)
 {
     *this = NearDuplicates();
-    m_questions.reserve(questions.size());
-    m_partners.reserve(questions.size());
+    m_members.reserve(questions.size());
+    m_rebuilding = true;
     for (const FaqQuestion &question : questions) {
-        if (stopped && stopped())
+        if (stopped && stopped()) {
+            m_rebuilding = false;
             return false;
+        }
         add(question);
     }
+    m_rebuilding = false;
     return true;
 }
 
 int NearDuplicates::add(const FaqQuestion &question)
 {
-    const int id = static_cast<int>(m_questions.size());
-    m_questions.emplace_back();
-    m_partners.emplace_back();
-    m_seen.push_back(0);
-    m_quick.emplace_back();
-    insert(id, question);
+    const int id = static_cast<int>(m_members.size());
+    m_members.emplace_back();
+    join(id, question);
     return id;
 }
 
 void NearDuplicates::remove(int id)
 {
-    if (id < 0 || id >= static_cast<int>(m_questions.size()) || !m_questions[id].held)
+    if (id >= 0 && id < static_cast<int>(m_members.size()) && m_members[id].group >= 0)
+        leave(id);
+}
+
+void NearDuplicates::replace(int id, const FaqQuestion &question)
+{
+    if (id < 0 || id >= static_cast<int>(m_members.size()))
         return;
-    Held &held = m_questions[id];
+    remove(id);
+    join(id, question);
+}
+
+void NearDuplicates::setLine(int id, int line)
+{
+    if (id < 0 || id >= static_cast<int>(m_members.size()) || m_members[id].group < 0)
+        return;
+    Member &member = m_members[id];
+    std::set<std::pair<int, int>> &members = m_groups[member.group].members;
+    members.erase({member.line, id});
+    member.line = line;
+    members.emplace(line, id);
+}
+
+void NearDuplicates::join(int id, const FaqQuestion &question)
+{
+    QuestionWords words = questionWords(question.text);
+    // No word holds a blank: each ends at its tab, its weight's bytes a set width after it.
+    std::string key = question.section;
+    key += words.negated ? "\n!" : "\n";
+    for (const QuestionWord &word : words.words) {
+        char weight[sizeof word.weight];
+        std::memcpy(weight, &word.weight, sizeof weight);
+        key += word.text;
+        key += word.qualifies ? "\t+" : "\t-";
+        key.append(weight, sizeof weight);
+    }
+    for (const std::string &word : words.target) {
+        key += '\v';
+        key += word;
+    }
+    auto [it, added] = m_groupOf.try_emplace(key, 0);
+    if (added) {
+        if (m_freeGroups.empty()) {
+            it->second = static_cast<int>(m_groups.size());
+            m_groups.emplace_back();
+            m_partners.emplace_back();
+            m_seen.push_back(0);
+            m_quick.emplace_back();
+        } else {
+            it->second = m_freeGroups.back();
+            m_freeGroups.pop_back();
+        }
+        m_groups[it->second].key = std::move(key);
+        insert(it->second, question, std::move(words));
+    }
+    const int group = it->second;
+    m_members[id] = {group, question.line};
+    std::set<std::pair<int, int>> &members = m_groups[group].members;
+    members.emplace(question.line, id);
+    if (members.begin()->second == id)
+        touchGroup(group);
+    else if (!m_rebuilding)
+        m_touched.push_back(id);
+}
+
+void NearDuplicates::leave(int id)
+{
+    const auto [group, line] = m_members[id];
+    std::set<std::pair<int, int>> &members = m_groups[group].members;
+    if (members.begin()->second == id)
+        touchGroup(group);
+    else
+        m_touched.push_back(id);
+    members.erase({line, id});
+    m_members[id] = Member();
+    if (members.empty())
+        removeGroup(group);
+}
+
+// The questions whose earliest match may be the group's first.
+void NearDuplicates::touchGroup(int group)
+{
+    if (m_rebuilding)
+        return;
+    for (const auto &member : m_groups[group].members)
+        m_touched.push_back(member.second);
+    for (const auto &partner : m_partners[group])
+        for (const auto &member : m_groups[partner.first].members)
+            m_touched.push_back(member.second);
+}
+
+std::vector<int> NearDuplicates::takeTouched()
+{
+    std::vector<int> touched = std::exchange(m_touched, {});
+    std::sort(touched.begin(), touched.end());
+    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+    return touched;
+}
+
+void NearDuplicates::removeGroup(int id)
+{
+    Held &held = m_groups[id];
     for (const int word : held.wordIds)
         eraseSorted(m_holders[word], id);
     eraseSorted(m_sameWords[held.wordsKey], id);
     for (const auto &[partner, score] : m_partners[id])
         erasePartner(m_partners[partner], id);
     m_partners[id].clear();
+    m_groupOf.erase(held.key);
     held = Held();
     m_quick[id] = Quick();
+    m_freeGroups.push_back(id);
 }
 
-void NearDuplicates::replace(int id, const FaqQuestion &question)
+void NearDuplicates::insert(int id, const FaqQuestion &question, QuestionWords words)
 {
-    if (id < 0 || id >= static_cast<int>(m_questions.size()))
-        return;
-    remove(id);
-    insert(id, question);
-}
-
-void NearDuplicates::setLine(int id, int line)
-{
-    if (id >= 0 && id < static_cast<int>(m_questions.size()))
-        m_questions[id].question.line = line;
-}
-
-void NearDuplicates::insert(int id, const FaqQuestion &question)
-{
-    Held &held = m_questions[id];
+    Held &held = m_groups[id];
     held.question = question;
-    held.words = questionWords(question.text);
+    held.words = std::move(words);
     held.wordIds.clear();
     for (const QuestionWord &word : held.words.words)
         held.wordIds.push_back(wordId(word.text));
@@ -354,7 +275,6 @@ void NearDuplicates::insert(int id, const FaqQuestion &question)
     m_quick[id].wordsKey = held.wordsKey;
     if (m_quick[id].count <= Quick::Inline)
         std::copy(held.sortedWords.begin(), held.sortedWords.end(), m_quick[id].words);
-    held.held = true;
     compareWithCandidates(id);
     for (const int word : held.wordIds)
         insertSorted(m_holders[word], id);
@@ -372,12 +292,12 @@ int NearDuplicates::wordId(const std::string &word)
     return it->second;
 }
 
-// Two questions alike enough share at least MinExact of either's word weight in the same
+// Two questions alike enough share at least LikenessMinExact of either's word weight in the same
 // words, so they share one of its rarest words whose weight goes beyond the rest's share: only
 // the questions that hold one of those need comparing.
 std::vector<int> NearDuplicates::candidates(int id)
 {
-    const Held &held = m_questions[id];
+    const Held &held = m_groups[id];
     std::vector<std::size_t> order(held.wordIds.size());
     std::iota(order.begin(), order.end(), 0);
     const auto rarity = [&](std::size_t i) {
@@ -398,7 +318,7 @@ std::vector<int> NearDuplicates::candidates(int id)
     };
     double rest = total;
     for (const std::size_t i : order) {
-        if (rest < MinExact * total)
+        if (rest < LikenessMinExact * total)
             break;
         rest -= held.words.words[i].weight;
         const std::vector<int> &holders = m_holders[held.wordIds[i]];
@@ -435,7 +355,7 @@ NearDuplicates::Quick NearDuplicates::quickOf(const std::vector<int> &wordIds, c
 // what they share weighs at most the largest of its lighter words each.
 bool NearDuplicates::mayShareEnough(const Quick &a, const Quick &b)
 {
-    const double needed = MinExact * std::max(a.weight, b.weight);
+    const double needed = LikenessMinExact * std::max(a.weight, b.weight);
     for (int k = 0; k < 2; ++k) {
         if (!a.free[k] && !b.free[k])
             continue;
@@ -457,7 +377,7 @@ bool NearDuplicates::mayShareEnough(const Quick &a, const Quick &b)
 bool NearDuplicates::worthComparing(int a, int b) const
 {
     const Overlap overlap = overlapOf(wordsOf(a), wordsOf(b));
-    if (overlap.shared < MinExact * std::max(m_quick[a].weight, m_quick[b].weight))
+    if (overlap.shared < LikenessMinExact * std::max(m_quick[a].weight, m_quick[b].weight))
         return false;
     if (overlap.countA > Overlap::MostLeft || overlap.countB > Overlap::MostLeft)
         return true;
@@ -470,7 +390,7 @@ bool NearDuplicates::worthComparing(int a, int b) const
         }
     if (overlap.strongLeftA && overlap.strongLeftB)
         return false;
-    return overlap.shared / (overlap.shared + overlap.unmatched) >= Threshold;
+    return overlap.shared / (overlap.shared + overlap.unmatched) >= LikenessThreshold;
 }
 
 // From the quick array: most candidates are then read from there alone.
@@ -488,16 +408,16 @@ std::span<const std::pair<int, float>> NearDuplicates::wordsOf(int id) const
     const Quick &quick = m_quick[id];
     if (quick.count <= Quick::Inline)
         return {quick.words, std::size_t(quick.count)};
-    return m_questions[id].sortedWords;
+    return m_groups[id].sortedWords;
 }
 
 void NearDuplicates::compareWithCandidates(int id)
 {
-    const Held &held = m_questions[id];
+    const Held &held = m_groups[id];
     if (held.wordIds.empty())
         return;
     for (const int other : candidates(id)) {
-        const Held &candidate = m_questions[other];
+        const Held &candidate = m_groups[other];
         const Words words = sameWords(other, id) ? Words::Same : Words::Differ;
         if (words == Words::Differ && !worthComparing(other, id))
             continue;
@@ -510,40 +430,54 @@ void NearDuplicates::compareWithCandidates(int id)
     }
 }
 
-DuplicatePair NearDuplicates::pairOf(int a, int b, double score) const
+std::optional<NearDuplicates::Earliest> NearDuplicates::earliestPartner(int group) const
 {
-    const auto place = [this](int id) { return std::pair(m_questions[id].question.line, id); };
-    return place(a) < place(b) ? DuplicatePair{a, b, score} : DuplicatePair{b, a, score};
+    std::optional<Earliest> earliest;
+    for (const auto &[partner, score] : m_partners[group]) {
+        const Place first = *m_groups[partner].members.begin();
+        if (!earliest || first < earliest->place)
+            earliest = Earliest{first, score};
+    }
+    return earliest;
 }
 
-void NearDuplicates::sortByPlace(std::vector<DuplicatePair> &pairs) const
+std::optional<DuplicatePair> NearDuplicates::earliestFor(int id, std::optional<Earliest> earliest) const
 {
-    const auto place = [this](const DuplicatePair &pair) {
-        return std::tuple(m_questions[pair.later].question.line, pair.later, m_questions[pair.earlier].question.line,
-                          pair.earlier);
-    };
-    std::sort(pairs.begin(), pairs.end(),
-              [&](const DuplicatePair &x, const DuplicatePair &y) { return place(x) < place(y); });
+    const Member &member = m_members[id];
+    const Held &group = m_groups[member.group];
+    // Copies of one question all pair with each other.
+    if (const Place first = *group.members.begin(); first.second != id && !group.wordIds.empty())
+        if (!earliest || first < earliest->place)
+            earliest = Earliest{first, 1.0};
+    if (!earliest || earliest->place >= Place(member.line, id))
+        return std::nullopt;
+    return DuplicatePair{earliest->place.second, id, earliest->score};
+}
+
+std::optional<DuplicatePair> NearDuplicates::earliestOf(int id) const
+{
+    if (id < 0 || id >= static_cast<int>(m_members.size()) || m_members[id].group < 0)
+        return std::nullopt;
+    return earliestFor(id, earliestPartner(m_members[id].group));
 }
 
 std::vector<DuplicatePair> NearDuplicates::pairs() const
 {
-    std::vector<DuplicatePair> found;
-    for (std::size_t id = 0; id < m_partners.size(); ++id)
-        for (const auto &[partner, score] : m_partners[id])
-            if (partner > static_cast<int>(id))
-                found.push_back(pairOf(static_cast<int>(id), partner, score));
-    sortByPlace(found);
-    return found;
-}
-
-std::vector<DuplicatePair> NearDuplicates::pairsOf(int id) const
-{
-    std::vector<DuplicatePair> found;
-    if (id < 0 || id >= static_cast<int>(m_partners.size()))
-        return found;
-    for (const auto &[partner, score] : m_partners[id])
-        found.push_back(pairOf(id, partner, score));
-    sortByPlace(found);
-    return found;
+    std::vector<std::pair<int, DuplicatePair>> found;
+    for (std::size_t group = 0; group < m_groups.size(); ++group) {
+        if (m_groups[group].members.empty())
+            continue;
+        const auto partner = earliestPartner(static_cast<int>(group));
+        for (const auto &[line, id] : m_groups[group].members)
+            if (const std::optional<DuplicatePair> pair = earliestFor(id, partner))
+                found.emplace_back(line, *pair);
+    }
+    std::sort(found.begin(), found.end(), [](const auto &x, const auto &y) {
+        return std::pair(x.first, x.second.later) < std::pair(y.first, y.second.later);
+    });
+    std::vector<DuplicatePair> pairs;
+    pairs.reserve(found.size());
+    for (const auto &entry : found)
+        pairs.push_back(entry.second);
+    return pairs;
 }

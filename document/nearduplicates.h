@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -41,11 +42,13 @@ struct DuplicatePair
 // side only, a direction turned round ("A to B", "B to A"), or a short title in two sections.
 std::optional<double> nearDuplicateScore(const FaqQuestion &a, const FaqQuestion &b);
 
-// The near-duplicate questions of a FAQ, kept in step with its questions one at a time: the
-// pairs nearDuplicateScore gives, without comparing every pair. A question is compared only
-// with those that hold one of its rarest words; a word held by more than MaxSharedBy
-// questions brings none, so a question all of whose words are that common is compared only
-// with those that hold exactly its words.
+// The near-duplicate questions of a FAQ, kept in step with its questions one at a time: for each
+// question, the earliest question before it that nearDuplicateScore pairs it with, without
+// comparing every pair. Questions with the very same words in one section are compared as one,
+// so that a question held a thousand times costs what it costs once. Such a group is compared
+// only with those that hold one of its rarest words; a word held by more than MaxSharedBy
+// groups brings none, so a group all of whose words are that common is compared only with
+// those that hold exactly its words.
 class NearDuplicates
 {
 public:
@@ -61,18 +64,29 @@ public:
     // An id that is not held changes nothing.
     void remove(int id);
     void replace(int id, const FaqQuestion &question);
-    // Which of two questions comes first; lines move when text is inserted above them.
+    // Which of two questions comes first; lines move when text is inserted above them. A move
+    // that keeps the order of the questions, as such an insertion does, is all it is for:
+    // takeTouched() does not report the questions it moves.
     void setLine(int id, int line);
 
-    // Every pair, ordered by the later question's line and then the earlier's.
+    // For each question that may repeat an earlier one, the pair with the earliest such, ordered
+    // by the later question's line.
     std::vector<DuplicatePair> pairs() const;
-    // The pairs that hold id, in the same order.
-    std::vector<DuplicatePair> pairsOf(int id) const;
+    // Id's pair of pairs(), if it has one.
+    std::optional<DuplicatePair> earliestOf(int id) const;
+    // The questions whose pair may have changed by add, remove or replace since the last call,
+    // each once: those changed, and when the first of a group changes, the group's and its
+    // partners'. A rebuild reports none.
+    std::vector<int> takeTouched();
 
 private:
+    // A group of questions with the same words in one section, as the index compares it.
     struct Held
     {
         FaqQuestion question;
+        // Its questions by place: the first is the one a later question notes.
+        std::set<std::pair<int, int>> members;
+        std::string key;
         QuestionWords words;
         // Its words' ids, in its order.
         std::vector<int> wordIds;
@@ -80,14 +94,32 @@ private:
         std::vector<std::pair<int, float>> sortedWords;
         double weight = 0;
         std::uint64_t wordsKey = 0;
-        bool held = false;
     };
 
-    void insert(int id, const FaqQuestion &question);
+    struct Member
+    {
+        // -1 for an id no longer held.
+        int group = -1;
+        int line = 0;
+    };
+
+    void join(int id, const FaqQuestion &question);
+    void leave(int id);
+    void touchGroup(int group);
+    // A question's line, then its id: which of two comes first.
+    using Place = std::pair<int, int>;
+    struct Earliest
+    {
+        Place place;
+        double score = 0;
+    };
+    // The first question of the groups paired with group, and their pair's score.
+    std::optional<Earliest> earliestPartner(int group) const;
+    std::optional<DuplicatePair> earliestFor(int id, std::optional<Earliest> earliest) const;
+    void insert(int id, const FaqQuestion &question, QuestionWords words);
+    void removeGroup(int id);
     std::vector<int> candidates(int id);
     void compareWithCandidates(int id);
-    DuplicatePair pairOf(int a, int b, double score) const;
-    void sortByPlace(std::vector<DuplicatePair> &pairs) const;
     int wordId(const std::string &word);
     bool worthComparing(int a, int b) const;
     // The very same words, with the same weights.
@@ -115,16 +147,23 @@ private:
     static Quick quickOf(const std::vector<int> &wordIds, const std::vector<QuestionWord> &words, double weight);
     static bool mayShareEnough(const Quick &a, const Quick &b);
 
-    std::vector<Held> m_questions;
+    std::vector<Member> m_members;
+    std::vector<int> m_touched;
+    bool m_rebuilding = false;
+    // Groups by their key; the ids of groups emptied, to use again.
+    std::unordered_map<std::string, int> m_groupOf;
+    std::vector<int> m_freeGroups;
+    // The index below is by group.
+    std::vector<Held> m_groups;
     std::vector<Quick> m_quick;
-    // For each word id, the questions that hold it, ascending.
+    // For each word id, the groups that hold it, ascending.
     std::vector<std::vector<int>> m_holders;
     std::unordered_map<std::string, int> m_wordIds;
     std::vector<std::string> m_wordTexts;
-    // Questions by the set of their words, for those whose every word is common.
+    // Groups by the set of their words, for those whose every word is common.
     std::unordered_map<std::uint64_t, std::vector<int>> m_sameWords;
-    // For each question, its partners and their scores, by partner. Sorted arrays rather than
-    // maps: the worst FAQ pairs each question with hundreds.
+    // For each group, the groups paired with it and their scores, by partner. Sorted arrays
+    // rather than maps: the worst FAQ pairs each group with hundreds.
     std::vector<std::vector<std::pair<int, double>>> m_partners;
     // Marks the candidates already met while gathering them for one question.
     std::vector<unsigned> m_seen;

@@ -96,7 +96,7 @@ void QuestionDuplicates::forgetAll()
     m_entries.clear();
     m_blockOf.clear();
     m_pairs.clear();
-    m_earlierCount.clear();
+    m_earlierOf.clear();
     m_gone.clear();
     m_stale = false;
     m_rebuild = true;
@@ -142,7 +142,7 @@ bool QuestionDuplicates::Comparison::run(const std::function<bool()> &stopped)
         return false;
     for (const DuplicatePair &pair : m_duplicates.pairs()) {
         m_pairs.emplace(pair.earlier, pair.later);
-        ++m_earlierCount[pair.later];
+        m_earlierOf.emplace(pair.later, pair.earlier);
     }
     // Ordered here too: for the many pairs of a large FAQ that takes a while.
     m_notes = notesOf(m_pairs, m_blockOf);
@@ -158,7 +158,7 @@ bool QuestionDuplicates::adopt(Comparison &&comparison, const QuestionIndex &ind
     m_blockOf = std::move(comparison.m_blockOf);
     m_duplicates = std::move(comparison.m_duplicates);
     m_pairs = std::move(comparison.m_pairs);
-    m_earlierCount = std::move(comparison.m_earlierCount);
+    m_earlierOf = std::move(comparison.m_earlierOf);
     m_gone.clear();
     m_stale = false;
     m_rebuild = false;
@@ -242,13 +242,18 @@ void QuestionDuplicates::settle(const QuestionIndex &index, const Lines &lines)
         adopt(std::move(*comparison), index);
         return;
     }
-    for (const int id : m_gone) {
-        forgetPairs(id);
+    for (const int id : std::exchange(m_gone, {}))
         m_duplicates.remove(id);
-    }
-    m_gone.clear();
-    if (!std::exchange(m_stale, false))
-        return;
+    if (std::exchange(m_stale, false))
+        compareStale();
+    // A question changed may give a new earliest match to many others: the copies of one it
+    // was the first of.
+    for (const int id : m_duplicates.takeTouched())
+        relearn(id);
+}
+
+void QuestionDuplicates::compareStale()
+{
     for (int k = 1; k < static_cast<int>(m_entries.size()); ++k) {
         Entry &entry = m_entries[std::size_t(k)];
         if (!std::exchange(entry.stale, false))
@@ -260,12 +265,9 @@ void QuestionDuplicates::settle(const QuestionIndex &index, const Lines &lines)
                 m_blockOf.resize(std::max(m_blockOf.size(), std::size_t(entry.id) + 1), -1);
                 m_blockOf[std::size_t(entry.id)] = k;
             } else {
-                forgetPairs(entry.id);
                 m_duplicates.replace(entry.id, question);
             }
-            learnPairs(entry.id);
         } else if (entry.id >= 0) {
-            forgetPairs(entry.id);
             m_duplicates.remove(entry.id);
             m_blockOf[std::size_t(entry.id)] = -1;
             entry.id = -1;
@@ -273,28 +275,26 @@ void QuestionDuplicates::settle(const QuestionIndex &index, const Lines &lines)
     }
 }
 
-void QuestionDuplicates::forgetPairs(int id)
+void QuestionDuplicates::relearn(int id)
 {
-    for (const DuplicatePair &pair : m_duplicates.pairsOf(id)) {
-        m_pairs.erase({pair.earlier, pair.later});
-        if (const auto count = m_earlierCount.find(pair.later); count != m_earlierCount.end() && --count->second == 0)
-            m_earlierCount.erase(count);
-        ++m_generation;
+    const std::optional<DuplicatePair> pair = m_duplicates.earliestOf(id);
+    const auto old = m_earlierOf.find(id);
+    if (old != m_earlierOf.end() && pair && old->second == pair->earlier)
+        return;
+    if (old != m_earlierOf.end()) {
+        m_pairs.erase({old->second, id});
+        m_earlierOf.erase(old);
     }
-}
-
-void QuestionDuplicates::learnPairs(int id)
-{
-    for (const DuplicatePair &pair : m_duplicates.pairsOf(id)) {
-        m_pairs.emplace(pair.earlier, pair.later);
-        ++m_earlierCount[pair.later];
-        ++m_generation;
+    if (pair) {
+        m_pairs.emplace(pair->earlier, id);
+        m_earlierOf.emplace(id, pair->earlier);
     }
+    ++m_generation;
 }
 
 bool QuestionDuplicates::repeats(int k) const
 {
-    return k >= 0 && k < static_cast<int>(m_entries.size()) && m_earlierCount.contains(m_entries[std::size_t(k)].id);
+    return k >= 0 && k < static_cast<int>(m_entries.size()) && m_earlierOf.contains(m_entries[std::size_t(k)].id);
 }
 
 int QuestionDuplicates::lineOf(const QuestionIndex &index, int k) const

@@ -37,8 +37,8 @@ class QuestionDuplicates
 
     // By ids, the earlier by line first.
     using Pairs = std::set<std::pair<int, int>>;
-    // For each question that repeats another, how many it repeats, by id.
-    using EarlierCounts = std::unordered_map<int, int>;
+    // For each question that repeats an earlier one, the earliest, by id.
+    using EarlierOf = std::unordered_map<int, int>;
 
 public:
     struct Note
@@ -83,7 +83,7 @@ public:
         std::vector<int> m_blockOf;
         NearDuplicates m_duplicates;
         Pairs m_pairs;
-        EarlierCounts m_earlierCount;
+        EarlierOf m_earlierOf;
         std::vector<Note> m_notes;
     };
     // After follow(): whether the whole text waits to be read and compared.
@@ -93,11 +93,12 @@ public:
     // Takes a comparison that ran to its end when the text is still as it was read, as settle()
     // would have compared it; false, and nothing changed, when the text changed since.
     bool adopt(Comparison &&comparison, const QuestionIndex &index);
-    // Every pair, ordered by the later question, then the earlier. Takes as long as there are
-    // pairs: for a look at all of them, not for every keystroke.
+    // For each question that may repeat an earlier one, the earliest such, ordered by the later
+    // question. Takes as long as there are notes: for a look at all of them, not for every
+    // keystroke.
     std::vector<Note> notes(const QuestionIndex &index) const;
     // How many questions repeat an earlier one, and whether block k's does; at once.
-    int repeatingCount() const { return static_cast<int>(m_earlierCount.size()); }
+    int repeatingCount() const { return static_cast<int>(m_earlierOf.size()); }
     bool repeats(int k) const;
     // The line block k's note would be on.
     int lineOf(const QuestionIndex &index, int k) const;
@@ -116,15 +117,18 @@ private:
     // settle().
     void reread(const QuestionIndex &index, const Lines &lines, int k);
     Entry readEntry(const QuestionIndex &index, const Lines &lines, int k) const;
-    void forgetPairs(int id);
-    void learnPairs(int id);
+    void compareStale();
+    // Takes id's earliest match from m_duplicates again.
+    void relearn(int id);
 
     NearDuplicates m_duplicates;
     std::vector<Entry> m_entries;
     // Each question's block, by id; -1 for an id no longer held.
     std::vector<int> m_blockOf;
+    // By ids, the earlier by line first.
     Pairs m_pairs;
-    EarlierCounts m_earlierCount;
+    // For each question that repeats an earlier one, the earliest, by id.
+    EarlierOf m_earlierOf;
     // The pairs by blocks, ordered, while the generation they were made for lasts.
     mutable std::vector<Note> m_notes;
     mutable int m_notesGeneration = -1;

@@ -27,7 +27,7 @@ std::vector<std::string> seenLines(const Memo &memo, Encoding into)
     const int count = memo.count();
     lines.reserve(std::size_t(count));
     for (int i = 0; i < count; ++i)
-        lines.push_back(into.encodeLine(memo.lineText(i)));
+        lines.push_back(into.encodeLine(memo.shown().lineText(i)));
     return lines;
 }
 

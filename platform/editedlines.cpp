@@ -41,16 +41,17 @@ std::optional<EditedLines> editedAround(const Memo &memo, const TextSearch &sear
     const QTextBlock block = doc->findBlock(position);
     const QTextBlock endBlock = doc->findBlock(position + added);
     if (search.options().regularExpression || !endBlock.isValid()
-        || memo.lineOfBlock(block.blockNumber()) != memo.lineOfBlock(endBlock.blockNumber()))
+        || memo.shown().lineOfBlock(block.blockNumber()) != memo.shown().lineOfBlock(endBlock.blockNumber()))
         return std::nullopt;
-    const SoftCuts &cuts = memo.cuts();
+    const SoftCuts &cuts = memo.shown().cuts();
     const auto at = qsizetype(cuts.textPosition(std::size_t(position)));
     const auto end = qsizetype(cuts.textPosition(std::size_t(position + added)));
     const qsizetype reach = search.term().size() + Context;
     const qsizetype textSize = doc->characterCount() - 1 - qsizetype(cuts.size());
-    const int from = memo.shownAt(std::max<qsizetype>(0, at - reach - Context), SoftCuts::Side::After);
-    const int to = memo.shownAt(std::min(textSize, end + reach + search.term().size() + Context), SoftCuts::Side::Before);
-    const Memo::LineSpan span = memo.lineSpan(block, from - block.position(), to - block.position());
+    const int from = memo.shown().shownAt(std::max<qsizetype>(0, at - reach - Context), SoftCuts::Side::After);
+    const int to = memo.shown().shownAt(std::min(textSize, end + reach + search.term().size() + Context),
+                                        SoftCuts::Side::Before);
+    const ShownLines::LineSpan span = memo.shown().lineSpan(block, from - block.position(), to - block.position());
     EditedLines edited;
     edited.from = std::max(span.textFrom, at - reach);
     const qsizetype until = std::min(span.textFrom + span.text.size(), end + reach);
@@ -65,20 +66,20 @@ EditedLines editedPieces(const Memo &memo, const TextSearch &search, int positio
     if (std::optional<EditedLines> around = editedAround(memo, search, position, added))
         return *std::move(around);
     const QTextDocument *doc = memo.document();
-    const SoftCuts &cuts = memo.cuts();
-    const int first = memo.lineOfBlock(doc->findBlock(position).blockNumber());
+    const SoftCuts &cuts = memo.shown().cuts();
+    const int first = memo.shown().lineOfBlock(doc->findBlock(position).blockNumber());
     const QTextBlock lastBlock = doc->findBlock(position + added);
-    const int last = lastBlock.isValid() ? memo.lineOfBlock(lastBlock.blockNumber()) : memo.count() - 1;
+    const int last = lastBlock.isValid() ? memo.shown().lineOfBlock(lastBlock.blockNumber()) : memo.count() - 1;
     EditedLines edited;
-    edited.from = qsizetype(cuts.textPosition(std::size_t(memo.lineStart(first).position())));
+    edited.from = qsizetype(cuts.textPosition(std::size_t(memo.shown().lineStart(first).position())));
     qsizetype at = edited.from;
     for (int i = first; i <= last; ++i) {
-        const QString line = search.prepared(memo.lineText(i));
+        const QString line = search.prepared(memo.shown().lineText(i));
         search.collect(line, 0, line.size(), at, edited.found);
         at += line.size() + 1;
     }
     const qsizetype newEnd = last + 1 < memo.count()
-        ? qsizetype(cuts.textPosition(std::size_t(memo.lineStart(last + 1).position()))) - 1
+        ? qsizetype(cuts.textPosition(std::size_t(memo.shown().lineStart(last + 1).position()))) - 1
         : qsizetype(cuts.textPosition(std::size_t(doc->characterCount() - 1)));
     edited.length = newEnd + 1 - edited.from;
     return edited;
@@ -88,6 +89,6 @@ EditedLines editedPieces(const Memo &memo, const TextSearch &search, int positio
 
 EditedLines editedLines(const Memo &memo, const TextSearch &search, int position, int added)
 {
-    return memo.showsPieces() ? editedPieces(memo, search, position, added)
+    return memo.shown().showsPieces() ? editedPieces(memo, search, position, added)
                               : editedParagraphs(memo, search, position, added);
 }

@@ -14,7 +14,8 @@ std::u16string unitsOf(const QString &text)
 // The characters text holds: those it shows less the breaks of its cuts.
 std::size_t heldSize(const Memo &text)
 {
-    return std::size_t(text.document()->characterCount() - 1) - (text.showsPieces() ? text.cuts().size() : 0);
+    return std::size_t(text.document()->characterCount() - 1)
+           - (text.shown().showsPieces() ? text.shown().cuts().size() : 0);
 }
 
 } // namespace
@@ -45,7 +46,8 @@ EditorJournal::~EditorJournal() = default;
 
 std::u16string EditorJournal::text() const
 {
-    return unitsOf(m_question.textWithoutCuts()) + EditorTextBreak + unitsOf(m_answer.textWithoutCuts());
+    return unitsOf(m_question.shown().textWithoutCuts()) + EditorTextBreak
+           + unitsOf(m_answer.shown().textWithoutCuts());
 }
 
 void EditorJournal::begin(const QString &document, int editItem, const std::string &read,

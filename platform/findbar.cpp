@@ -30,7 +30,7 @@ constexpr int SliceMilliseconds = 10;
 } // namespace
 
 FindBar::FindBar(Memo *memo, QWidget *parent)
-    : QWidget(parent), m_memo(memo), m_cuts(memo->showsPieces() ? memo->cuts().size() : 0)
+    : QWidget(parent), m_memo(memo), m_cuts(memo->shown().showsPieces() ? memo->shown().cuts().size() : 0)
 {
     createFields();
     layOut();
@@ -187,7 +187,7 @@ const QString &FindBar::haystack()
         // Positions in the raw text are positions in the document: each line break is one
         // paragraph separator, which no match can hold. A text shown in pieces is searched
         // without its cuts, in the text's own positions.
-        m_haystack = m_search.prepared(m_memo->showsPieces() ? m_memo->textWithoutCuts()
+        m_haystack = m_search.prepared(m_memo->shown().showsPieces() ? m_memo->shown().textWithoutCuts()
                                                              : m_memo->document()->toRawText());
         m_haystackPreparation = m_search.preparation();
         m_pending.restart();
@@ -197,17 +197,19 @@ const QString &FindBar::haystack()
 
 qsizetype FindBar::textPosition(int display) const
 {
-    return m_memo->showsPieces() ? qsizetype(m_memo->cuts().textPosition(std::size_t(display))) : display;
+    return m_memo->shown().showsPieces() ? qsizetype(m_memo->shown().cuts().textPosition(std::size_t(display)))
+                                         : display;
 }
 
 int FindBar::displayPosition(qsizetype text, SoftCuts::Side side) const
 {
-    return m_memo->showsPieces() ? int(m_memo->cuts().displayPosition(std::size_t(text), side)) : int(text);
+    return m_memo->shown().showsPieces() ? int(m_memo->shown().cuts().displayPosition(std::size_t(text), side))
+                                         : int(text);
 }
 
 QStringView FindBar::preparedLine(qsizetype at, qsizetype &start, QString &kept)
 {
-    if (m_memo->showsPieces()) {
+    if (m_memo->shown().showsPieces()) {
         const SearchPlace place = lineAround(*m_memo, haystack().size(), at);
         start = place.lineStart;
         return QStringView(haystack()).sliced(start, place.lineEnd - start);
@@ -363,7 +365,7 @@ void FindBar::select(const TextMatch &match)
     cursor.setPosition(displayPosition(match.at + match.length, SoftCuts::Side::Before), QTextCursor::KeepAnchor);
     m_memo->setTextCursor(cursor);
     m_memo->centreCaretNearEdge();
-    Q_EMIT matchSelected(m_memo->lineOfBlock(cursor.block().blockNumber()));
+    Q_EMIT matchSelected(m_memo->shown().lineOfBlock(cursor.block().blockNumber()));
 }
 
 template <typename Search>
@@ -488,7 +490,7 @@ void FindBar::showCount()
 
 void FindBar::textChanged(int position, int removed, int added)
 {
-    const std::size_t cuts = m_memo->showsPieces() ? m_memo->cuts().size() : 0;
+    const std::size_t cuts = m_memo->shown().showsPieces() ? m_memo->shown().cuts().size() : 0;
     // How much the text grew, which a cut added or taken out of the display is not.
     const qsizetype grown = added - removed - (qsizetype(cuts) - qsizetype(m_cuts));
     m_cuts = cuts;

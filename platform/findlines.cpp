@@ -12,7 +12,8 @@ namespace {
 
 qsizetype textPositionOf(const Memo &memo, const QTextBlock &block)
 {
-    return memo.showsPieces() ? qsizetype(memo.cuts().textPosition(std::size_t(block.position()))) : block.position();
+    return memo.shown().showsPieces() ? qsizetype(memo.shown().cuts().textPosition(std::size_t(block.position())))
+                                      : block.position();
 }
 
 } // namespace
@@ -20,25 +21,27 @@ qsizetype textPositionOf(const Memo &memo, const QTextBlock &block)
 SearchPlace lineAround(const Memo &memo, qsizetype textSize, qsizetype at)
 {
     at = std::clamp<qsizetype>(at, 0, textSize);
-    const int display = memo.showsPieces() ? int(memo.cuts().displayPosition(std::size_t(at), SoftCuts::Side::After))
-                                           : int(at);
-    const int line = memo.lineOfBlock(memo.document()->findBlock(display).blockNumber());
-    const qsizetype end = line + 1 < memo.count() ? textPositionOf(memo, memo.lineStart(line + 1)) - 1 : textSize;
-    return {at, textPositionOf(memo, memo.lineStart(line)), end};
+    const int display = memo.shown().showsPieces()
+                            ? int(memo.shown().cuts().displayPosition(std::size_t(at), SoftCuts::Side::After))
+                            : int(at);
+    const int line = memo.shown().lineOfBlock(memo.document()->findBlock(display).blockNumber());
+    const qsizetype end
+        = line + 1 < memo.count() ? textPositionOf(memo, memo.shown().lineStart(line + 1)) - 1 : textSize;
+    return {at, textPositionOf(memo, memo.shown().lineStart(line)), end};
 }
 
 bool editsLongLine(const Memo &memo, int position, int added)
 {
     // About 64 Ki characters in the text area's pieces.
     constexpr int LongLinePieces = 32;
-    if (!memo.showsPieces())
+    if (!memo.shown().showsPieces())
         return false;
     const QTextDocument *doc = memo.document();
     const QTextBlock lastBlock = doc->findBlock(position + added);
-    const int first = memo.lineOfBlock(doc->findBlock(position).blockNumber());
-    const int last = memo.lineOfBlock((lastBlock.isValid() ? lastBlock : doc->lastBlock()).blockNumber());
-    const int end = last + 1 < memo.count() ? memo.lineStart(last + 1).blockNumber() : doc->blockCount();
-    return end - memo.lineStart(first).blockNumber() > LongLinePieces;
+    const int first = memo.shown().lineOfBlock(doc->findBlock(position).blockNumber());
+    const int last = memo.shown().lineOfBlock((lastBlock.isValid() ? lastBlock : doc->lastBlock()).blockNumber());
+    const int end = last + 1 < memo.count() ? memo.shown().lineStart(last + 1).blockNumber() : doc->blockCount();
+    return end - memo.shown().lineStart(first).blockNumber() > LongLinePieces;
 }
 
 void PendingEdits::follow(const Memo &memo, int position, int added, qsizetype grown)
@@ -51,12 +54,13 @@ void PendingEdits::follow(const Memo &memo, int position, int added, qsizetype g
     const QTextBlock first = doc->findBlock(position);
     const QTextBlock last = doc->findBlock(position + added);
     m_stale = m_edits.size() == MostEdits || !first.isValid() || !last.isValid()
-              || memo.lineOfBlock(first.blockNumber()) != memo.lineOfBlock(last.blockNumber());
+              || memo.shown().lineOfBlock(first.blockNumber()) != memo.shown().lineOfBlock(last.blockNumber());
     if (m_stale) {
         m_edits.clear();
         return;
     }
-    Memo::LineSpan span = memo.lineSpan(first, position - first.position(), position + added - first.position());
+    ShownLines::LineSpan span
+        = memo.shown().lineSpan(first, position - first.position(), position + added - first.position());
     m_edits.push_back({span.textFrom, span.text.size() - grown, std::move(span.text)});
 }
 

@@ -5,35 +5,32 @@
 #include "document/longline.h"
 #include "storage/faqfile.h"
 #include "dialogs.h"
+#include "form.h"
 #include "guard.h"
+#include "piecedediting.h"
 #include "replaceall.h"
 #include "textcopy.h"
 
-#include <QScrollBar>
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QDropEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QPainter>
-#include <QToolTip>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QToolTip>
 
-namespace {
-
-bool hasLineLongerThan(const QString &text, std::size_t longest)
-{
-    qsizetype start = 0;
-    for (qsizetype end = text.indexOf(u'\n'); end >= 0; end = text.indexOf(u'\n', start)) {
-        if (std::size_t(end - start) > longest)
-            return true;
-        start = end + 1;
-    }
-    return std::size_t(text.size() - start) > longest;
-}
-
-} // namespace
+#include <algorithm>
 
 Memo::Memo(QWidget *parent, std::size_t capacity, std::size_t lineCapacity)
-    : QPlainTextEdit(parent), m_copy(std::make_unique<TextCopy>(*document(), capacity, lineCapacity)),
-      m_pieces(*document())
+    : QPlainTextEdit(parent), m_copy(std::make_unique<TextCopy>(*document(), capacity, lineCapacity))
 {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -48,190 +45,26 @@ Memo::Memo(QWidget *parent, std::size_t capacity, std::size_t lineCapacity)
 
 Memo::~Memo() = default;
 
-int Memo::count() const
-{
-    const QTextDocument *doc = document();
-    const bool emptyLast = doc->lastBlock().length() <= 1;
-    const int cuts = m_pieced ? int(m_pieces.cuts().size()) : 0;
-    return doc->blockCount() - cuts - (emptyLast ? 1 : 0);
-}
-
-int Memo::firstBlockOf(int i) const
-{
-    return m_pieced ? m_pieces.cuts().firstBlock(i) : i;
-}
-
 std::string Memo::line(int i) const
 {
     if (i < 0 || i >= count())
         return {};
-    return encoding().encodeLine(lineText(i));
+    return encoding().encodeLine(m_shown.lineText(i));
 }
 
 Lines::Head Memo::lineHead(int i, std::size_t limit) const
 {
-    if (!m_pieced || i < 0 || i >= count())
+    if (!m_shown.showsPieces() || i < 0 || i >= count())
         return Lines::lineHead(i, limit);
-    // Characters of one encoding become bytes one by one, so the first pieces' bytes begin
-    // the line's: the pieces are read until they hold limit bytes or the line ends.
-    Head head;
-    QTextBlock piece = lineStart(i);
-    for (;;) {
-        head.bytes += encoding().encodeLine(piece.text());
-        piece = piece.next();
-        const bool more = ShownPieces::startsAfterCut(piece);
-        if (head.bytes.size() > limit || !more) {
-            head.whole = !more && head.bytes.size() <= limit;
-            break;
-        }
-    }
-    head.bytes.resize(std::min(head.bytes.size(), limit));
-    return head;
-}
-
-QString Memo::lineText(int i) const
-{
-    if (i < 0 || i >= count())
-        return {};
-    const QTextBlock first = document()->findBlockByNumber(firstBlockOf(i));
-    if (!m_pieced)
-        return first.text();
-    QTextBlock last = first;
-    while (ShownPieces::startsAfterCut(last.next()))
-        last = last.next();
-    return m_pieces.textBetween(first.position(), last.position() + last.length() - 1);
-}
-
-QString Memo::textWithoutCuts() const
-{
-    const QString shown = document()->toRawText();
-    if (!m_pieced)
-        return shown;
-    const SoftCuts &cuts = m_pieces.cuts();
-    QString text;
-    text.reserve(shown.size() - qsizetype(cuts.size()));
-    qsizetype from = 0;
-    for (std::size_t j = 0; j < cuts.size(); ++j) {
-        const auto at = qsizetype(cuts.cut(j).at);
-        text += QStringView(shown).sliced(from, at - from);
-        from = at + 1;
-    }
-    text += QStringView(shown).sliced(from);
-    return text;
+    return m_shown.lineHead(i, limit, encoding());
 }
 
 void Memo::insert(int i, std::string_view s)
 {
-    QTextDocument *doc = document();
-    const int blocks = doc->blockCount() - (m_pieced ? int(m_pieces.cuts().size()) : 0);
-    if (i < 0 || i > blocks)
+    if (i < 0 || i > document()->blockCount() - (m_shown.showsPieces() ? int(m_shown.cuts().size()) : 0))
         return;
     wrapAnywhereFor(s);
-    const QString line = encoding().decodeLine(s);
-    QTextCursor cursor(doc);
-    if (i < blocks) {
-        cursor.setPosition(doc->findBlockByNumber(firstBlockOf(i)).position());
-        piecesFor(cursor, line);
-        beginLineEdit(cursor);
-        cursor.insertText(line);
-        // A break of the text's own: never the format of a piece after a cut.
-        cursor.insertBlock(QTextBlockFormat());
-        if (m_pieced)
-            m_pieces.recut(cursor.blockNumber() - 1, cursor.blockNumber() - 1);
-        cursor.endEditBlock();
-    } else {
-        // Past the last line only when it is not empty: the new line goes at the end.
-        if (doc->lastBlock().length() <= 1)
-            return;
-        cursor.movePosition(QTextCursor::End);
-        piecesFor(cursor, line);
-        beginLineEdit(cursor);
-        cursor.insertBlock(QTextBlockFormat());
-        cursor.insertText(line);
-        if (m_pieced)
-            m_pieces.recut(cursor.blockNumber(), cursor.blockNumber());
-        cursor.endEditBlock();
-    }
-    setTextCursor(cursor);
-    ensureCursorVisible();
-}
-
-void Memo::remove(int i)
-{
-    QTextDocument *doc = document();
-    if (i < 0 || i >= doc->blockCount() - (m_pieced ? int(m_pieces.cuts().size()) : 0))
-        return;
-    const QTextBlock block = doc->findBlockByNumber(firstBlockOf(i));
-    const QTextBlock next = doc->findBlockByNumber(firstBlockOf(i + 1));
-    QTextCursor cursor(doc);
-    cursor.setPosition(block.position());
-    if (next.isValid() && next.blockNumber() > block.blockNumber()) {
-        cursor.setPosition(next.position(), QTextCursor::KeepAnchor);
-    } else {
-        // The last line loses its characters only; the break in front of it stays.
-        if (doc->characterCount() - 1 == block.position())
-            return;
-        cursor.setPosition(doc->characterCount() - 1, QTextCursor::KeepAnchor);
-    }
-    beginLineEdit(cursor);
-    cursor.removeSelectedText();
-    // Qt drops the paragraph the removal emptied, and the one left may keep the format of the
-    // last piece removed: a line's start is never after a cut.
-    if (m_pieced && ShownPieces::startsAfterCut(cursor.block()))
-        cursor.setBlockFormat(QTextBlockFormat());
-    cursor.endEditBlock();
-    setTextCursor(cursor);
-    ensureCursorVisible();
-}
-
-Encoding Memo::encoding() const
-{
-    return m_copy->encoding();
-}
-
-void Memo::setEncoding(Encoding encoding)
-{
-    m_copy->setEncoding(encoding);
-}
-
-std::string Memo::text() const
-{
-    return m_copy->text();
-}
-
-void Memo::save(const std::string &fileName)
-{
-    m_copy->save(fileName);
-}
-
-bool Memo::holdsFile(const std::string &fileName) const
-{
-    return m_copy->holdsFile(fileName);
-}
-
-TextSnapshot Memo::snapshot() const
-{
-    return m_copy->snapshot();
-}
-
-const std::optional<FileStamp> &Memo::fileStamp() const
-{
-    return m_copy->fileStamp();
-}
-
-bool Memo::changedOnDisk(const std::string &fileName) const
-{
-    return m_copy->changedOnDisk(fileName);
-}
-
-void Memo::requireRoom(TextSize removed, TextSize added)
-{
-    m_copy->requireRoom(removed, added);
-}
-
-std::size_t Memo::bytesOf(QStringView text) const
-{
-    return m_copy->bytesOf(text);
+    m_editing.insertLine(i, encoding().decodeLine(s));
 }
 
 int Memo::replaceAll(const TextSearch &search, const QString &with)
@@ -244,21 +77,20 @@ void Memo::replaceSilently(const QString &text)
     m_silent = true;
     {
         const TextCopy::Replacing replacing(*m_copy, text);
-        m_pieced = hasLineLongerThan(text, PieceLimits{}.longest);
-        m_copy->setCuts(m_pieced ? &m_pieces.cuts() : nullptr);
-        if (m_pieced) {
-            m_pieces.show(text);
+        m_shown.setPieced(hasLineLongerThan(text, PieceLimits{}.longest));
+        m_copy->setCuts(m_shown.showsPieces() ? &m_shown.cuts() : nullptr);
+        if (m_shown.showsPieces()) {
+            m_shown.pieces().show(text);
             m_copy->followChange(0, std::size_t(-1), text);
             setTextCursor(QTextCursor(document()));
         } else {
             setPlainText(text);
             // The cuts of the text before go with it.
-            m_pieces.adopt();
+            m_shown.pieces().adopt();
         }
     }
     m_silent = false;
-    m_blockCount = document()->blockCount();
-    m_lineCount = m_blockCount - int(m_pieced ? m_pieces.cuts().size() : 0);
+    m_shown.recount();
 }
 
 void Memo::setWrapAnywhere(bool anywhere)
@@ -304,11 +136,6 @@ void Memo::setIgnoredProblems(std::set<std::string> texts)
     viewport()->update();
 }
 
-void Memo::setEditRecorder(StoreEdit recorder, std::function<void(Encoding)> encodingChanged)
-{
-    m_copy->setRecorder(std::move(recorder), std::move(encodingChanged));
-}
-
 void Memo::recover(const QString &text, Encoding encoding)
 {
     const std::string bytes = encoding.encodeText(text);
@@ -351,19 +178,6 @@ LoadedPart Memo::load(const std::string &fileName)
     return bytes.size() == whole ? LoadedPart::Whole : LoadedPart::BeforeNul;
 }
 
-void Memo::beginLineEdit(QTextCursor &cursor)
-{
-    // Qt raises a document's change only when its outermost edit block ends: a step made of
-    // joined blocks, rather than one block around them all, keeps one change event per line
-    // operation.
-    if (m_undoSteps > 0 && m_stepEdited) {
-        cursor.joinPreviousEditBlock();
-        return;
-    }
-    cursor.beginEditBlock();
-    m_stepEdited = m_undoSteps > 0;
-}
-
 Memo::WholeEdit::WholeEdit(Memo &memo) : m_memo(memo)
 {
     m_memo.m_copy->openWhole();
@@ -376,32 +190,12 @@ Memo::WholeEdit::~WholeEdit()
 
 Memo::UndoStep::UndoStep(Memo &memo) : m_memo(memo), m_whole(memo)
 {
-    if (m_memo.m_undoSteps++ == 0)
-        m_memo.m_stepEdited = false;
+    m_memo.m_editing.openStep();
 }
 
 Memo::UndoStep::~UndoStep()
 {
-    --m_memo.m_undoSteps;
-}
-
-QTextBlock Memo::lineStart(int i) const
-{
-    return document()->findBlockByNumber(firstBlockOf(i));
-}
-
-void Memo::replaceLine(QTextCursor &cursor, int i, const QString &text)
-{
-    QTextDocument *doc = document();
-    QTextBlock last = doc->findBlockByNumber(firstBlockOf(i));
-    cursor.setPosition(last.position());
-    while (ShownPieces::startsAfterCut(last.next()))
-        last = last.next();
-    cursor.setPosition(last.position() + last.length() - 1, QTextCursor::KeepAnchor);
-    if (m_pieced)
-        m_pieces.replaceSelection(cursor, text);
-    else
-        ShownPieces::insertText(cursor, text);
+    m_memo.m_editing.closeStep();
 }
 
 void Memo::showBlock(int k)
@@ -414,8 +208,8 @@ void Memo::showBlock(int k)
         top = *separator;
     }
     QTextDocument *doc = document();
-    const QTextBlock topBlock = doc->findBlockByNumber(firstBlockOf(top));
-    const QTextBlock after = doc->findBlockByNumber(firstBlockOf(top + 1));
+    const QTextBlock topBlock = doc->findBlockByNumber(m_shown.firstBlockOf(top));
+    const QTextBlock after = doc->findBlockByNumber(m_shown.firstBlockOf(top + 1));
     const QTextBlock heading = k == 0 ? topBlock : (after.blockNumber() > topBlock.blockNumber() ? after : QTextBlock());
     // The scroll bar of a plain text area counts display lines. Scrolling first leaves the
     // caret in view, so that placing it scrolls no more.
@@ -424,29 +218,6 @@ void Memo::showBlock(int k)
     // A separator that ends the text has no line after it: the caret goes to the end.
     cursor.setPosition(heading.isValid() ? heading.position() : doc->characterCount() - 1);
     setTextCursor(cursor);
-}
-
-int Memo::firstLineInView() const
-{
-    const int block = firstVisibleBlock().blockNumber();
-    return m_pieced ? m_pieces.cuts().lineOf(block) : block;
-}
-
-QRectF Memo::lineBox(const QTextBlock &block) const
-{
-    return blockBoundingGeometry(block).translated(contentOffset());
-}
-
-void Memo::forEachLineInView(const QRect &area,
-                             const std::function<bool(const QTextBlock &block, const QRectF &box)> &fn) const
-{
-    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
-        const QRectF box = lineBox(block);
-        if (box.top() > area.bottom())
-            return;
-        if (box.bottom() >= area.top() && !fn(block, box))
-            return;
-    }
 }
 
 void Memo::centreCaretNearEdge()
@@ -463,92 +234,61 @@ bool nearViewEdge(int top, int bottom, int height)
 
 void Memo::onContentsChange(int position, int charsRemoved, int charsAdded)
 {
-    if (m_pieced)
+    if (m_shown.showsPieces())
         return followPieces(position, charsRemoved, charsAdded);
     // Before anything else: a handler of the change may save or read the text.
     m_copy->followEdit(position, charsRemoved);
     if (m_silent || m_composing)
         return;
-    const QTextDocument *doc = document();
-    const int blocks = doc->blockCount();
-    const int first = doc->findBlock(position).blockNumber();
-    QTextBlock lastTouched = doc->findBlock(position + charsAdded);
-    if (!lastTouched.isValid())
-        lastTouched = doc->lastBlock();
-    const int added = lastTouched.blockNumber() - first + 1;
-    const int removed = added - (blocks - m_blockCount);
-    m_blockCount = blocks;
+    const ShownLines::LineChange lines = m_shown.follow(position, charsAdded, 0);
     // Typing grows a run a character at a time, so the touched lines are looked at after it.
-    const int lastNumber = lastTouched.blockNumber();
-    for (QTextBlock block = doc->findBlockByNumber(first);
-         !m_wrapAnywhere && block.isValid() && block.blockNumber() <= lastNumber;
+    for (QTextBlock block = document()->findBlockByNumber(lines.first);
+         !m_wrapAnywhere && block.isValid() && block.blockNumber() < lines.first + lines.added;
          block = block.next())
         wrapAnywhereFor(block.text());
-    m_index.update(*this, first, removed, added);
-    m_nearMisses.update(*this, m_index, first, removed, added);
+    linesChanged(lines);
+}
+
+void Memo::linesChanged(const ShownLines::LineChange &lines)
+{
+    m_index.update(*this, lines.first, lines.removed, lines.added);
+    m_nearMisses.update(*this, m_index, lines.first, lines.removed, lines.added);
     m_modified = true;
     Q_EMIT changed();
 }
 
-void Memo::piecesFor(const QTextCursor &cursor, const QString &text)
-{
-    if (m_pieced)
-        return;
-    const QTextDocument *doc = document();
-    const QTextBlock first = doc->findBlock(cursor.selectionStart());
-    const QTextBlock last = doc->findBlock(cursor.selectionEnd());
-    const qsizetype before = cursor.selectionStart() - first.position();
-    const qsizetype after = last.position() + last.length() - 1 - cursor.selectionEnd();
-    const auto longest = qsizetype(PieceLimits{}.longest);
-    const qsizetype firstBreak = text.indexOf(u'\n');
-    const bool tooLong = firstBreak < 0 ? before + text.size() + after > longest
-                                        : before + firstBreak > longest
-                                              || text.size() - text.lastIndexOf(u'\n') - 1 + after > longest
-                                              || hasLineLongerThan(text, std::size_t(longest));
-    if (tooLong)
-        showInPieces();
-}
-
 void Memo::showInPieces()
 {
-    if (m_pieced)
+    if (m_shown.showsPieces())
         return;
-    m_pieces.adopt();
-    m_pieced = true;
-    m_copy->setCuts(&m_pieces.cuts());
+    m_shown.pieces().adopt();
+    m_shown.setPieced(true);
+    m_copy->setCuts(&m_shown.cuts());
     // Edits since the load may have added or joined lines; from here on a change counts them
     // from this.
-    m_lineCount = document()->blockCount();
+    m_shown.recount();
 }
 
 void Memo::followPieces(int position, int charsRemoved, int charsAdded)
 {
     // Before anything else: a handler of the change may save or read the text.
-    const ShownPieces::Change change = m_pieces.follow(position, charsRemoved, charsAdded);
+    const ShownPieces::Change change = m_shown.pieces().follow(position, charsRemoved, charsAdded);
     m_copy->followChange(change.at, change.removed, change.added);
     if (m_silent || m_composing)
         return;
-    const QTextDocument *doc = document();
-    m_blockCount = doc->blockCount();
-    const int lines = m_blockCount - int(m_pieces.cuts().size());
-    const int first = m_pieces.cuts().lineOf(doc->findBlock(position).blockNumber());
-    const int added = int(change.added.count(u'\n')) + 1;
-    const int removed = added - (lines - m_lineCount);
-    m_lineCount = lines;
+    const ShownLines::LineChange lines = m_shown.follow(position, charsAdded, change.added.count(u'\n'));
     if (!m_wrapAnywhere) {
+        const QTextDocument *doc = document();
         // A run past the limit that the edit made runs through it: what lies that far either
         // side is all there is to look at, however long the line.
-        const SoftCuts &cuts = m_pieces.cuts();
+        const SoftCuts &cuts = m_shown.cuts();
         const std::size_t reach = LongestWrappedRun + 1;
         const std::size_t at = change.at;
         const std::size_t end = std::min(std::size_t(doc->characterCount() - 1) - cuts.size(), at + std::size_t(change.added.size()) + reach);
-        wrapAnywhereFor(m_pieces.textBetween(int(cuts.displayPosition(at - std::min(at, reach))),
+        wrapAnywhereFor(m_shown.pieces().textBetween(int(cuts.displayPosition(at - std::min(at, reach))),
                                              int(cuts.displayPosition(end))));
     }
-    m_index.update(*this, first, removed, added);
-    m_nearMisses.update(*this, m_index, first, removed, added);
-    m_modified = true;
-    Q_EMIT changed();
+    linesChanged(lines);
 }
 
 void Memo::paintEvent(QPaintEvent *event)
@@ -574,4 +314,276 @@ bool Memo::viewportEvent(QEvent *event)
     else
         QToolTip::showText(help->globalPos(), note, viewport());
     return true;
+}
+
+bool Memo::confirmCharacters(const QString &text)
+{
+    switch (m_intake.ask(text)) {
+    case TextIntake::Choice::Fits:
+        return true;
+    case TextIntake::Choice::Utf8:
+        Q_EMIT utf8Chosen();
+        return true;
+    case TextIntake::Choice::QuestionMarks:
+        Q_EMIT questionMarksChosen();
+        return true;
+    default:
+        return false;
+    }
+}
+
+namespace {
+
+// Whether the text area inserts what the key types, by the same rule as Qt's own: format
+// characters (zero-width joiners, marks of direction), printable and private-use characters,
+// characters outside the basic plane and a tab; nothing typed with Ctrl alone or Ctrl+Shift,
+// which are commands.
+bool typesText(const QKeyEvent &event)
+{
+    const QString text = event.text();
+    if (text.isEmpty())
+        return false;
+    const QChar c = text.front();
+    if (c.category() == QChar::Other_Format)
+        return true;
+    const Qt::KeyboardModifiers modifiers = event.modifiers();
+    if (modifiers == Qt::ControlModifier || modifiers == (Qt::ShiftModifier | Qt::ControlModifier))
+        return false;
+    return c.isPrint() || c.category() == QChar::Other_PrivateUse || c == u'\t'
+           || (c.isHighSurrogate() && text.size() > 1 && text[1].isLowSurrogate());
+}
+
+} // namespace
+
+void Memo::keyPressEvent(QKeyEvent *event)
+{
+    if (isContextMenuKey(*event)) {
+        // Below the caret, clear of the word it is on.
+        const QRect caret = cursorRect();
+        requestContextMenu(*this, viewport()->mapTo(this, QPoint(caret.left(), caret.bottom())));
+        event->accept();
+        return;
+    }
+    // Shift+Enter would insert a soft line separator, which the file format cannot hold:
+    // every line break typed is a hard one.
+    if (event->matches(QKeySequence::InsertParagraphSeparator)
+        || event->matches(QKeySequence::InsertLineSeparator)) {
+        if (m_intake.fits(QStringLiteral("\n"))) {
+            QTextCursor cursor = textCursor();
+            if (m_shown.showsPieces())
+                m_shown.pieces().replaceSelection(cursor, QStringLiteral("\n"));
+            else
+                cursor.insertBlock();
+            setTextCursor(cursor);
+            ensureCursorVisible();
+        }
+        event->accept();
+        return;
+    }
+    const bool toEnd = event->matches(QKeySequence::MoveToEndOfDocument);
+    if (m_textEnd == TextEnd::LastLine && (toEnd || event->matches(QKeySequence::SelectEndOfDocument))) {
+        QTextCursor cursor = textCursor();
+        cursor.setPosition(lastLineEnd(), toEnd ? QTextCursor::MoveAnchor : QTextCursor::KeepAnchor);
+        setTextCursor(cursor);
+        ensureCursorVisible();
+        event->accept();
+        return;
+    }
+    if (!typesText(*event)) {
+        if (m_shown.showsPieces() && m_editing.key(*event))
+            return;
+        QPlainTextEdit::keyPressEvent(event);
+        return;
+    }
+    const std::optional<QString> insertable = m_intake.admit(event->text());
+    if (!insertable) {
+        event->accept();
+        return;
+    }
+    m_editing.piecesFor(textCursor(), *insertable);
+    if (m_shown.showsPieces() && m_shown.pieces().needsCare(textCursor(), *insertable)) {
+        QTextCursor cursor = textCursor();
+        m_editing.insertAt(cursor, *insertable);
+        event->accept();
+        return;
+    }
+    if (*insertable == event->text()) {
+        QPlainTextEdit::keyPressEvent(event);
+        return;
+    }
+    QKeyEvent replaced(event->type(), event->key(), event->modifiers(), *insertable,
+                       event->isAutoRepeat(), ushort(event->count()));
+    QPlainTextEdit::keyPressEvent(&replaced);
+    event->setAccepted(replaced.isAccepted());
+}
+
+int Memo::lastLineEnd() const
+{
+    const QTextBlock last = document()->lastBlock();
+    const int end = document()->characterCount() - 1;
+    return last.length() <= 1 && last.previous().isValid() ? end - 1 : end;
+}
+
+void Memo::inputMethodEvent(QInputMethodEvent *event)
+{
+    const QString committed = event->commitString();
+    // Qt reports a composition in progress as a change of the document, though the text
+    // stays as it is until the composition is committed.
+    if (committed.isEmpty() && event->replacementLength() == 0 && !textCursor().hasSelection()) {
+        m_composing = true;
+        QPlainTextEdit::inputMethodEvent(event);
+        m_composing = false;
+        return;
+    }
+    const std::optional<QString> insertable = m_intake.admit(committed);
+    if (insertable && event->preeditString().isEmpty() && event->replacementLength() == 0)
+        m_editing.piecesFor(textCursor(), *insertable);
+    if (m_shown.showsPieces() && insertable && m_editing.commit(*event, *insertable)) {
+        if (!event->preeditString().isEmpty()) {
+            QInputMethodEvent composing(event->preeditString(), event->attributes());
+            m_composing = true;
+            QPlainTextEdit::inputMethodEvent(&composing);
+            m_composing = false;
+        }
+        event->accept();
+        return;
+    }
+    if (m_shown.showsPieces() && insertable && event->preeditString().isEmpty() && event->replacementLength() == 0
+        && m_shown.pieces().needsCare(textCursor(), *insertable)) {
+        QTextCursor cursor = textCursor();
+        m_editing.insertAt(cursor, *insertable, ShownPieces::Step::Own);
+        event->accept();
+        return;
+    }
+    if (insertable == committed) {
+        QPlainTextEdit::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent replaced(event->preeditString(), event->attributes());
+    replaced.setCommitString(insertable.value_or(QString()), event->replacementStart(),
+                             event->replacementLength());
+    QPlainTextEdit::inputMethodEvent(&replaced);
+}
+
+void Memo::insertFromMimeData(const QMimeData *source)
+{
+    if (!source->hasText())
+        return;
+    const std::optional<QString> insertable = m_intake.admit(source->text());
+    if (!insertable || insertable->isEmpty())
+        return;
+    QTextCursor cursor = textCursor();
+    m_editing.insertAt(cursor, *insertable);
+}
+
+void Memo::moveSelection(int to)
+{
+    if (textCursor().hasSelection())
+        m_editing.moveSelection(to, m_shown.selectedText(textCursor()));
+}
+
+void Memo::dropEvent(QDropEvent *event)
+{
+    Memo *from = event->source() ? qobject_cast<Memo *>(event->source()->parent()) : nullptr;
+    const bool moving = from && from->m_shown.showsPieces() && event->dropAction() == Qt::MoveAction
+                        && from->textCursor().hasSelection() && event->mimeData()->hasText();
+    if (!moving) {
+        QPlainTextEdit::dropEvent(event);
+        return;
+    }
+    if (from != this) {
+        // Qt's drag would take the text out of the text area it came from paragraph by
+        // paragraph: here it counts as a copy, and that text area takes it out through its
+        // pieces.
+        QPlainTextEdit::dropEvent(event);
+        if (event->isAccepted()) {
+            event->setDropAction(Qt::CopyAction);
+            from->deleteSelection();
+        }
+        return;
+    }
+    moveSelection(cursorForPosition(event->position().toPoint()).position());
+    // Qt still ends its drag, given nothing to put in; the drag, dropped here, removes nothing.
+    const QMimeData nothing;
+    QDropEvent ended(event->position(), event->possibleActions(), &nothing, event->buttons(), event->modifiers());
+    QPlainTextEdit::dropEvent(&ended);
+    event->acceptProposedAction();
+}
+
+void Memo::mousePressEvent(QMouseEvent *event)
+{
+    m_dragFrom.reset();
+    const QTextCursor cursor = textCursor();
+    if (m_shown.showsPieces() && event->button() == Qt::LeftButton && cursor.hasSelection()) {
+        const int at = cursorForPosition(event->position().toPoint()).position();
+        if (at >= cursor.selectionStart() && at <= cursor.selectionEnd())
+            m_dragFrom = event->position().toPoint();
+    }
+    QPlainTextEdit::mousePressEvent(event);
+}
+
+void Memo::mouseMoveEvent(QMouseEvent *event)
+{
+    // Qt's own drag of the selection, moved elsewhere, takes the text out paragraph by
+    // paragraph: with cuts, the drag is ours, and a move takes it out through the pieces.
+    if (!m_dragFrom || !(event->buttons() & Qt::LeftButton)
+        || (event->position().toPoint() - *m_dragFrom).manhattanLength() < QApplication::startDragDistance()) {
+        QPlainTextEdit::mouseMoveEvent(event);
+        return;
+    }
+    m_dragFrom.reset();
+    auto *drag = new QDrag(viewport());
+    drag->setMimeData(createMimeDataFromSelection());
+    if (drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction) == Qt::MoveAction && drag->target() != viewport())
+        deleteSelection();
+}
+
+QMenu *Memo::standardMenu()
+{
+    QMenu *menu = createStandardContextMenu();
+    // Qt names the menu's actions. Of those that edit, Paste already comes through
+    // insertFromMimeData(), and Undo and Redo bring back the cuts with the paragraphs.
+    const auto takeOver = [&](const char *name, void (Memo::*handler)()) {
+        QAction *action = menu->findChild<QAction *>(QString::fromLatin1(name));
+        if (!action)
+            return;
+        disconnect(action, &QAction::triggered, nullptr, nullptr);
+        connect(action, &QAction::triggered, this,
+                [this, handler]() noexcept { runGuarded([&] { (this->*handler)(); }); });
+    };
+    takeOver("edit-cut", &Memo::cutSelection);
+    takeOver("edit-delete", &Memo::deleteSelection);
+    return menu;
+}
+
+void Memo::contextMenuEvent(QContextMenuEvent *event)
+{
+    popUpContextMenu(standardMenu(), *this, event->globalPos(), openedBy(*event));
+}
+
+void Memo::cutSelection()
+{
+    if (!textCursor().hasSelection())
+        return;
+    copy();
+    deleteSelection();
+}
+
+QMimeData *Memo::createMimeDataFromSelection() const
+{
+    // Qt's own copy turns a no-break space into a space; the byte must survive a copy.
+    auto *mime = new QMimeData;
+    mime->setText(m_shown.selectedText(textCursor()));
+    return mime;
+}
+
+void Memo::replaceSelection(const QString &text)
+{
+    if (!confirmCharacters(text))
+        throw EAbort();
+    const std::optional<QString> insertable = m_intake.cleaned(text);
+    if (!insertable)
+        throw EInvalidOperation("Text exceeds memo capacity");
+    QTextCursor cursor = textCursor();
+    m_editing.insertAt(cursor, *insertable);
 }

@@ -6,8 +6,11 @@
 #include "document/nearmisses.h"
 #include "document/questionindex.h"
 #include "encoding.h"
-#include "shownpieces.h"
+#include "piecedediting.h"
+#include "shownlines.h"
 #include "storeedit.h"
+#include "textcopy.h"
+#include "textintake.h"
 #include "textmarks.h"
 #include "textsearch.h"
 
@@ -19,9 +22,6 @@
 #include <string>
 
 class QTextCursor;
-class TextCopy;
-class TextSnapshot;
-struct FileStamp;
 
 // How much of a file a load took: all of it, or only the text before its first NUL byte.
 enum class LoadedPart { Whole, BeforeNul };
@@ -38,9 +38,10 @@ bool nearViewEdge(int top, int bottom, int height);
 // load of an equal text. The modified flag is ours, not the document's, because undoing
 // back to a saved state still counts as a change.
 //
-// memo.cpp holds the line model, the load and the change event; memoinput.cpp what comes in
-// from the user. The text's own copy, its bytes and its count against the capacity are a
-// TextCopy's.
+// The text's own copy, its bytes and its count against the capacity are a TextCopy's; the
+// mapping between the lines as held and the paragraphs shown is the ShownLines' that shown()
+// hands out; the edits that must go through a long line's pieces are a PiecedEditing's, and
+// what text may come in is a TextIntake's.
 class Memo : public QPlainTextEdit, public Lines
 {
     Q_OBJECT
@@ -51,23 +52,20 @@ public:
                   std::size_t lineCapacity = MemoLineCapacity);
     ~Memo() override;
 
-    int count() const override;
+    int count() const override { return m_shown.lineCount(); }
     std::string line(int i) const override;
     Head lineHead(int i, std::size_t limit) const override;
     void insert(int i, std::string_view s) override;
-    void remove(int i) override;
+    void remove(int i) override { m_editing.removeLine(i); }
     std::optional<int> findSeparator(int k) const override { return m_index.separatorLine(k); }
 
-    // The characters of line i as shown; "" for i out of range.
-    QString lineText(int i) const;
-
     // The encoding in which the lines, the whole text and the file are bytes.
-    Encoding encoding() const;
+    Encoding encoding() const { return m_copy->encoding(); }
     // The characters shown stay as they are; their bytes are read in the new encoding.
-    void setEncoding(Encoding encoding);
+    void setEncoding(Encoding encoding) { m_copy->setEncoding(encoding); }
 
     // The whole text, CR LF between lines.
-    std::string text() const;
+    std::string text() const { return m_copy->text(); }
     // Empties the text without a change event and clears the modified flag. The empty text
     // is a new one, in UTF-8.
     void clear();
@@ -75,11 +73,11 @@ public:
     // EFOpenError or EInvalidOperation.
     LoadedPart load(const std::string &fileName);
     // Throws EFCreateError or EWriteError.
-    void save(const std::string &fileName);
+    void save(const std::string &fileName) { m_copy->save(fileName); }
     // Whether the file's bytes are the text's; false when it cannot be read.
-    bool holdsFile(const std::string &fileName) const;
+    bool holdsFile(const std::string &fileName) const { return m_copy->holdsFile(fileName); }
     // The text as it is now, for another thread to read while editing goes on.
-    TextSnapshot snapshot() const;
+    TextSnapshot snapshot() const { return m_copy->snapshot(); }
     // Replaces the text with one rebuilt after a crash, held in encoding, as a change that
     // leaves the text modified; throws EInvalidOperation, changing nothing, past the capacity.
     void recover(const QString &text, Encoding encoding);
@@ -87,18 +85,21 @@ public:
     // Told of every edit of the text's copy the user or a command makes, before control
     // returns to the event loop; a load, a clear or a recovery replaces the whole text and is
     // not told. encodingChanged is told when the user makes the text UTF-8.
-    void setEditRecorder(StoreEdit recorder, std::function<void(Encoding)> encodingChanged = {});
+    void setEditRecorder(StoreEdit recorder, std::function<void(Encoding)> encodingChanged = {})
+    {
+        m_copy->setRecorder(std::move(recorder), std::move(encodingChanged));
+    }
     // The stamp of the file last loaded or saved; nothing after a clear or a recovery.
-    const std::optional<FileStamp> &fileStamp() const;
+    const std::optional<FileStamp> &fileStamp() const { return m_copy->fileStamp(); }
     // Whether another program changed the file since the text was loaded from it or saved to
     // it: false after a clear or a recovery, and for a file that is gone.
-    bool changedOnDisk(const std::string &fileName) const;
+    bool changedOnDisk(const std::string &fileName) const { return m_copy->changedOnDisk(fileName); }
 
     // Throws EInvalidOperation "Text exceeds memo capacity" unless the text, with removed
     // taken out and added put in, stays within capacity.
-    void requireRoom(TextSize removed, TextSize added);
+    void requireRoom(TextSize removed, TextSize added) { m_copy->requireRoom(removed, added); }
     // The bytes text is saved as, by the one rule the whole text is counted by.
-    std::size_t bytesOf(QStringView text) const;
+    std::size_t bytesOf(QStringView text) const { return m_copy->bytesOf(text); }
     // Wraps anywhere from now on when text about to go in has a long run without a blank;
     // only a load or a clear goes back to word boundaries.
     void wrapAnywhereFor(const QString &text);
@@ -153,7 +154,7 @@ public:
     bool confirmCharacters(const QString &text);
     // Makes the text UTF-8 from now on, the characters shown kept; false, with the error box
     // shown, when the text would then pass the capacity.
-    bool becomeUtf8();
+    bool becomeUtf8() { return m_intake.becomeUtf8(); }
     // What becomes of characters the encoding lacks: asked about each time, or "?" without a
     // word once the user chose so for the document. A load, a recovery or a clear asks again.
     enum class Lacking { Ask, QuestionMark };
@@ -180,59 +181,18 @@ public:
     // Qt's context menu of the text area, its Cut and Delete made to go through the pieces.
     QMenu *standardMenu();
 
-    // Whether a long line is shown in pieces: then a display paragraph is not always a line.
-    bool showsPieces() const { return m_pieced; }
+    // The mapping between the lines as held and the paragraphs shown.
+    const ShownLines &shown() const { return m_shown; }
     // Shows the text in pieces from now on, before an edit that may make a line too long to lay
     // out at every key; the edit cuts the lines it touches.
     void showInPieces();
-    // The cuts of the long lines shown in pieces; none while showsPieces() is false.
-    const SoftCuts &cuts() const { return m_pieces.cuts(); }
-    // The whole text as it is held, U+2029 between lines and no break at a cut: positions in
-    // it are the text's own, mapped to the text area's through cuts().
-    QString textWithoutCuts() const;
-    // The line that display paragraph block shows, or shows a piece of.
-    int lineOfBlock(int block) const { return m_pieced ? m_pieces.cuts().lineOf(block) : block; }
-    // The display paragraph that shows the start of line i.
-    QTextBlock lineStart(int i) const;
     // Replaces the whole of line i by text, its lines broken by LF, at cursor, within the
     // caller's edit block; the lines before i keep their places.
-    void replaceLine(QTextCursor &cursor, int i, const QString &text);
+    void replaceLine(QTextCursor &cursor, int i, const QString &text) { m_editing.replaceLine(cursor, i, text); }
 
     // The structure marks and find tints drawn over the lines in view.
     TextMarks &marks() { return *m_marks; }
 
-    // The line at the top of the view.
-    int firstLineInView() const;
-    // The box a line takes in the viewport.
-    QRectF lineBox(const QTextBlock &block) const;
-    // Calls fn with each line that meets area of the viewport and its box, top down, until fn
-    // returns false: what painting the area costs is what is in view.
-    void forEachLineInView(const QRect &area,
-                           const std::function<bool(const QTextBlock &block, const QRectF &box)> &fn) const;
-    // The characters of block's line between offsets from and to of block, which may reach
-    // into the pieces on either side of it, kept within the line, as the text holds them.
-    struct LineSpan
-    {
-        // Offsets from block's start, in the text area.
-        int from = 0;
-        int to = 0;
-        // The text's position of from, and the characters.
-        qsizetype textFrom = 0;
-        QString text;
-        // Whether the span begins at the line's start, or ends at its end.
-        bool startsLine = false;
-        bool endsLine = false;
-    };
-    LineSpan lineSpan(const QTextBlock &block, int from, int to) const;
-    // The text area's position that shows text position `at`; at a cut, on the given side.
-    int shownAt(qsizetype at, SoftCuts::Side side) const;
-    // Where characters of the text at position `at`, `length` of them, show in block: offsets
-    // from its start, kept within it; empty when none of them shows there.
-    std::pair<int, int> shownIn(const QTextBlock &block, qsizetype at, qsizetype length) const;
-    // The kind of block's line, read from the whole line when block is a piece of it.
-    LineClass classOfLine(const QTextBlock &block) const;
-    // The display paragraph that shows the start of block's line.
-    QTextBlock lineStartOf(const QTextBlock &block) const;
     // Centres the caret when it lies near the top or bottom edge, so that the lines after a
     // jump's target show too; a caret well inside the view stays where it is.
     void centreCaretNearEdge();
@@ -257,58 +217,34 @@ protected:
     QMimeData *createMimeDataFromSelection() const override;
 
 private:
+    // The view's geometry, which Qt keeps protected, is what the mapping reads the lines in
+    // view by.
+    friend class ShownLines;
+
     void onContentsChange(int position, int charsRemoved, int charsAdded);
-    // Whether replacing the selection by text keeps the text within capacity.
-    bool fits(const QString &text);
-    // The one way in for text from the keyboard, an input method, the clipboard, a drop or
-    // Replace: cleaned for the encoding and the text area, checked against the room that
-    // replacing the selection leaves. Nothing when it does not fit.
-    std::optional<QString> admit(QStringView text);
-    // The same without the question about characters the encoding lacks.
-    std::optional<QString> cleaned(QStringView text);
     void replaceSilently(const QString &text);
-    // Opens the edit block of one line operation: a step's first one begins the undo step,
-    // the later ones join it.
-    void beginLineEdit(QTextCursor &cursor);
     void wrapAnywhereFor(std::string_view bytes);
     void setWrapAnywhere(bool anywhere);
-    // The display block that shows the start of line i.
-    int firstBlockOf(int i) const;
-    // Shows the text in pieces from now on when putting text in at cursor would make a line
-    // too long to lay out at every key; the pieces are cut by the edit that makes it so.
-    void piecesFor(const QTextCursor &cursor, const QString &text);
+    // The index, the problems, the modified flag and the change event after an edit.
+    void linesChanged(const ShownLines::LineChange &lines);
     // Follows a change of a text shown in pieces.
     void followPieces(int position, int charsRemoved, int charsAdded);
-    // Keys whose work Qt's own would do wrong next to a cut; false for the rest.
-    bool keyThroughPieces(QKeyEvent *event);
     // The menu's Cut and Delete.
     void cutSelection();
-    void deleteSelection();
-    // An input method's commit that replaces or goes in beside the caret, with long lines in
-    // pieces; false, changing nothing, for any other input method event.
-    bool commitThroughPieces(const QInputMethodEvent &event, const QString &insertable);
-    // Puts text in at cursor as typing would, through the pieces while the text has cuts.
-    void insertAt(QTextCursor &cursor, const QString &text, ShownPieces::Step step = ShownPieces::Step::MayJoin);
-    // The selected text, LF between lines, without cuts.
-    QString selectedText() const;
+    void deleteSelection() { m_editing.deleteSelection(); }
 
     const std::unique_ptr<TextCopy> m_copy;
-    // A text with a long line is shown in pieces (see SoftCuts); one without shows a line a
-    // paragraph, as ever, and costs nothing here.
-    ShownPieces m_pieces;
-    bool m_pieced = false;
-    int m_lineCount = 1;
+    ShownLines m_shown{*this};
+    PiecedEditing m_editing{*this, m_shown};
+    TextIntake m_intake{*this};
     Lacking m_lacking = Lacking::Ask;
     TextEnd m_textEnd = TextEnd::AfterBreak;
     TextMarks *m_marks = new TextMarks(this, MarkScope::None);
     QuestionIndex m_index;
     NearMisses m_nearMisses;
-    int m_blockCount = 1;
     bool m_modified = false;
     bool m_silent = false;
     bool m_composing = false;
-    int m_undoSteps = 0;
-    bool m_stepEdited = false;
     bool m_wrapAnywhere = false;
     // Where a press in the selection of a text with cuts may start a drag of it.
     std::optional<QPoint> m_dragFrom;

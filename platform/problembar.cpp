@@ -52,7 +52,7 @@ ProblemBar::ProblemBar(Memo *memo, QWidget *parent) : QWidget(parent), m_memo(me
     connect(ignoreButton, &QPushButton::clicked, this, [this]() noexcept {
         runGuarded([&] {
             // The caret's line, where F8 left it, unless an edit took it off the problem.
-            const int line = m_memo->lineOfBlock(m_memo->textCursor().blockNumber());
+            const int line = m_memo->shown().lineOfBlock(m_memo->textCursor().blockNumber());
             if (m_memo->nearMisses().contains(line) || isDuplicateLine(line))
                 Q_EMIT ignoreRequested(line);
             else if (m_current >= 0)
@@ -155,7 +155,7 @@ void ProblemBar::clearNote()
 
 void ProblemBar::goToNext()
 {
-    const int line = m_memo->lineOfBlock(m_memo->textCursor().blockNumber());
+    const int line = m_memo->shown().lineOfBlock(m_memo->textCursor().blockNumber());
     std::optional<int> next = problemAfter(line);
     if (!next)
         next = problemAfter(-1);
@@ -166,7 +166,7 @@ void ProblemBar::goToNext()
 void ProblemBar::goToPrevious()
 {
     const QTextCursor cursor = m_memo->textCursor();
-    const int line = m_memo->lineOfBlock(m_memo->document()->findBlock(cursor.selectionStart()).blockNumber());
+    const int line = m_memo->shown().lineOfBlock(m_memo->document()->findBlock(cursor.selectionStart()).blockNumber());
     std::optional<int> previous = problemBefore(line);
     if (!previous)
         previous = problemBefore(m_memo->count());
@@ -215,11 +215,7 @@ int ProblemBar::repeatingCount()
     m_duplicates.follow(m_memo->questionIndex(), *m_memo);
     if (m_memo->nearMisses().ignored().empty())
         return m_duplicates.repeatingCount();
-    // A question may repeat several: it is counted once, as F8 stops on it once.
-    std::vector<QuestionDuplicates::Note> notes = comparedNotes();
-    return static_cast<int>(std::unique(notes.begin(), notes.end(), [](const auto &a, const auto &b) {
-                                return a.later == b.later;
-                            }) - notes.begin());
+    return static_cast<int>(comparedNotes().size());
 }
 
 const std::map<int, QString> &ProblemBar::duplicateFlags()
@@ -332,7 +328,7 @@ QString ProblemBar::duplicateNote(const QuestionDuplicates::Note &note) const
 
 void ProblemBar::goTo(int line)
 {
-    const QTextBlock block = m_memo->lineStart(line);
+    const QTextBlock block = m_memo->shown().lineStart(line);
     QTextCursor cursor(block);
     cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
     m_memo->setTextCursor(cursor);
@@ -403,7 +399,7 @@ void ProblemBar::showMisspelt(bool found)
     m_misspeltWord = cursor.selectedText();
     ignoreButton->hide();
     const QString note = tr("Line %1: \u201c%2\u201d is not in the dictionary")
-                             .arg(m_memo->lineOfBlock(cursor.blockNumber()) + 1)
+                             .arg(m_memo->shown().lineOfBlock(cursor.blockNumber()) + 1)
                              .arg(cursor.selectedText());
     noteLabel->setText(note);
     noteLabel->setToolTip(note);

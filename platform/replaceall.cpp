@@ -98,7 +98,7 @@ void replaceLines(Memo &memo, LineReplacements &lines)
     QTextCursor cursor(memo.document());
     cursor.beginEditBlock();
     for (int i = memo.count() - 1; i >= 0; --i) {
-        const QString line = memo.lineText(i);
+        const QString line = memo.shown().lineText(i);
         lines.match(line);
         if (lines.matches.empty())
             continue;
@@ -113,9 +113,9 @@ void replaceLines(Memo &memo, LineReplacements &lines)
 template<typename Fn>
 void forEachLine(const Memo &memo, const Fn &fn)
 {
-    if (memo.showsPieces()) {
+    if (memo.shown().showsPieces()) {
         for (int i = 0, n = memo.count(); i < n; ++i)
-            fn(memo.lineText(i));
+            fn(memo.shown().lineText(i));
         return;
     }
     for (QTextBlock block = memo.document()->begin(); block.isValid(); block = block.next())
@@ -173,7 +173,7 @@ int replaceAll(Memo &memo, const TextSearch &search, const QString &with)
     const Memo::WholeEdit oneEdit(memo);
     if (grows)
         memo.showInPieces();
-    if (memo.showsPieces())
+    if (memo.shown().showsPieces())
         replaceLines(memo, lines);
     else
         replaceRuns(doc, lines);

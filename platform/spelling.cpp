@@ -88,8 +88,8 @@ QList<SpellMarks::Miss> SpellMarks::misses(const QRect &area) const
     // A word across a cut is one miss, underlined in both pieces: by its text position.
     std::map<qsizetype, qsizetype> missAt;
     CodeLineReader code(*m_memo, m_shape);
-    m_memo->forEachLineInView(area, [&](const QTextBlock &block, const QRectF &box) {
-        if (block.length() <= 1 || code.isCode(m_memo->lineOfBlock(block.blockNumber())))
+    m_memo->shown().forEachLineInView(area, [&](const QTextBlock &block, const QRectF &box) {
+        if (block.length() <= 1 || code.isCode(m_memo->shown().lineOfBlock(block.blockNumber())))
             return true;
         const QTextLayout *layout = block.layout();
         const std::optional<std::pair<int, int>> lines = displayLinesIn(*layout, box.top(), area);
@@ -103,13 +103,13 @@ QList<SpellMarks::Miss> SpellMarks::misses(const QRect &area) const
         const int from = layout->lineAt(first).textStart();
         const int to = lineEnd(last);
         // Words are read from the line, so that a cut never splits one.
-        const Memo::LineSpan span = m_memo->lineSpan(block, from - Reach, to + Reach);
+        const ShownLines::LineSpan span = m_memo->shown().lineSpan(block, from - Reach, to + Reach);
         for (const SpellWord &word : spellWords(unitsOf(span.text))) {
             // A word at an end of the span may run on past it.
             if ((!span.startsLine && word.start == 0)
                 || (!span.endsLine && word.start + word.length == span.text.size()))
                 continue;
-            const auto [start, end] = m_memo->shownIn(block, span.textFrom + word.start, word.length);
+            const auto [start, end] = m_memo->shown().shownIn(block, span.textFrom + word.start, word.length);
             if (end <= from || start >= to || start >= end)
                 continue;
             if (m_spelling.isCorrect(span.text.mid(word.start, word.length)))
@@ -155,17 +155,17 @@ void SpellMarks::paint(QPainter &painter, const QRect &exposed) const
 std::optional<SpellMarks::Word> SpellMarks::wordAt(int position) const
 {
     const QTextBlock block = m_memo->document()->findBlock(position);
-    if (CodeLineReader(*m_memo, m_shape).isCode(m_memo->lineOfBlock(block.blockNumber())))
+    if (CodeLineReader(*m_memo, m_shape).isCode(m_memo->shown().lineOfBlock(block.blockNumber())))
         return std::nullopt;
     const int at = position - block.position();
     // Read from the line, so that a word across a cut is taken whole; its ends may then lie
     // in the pieces beside block.
-    const Memo::LineSpan span = m_memo->lineSpan(block, at - Reach, at + Reach);
+    const ShownLines::LineSpan span = m_memo->shown().lineSpan(block, at - Reach, at + Reach);
     for (const SpellWord &word : spellWords(unitsOf(span.text))) {
         if ((!span.startsLine && word.start == 0) || (!span.endsLine && word.start + word.length == span.text.size()))
             continue;
-        const int start = m_memo->shownAt(span.textFrom + word.start, SoftCuts::Side::After) - block.position();
-        const int end = m_memo->shownAt(span.textFrom + word.start + word.length, SoftCuts::Side::Before)
+        const int start = m_memo->shown().shownAt(span.textFrom + word.start, SoftCuts::Side::After) - block.position();
+        const int end = m_memo->shown().shownAt(span.textFrom + word.start + word.length, SoftCuts::Side::Before)
                         - block.position();
         if (start <= at && at <= end)
             return Word{block.blockNumber(), start, end - start};
@@ -252,7 +252,7 @@ std::optional<SpellMarks::Word> SpellMarks::misspeltFrom(const QTextBlock &start
 {
     if (!m_spelling.isChecking())
         return std::nullopt;
-    if (m_memo->showsPieces())
+    if (m_memo->shown().showsPieces())
         return misspeltInLinesFrom(start, at, forward);
     QTextDocument *document = m_memo->document();
     QTextBlock block = start;
@@ -280,15 +280,15 @@ std::optional<SpellMarks::Word> SpellMarks::misspeltFrom(const QTextBlock &start
 
 std::optional<SpellMarks::Word> SpellMarks::misspeltInLinesFrom(const QTextBlock &start, int at, bool forward) const
 {
-    const SoftCuts &cuts = m_memo->cuts();
-    const int first = m_memo->lineOfBlock(start.blockNumber());
+    const SoftCuts &cuts = m_memo->shown().cuts();
+    const int first = m_memo->shown().lineOfBlock(start.blockNumber());
     const auto textAt = [&](int display) { return qsizetype(cuts.textPosition(std::size_t(display))); };
-    const qsizetype from = textAt(start.position() + at) - textAt(m_memo->lineStart(first).position());
+    const qsizetype from = textAt(start.position() + at) - textAt(m_memo->shown().lineStart(first).position());
     const int count = m_memo->count();
     CodeLineReader code(*m_memo, m_shape);
     int i = first;
     for (int n = 0; n <= count; ++n) {
-        const QString text = code.isCode(i) ? QString() : m_memo->lineText(i);
+        const QString text = code.isCode(i) ? QString() : m_memo->shown().lineText(i);
         std::vector<SpellWord> words = spellWords(unitsOf(text));
         if (!forward)
             std::reverse(words.begin(), words.end());
@@ -297,10 +297,10 @@ std::optional<SpellMarks::Word> SpellMarks::misspeltInLinesFrom(const QTextBlock
                 continue;
             if (m_spelling.isCorrect(text.mid(word.start, word.length)))
                 continue;
-            const QTextBlock block = m_memo->lineStart(i);
+            const QTextBlock block = m_memo->shown().lineStart(i);
             const qsizetype lineAt = textAt(block.position()) + word.start;
-            const int wordStart = m_memo->shownAt(lineAt, SoftCuts::Side::After);
-            const int wordEnd = m_memo->shownAt(lineAt + word.length, SoftCuts::Side::Before);
+            const int wordStart = m_memo->shown().shownAt(lineAt, SoftCuts::Side::After);
+            const int wordEnd = m_memo->shown().shownAt(lineAt + word.length, SoftCuts::Side::Before);
             return Word{block.blockNumber(), wordStart - block.position(), wordEnd - wordStart};
         }
         i = forward ? (i + 1) % count : (i + count - 1) % count;

@@ -102,21 +102,21 @@ LineMark TextMarks::markOf(const QTextBlock &block) const
     if (m_scope == MarkScope::None)
         return {};
     // A piece of a long line has the line's kind, whatever its own characters.
-    const LineKind kind = m_edit->classOfLine(block).kind;
+    const LineKind kind = m_edit->shown().classOfLine(block).kind;
     // In the editor only a real separator matters: Ok would start a new block there.
     if (m_scope == MarkScope::Separators) {
         const bool separator = kind == LineKind::Separator;
         return {separator ? LineKind::Separator : LineKind::Ordinary, false, separator};
     }
-    const QTextBlock previous = m_edit->lineStartOf(block).previous();
+    const QTextBlock previous = m_edit->shown().lineStartOf(block).previous();
     const bool heading = kind != LineKind::Separator && block.length() > 1
-        && (!previous.isValid() || m_edit->classOfLine(previous).kind == LineKind::Separator);
-    return {kind, heading, m_edit->nearMisses().contains(m_edit->lineOfBlock(block.blockNumber()))};
+        && (!previous.isValid() || m_edit->shown().classOfLine(previous).kind == LineKind::Separator);
+    return {kind, heading, m_edit->nearMisses().contains(m_edit->shown().lineOfBlock(block.blockNumber()))};
 }
 
 void TextMarks::markLine(const QTextBlock &block, QList<QTextEdit::ExtraSelection> &out) const
 {
-    if (m_scope != MarkScope::Structure || m_edit->classOfLine(block).kind != LineKind::Divider)
+    if (m_scope != MarkScope::Structure || m_edit->shown().classOfLine(block).kind != LineKind::Divider)
         return;
     QTextCharFormat format;
     format.setForeground(m_edit->palette().color(QPalette::Disabled, QPalette::Text));
@@ -155,7 +155,7 @@ QList<TextMarks::Tint> TextMarks::tints(const QRect &area) const
     // whole word's neighbours be (a joiner and a letter beyond it); a pattern's matches are
     // taken from a long line's lines in view and this much around them.
     const int reach = m_search.options().regularExpression ? 256 : int(m_search.term().size()) + 3;
-    m_edit->forEachLineInView(area, [&](const QTextBlock &block, const QRectF &box) {
+    m_edit->shown().forEachLineInView(area, [&](const QTextBlock &block, const QRectF &box) {
         const QTextLayout *layout = block.layout();
         const std::optional<std::pair<int, int>> lines = displayLinesIn(*layout, box.top(), area);
         if (!lines)
@@ -167,8 +167,8 @@ QList<TextMarks::Tint> TextMarks::tints(const QRect &area) const
         };
         // Only the characters of those lines, and of a match that may begin on the line
         // before the first and end in it, or run across a cut into the piece beside.
-        const Memo::LineSpan span
-            = m_edit->lineSpan(block, layout->lineAt(first).textStart() - reach, lineEnd(last) + reach);
+        const ShownLines::LineSpan span
+            = m_edit->shown().lineSpan(block, layout->lineAt(first).textStart() - reach, lineEnd(last) + reach);
         std::vector<TextMatch> matches;
         const QString range = m_search.prepared(span.text);
         try {
@@ -182,7 +182,7 @@ QList<TextMarks::Tint> TextMarks::tints(const QRect &area) const
             // A match at a cut end of the range may be part of a longer word.
             if ((!span.startsLine && match.at == 0) || (!span.endsLine && match.at + match.length == range.size()))
                 continue;
-            const auto [start, end] = m_edit->shownIn(block, span.textFrom + match.at, match.length);
+            const auto [start, end] = m_edit->shown().shownIn(block, span.textFrom + match.at, match.length);
             if (start >= end)
                 continue;
             while (line <= last && lineEnd(line) <= start)
@@ -231,9 +231,9 @@ void TextMarks::refresh()
     m_refreshing = true;
     QList<QTextEdit::ExtraSelection> marks;
     std::vector<LineMark> shown;
-    const int firstLine = m_edit->firstLineInView();
+    const int firstLine = m_edit->shown().firstLineInView();
     const QRect view(QPoint(0, 0), QPoint(m_edit->viewport()->width(), m_edit->viewport()->height()));
-    m_edit->forEachLineInView(view, [&](const QTextBlock &block, const QRectF &box) {
+    m_edit->shown().forEachLineInView(view, [&](const QTextBlock &block, const QRectF &box) {
         const LineMark mark = markOf(block);
         // Qt repaints what an edit changed, not the line after it, whose mark may depend on it.
         const int i = block.blockNumber() - m_firstMarkedLine;
@@ -285,7 +285,7 @@ void TextMarks::paint(QPainter &painter, const QRect &exposed) const
     const Pens pens{rule, problemColour(m_edit->palette()), qMax(3.0, m_edit->fontMetrics().height() / 5.0),
                     m_edit->viewport()->width(), m_edit->textCursor()};
     painter.setRenderHint(QPainter::Antialiasing, false);
-    m_edit->forEachLineInView(exposed, [&](const QTextBlock &block, const QRectF &box) {
+    m_edit->shown().forEachLineInView(exposed, [&](const QTextBlock &block, const QRectF &box) {
         paintLine(painter, exposed, pens, block, box);
         return true;
     });
@@ -340,7 +340,7 @@ QString TextMarks::noteAt(const QPoint &viewportPos) const
     if (m_scope == MarkScope::None)
         return {};
     const QTextBlock block = m_edit->cursorForPosition(viewportPos).block();
-    if (!m_edit->lineBox(block).contains(viewportPos))
+    if (!m_edit->shown().lineBox(block).contains(viewportPos))
         return {};
     return noteOf(block);
 }
@@ -350,6 +350,6 @@ QString TextMarks::noteOf(const QTextBlock &block) const
     if (m_scope == MarkScope::None)
         return {};
     if (m_scope == MarkScope::Separators)
-        return m_edit->classOfLine(block).kind == LineKind::Separator ? tr(EditorSeparatorNote) : QString();
-    return problemNote(m_edit->nearMisses().problemOf(*m_edit, m_edit->lineOfBlock(block.blockNumber())));
+        return m_edit->shown().classOfLine(block).kind == LineKind::Separator ? tr(EditorSeparatorNote) : QString();
+    return problemNote(m_edit->nearMisses().problemOf(*m_edit, m_edit->shown().lineOfBlock(block.blockNumber())));
 }

@@ -19,5 +19,6 @@ struct CheckedQuestion
     int number = 0;
 };
 
-// A warning at the later question of each near-duplicate pair, in the later's order.
+// A warning at each question that may repeat an earlier one, naming the earliest, in the
+// questions' order.
 std::vector<Finding> duplicateFindings(const std::vector<CheckedQuestion> &questions);

@@ -108,7 +108,7 @@ void TestLanguage::structureProblemsInTheUsersLanguage()
         FAQForm->Open->trigger();
         FAQForm->ProblemBar1->goToNext();
         bar = FAQForm->ProblemBar1->noteLabel->text();
-        tooltip = FAQForm->FAQtext->marks().noteOf(FAQForm->FAQtext->lineStart(5));
+        tooltip = FAQForm->FAQtext->marks().noteOf(FAQForm->FAQtext->shown().lineStart(5));
         FAQForm->Exit->trigger();
     });
     QCOMPARE(runNobrex(), 0);

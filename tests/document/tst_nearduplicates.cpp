@@ -21,8 +21,11 @@ private slots:
     void markers();
     void pairsNameTheEarlierQuestion();
     void indexFindsWhatComparingAllFinds();
+    void editsKeepThePairsOfARebuild_data();
     void editsKeepThePairsOfARebuild();
     void questionsWithOnlyCommonWords();
+    void copiesNoteTheFirst();
+    void wordsOfCopiesCountOnce();
 };
 
 namespace {
@@ -213,21 +216,25 @@ void TestNearDuplicates::pairsNameTheEarlierQuestion()
     QVERIFY(pairs[0].score > 0.7 && pairs[0].score <= 1);
 
     duplicates.setLine(1, 50);
-    pairs = duplicates.pairsOf(1);
-    QCOMPARE(pairs.size(), 1u);
-    QCOMPARE(std::pair(pairs[0].earlier, pairs[0].later), std::pair(3, 1));
+    const std::optional<DuplicatePair> moved = duplicates.earliestOf(1);
+    QVERIFY(moved);
+    QCOMPARE(std::pair(moved->earlier, moved->later), std::pair(3, 1));
+    QVERIFY(!duplicates.earliestOf(3));
 }
 
-// The index compares a question only with those that share a rare word with it: it must
-// find every pair that comparing each question with every other finds.
+// The index compares a question only with those that share a rare word with it: for each
+// question it must find the earliest match that comparing it with every question before it
+// finds.
 void TestNearDuplicates::indexFindsWhatComparingAllFinds()
 {
     const std::vector<FaqQuestion> questions = generatedQuestions(400, 7);
     std::set<std::pair<int, int>> expected;
-    for (int a = 0; a < int(questions.size()); ++a)
-        for (int b = a + 1; b < int(questions.size()); ++b)
-            if (nearDuplicateScore(questions[a], questions[b]))
+    for (int b = 0; b < int(questions.size()); ++b)
+        for (int a = 0; a < b; ++a)
+            if (nearDuplicateScore(questions[a], questions[b])) {
                 expected.emplace(a, b);
+                break;
+            }
     NearDuplicates duplicates;
     duplicates.rebuild(questions);
     std::set<std::pair<int, int>> found;
@@ -237,11 +244,21 @@ void TestNearDuplicates::indexFindsWhatComparingAllFinds()
     QCOMPARE(found, expected);
 }
 
+void TestNearDuplicates::editsKeepThePairsOfARebuild_data()
+{
+    QTest::addColumn<int>("poolSize");
+    QTest::newRow("varied") << 300;
+    QTest::newRow("many copies") << 12;
+}
+
 // Random additions, removals and replacements, each followed by the pairs a rebuild of the
-// questions as they then are gives.
+// questions as they then are gives; the pairs of the questions each edit reports as touched,
+// taken again, are those pairs too.
 void TestNearDuplicates::editsKeepThePairsOfARebuild()
 {
-    const std::vector<FaqQuestion> pool = generatedQuestions(300, 11);
+    QFETCH(int, poolSize);
+    const std::vector<FaqQuestion> pool = generatedQuestions(poolSize, 11);
+    std::map<int, DuplicatePair> noted;
     std::mt19937 random(5);
     NearDuplicates edited;
     std::map<int, FaqQuestion> held;
@@ -272,6 +289,19 @@ void TestNearDuplicates::editsKeepThePairsOfARebuild()
         NearDuplicates rebuilt;
         rebuilt.rebuild(current);
         QCOMPARE(linePairs(edited, editedLines), linePairs(rebuilt, rebuiltLines));
+        for (const int id : edited.takeTouched()) {
+            if (const std::optional<DuplicatePair> pair = edited.earliestOf(id))
+                noted[id] = *pair;
+            else
+                noted.erase(id);
+        }
+        std::vector<DuplicatePair> notedPairs;
+        for (const auto &[id, pair] : noted)
+            notedPairs.push_back(pair);
+        std::vector<DuplicatePair> pairs = edited.pairs();
+        std::sort(pairs.begin(), pairs.end(),
+                  [](const DuplicatePair &x, const DuplicatePair &y) { return x.later < y.later; });
+        QVERIFY(notedPairs == pairs);
     }
 }
 
@@ -290,6 +320,48 @@ void TestNearDuplicates::questionsWithOnlyCommonWords()
     const std::vector<DuplicatePair> pairs = duplicates.pairs();
     QCOMPARE(pairs.size(), 1u);
     QCOMPARE(std::pair(pairs[0].earlier, pairs[0].later), std::pair(fillers, fillers + 1));
+}
+
+// 2,000 copies each of three questions: every later copy notes the first copy of its question
+// once, not every copy before it, so that the notes grow with the questions; once the first is
+// gone, the next copy takes its place.
+void TestNearDuplicates::copiesNoteTheFirst()
+{
+    const char *const texts[] = {"How do I print the FAQ?", "Why is the editor slow?", "Can I export to HTML?"};
+    const int count = 6000;
+    std::vector<FaqQuestion> questions;
+    for (int i = 0; i < count; ++i)
+        questions.push_back({texts[i % 3], "", i});
+    NearDuplicates duplicates;
+    duplicates.rebuild(questions);
+    const auto expected = [&](int gone) {
+        std::vector<DuplicatePair> pairs;
+        for (int later = 3; later < count; ++later)
+            if (later != gone && !(later == 3 && gone == 0))
+                pairs.push_back({later % 3 == 0 && gone == 0 ? 3 : later % 3, later, 1.0});
+        return pairs;
+    };
+    QVERIFY(duplicates.pairs() == expected(-1));
+    duplicates.remove(0);
+    QVERIFY(duplicates.pairs() == expected(0));
+}
+
+// A word held by more copies of one question than MaxSharedBy is still held by one question as
+// the index counts: a rewording of it that only a typo keeps from the very same words is found.
+void TestNearDuplicates::wordsOfCopiesCountOnce()
+{
+    const FaqQuestion copy{"How do I install the Nobrex spelling dictionary?", "", 0};
+    const FaqQuestion typo{"How do I install the Nobrex spelling dictionnary?", "", 0};
+    QVERIFY(nearDuplicateScore(copy, typo));
+    const int copies = int(NearDuplicates::MaxSharedBy) + 200;
+    std::vector<FaqQuestion> questions(std::size_t(copies), copy);
+    for (int i = 0; i < copies; ++i)
+        questions[std::size_t(i)].line = i;
+    questions.push_back({typo.text, "", copies});
+    NearDuplicates duplicates;
+    duplicates.rebuild(questions);
+    const std::vector<DuplicatePair> pairs = duplicates.pairs();
+    QCOMPARE(std::pair(pairs.back().earlier, pairs.back().later), std::pair(0, copies));
 }
 
 QTEST_APPLESS_MAIN(TestNearDuplicates)

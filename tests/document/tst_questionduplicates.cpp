@@ -40,6 +40,10 @@ namespace {
 const Text Start{"T", S, "How do I install Nobrex?", D, "Run it.", S, "Why is it slow?", D, "It is not.",
                  S,   "# Linux", S, "Debugging", D, "gdb", S, "# Windows", S, "Debugging", D, "WinDbg"};
 
+// Three copies of one question and a rewording of it.
+const Text Copies{"T", S, "How do I install Nobrex?", D, "a", S, "How do I install Nobrex?", D, "b",
+                  S,   "How do I install Nobrex?", D, "c", S, "How can I install Nobrex?", D, "d"};
+
 Notes notesOf(const Text &text)
 {
     const LineBuffer lines(crlf(text).toStdString());
@@ -55,38 +59,51 @@ Notes notesOf(const Text &text)
 
 void TestQuestionDuplicates::editsKeepTheNotesOfARebuild_data()
 {
+    QTest::addColumn<Text>("start");
     QTest::addColumn<int>("first");
     QTest::addColumn<int>("removed");
     QTest::addColumn<Text>("added");
     QTest::addColumn<Notes>("expected");
 
-    QTest::newRow("untouched") << 4 << 1 << Text{"Run the installer."} << Notes{};
-    QTest::newRow("reworded into a repeat") << 6 << 1 << Text{"How can I install Nobrex?"} << Notes{{1, 2, 6}};
-    QTest::newRow("repeat added above another block") << 5 << 0 << Text{S, "How can I install Nobrex?", D, "So."}
+    QTest::newRow("untouched") << Start << 4 << 1 << Text{"Run the installer."} << Notes{};
+    QTest::newRow("reworded into a repeat") << Start << 6 << 1 << Text{"How can I install Nobrex?"} << Notes{{1, 2, 6}};
+    QTest::newRow("repeat added above another block") << Start << 5 << 0 << Text{S, "How can I install Nobrex?", D, "So."}
                                                       << Notes{{1, 2, 6}};
-    QTest::newRow("heading gone: one section") << 15 << 2 << Text{} << Notes{{4, 5, 16}};
-    QTest::newRow("heading renamed as the other") << 16 << 1 << Text{"# Linux"} << Notes{{4, 6, 18}};
-    QTest::newRow("separator gone: blocks merge") << 5 << 2 << Text{"How can I install Nobrex?"} << Notes{};
-    QTest::newRow("divider gone: the answer joins the question") << 3 << 1 << Text{} << Notes{};
-    QTest::newRow("question line added before a repeat") << 6 << 1 << Text{"", "How can I install Nobrex?"}
+    QTest::newRow("heading gone: one section") << Start << 15 << 2 << Text{} << Notes{{4, 5, 16}};
+    QTest::newRow("heading renamed as the other") << Start << 16 << 1 << Text{"# Linux"} << Notes{{4, 6, 18}};
+    QTest::newRow("separator gone: blocks merge") << Start << 5 << 2 << Text{"How can I install Nobrex?"} << Notes{};
+    QTest::newRow("divider gone: the answer joins the question") << Start << 3 << 1 << Text{} << Notes{};
+    QTest::newRow("question line added before a repeat") << Start << 6 << 1 << Text{"", "How can I install Nobrex?"}
                                                          << Notes{{1, 2, 7}};
+    // Each later copy notes the first alone, and the next earliest once the first is gone.
+    QTest::newRow("copies: an answer edited") << Copies << 4 << 1 << Text{"z"}
+                                              << Notes{{1, 2, 6}, {1, 3, 10}, {1, 4, 14}};
+    QTest::newRow("copies: the first reworded away") << Copies << 2 << 1 << Text{"Why is it slow?"}
+                                                     << Notes{{2, 3, 10}, {2, 4, 14}};
+    QTest::newRow("copies: the first block removed") << Copies << 1 << 4 << Text{} << Notes{{1, 2, 6}, {1, 3, 10}};
+    QTest::newRow("copies: a rewording put above the first")
+        << Copies << 1 << 0 << Text{S, "How can I install Nobrex?", D, "e"}
+        << Notes{{1, 2, 6}, {1, 3, 10}, {1, 4, 14}, {1, 5, 18}};
+    QTest::newRow("copies: a later one reworded away") << Copies << 10 << 1 << Text{"Why is it slow?"}
+                                                       << Notes{{1, 2, 6}, {1, 4, 14}};
 }
 
 // Every change goes through the index's last change, as in the editor; the notes are those a
 // fresh look at the whole text finds.
 void TestQuestionDuplicates::editsKeepTheNotesOfARebuild()
 {
+    QFETCH(Text, start);
     QFETCH(int, first);
     QFETCH(int, removed);
     QFETCH(Text, added);
 
-    LineBuffer lines(crlf(Start).toStdString());
+    LineBuffer lines(crlf(start).toStdString());
     QuestionIndex index;
     index.rebuild(lines);
     QuestionDuplicates duplicates;
     duplicates.follow(index, lines);
     duplicates.settle(index, lines);
-    QCOMPARE(duplicates.notes(index), Notes{});
+    QCOMPARE(duplicates.notes(index), notesOf(start));
 
     for (int i = 0; i < removed; ++i)
         lines.remove(first);

@@ -406,7 +406,7 @@ void TestBlockEditing::listAndEditorShowTheDocumentsCharacters()
 
     select(1);
     FAQForm->EditButClick();
-    QCOMPARE(QAForm->Question->lineText(0), u"Qu\u00e9 tal?"_s);
+    QCOMPARE(QAForm->Question->shown().lineText(0), u"Qu\u00e9 tal?"_s);
     QAForm->EditDoneClick();
     QCOMPARE(allLines(*FAQForm->FAQtext), lines);
     QCOMPARE(FAQForm->FaqList->items(), (Strings{lines[0], lines[2]}));

@@ -148,7 +148,7 @@ std::vector<std::size_t> recordEnds(const std::string &journal)
 // The text as the journal holds it: a long line shown in pieces is one line.
 std::u16string unitsOf(const Memo &memo)
 {
-    const QString raw = memo.textWithoutCuts();
+    const QString raw = memo.shown().textWithoutCuts();
     return {reinterpret_cast<const char16_t *>(raw.utf16()), std::size_t(raw.size())};
 }
 
@@ -323,7 +323,7 @@ void TestCrashRecovery::editorEditOfALongLineComesBack()
     openText({"T", S, longQuestion ? line + "?" : "Q1", "---", longQuestion ? "A1" : line});
     FAQForm->FaqList->setSelectedIndex(1);
     QTest::mouseClick(FAQForm->EditBut, Qt::LeftButton);
-    QVERIFY((longQuestion ? QAForm->Question : QAForm->Answer)->showsPieces());
+    QVERIFY((longQuestion ? QAForm->Question : QAForm->Answer)->shown().showsPieces());
     QTest::keyClick(QAForm->Answer, Qt::Key_Home, Qt::ControlModifier);
     QTest::keyClicks(QAForm->Answer, u"typed "_s);
     const std::string question = QAForm->Question->text();

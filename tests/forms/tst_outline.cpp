@@ -549,7 +549,7 @@ void TestOutline::editShowsTheAnswerFromItsFirstLine()
         QCoreApplication::processEvents();
         Memo *answer = QAForm->Answer;
         QCOMPARE(answer->cursorForPosition(QPoint(1, 1)).blockNumber(), firstLine);
-        QCOMPARE(answer->lineText(firstLine), u"answer line 1"_s);
+        QCOMPARE(answer->shown().lineText(firstLine), u"answer line 1"_s);
         QCOMPARE(QAForm->focusWidget(), QAForm->Question);
     }
     QAForm->CancelButClick();

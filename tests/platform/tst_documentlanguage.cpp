@@ -101,7 +101,7 @@ QStringList TestDocumentLanguage::marked(Spelling &spelling) const
     SpellMarks marks(m_memo.get(), spelling);
     QStringList words;
     for (const SpellMarks::Miss &miss : marks.misses(m_memo->viewport()->rect()))
-        words << m_memo->lineText(miss.block).mid(miss.start, miss.length);
+        words << m_memo->shown().lineText(miss.block).mid(miss.start, miss.length);
     return words;
 }
 

@@ -414,7 +414,7 @@ void TestFindBar::stepsInALongLineAsInTheWholeText()
     writeFile(dir.filePath(u"long.txt"_s), text.toUtf8());
     Memo memo;
     memo.load(dir.filePath(u"long.txt"_s).toStdString());
-    QVERIFY(memo.showsPieces());
+    QVERIFY(memo.shown().showsPieces());
     FindBar bar(&memo);
     bar.show();
     bar.open(FindMode::Replace);
@@ -423,11 +423,11 @@ void TestFindBar::stepsInALongLineAsInTheWholeText()
     QTest::keyClicks(bar.replaceField, with);
     const TextSearch search(term, {options.matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive,
                                    options.wholeWords, options.regularExpression});
-    const auto shownText = [&](int display) { return qsizetype(memo.cuts().textPosition(std::size_t(display))); };
+    const auto shownText = [&](int display) { return qsizetype(memo.shown().cuts().textPosition(std::size_t(display))); };
     QTRY_VERIFY(!bar.countLabel->text().startsWith(u"Counting"_s));
 
     QTextCursor end(memo.document());
-    end.setPosition(memo.shownAt(6 + line.size(), SoftCuts::Side::Before));
+    end.setPosition(memo.shown().shownAt(6 + line.size(), SoftCuts::Side::Before));
     memo.setTextCursor(end);
     qsizetype from = 6 + line.size();
     const QString prepared = search.prepared(QString(text).replace(u'\n', QChar::ParagraphSeparator));
@@ -447,19 +447,19 @@ void TestFindBar::stepsInALongLineAsInTheWholeText()
     QVERIFY(matches.size() > 3);
     const TextMatch chosen = matches[matches.size() / 2];
     QTextCursor before(memo.document());
-    before.setPosition(memo.shownAt(6 + chosen.at, SoftCuts::Side::After));
+    before.setPosition(memo.shown().shownAt(6 + chosen.at, SoftCuts::Side::After));
     memo.setTextCursor(before);
     bar.findNext();
     QCOMPARE(shownText(memo.textCursor().selectionStart()), 6 + chosen.at);
     bar.replace();
     text.replace(6 + chosen.at, chosen.length, replacements[matches.size() / 2]);
-    QCOMPARE(memo.textWithoutCuts(), QString(text).replace(u'\n', QChar::ParagraphSeparator));
+    QCOMPARE(memo.shown().textWithoutCuts(), QString(text).replace(u'\n', QChar::ParagraphSeparator));
     std::vector<TextMatch> all;
-    search.collect(search.prepared(memo.textWithoutCuts()), all);
+    search.collect(search.prepared(memo.shown().textWithoutCuts()), all);
     QTRY_COMPARE(shownCount(bar.countLabel), int(all.size()));
 
-    const qsizetype lineEnd = memo.textWithoutCuts().lastIndexOf(QChar::ParagraphSeparator);
-    end.setPosition(memo.shownAt(lineEnd, SoftCuts::Side::Before));
+    const qsizetype lineEnd = memo.shown().textWithoutCuts().lastIndexOf(QChar::ParagraphSeparator);
+    end.setPosition(memo.shown().shownAt(lineEnd, SoftCuts::Side::Before));
     memo.setTextCursor(end);
     bar.findPrevious();
     const qsizetype at = shownText(memo.textCursor().selectionStart());

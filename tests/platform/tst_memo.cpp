@@ -287,9 +287,9 @@ void TestMemo::loadShowsTheEncodingAndSavesTheSameBytes()
     Memo memo;
     memo.load(in.toStdString());
     QCOMPARE(memo.encoding(), encoding);
-    QCOMPARE(memo.lineText(0), shown);
+    QCOMPARE(memo.shown().lineText(0), shown);
     for (int i = 0; i < memo.count(); ++i)
-        QCOMPARE(memo.encoding().decodeLine(memo.line(i)), memo.lineText(i));
+        QCOMPARE(memo.encoding().decodeLine(memo.line(i)), memo.shown().lineText(i));
     memo.save(out.toStdString());
     QCOMPARE(readFile(out), file);
 }

@@ -126,12 +126,12 @@ void TestMemoLongLines::keysClipboardAndSaveAtCuts()
     loadText(memo, dir, expected);
     QVERIFY2(cutAt(memo, 0) > 0, "the long line is shown in pieces");
     QCOMPARE(memo.count(), 3);
-    QCOMPARE(memo.lineText(1), expected.sliced(6, 200'000));
-    QCOMPARE(memo.lineText(2), QStringLiteral("last"));
+    QCOMPARE(memo.shown().lineText(1), expected.sliced(6, 200'000));
+    QCOMPARE(memo.shown().lineText(2), QStringLiteral("last"));
     // The marks and bars find a line's paragraphs through the same mapping.
-    QCOMPARE(memo.lineStart(2).text(), QStringLiteral("last"));
-    QCOMPARE(memo.lineOfBlock(memo.document()->lastBlock().blockNumber()), 2);
-    QCOMPARE(memo.lineOfBlock(memo.document()->lastBlock().previous().blockNumber()), 1);
+    QCOMPARE(memo.shown().lineStart(2).text(), QStringLiteral("last"));
+    QCOMPARE(memo.shown().lineOfBlock(memo.document()->lastBlock().blockNumber()), 2);
+    QCOMPARE(memo.shown().lineOfBlock(memo.document()->lastBlock().previous().blockNumber()), 1);
     const QSignalSpy changes(&memo, &Memo::changed);
 
     struct Step
@@ -252,7 +252,7 @@ void TestMemoLongLines::lineOperationsTakeALineInPiecesWhole()
     Memo memo;
     loadText(memo, dir, QStringLiteral("a2\nq\n") + line);
     QCOMPARE(memo.count(), 3);
-    QCOMPARE(memo.lineText(2), line);
+    QCOMPARE(memo.shown().lineText(2), line);
     // The long line removed as the last one leaves an empty line, not a piece of one.
     memo.remove(2);
     memo.remove(1);
@@ -316,11 +316,11 @@ void TestMemoLongLines::aLongLineBroughtInIsShownInPieces()
         Memo memo;
         memo.resize(400, 300);
         memo.load(file.toStdString());
-        QVERIFY2(!memo.showsPieces(), c.what);
+        QVERIFY2(!memo.shown().showsPieces(), c.what);
         place(memo, c.caret, c.caret);
         const QSignalSpy changes(&memo, &Memo::changed);
         c.edit(memo);
-        QVERIFY2(memo.showsPieces() && piecesBounded(memo), c.what);
+        QVERIFY2(memo.shown().showsPieces() && piecesBounded(memo), c.what);
         QVERIFY2(memo.text() == crlf(c.after).toStdString(), c.what);
         QVERIFY2(memo.count() == int(c.after.count(u'\n')) + 1, c.what);
         QVERIFY2(changes.count() == 1, c.what);
@@ -344,7 +344,7 @@ void TestMemoLongLines::aLinesHeadIsItsStart()
     const QString wide = QString::fromUtf8("\u00e9t\u00e9 ").repeated(3'000);
     Memo memo;
     loadText(memo, dir, QStringLiteral("Title\n") + words(9'000, 4) + u'\n' + wide + QStringLiteral("\nshort"));
-    QVERIFY(memo.showsPieces());
+    QVERIFY(memo.shown().showsPieces());
     for (int i = 0; i < memo.count(); ++i) {
         const std::string whole = memo.line(i);
         for (const std::size_t limit : {std::size_t(1), std::size_t(3), std::size_t(120), std::size_t(4'097),
@@ -407,7 +407,7 @@ void TestMemoLongLines::randomEditsSaveAndReloadTheSameBytes()
         QVERIFY2(memo.snapshot().size() == std::size_t(expected.size()) && held(from, 80) == expected.sliced(from).left(80),
                  qPrintable(QString::number(edit)));
         if (edit % 500 == 0) {
-            QString shown = memo.textWithoutCuts();
+            QString shown = memo.shown().textWithoutCuts();
             shown.replace(QChar::ParagraphSeparator, u'\n');
             QVERIFY2(held(0, expected.size()) == expected && shown == expected, qPrintable(QString::number(edit)));
         }
@@ -448,9 +448,9 @@ void TestMemoLongLines::indexProblemsAndCutsFollowRandomEdits()
                 shownCuts.push_back(std::size_t(block.position() - 1));
         }
         std::vector<std::size_t> cuts;
-        for (std::size_t j = 0; j < memo.cuts().size(); ++j)
-            cuts.push_back(memo.cuts().cut(j).at);
-        QVERIFY2(cuts == shownCuts && (memo.showsPieces() || cuts.empty()), qPrintable(what + QStringLiteral(": the cuts")));
+        for (std::size_t j = 0; j < memo.shown().cuts().size(); ++j)
+            cuts.push_back(memo.shown().cuts().cut(j).at);
+        QVERIFY2(cuts == shownCuts && (memo.shown().showsPieces() || cuts.empty()), qPrintable(what + QStringLiteral(": the cuts")));
     };
     QRandomGenerator random(37);
     Memo memo;
@@ -505,7 +505,7 @@ int textCut(const Memo &memo, int line, int n)
 {
     int seen = 0;
     for (QTextBlock block = memo.document()->begin(); block.isValid(); block = block.next()) {
-        if (ShownPieces::startsAfterCut(block) && memo.lineOfBlock(block.blockNumber()) == line && seen++ == n)
+        if (ShownPieces::startsAfterCut(block) && memo.shown().lineOfBlock(block.blockNumber()) == line && seen++ == n)
             return textPosition(memo, block.position());
     }
     return -1;
@@ -583,7 +583,7 @@ void TestMemoLongLines::findMatchesAcrossACut()
     const int length = textPosition(memo, selected.selectionEnd()) - at;
     QVERIFY2(at < cut && at + length > cut, "the match runs across the cut");
     const QString match = expected.sliced(at, length);
-    QCOMPARE(memo.lineText(line).indexOf(match, 0, Qt::CaseInsensitive), at - expected.indexOf(u'\n') - 1);
+    QCOMPARE(memo.shown().lineText(line).indexOf(match, 0, Qt::CaseInsensitive), at - expected.indexOf(u'\n') - 1);
     // Tinted in both pieces, each of its characters once.
     memo.show();
     memo.centerCursor();
@@ -637,7 +637,7 @@ void TestMemoLongLines::piecesTakeTheirLinesMarks()
     }
     QCOMPARE(memo.count(), 4);
     int seen = 0;
-    for (QTextBlock block = memo.lineStart(1); memo.lineOfBlock(block.blockNumber()) == 1; block = block.next()) {
+    for (QTextBlock block = memo.shown().lineStart(1); memo.shown().lineOfBlock(block.blockNumber()) == 1; block = block.next()) {
         if (block.text() != QString(80, u'-') && block.text() != QStringLiteral("---"))
             continue;
         ++seen;
@@ -658,7 +658,7 @@ void TestMemoLongLines::piecesTakeTheirLinesMarks()
 
     // Every piece of a long rule of hyphens is the rule's: a problem, however long.
     QVERIFY(memo.nearMisses().contains(2));
-    for (QTextBlock block = memo.lineStart(2); memo.lineOfBlock(block.blockNumber()) == 2; block = block.next())
+    for (QTextBlock block = memo.shown().lineStart(2); memo.shown().lineOfBlock(block.blockNumber()) == 2; block = block.next())
         QVERIFY(memo.marks().markOf(block).problem);
 }
 
@@ -689,7 +689,7 @@ void TestMemoLongLines::findCountFollowsEditsInALongLine()
     QTemporaryDir dir;
     Memo memo;
     loadText(memo, dir, QStringLiteral("Title\n") + line + QStringLiteral("\none"));
-    QVERIFY(memo.showsPieces());
+    QVERIFY(memo.shown().showsPieces());
     FindBar bar(&memo);
     bar.show();
     bar.open(FindMode::Find);
@@ -722,7 +722,7 @@ void TestMemoLongLines::findCountFollowsEditsInALongLine()
             break;
         }
         std::vector<TextMatch> all;
-        search.collect(search.prepared(memo.textWithoutCuts()), all);
+        search.collect(search.prepared(memo.shown().textWithoutCuts()), all);
         if (shownCount(bar.countLabel) != int(all.size()))
             qWarning("seed %u, step %d", seed, step);
         QCOMPARE(shownCount(bar.countLabel), int(all.size()));
@@ -743,11 +743,11 @@ struct Spot
     int display(int offset, SoftCuts::Side side = SoftCuts::Side::Before) const
     {
         const auto text = std::size_t(at + offset);
-        return memo.showsPieces() ? int(memo.cuts().displayPosition(text, side)) : int(text);
+        return memo.shown().showsPieces() ? int(memo.shown().cuts().displayPosition(text, side)) : int(text);
     }
     int text(int display) const
     {
-        return (memo.showsPieces() ? int(memo.cuts().textPosition(std::size_t(display))) : display) - at;
+        return (memo.shown().showsPieces() ? int(memo.shown().cuts().textPosition(std::size_t(display))) : display) - at;
     }
     void select(int anchor, int position, SoftCuts::Side side = SoftCuts::Side::Before) const
     {
@@ -916,14 +916,14 @@ void TestMemoLongLines::atACutAsInAShortLine()
     Memo pieced;
     pieced.resize(400, 300);
     pieced.load(longFile.toStdString());
-    QVERIFY(pieced.showsPieces());
-    const int cut = int(pieced.cuts().textPosition(pieced.cuts().cut(0).at));
+    QVERIFY(pieced.shown().showsPieces());
+    const int cut = int(pieced.shown().cuts().textPosition(pieced.shown().cuts().cut(0).at));
     const QString shortFile = dir.filePath(QStringLiteral("short.txt"));
     writeFile(shortFile, crlf(QStringLiteral("Title\n") + line.left(cut - 6 + 40) + QStringLiteral("\nlast")));
     Memo whole;
     whole.resize(400, 300);
     whole.load(shortFile.toStdString());
-    QVERIFY(!whole.showsPieces());
+    QVERIFY(!whole.shown().showsPieces());
     for (Memo *memo : {&pieced, &whole})
         memo->show();
     QApplication::clipboard()->setText(QStringLiteral("clipped"));
@@ -942,7 +942,7 @@ void TestMemoLongLines::atACutAsInAShortLine()
         bool operator==(const After &) const = default;
     };
     const auto stateOf = [](Memo &memo, const Spot &spot, qsizetype length, qsizetype changes) {
-        const QString shown = memo.textWithoutCuts();
+        const QString shown = memo.shown().textWithoutCuts();
         QString held = QString::fromStdString(memo.text());
         held.replace(QStringLiteral("\r\n"), QString(QChar::ParagraphSeparator));
         const QTextCursor cursor = memo.textCursor();
@@ -951,9 +951,9 @@ void TestMemoLongLines::atACutAsInAShortLine()
         bool piecesAsCut = true;
         for (QTextBlock block = memo.document()->begin(); block.isValid(); block = block.next()) {
             if (ShownPieces::startsAfterCut(block))
-                piecesAsCut = piecesAsCut && cuts < memo.cuts().size() && memo.cuts().cut(cuts++).block == block.blockNumber();
+                piecesAsCut = piecesAsCut && cuts < memo.shown().cuts().size() && memo.shown().cuts().cut(cuts++).block == block.blockNumber();
         }
-        piecesAsCut = piecesAsCut && cuts == (memo.showsPieces() ? memo.cuts().size() : 0);
+        piecesAsCut = piecesAsCut && cuts == (memo.shown().showsPieces() ? memo.shown().cuts().size() : 0);
         return After{shown.left(spot.at + 40 + grown), held.left(spot.at + 40 + grown), memo.count(), piecesAsCut,
                      spot.text(cursor.anchor()), spot.text(cursor.position()), changes};
     };
@@ -966,7 +966,7 @@ void TestMemoLongLines::atACutAsInAShortLine()
     // The state after the row, and after one undo.
     const auto run = [&](Memo &memo) -> std::pair<After, After> {
         const QSignalSpy changes(&memo, &Memo::changed);
-        const qsizetype before = memo.textWithoutCuts().size();
+        const qsizetype before = memo.shown().textWithoutCuts().size();
         const Spot spot{memo, cut, 6 - cut};
         script(spot);
         const After done = stateOf(memo, spot, before, changes.count());
@@ -988,7 +988,7 @@ void TestMemoLongLines::atACutAsInAShortLine()
     pieced.redo();
     const QString saved = dir.filePath(QStringLiteral("saved.txt"));
     pieced.save(saved.toStdString());
-    QCOMPARE(readFile(saved), crlf(pieced.textWithoutCuts().replace(QChar::ParagraphSeparator, u'\n')));
+    QCOMPARE(readFile(saved), crlf(pieced.shown().textWithoutCuts().replace(QChar::ParagraphSeparator, u'\n')));
 }
 
 void TestMemoLongLines::deleteToTheLineEndTakesItsLastPiece_data()
@@ -1013,16 +1013,16 @@ void TestMemoLongLines::deleteToTheLineEndTakesItsLastPiece()
     const QString line = words(20'000, 31);
     Memo memo;
     loadText(memo, dir, QStringLiteral("Title\n") + line + QStringLiteral("\nlast"));
-    const int cut = int(memo.cuts().textPosition(memo.cuts().cut(2).at));
+    const int cut = int(memo.shown().cuts().textPosition(memo.shown().cuts().cut(2).at));
     const Spot spot{memo, cut, 6 - cut};
     spot.select(anchor, caret);
     QTest::keyClick(&memo, keys[0][0].key(), keys[0][0].keyboardModifiers());
     const QString kept = line.left(cut - 6 + anchor);
     QCOMPARE(memo.text(), crlf(QStringLiteral("Title\n") + kept + QStringLiteral("\nlast")).toStdString());
-    QCOMPARE(memo.lineText(1), kept);
+    QCOMPARE(memo.shown().lineText(1), kept);
     QCOMPARE(memo.count(), 3);
     memo.undo();
-    QCOMPARE(memo.lineText(1), line);
+    QCOMPARE(memo.shown().lineText(1), line);
 }
 
 // Beside a cut the caret moves as in a wrapped line: Up and Down a display line, keeping the

@@ -109,7 +109,7 @@ QStringList TestSpelling::marked() const
 {
     QStringList words;
     for (const SpellMarks::Miss &miss : m_marks->misses(m_memo->viewport()->rect()))
-        words << m_memo->lineText(miss.block).mid(miss.start, miss.length);
+        words << m_memo->shown().lineText(miss.block).mid(miss.start, miss.length);
     return words;
 }
 
@@ -159,7 +159,7 @@ void TestSpelling::marksChangeNothing()
     }
     m_memo->load(file.toStdString());
     QCOMPARE(m_memo->encoding() == Encoding::utf8(), utf8);
-    QCOMPARE(m_memo->lineText(1), u"na\u00efve gardn"_s);
+    QCOMPARE(m_memo->shown().lineText(1), u"na\u00efve gardn"_s);
     QSignalSpy changes(m_memo.get(), &Memo::changed);
     QSignalSpy contents(m_memo->document(), &QTextDocument::contentsChange);
     const int revision = m_memo->document()->revision();
@@ -207,7 +207,7 @@ void TestSpelling::wordAcrossACutMarkedOnce()
     out.close();
     m_memo->load(file.toStdString());
     QTextBlock piece = m_memo->document()->firstBlock().next();
-    QVERIFY2(piece.isValid() && m_memo->lineOfBlock(piece.blockNumber()) == 0, "the line is shown in pieces");
+    QVERIFY2(piece.isValid() && m_memo->shown().lineOfBlock(piece.blockNumber()) == 0, "the line is shown in pieces");
     // The cut falls after a blank: without it, the words on either side are one.
     QTextCursor cursor(m_memo->document());
     cursor.setPosition(piece.position() - 1);
@@ -267,8 +267,8 @@ void TestSpelling::menuCutAndDeleteKeepTheLines()
     out.write("Title\r\n" + line.toUtf8());
     out.close();
     m_memo->load(file.toStdString());
-    QVERIFY(m_memo->showsPieces());
-    const QTextBlock start = m_memo->lineStart(1);
+    QVERIFY(m_memo->shown().showsPieces());
+    const QTextBlock start = m_memo->shown().lineStart(1);
     QTextCursor cursor(m_memo->document());
     cursor.setPosition(start.position());
     cursor.setPosition(start.next().position() + 3, QTextCursor::KeepAnchor);
@@ -280,8 +280,8 @@ void TestSpelling::menuCutAndDeleteKeepTheLines()
     chosen->trigger();
     QCOMPARE(m_memo->text(), ("Title\r\n" + line.mid(removed)).toStdString());
     QCOMPARE(m_memo->count(), 2);
-    QVERIFY2(!ShownPieces::startsAfterCut(m_memo->lineStart(1)), "the line starts a paragraph of its own");
-    QCOMPARE(m_memo->lineText(1), line.mid(removed));
+    QVERIFY2(!ShownPieces::startsAfterCut(m_memo->shown().lineStart(1)), "the line starts a paragraph of its own");
+    QCOMPARE(m_memo->shown().lineText(1), line.mid(removed));
 }
 
 void TestSpelling::menuSuggestsAndReplaces()

@@ -32,7 +32,7 @@ std::vector<LineMark> marksFromScratch(const Memo &memo, int first, int count)
     for (int i = first; i < first + count; ++i) {
         const LineKind kind = classifyLine(memo.line(i)).kind;
         const bool afterSeparator = i == 0 || classifyLine(memo.line(i - 1)).kind == LineKind::Separator;
-        const bool empty = memo.lineText(i).isEmpty();
+        const bool empty = memo.shown().lineText(i).isEmpty();
         marks.push_back({kind, kind != LineKind::Separator && !empty && afterSeparator, problems.contains(i)});
     }
     return marks;
@@ -238,26 +238,26 @@ void TestTextMarks::linesInViewAreThoseTheAreaMeets()
     for (const QRect area : {QRect(0, 0, 500, height), QRect(0, height / 3, 500, 5), QRect(0, height - 1, 500, 1)}) {
         std::vector<int> expected;
         // From the line at the top of the view: the one above may end where the view begins.
-        for (QTextBlock block = memo->document()->findBlockByNumber(memo->firstLineInView()); block.isValid();
+        for (QTextBlock block = memo->document()->findBlockByNumber(memo->shown().firstLineInView()); block.isValid();
              block = block.next()) {
-            const QRectF box = memo->lineBox(block);
+            const QRectF box = memo->shown().lineBox(block);
             if (box.bottom() >= area.top() && box.top() <= area.bottom())
                 expected.push_back(block.blockNumber());
         }
         QVERIFY(!expected.empty());
         std::vector<int> reported;
-        memo->forEachLineInView(area, [&](const QTextBlock &block, const QRectF &box) {
+        memo->shown().forEachLineInView(area, [&](const QTextBlock &block, const QRectF &box) {
             reported.push_back(block.blockNumber());
-            return box == memo->lineBox(block);
+            return box == memo->shown().lineBox(block);
         });
         QCOMPARE(reported, expected);
     }
     std::vector<int> first;
-    memo->forEachLineInView(memo->viewport()->rect(), [&](const QTextBlock &block, const QRectF &) {
+    memo->shown().forEachLineInView(memo->viewport()->rect(), [&](const QTextBlock &block, const QRectF &) {
         first.push_back(block.blockNumber());
         return false;
     });
-    QCOMPARE(first, std::vector<int>{memo->firstLineInView()});
+    QCOMPARE(first, std::vector<int>{memo->shown().firstLineInView()});
 }
 
 void TestTextMarks::wavyLineAlternatesToItsEnd_data()

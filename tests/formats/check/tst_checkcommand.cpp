@@ -121,6 +121,13 @@ void TestCheckCommand::rules_data()
                                     << QByteArray("f.txt:7:1: warning: Question 2 may repeat question 1: How do I install "
                                                   "Nobrex? [duplicate]\n")
                                     << 0;
+    QTest::newRow("copies note the first")
+        << crlf({"T", S, "How do I install Nobrex?", D, "a", S, "How do I install Nobrex?", D, "b", S,
+                 "How do I install Nobrex?", D, "c"})
+        << QStringList{}
+        << QByteArray("f.txt:7:1: warning: Question 2 may repeat question 1: How do I install Nobrex? [duplicate]\n"
+                      "f.txt:11:1: warning: Question 3 may repeat question 1: How do I install Nobrex? [duplicate]\n")
+        << 0;
     QTest::newRow("same words in two sections")
         << crlf({"T", S, "# Linux", S, "Debugging", D, "gdb", S, "# Windows", S, "Debugging", D, "WinDbg"})
         << QStringList{} << QByteArray() << 0;
