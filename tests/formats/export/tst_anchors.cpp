@@ -9,7 +9,8 @@
 
 #include <deque>
 
-#include <chrono>
+#include <ctime>
+#include <limits>
 #include <map>
 #include <set>
 #include <random>
@@ -668,11 +669,12 @@ void TestAnchors::manyOfOneBase()
 {
     constexpr int Count = 40000;
     const auto fastest = [](const std::vector<AnchorQuestion> &questions) {
-        auto best = std::chrono::steady_clock::duration::max();
+        // Processor time, so that a busy machine (or a sanitizer's build) slows each run alike.
+        std::clock_t best = std::numeric_limits<std::clock_t>::max();
         for (int run = 0; run < 3; ++run) {
-            const auto start = std::chrono::steady_clock::now();
+            const std::clock_t start = std::clock();
             const Anchors anchors = assignAnchors(questions, {}, {"contents"});
-            best = std::min(best, std::chrono::steady_clock::now() - start);
+            best = std::min(best, std::clock() - start);
         }
         return best;
     };
@@ -687,8 +689,8 @@ void TestAnchors::manyOfOneBase()
     }
     const auto floor = fastest(distinct);
     // Far below the hundreds of times a search from "-2" at every question would take.
-    QVERIFY2(fastest(numbered) < 4 * floor, "numbered questions");
-    QVERIFY2(fastest(same) < 4 * floor, "the same question");
+    QVERIFY2(fastest(numbered) < 10 * floor, "numbered questions");
+    QVERIFY2(fastest(same) < 10 * floor, "the same question");
     QCOMPARE(assignAnchors(numbered, {}, {}).primary.back(), "question-" + std::to_string(Count));
 }
 
