@@ -2,6 +2,7 @@
 #include "FAQmain.h"
 
 #include "About.h"
+#include "FAQrecovery.h"
 #include "QAmenu.h"
 #include "document/blocks.h"
 #include "storage/journalfile.h"
@@ -331,7 +332,8 @@ void TFAQForm::OpenClick()
                {tr("Open"), tr("Cancel")}) != 0)
         return;
     if (const std::optional<RecoveryOffer> offer = offerFor(Journal->folder(), OpenDialog.FileName()))
-        if (offerRecovery(*offer, false) == Offered::Recovered)
+        if (RecoveryPrompt(*this).offer(*offer, RecoveryPrompt::SaveFirst::Asked)
+            == RecoveryPrompt::Offered::Recovered)
             return;
     showLoaded(OpenDialog.FileName(), FAQtext->load(OpenDialog.FileName().toStdString()));
 }
@@ -503,6 +505,11 @@ void TFAQForm::FaqListMove(int k, int j)
     // anew, which also brings the block into view.
     if (MoveBlock(*FAQtext, k, j))
         FaqList->setSelectedIndex(j);
+}
+
+void TFAQForm::RecoverJournals()
+{
+    RecoveryPrompt(*this).offerEnded();
 }
 
 void TFAQForm::EmergencySave()
