@@ -37,7 +37,7 @@ void BM_Insert(benchmark::State &state)
         settle();
         state.ResumeTiming();
     }
-    if (memo->text() != loadedText() || !listFollowsText(window))
+    if (memo->textCopy().text() != loadedText() || !listFollowsText(window))
         state.SkipWithError("the text or the list went astray");
 }
 
@@ -83,7 +83,7 @@ public:
 
     bool intact(const std::string &text) const
     {
-        return dialogs.errors.isEmpty() && FAQForm->FAQtext->text() == text
+        return dialogs.errors.isEmpty() && FAQForm->FAQtext->textCopy().text() == text
                && FAQForm->FaqList->items() == questionEntries(*FAQForm->FAQtext);
     }
 

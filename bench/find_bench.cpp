@@ -135,7 +135,7 @@ void BM_NextProblem(benchmark::State &state)
     settle();
     if (!found)
         state.SkipWithError("F8 did not find the lines");
-    else if (memo->text() != loadedText())
+    else if (memo->textCopy().text() != loadedText())
         state.SkipWithError("the text went astray");
 }
 
@@ -162,7 +162,7 @@ void BM_ReplaceAll(benchmark::State &state)
         state.ResumeTiming();
     }
     state.counters["matches"] = replaced;
-    if (replaced != blocks || memo->text() != loadedText() || !listFollowsText(window))
+    if (replaced != blocks || memo->textCopy().text() != loadedText() || !listFollowsText(window))
         state.SkipWithError("the text or the list went astray");
 }
 
@@ -202,7 +202,7 @@ void BM_ReplaceEveryE(benchmark::State &state)
     }
     state.counters["MiB"] = benchmark::Counter(mebibytes, benchmark::Counter::kAvgIterations);
     state.counters["replaced"] = replaced;
-    if (replaced == 0 || memo->text() != loadedText() || !listFollowsText(window))
+    if (replaced == 0 || memo->textCopy().text() != loadedText() || !listFollowsText(window))
         state.SkipWithError("the text or the list went astray");
 }
 

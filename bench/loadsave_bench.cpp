@@ -77,7 +77,7 @@ void BM_SaveMemo(benchmark::State &state)
     TextWindow &window = loadedWindow(state);
     const std::string target = scratchFile("saved-memo.txt");
     for (auto _ : state)
-        window.memo->save(target);
+        window.memo->textCopy().save(target);
     if (std::filesystem::file_size(target) != loadedText().size())
         state.SkipWithError("the saved file has the wrong size");
 }
@@ -111,7 +111,7 @@ void BM_Snapshot(benchmark::State &state)
     TextWindow &window = loadedWindow(state);
     std::size_t size = 0;
     for (auto _ : state) {
-        const TextSnapshot snapshot = window.memo->snapshot();
+        const TextSnapshot snapshot = window.memo->textCopy().snapshot();
         size = snapshot.size();
         benchmark::DoNotOptimize(size);
     }

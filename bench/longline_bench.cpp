@@ -163,23 +163,23 @@ void BM_LongLineKey(benchmark::State &state)
     }
     QGuiApplication::clipboard()->setText(pastedText(Kind));
     placeCaretMidway(memo);
-    const std::string before = memo->text();
+    const std::string before = memo->textCopy().text();
     bool edited = true;
     for (auto _ : state) {
         state.PauseTiming();
         const int at = memo->textCursor().position();
         const QChar taken = memo->document()->characterAt(Key == Edit::Backspace ? at - 1 : at);
-        const std::size_t size = memo->snapshot().size();
+        const std::size_t size = memo->textCopy().snapshot().size();
         state.ResumeTiming();
         press(memo, Key);
         state.PauseTiming();
-        edited = edited && std::ptrdiff_t(memo->snapshot().size() - size) == growthOf(Key);
+        edited = edited && std::ptrdiff_t(memo->textCopy().snapshot().size() - size) == growthOf(Key);
         putBack(memo, Key, at, taken);
         state.ResumeTiming();
     }
     if (!edited)
         state.SkipWithError("a key did not change the text as it should");
-    else if (memo->text() != before)
+    else if (memo->textCopy().text() != before)
         state.SkipWithError("the text went astray");
 }
 
@@ -192,7 +192,7 @@ void BM_LongLineReplaceAll(benchmark::State &state)
     TextWindow window;
     window.memo->load(file);
     settle();
-    const std::string before = window.memo->text();
+    const std::string before = window.memo->textCopy().text();
     int replaced = 0;
     for (auto _ : state) {
         replaced = window.memo->replaceAll(TextSearch(QStringLiteral("e"), {Qt::CaseSensitive}), QStringLiteral("E"));
@@ -203,7 +203,7 @@ void BM_LongLineReplaceAll(benchmark::State &state)
         state.ResumeTiming();
     }
     state.counters["replaced"] = replaced;
-    if (replaced == 0 || window.memo->text() != before)
+    if (replaced == 0 || window.memo->textCopy().text() != before)
         state.SkipWithError("nothing was replaced, or the undo did not give the text back");
 }
 
@@ -297,7 +297,7 @@ void BM_LongLineFind(benchmark::State &state)
     TextWindow &window = lineOfAsWindow(int(state.range(0)));
     Memo *memo = window.memo;
     FindBar *finder = window.finder;
-    const std::string before = memo->text();
+    const std::string before = memo->textCopy().text();
     finder->open(FindMode::Replace);
     finder->matchCase->setChecked(true);
     finder->regularExpression->setChecked(T != Term::Plain);
@@ -341,7 +341,7 @@ void BM_LongLineFind(benchmark::State &state)
         state.SkipWithError("the pattern was not given up on");
     else if (!selected)
         state.SkipWithError("no match was selected");
-    else if (memo->text() != before)
+    else if (memo->textCopy().text() != before)
         state.SkipWithError("the text went astray");
 }
 

@@ -74,7 +74,7 @@ void BM_KeystrokeDuringCount(benchmark::State &state)
     }
     window.spelling->setCounting(false);
     keys.finish();
-    if (memo->text() != loadedText())
+    if (memo->textCopy().text() != loadedText())
         state.SkipWithError("the text went astray");
 }
 

@@ -77,7 +77,7 @@ TextWindow::TextWindow()
     layout->addWidget(problems);
     layout->addWidget(finder);
     QObject::connect(memo, &Memo::changed, list, [this] {
-        list->setEncoding(memo->encoding());
+        list->setEncoding(memo->textCopy().encoding());
         list->showIndex(memo->questionIndex(), *memo);
     });
     m_window.show();

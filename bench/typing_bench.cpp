@@ -61,7 +61,7 @@ void BM_SeparatorKey(benchmark::State &state)
         state.SkipWithError("the heading's mark went stale");
     else if (!flickered)
         state.SkipWithError("the problem bar did not show and hide with the separator");
-    else if (memo->text() != loadedText() || !listFollowsText(window))
+    else if (memo->textCopy().text() != loadedText() || !listFollowsText(window))
         state.SkipWithError("the text or the list went astray");
 }
 
@@ -72,7 +72,7 @@ void BM_StoreKey(benchmark::State &state)
 {
     TextWindow &window = loadedWindow(state);
     Memo *memo = window.memo;
-    const TextSnapshot text = memo->snapshot();
+    const TextSnapshot text = memo->textCopy().snapshot();
     TextStore store;
     store.replace(0, 0, text.read(0, text.size()));
     const int at = memo->document()->findBlockByNumber(middleHeading(*memo, loadedText())).position();
@@ -117,7 +117,7 @@ void typeInMiddleHeading(benchmark::State &state)
     keys.finish();
     if (counter.paints == 0)
         state.SkipWithError("the keystrokes were never painted");
-    else if (memo->text() != loadedText() || !listFollowsText(window))
+    else if (memo->textCopy().text() != loadedText() || !listFollowsText(window))
         state.SkipWithError("the text or the list went astray");
 }
 

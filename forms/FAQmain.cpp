@@ -2,6 +2,7 @@
 #include "FAQmain.h"
 
 #include "About.h"
+#include "FAQrecovery.h"
 #include "QAmenu.h"
 #include "document/blocks.h"
 #include "storage/journalfile.h"
@@ -254,7 +255,7 @@ void TFAQForm::setCurrentFile(const QString &name, Became how,
         applyCaption();
     if (how == Became::Loaded || how == Became::Manual) {
         showIgnoredProblems();
-        Spelling::shared().openDocument(name == Untitled ? QString() : name, FAQtext->snapshot());
+        Spelling::shared().openDocument(name == Untitled ? QString() : name, FAQtext->textCopy().snapshot());
     }
     if (how == Became::SavedAs)
         Spelling::shared().renameDocument(name);
@@ -331,7 +332,8 @@ void TFAQForm::OpenClick()
                {tr("Open"), tr("Cancel")}) != 0)
         return;
     if (const std::optional<RecoveryOffer> offer = offerFor(Journal->folder(), OpenDialog.FileName()))
-        if (offerRecovery(*offer, false) == Offered::Recovered)
+        if (RecoveryPrompt(*this).offer(*offer, RecoveryPrompt::SaveFirst::Asked)
+            == RecoveryPrompt::Offered::Recovered)
             return;
     showLoaded(OpenDialog.FileName(), FAQtext->load(OpenDialog.FileName().toStdString()));
 }
@@ -340,7 +342,7 @@ void TFAQForm::SaveAsClick()
 {
     if (!SaveDialog.Execute())
         return;
-    FAQtext->save(SaveDialog.FileName().toStdString());
+    FAQtext->textCopy().save(SaveDialog.FileName().toStdString());
     FAQtext->setModified(false);
     setCurrentFile(SaveDialog.FileName(), Became::SavedAs);
 }
@@ -352,10 +354,10 @@ void TFAQForm::AddClick()
 
 void TFAQForm::useUtf8()
 {
-    if (FAQtext->encoding() != Encoding::utf8() && !FAQtext->becomeUtf8())
+    if (FAQtext->textCopy().encoding() != Encoding::utf8() && !FAQtext->becomeUtf8())
         throw EAbort();
-    QAForm->Question->setEncoding(Encoding::utf8());
-    QAForm->Answer->setEncoding(Encoding::utf8());
+    QAForm->Question->textCopy().setEncoding(Encoding::utf8());
+    QAForm->Answer->textCopy().setEncoding(Encoding::utf8());
     // The entries hold the lines' bytes, which are others in UTF-8.
     FaqList->clear();
     FAQtextChange();
@@ -369,7 +371,7 @@ void TFAQForm::keepQuestionMarks()
 
 void TFAQForm::FAQtextChange()
 {
-    FaqList->setEncoding(FAQtext->encoding());
+    FaqList->setEncoding(FAQtext->textCopy().encoding());
     FaqList->showIndex(FAQtext->questionIndex(), *FAQtext);
     flagProblemEntries();
 }
@@ -427,7 +429,7 @@ void TFAQForm::SaveClick()
     } else {
         confirmSaveOverChange();
     }
-    FAQtext->save(SaveDialog.FileName().toStdString());
+    FAQtext->textCopy().save(SaveDialog.FileName().toStdString());
     FAQtext->setModified(false);
     setCurrentFile(SaveDialog.FileName(), Became::Saved);
 }
@@ -435,7 +437,7 @@ void TFAQForm::SaveClick()
 void TFAQForm::confirmSaveOverChange()
 {
     const QString name = SaveDialog.FileName();
-    if (!FAQtext->changedOnDisk(name.toStdString()))
+    if (!FAQtext->textCopy().changedOnDisk(name.toStdString()))
         return;
     const int save = Dialogs::current().askChoice(
         applicationTitle(),
@@ -505,6 +507,11 @@ void TFAQForm::FaqListMove(int k, int j)
         FaqList->setSelectedIndex(j);
 }
 
+void TFAQForm::RecoverJournals()
+{
+    RecoveryPrompt(*this).offerEnded();
+}
+
 void TFAQForm::EmergencySave()
 {
     RecoveryPlaces places;
@@ -525,8 +532,8 @@ void TFAQForm::EmergencySave()
         }
     };
     // Every change undone leaves the file's own bytes, which need no copy.
-    if (FAQtext->isModified() && !(places.document && FAQtext->holdsFile(*places.document)))
-        keep(FAQtext->text(), RecoveryKind::Text);
+    if (FAQtext->isModified() && !(places.document && FAQtext->textCopy().holdsFile(*places.document)))
+        keep(FAQtext->textCopy().text(), RecoveryKind::Text);
     if (const std::optional<std::string> block = QAForm ? QAForm->unwrittenBlock() : std::nullopt)
         keep(*block, RecoveryKind::EditorBlock);
     if (!lost.empty())

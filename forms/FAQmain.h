@@ -19,8 +19,6 @@ class QAction;
 class QFrame;
 class QMenu;
 class QPushButton;
-struct RecoveryOffer;
-struct RecoveredText;
 enum class LoadedPart;
 
 // The main window: the FAQ text, its question index, the block buttons and the File and
@@ -29,6 +27,8 @@ enum class LoadedPart;
 class TFAQForm : public QMainWindow
 {
     Q_OBJECT
+    // It puts a recovered text in the window's place as a load would.
+    friend class RecoveryPrompt;
 
 public:
     TFAQForm();
@@ -136,15 +136,6 @@ private:
     // New, Open and Manual each show another document, so that an edit begun in one is never
     // written into the next.
     void documentReplaced();
-    enum class Offered { Recovered, Discarded, Later };
-    // Asks whether to recover, discard or keep for later what offer holds, and does it;
-    // askToSave: whether a modified text is first offered a save, unless the caller did.
-    Offered offerRecovery(const RecoveryOffer &offer, bool askToSave);
-    // Opens the editor on an edit it held when a run ended; FAQrecovery.cpp.
-    void recoverEdit(const RecoveryOffer &offer, const RecoveredText &recovered);
-    // The unsaved-changes question before a recovered text takes the place of a modified
-    // one, with Cancel, which keeps both.
-    void promptToSaveBeforeRecovery();
 };
 
 extern TFAQForm *FAQForm;

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The main window's side of recovery: what a run that ended without saving left, offered back
-// one text at a time, into the window or into the question and answer editor.
+#include "FAQrecovery.h"
 
 #include "FAQmain.h"
 
@@ -25,16 +24,16 @@ QString firstLineOf(const QString &text)
 
 } // namespace
 
-void TFAQForm::promptToSaveBeforeRecovery()
+void RecoveryPrompt::promptToSave()
 {
-    if (!FAQtext->isModified())
+    if (!m_form.FAQtext->isModified())
         return;
     // The text it would replace may itself be one just recovered: Cancel keeps both.
     switch (Dialogs::current().askChoice(QStringLiteral("Nobrex"),
                                          tr("The current file has been changed. Save changes?"),
                                          {tr("&Yes"), tr("&No"), tr("Cancel")})) {
     case 0:
-        SaveClick();
+        m_form.SaveClick();
         break;
     case 1:
         break;
@@ -43,7 +42,7 @@ void TFAQForm::promptToSaveBeforeRecovery()
     }
 }
 
-TFAQForm::Offered TFAQForm::offerRecovery(const RecoveryOffer &offer, bool askToSave)
+RecoveryPrompt::Offered RecoveryPrompt::offer(const RecoveryOffer &offer, SaveFirst saveFirst)
 {
     // Rebuilt before asking: a text that is its file's bytes is no lost work, and the question
     // names an untitled text or an editor's edit by its first line. A text that cannot be
@@ -77,23 +76,23 @@ TFAQForm::Offered TFAQForm::offerRecovery(const RecoveryOffer &offer, bool askTo
         recoverEdit(offer, *recovered);
         return Offered::Recovered;
     }
-    if (askToSave)
-        promptToSaveBeforeRecovery();
-    FAQtext->recover(recovered->text, recovered->encoding);
-    documentReplaced();
+    if (saveFirst == SaveFirst::Ask)
+        promptToSave();
+    m_form.FAQtext->recover(recovered->text, recovered->encoding);
+    m_form.documentReplaced();
     // A file changed since keeps its own text; the recovered one gets a name of its own.
     const bool named = offer.document != Untitled && !offer.fileChanged;
-    RecoveredJournal journal;
+    TFAQForm::RecoveredJournal journal;
     const JournalHeader &header = offer.found.contents.header;
     if (named && !offer.emergencyFile)
         journal.stamp = FileStamp{header.fileSize, header.fileModifiedNs, header.fileChecksum};
     if (!offer.emergencyFile)
         journal.inherited = offer.path;
-    setCurrentFile(named ? offer.document : Untitled, Became::Loaded, journal);
+    m_form.setCurrentFile(named ? offer.document : Untitled, TFAQForm::Became::Loaded, journal);
     return Offered::Recovered;
 }
 
-void TFAQForm::recoverEdit(const RecoveryOffer &offer, const RecoveredText &recovered)
+void RecoveryPrompt::recoverEdit(const RecoveryOffer &offer, const RecoveredText &recovered)
 {
     const qsizetype split = recovered.text.indexOf(QChar(EditorTextBreak));
     const JournalHeader &header = offer.found.contents.header;
@@ -102,20 +101,21 @@ void TFAQForm::recoverEdit(const RecoveryOffer &offer, const RecoveredText &reco
         read = blockOf(header.editRead);
     // Its document comes back with it, when the window shows nothing else; it is written back
     // in place only there, and only while that still holds the block as it was read.
-    if (offer.document != Untitled && offer.document != SaveDialog.FileName() && !FAQtext->isModified()) {
+    if (offer.document != Untitled && offer.document != m_form.SaveDialog.FileName()
+        && !m_form.FAQtext->isModified()) {
         try {
-            showLoaded(offer.document, FAQtext->load(offer.document.toStdString()));
+            m_form.showLoaded(offer.document, m_form.FAQtext->load(offer.document.toStdString()));
         } catch (const std::exception &) {
             // Gone or unreadable: the edit still comes back, to be added as a new block.
         }
     }
-    const bool documentShown = offer.document == SaveDialog.FileName();
-    QAForm->restoreEdit(*FAQtext, offer.document, documentShown, offer.editItem, read,
+    const bool documentShown = offer.document == m_form.SaveDialog.FileName();
+    QAForm->restoreEdit(*m_form.FAQtext, offer.document, documentShown, offer.editItem, read,
                         recovered.text.left(split), recovered.text.mid(split + 1), offer.path);
 }
 
-void TFAQForm::RecoverJournals()
+void RecoveryPrompt::offerEnded()
 {
-    for (const RecoveryOffer &offer : endedJournals(Journal->folder()))
-        runGuarded([&] { offerRecovery(offer, true); });
+    for (const RecoveryOffer &offer : endedJournals(m_form.Journal->folder()))
+        runGuarded([&] { this->offer(offer, SaveFirst::Ask); });
 }

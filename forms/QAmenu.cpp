@@ -154,8 +154,8 @@ void TQAForm::restoreEdit(Memo &text, const QString &document, bool documentShow
                           const QString &answer, const std::string &inherited)
 {
     m_text = &text;
-    Question->recover(question, text.encoding());
-    Answer->recover(answer, text.encoding());
+    Question->recover(question, text.textCopy().encoding());
+    Answer->recover(answer, text.textCopy().encoding());
     EditItem = k;
     m_read = read;
     m_readDocumentShown = documentShown;
@@ -166,9 +166,9 @@ void TQAForm::restoreEdit(Memo &text, const QString &document, bool documentShow
 void TQAForm::beginEdit(Memo &text, const QString &document, int k, const std::optional<Block> &read)
 {
     m_text = &text;
-    const Encoding encoding = text.encoding();
-    Question->setEncoding(encoding);
-    Answer->setEncoding(encoding);
+    const Encoding encoding = text.textCopy().encoding();
+    Question->textCopy().setEncoding(encoding);
+    Answer->textCopy().setEncoding(encoding);
     takeLacking(text);
     const int firstAnswerLine = Answer->count();
     if (read) {
@@ -206,7 +206,7 @@ void TQAForm::documentReplaced()
 
 std::optional<Block> TQAForm::readInTextEncoding() const
 {
-    const Encoding now = m_text ? m_text->encoding() : m_readEncoding;
+    const Encoding now = m_text ? m_text->textCopy().encoding() : m_readEncoding;
     if (!m_read || now == m_readEncoding)
         return m_read;
     const auto reencoded = [&](const std::vector<std::string> &lines) {
@@ -224,7 +224,7 @@ std::optional<std::string> TQAForm::unwrittenBlock() const
     if (!isVisible() || !m_text || (Question->document()->isEmpty() && Answer->document()->isEmpty()))
         return std::nullopt;
     const Memo &text = *m_text;
-    const Block held{seenLines(*Question, text.encoding()), seenLines(*Answer, text.encoding())};
+    const Block held{seenLines(*Question, text.textCopy().encoding()), seenLines(*Answer, text.textCopy().encoding())};
     // A block opened and left as it was needs no copy while the text still holds it.
     const std::optional<Block> read = readInTextEncoding();
     if (read && held == *read && m_readDocumentShown && ReadBlock(text, EditItem) == read)
@@ -246,9 +246,9 @@ void TQAForm::EditDoneClick()
         throw EAbort();
     if (!text.confirmCharacters(Question->toPlainText() + QLatin1Char('\n') + Answer->toPlainText()))
         throw EAbort();
-    const Block edited{seenLines(*Question, text.encoding()), seenLines(*Answer, text.encoding())};
+    const Block edited{seenLines(*Question, text.textCopy().encoding()), seenLines(*Answer, text.textCopy().encoding())};
     // Refused before the first line changes, so the text is never left half written.
-    text.requireRoom(unchangedSinceRead ? blockSize(text, EditItem) : TextSize{},
+    text.textCopy().requireRoom(unchangedSinceRead ? blockSize(text, EditItem) : TextSize{},
                      writtenSize(edited));
     {
         const Memo::UndoStep oneStep(text);

@@ -37,7 +37,7 @@ EditJournal::EditJournal(Memo &memo, std::string folder)
     // The text area may outlive the journal or go first, as its child: the recorder it is
     // left with does nothing once the journal is gone, and the journal never reaches back.
     if (m_enabled)
-        m_memo.setEditRecorder(
+        m_memo.textCopy().setRecorder(
             [self = std::weak_ptr<EditJournal *>(m_self)](std::size_t position, std::size_t removed,
                                                           std::u16string_view added, EditPiece piece) {
                 if (const auto journal = self.lock())
@@ -69,9 +69,9 @@ void EditJournal::restart(const QString &documentName)
     if (!m_enabled)
         return;
     m_document = documentName;
-    m_stamp = m_memo.fileStamp();
-    m_base = m_memo.snapshot();
-    m_baseEncoding = m_memo.encoding();
+    m_stamp = m_memo.textCopy().fileStamp();
+    m_base = m_memo.textCopy().snapshot();
+    m_baseEncoding = m_memo.textCopy().encoding();
     m_active = true;
 }
 
@@ -84,8 +84,8 @@ void EditJournal::restartRecovered(const QString &documentName, std::optional<Fi
         return;
     m_document = documentName;
     m_stamp = stamp;
-    m_base = m_memo.snapshot();
-    m_baseEncoding = m_memo.encoding();
+    m_base = m_memo.textCopy().snapshot();
+    m_baseEncoding = m_memo.textCopy().encoding();
     m_active = true;
     create();
     if (m_writer) {
@@ -121,8 +121,8 @@ void EditJournal::create()
     if (untitledBase)
         m_writer->flush();
     // Made UTF-8 before its first edit: the file still reads in its own encoding.
-    if (m_memo.encoding() != m_baseEncoding)
-        encodingChanged(m_memo.encoding());
+    if (m_memo.textCopy().encoding() != m_baseEncoding)
+        encodingChanged(m_memo.textCopy().encoding());
 }
 
 void EditJournal::encodingChanged(Encoding encoding)
@@ -141,7 +141,7 @@ void EditJournal::record(std::size_t position, std::size_t removed, std::u16stri
     const std::uint64_t text = 2 * std::uint64_t(m_memo.document()->characterCount());
     const std::uint64_t bound = std::max<std::uint64_t>(4 * text, 4 << 20);
     if (m_writer->size() > bound && !m_writer->snapshotPending())
-        m_writer->snapshot(m_memo.snapshot());
+        m_writer->snapshot(m_memo.textCopy().snapshot());
 }
 
 void EditJournal::disable(const std::string &why)

@@ -38,8 +38,8 @@ EditorJournal::EditorJournal(Memo &question, Memo &answer, std::string folder)
             }
         };
     };
-    m_question.setEditRecorder(recorder(false));
-    m_answer.setEditRecorder(recorder(true));
+    m_question.textCopy().setRecorder(recorder(false));
+    m_answer.textCopy().setRecorder(recorder(true));
 }
 
 EditorJournal::~EditorJournal() = default;
@@ -56,7 +56,7 @@ void EditorJournal::begin(const QString &document, int editItem, const std::stri
     end();
     if (!m_enabled)
         return;
-    m_header = headerIn(m_question.encoding());
+    m_header = headerIn(m_question.textCopy().encoding());
     m_header.document = document.toStdString();
     m_header.editItem = editItem;
     m_header.editRead = read;

@@ -49,14 +49,14 @@ std::string Memo::line(int i) const
 {
     if (i < 0 || i >= count())
         return {};
-    return encoding().encodeLine(m_shown.lineText(i));
+    return m_copy->encoding().encodeLine(m_shown.lineText(i));
 }
 
 Lines::Head Memo::lineHead(int i, std::size_t limit) const
 {
     if (!m_shown.showsPieces() || i < 0 || i >= count())
         return Lines::lineHead(i, limit);
-    return m_shown.lineHead(i, limit, encoding());
+    return m_shown.lineHead(i, limit, m_copy->encoding());
 }
 
 void Memo::insert(int i, std::string_view s)
@@ -64,7 +64,7 @@ void Memo::insert(int i, std::string_view s)
     if (i < 0 || i > document()->blockCount() - (m_shown.showsPieces() ? int(m_shown.cuts().size()) : 0))
         return;
     wrapAnywhereFor(s);
-    m_editing.insertLine(i, encoding().decodeLine(s));
+    m_editing.insertLine(i, m_copy->encoding().decodeLine(s));
 }
 
 int Memo::replaceAll(const TextSearch &search, const QString &with)
@@ -111,7 +111,7 @@ void Memo::wrapAnywhereFor(std::string_view bytes)
 void Memo::wrapAnywhereFor(const QString &text)
 {
     if (!m_wrapAnywhere && std::size_t(text.size()) > LongestWrappedRun)
-        wrapAnywhereFor(encoding().encodeText(text));
+        wrapAnywhereFor(m_copy->encoding().encodeText(text));
 }
 
 void Memo::clear()
@@ -122,7 +122,7 @@ void Memo::clear()
     m_nearMisses.rebuild(std::string_view());
     m_modified = false;
     m_copy->forgetFile();
-    setEncoding(Encoding::utf8());
+    m_copy->setEncoding(Encoding::utf8());
     m_lacking = Lacking::Ask;
 }
 
@@ -132,14 +132,14 @@ void Memo::setIgnoredProblems(std::set<std::string> texts)
         return;
     m_nearMisses.setIgnored(std::move(texts));
     // One pass over the text's copy rather than a line at a time through the document.
-    m_nearMisses.rebuild(text());
+    m_nearMisses.rebuild(m_copy->text());
     viewport()->update();
 }
 
 void Memo::recover(const QString &text, Encoding encoding)
 {
     const std::string bytes = encoding.encodeText(text);
-    requireRoom(TextSize::everything(), {bytes.size(), hardLineCount(bytes)});
+    m_copy->requireRoom(TextSize::everything(), {bytes.size(), hardLineCount(bytes)});
     m_copy->takeEncoding(encoding);
     m_lacking = Lacking::Ask;
     setWrapAnywhere(hasUnbreakableRun(bytes));
@@ -166,11 +166,11 @@ LoadedPart Memo::load(const std::string &fileName)
     }
     const std::size_t whole = bytes.size();
     bytes.resize(beforeFirstNul(bytes).size());
-    requireRoom(TextSize::everything(), {bytes.size(), hardLineCount(bytes)});
+    m_copy->requireRoom(TextSize::everything(), {bytes.size(), hardLineCount(bytes)});
     m_copy->stampLoaded(fileName, bytes);
     m_copy->takeEncoding(Encoding::detect(bytes));
     setWrapAnywhere(hasUnbreakableRun(bytes));
-    replaceSilently(encoding().decodeText(bytes));
+    replaceSilently(m_copy->encoding().decodeText(bytes));
     m_index.rebuild(bytes);
     m_nearMisses.rebuild(bytes);
     m_modified = false;

@@ -59,47 +59,21 @@ public:
     void remove(int i) override { m_editing.removeLine(i); }
     std::optional<int> findSeparator(int k) const override { return m_index.separatorLine(k); }
 
-    // The encoding in which the lines, the whole text and the file are bytes.
-    Encoding encoding() const { return m_copy->encoding(); }
-    // The characters shown stay as they are; their bytes are read in the new encoding.
-    void setEncoding(Encoding encoding) { m_copy->setEncoding(encoding); }
+    // The text's own copy: its bytes, its encoding, its file and its count against the
+    // capacity.
+    TextCopy &textCopy() { return *m_copy; }
+    const TextCopy &textCopy() const { return *m_copy; }
 
-    // The whole text, CR LF between lines.
-    std::string text() const { return m_copy->text(); }
     // Empties the text without a change event and clears the modified flag. The empty text
     // is a new one, in UTF-8.
     void clear();
     // Replaces the text with a file's, in the encoding the file's bytes call for; throws
     // EFOpenError or EInvalidOperation.
     LoadedPart load(const std::string &fileName);
-    // Throws EFCreateError or EWriteError.
-    void save(const std::string &fileName) { m_copy->save(fileName); }
-    // Whether the file's bytes are the text's; false when it cannot be read.
-    bool holdsFile(const std::string &fileName) const { return m_copy->holdsFile(fileName); }
-    // The text as it is now, for another thread to read while editing goes on.
-    TextSnapshot snapshot() const { return m_copy->snapshot(); }
     // Replaces the text with one rebuilt after a crash, held in encoding, as a change that
     // leaves the text modified; throws EInvalidOperation, changing nothing, past the capacity.
     void recover(const QString &text, Encoding encoding);
 
-    // Told of every edit of the text's copy the user or a command makes, before control
-    // returns to the event loop; a load, a clear or a recovery replaces the whole text and is
-    // not told. encodingChanged is told when the user makes the text UTF-8.
-    void setEditRecorder(StoreEdit recorder, std::function<void(Encoding)> encodingChanged = {})
-    {
-        m_copy->setRecorder(std::move(recorder), std::move(encodingChanged));
-    }
-    // The stamp of the file last loaded or saved; nothing after a clear or a recovery.
-    const std::optional<FileStamp> &fileStamp() const { return m_copy->fileStamp(); }
-    // Whether another program changed the file since the text was loaded from it or saved to
-    // it: false after a clear or a recovery, and for a file that is gone.
-    bool changedOnDisk(const std::string &fileName) const { return m_copy->changedOnDisk(fileName); }
-
-    // Throws EInvalidOperation "Text exceeds memo capacity" unless the text, with removed
-    // taken out and added put in, stays within capacity.
-    void requireRoom(TextSize removed, TextSize added) { m_copy->requireRoom(removed, added); }
-    // The bytes text is saved as, by the one rule the whole text is counted by.
-    std::size_t bytesOf(QStringView text) const { return m_copy->bytesOf(text); }
     // Wraps anywhere from now on when text about to go in has a long run without a blank;
     // only a load or a clear goes back to word boundaries.
     void wrapAnywhereFor(const QString &text);

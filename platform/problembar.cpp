@@ -318,7 +318,7 @@ QString ProblemBar::duplicateNote(const QuestionDuplicates::Note &note) const
 {
     // A question that runs over many lines, its divider lost, would fill the bar's tooltip.
     constexpr qsizetype Longest = 120;
-    QString question = m_memo->encoding().decodeLine(m_duplicates.question(note.earlier));
+    QString question = m_memo->textCopy().encoding().decodeLine(m_duplicates.question(note.earlier));
     if (question.size() > Longest)
         question = question.left(Longest - 1) + u'\u2026';
     //: %1 and %2 are the questions' numbers in the list of questions, the later one first; %3

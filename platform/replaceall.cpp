@@ -129,7 +129,7 @@ int replaceAll(Memo &memo, const TextSearch &search, const QString &with)
     if (search.isEmpty() || !search.isValid())
         return 0;
     QTextDocument *doc = memo.document();
-    Encoding encoding = memo.encoding();
+    Encoding encoding = memo.textCopy().encoding();
     LineReplacements lines{search, with, encoding, {}, {}};
 
     // First the room: the matches found line by line, without a copy of the text.
@@ -149,8 +149,8 @@ int replaceAll(Memo &memo, const TextSearch &search, const QString &with)
             for (std::size_t i = 0; i < lines.matches.size(); ++i) {
                 ++found;
                 const TextMatch &match = lines.matches[i];
-                removed.bytes += memo.bytesOf(QStringView(line).sliced(match.at, match.length));
-                added.bytes += memo.bytesOf(lines.replacements[i]);
+                removed.bytes += memo.textCopy().bytesOf(QStringView(line).sliced(match.at, match.length));
+                added.bytes += memo.textCopy().bytesOf(lines.replacements[i]);
                 added.lines += std::size_t(lines.replacements[i].count(u'\n'));
                 memo.wrapAnywhereFor(lines.replacements[i]);
                 replacedSize += lines.replacements[i].size() - match.length;
@@ -164,11 +164,11 @@ int replaceAll(Memo &memo, const TextSearch &search, const QString &with)
     // Asked once there is something to replace; the text may be UTF-8 afterwards.
     if (!memo.confirmCharacters(with))
         throw EAbort();
-    if (memo.encoding() != encoding) {
-        encoding = memo.encoding();
+    if (memo.textCopy().encoding() != encoding) {
+        encoding = memo.textCopy().encoding();
         measure();
     }
-    memo.requireRoom(removed, added);
+    memo.textCopy().requireRoom(removed, added);
     // One edit to the user, one undo step: a crash inside it brings back all of it or none.
     const Memo::WholeEdit oneEdit(memo);
     if (grows)

@@ -403,7 +403,7 @@ void SpellMarks::startCount()
     }
     const int generation = m_generation;
     m_countThread = std::make_unique<MisspeltCount>(
-        m_spelling, m_memo->snapshot(), m_shape, [this, generation](std::optional<std::size_t> count) {
+        m_spelling, m_memo->textCopy().snapshot(), m_shape, [this, generation](std::optional<std::size_t> count) {
             QMetaObject::invokeMethod(this, [this, generation, count]() noexcept {
                 runGuarded([&] { countEnded(generation, count); });
             }, Qt::QueuedConnection);

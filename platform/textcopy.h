@@ -71,6 +71,7 @@ public:
     bool holdsFile(const std::string &fileName) const;
     // Throws EFCreateError or EWriteError. A copy found out of step is made whole again.
     void save(const std::string &fileName);
+    // The text as it is now, for another thread to read while editing goes on.
     TextSnapshot snapshot() const { return m_store.snapshot(); }
 
     std::size_t capacity() const { return m_capacity; }
@@ -80,12 +81,15 @@ public:
     // The bytes text is saved as, by the one rule the whole text is counted by.
     std::size_t bytesOf(QStringView text) const;
 
-    void setRecorder(StoreEdit recorder, std::function<void(Encoding)> encodingChanged);
+    // Told of every edit the user or a command makes, before control returns to the event
+    // loop; a load, a clear or a recovery replaces the whole text and is not told.
+    // encodingChanged is told when the user makes the text UTF-8.
+    void setRecorder(StoreEdit recorder, std::function<void(Encoding)> encodingChanged = {});
     // A whole edit records its pieces as More and closes with one Last record; they may nest.
     void openWhole() { ++m_wholeEdits; }
     void closeWhole();
 
-    // The stamp of the file last loaded or saved.
+    // The stamp of the file last loaded or saved; nothing after a clear or a recovery.
     const std::optional<FileStamp> &fileStamp() const { return m_fileStamp; }
     void stampLoaded(const std::string &fileName, std::string_view bytes);
     void forgetFile() { m_fileStamp.reset(); }

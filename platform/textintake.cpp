@@ -14,7 +14,7 @@ TextIntake::TextIntake(Memo &memo) : m_memo(memo)
 
 TextIntake::Choice TextIntake::ask(const QString &text)
 {
-    const QString lacking = m_memo.encoding().lacking(text);
+    const QString lacking = m_memo.textCopy().encoding().lacking(text);
     if (lacking.isEmpty() || m_memo.lacking() == Memo::Lacking::QuestionMark)
         return Choice::Fits;
     QStringList named;
@@ -45,13 +45,13 @@ TextIntake::Choice TextIntake::ask(const QString &text)
 
 bool TextIntake::becomeUtf8()
 {
-    const Encoding before = m_memo.encoding();
-    m_memo.setEncoding(Encoding::utf8());
+    const Encoding before = m_memo.textCopy().encoding();
+    m_memo.textCopy().setEncoding(Encoding::utf8());
     try {
-        m_memo.requireRoom({}, {});
+        m_memo.textCopy().requireRoom({}, {});
         return true;
     } catch (const EInvalidOperation &error) {
-        m_memo.setEncoding(before);
+        m_memo.textCopy().setEncoding(before);
         showException(error);
         return false;
     }
@@ -66,7 +66,7 @@ std::optional<QString> TextIntake::admit(QStringView text)
 
 std::optional<QString> TextIntake::cleaned(QStringView text)
 {
-    const QString insertable = m_memo.encoding().toInsertable(text);
+    const QString insertable = m_memo.textCopy().encoding().toInsertable(text);
     if (!fits(insertable))
         return std::nullopt;
     m_memo.wrapAnywhereFor(insertable);
@@ -77,10 +77,10 @@ bool TextIntake::fits(const QString &text)
 {
     const QString replaced = m_memo.shown().selectedText(m_memo.textCursor());
     const auto sizeOf = [this](const QString &s) {
-        return TextSize{m_memo.bytesOf(s), std::size_t(s.count(QChar::ParagraphSeparator) + s.count(QChar(u'\n')))};
+        return TextSize{m_memo.textCopy().bytesOf(s), std::size_t(s.count(QChar::ParagraphSeparator) + s.count(QChar(u'\n')))};
     };
     try {
-        m_memo.requireRoom(sizeOf(replaced), sizeOf(text));
+        m_memo.textCopy().requireRoom(sizeOf(replaced), sizeOf(text));
         return true;
     } catch (const EInvalidOperation &) {
         return false;

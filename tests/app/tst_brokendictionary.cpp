@@ -51,9 +51,9 @@ void TestBrokenDictionary::startsAndRecovers()
     m_dialogs.choices.push_back(0);
     std::string recovered;
     QTimer::singleShot(0, qApp, [&] {
-        QTRY_COMPARE(FAQForm->FAQtext->text(), "Typed before the crash");
+        QTRY_COMPARE(FAQForm->FAQtext->textCopy().text(), "Typed before the crash");
         QTRY_COMPARE(m_dialogs.informations.size(), 1);
-        recovered = FAQForm->FAQtext->text();
+        recovered = FAQForm->FAQtext->textCopy().text();
         FAQForm->Journal->end();
         FAQForm->FAQtext->setModified(false);
         FAQForm->Exit->trigger();

@@ -48,7 +48,7 @@ void TestStartup::startsEmptyAndEndsWithZero()
         caption = FAQForm->windowHandle()->title();
         direction = FAQForm->layoutDirection();
         listEntries = FAQForm->FaqList->count();
-        text = FAQForm->FAQtext->text();
+        text = FAQForm->FAQtext->textCopy().text();
         shown = {FAQForm->isVisible(), QAForm->isVisible(), AboutForm->isVisible()};
         FAQForm->Exit->trigger();
     });

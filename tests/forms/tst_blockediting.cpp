@@ -72,8 +72,8 @@ void TestBlockEditing::addThenOk()
     QCOMPARE(FAQForm->FaqList->items(), (Strings{"T", "q1", "new question"}));
     QVERIFY(FAQForm->FAQtext->isModified());
     QVERIFY(!QAForm->isVisible());
-    QCOMPARE(QAForm->Question->text(), "");
-    QCOMPARE(QAForm->Answer->text(), "");
+    QCOMPARE(QAForm->Question->textCopy().text(), "");
+    QCOMPARE(QAForm->Answer->textCopy().text(), "");
 }
 
 void TestBlockEditing::addToEmptyTextStartsWithTitle()
@@ -141,8 +141,8 @@ void TestBlockEditing::cancelAndCloseDropTheEdit()
     else
         QVERIFY(QAForm->close());
     QVERIFY(!QAForm->isVisible());
-    QCOMPARE(QAForm->Question->text(), "");
-    QCOMPARE(QAForm->Answer->text(), "");
+    QCOMPARE(QAForm->Question->textCopy().text(), "");
+    QCOMPARE(QAForm->Answer->textCopy().text(), "");
     QCOMPARE(changes.count(), 0);
     QVERIFY(!FAQForm->FAQtext->isModified());
     QCOMPARE(FAQForm->FaqList->selectedIndex(), 1);
@@ -152,7 +152,7 @@ void TestBlockEditing::cancelAndCloseDropTheEdit()
     QTest::keyClicks(QAForm->Question, u"kept"_s);
     QTest::keyClick(QAForm, Qt::Key_Escape);
     QVERIFY(QAForm->isVisible());
-    QCOMPARE(QAForm->Question->text(), "kept");
+    QCOMPARE(QAForm->Question->textCopy().text(), "kept");
     QAForm->CancelButClick();
 }
 
@@ -323,7 +323,7 @@ void TestBlockEditing::editOfMissingBlockAdds()
     FAQForm->EditButClick();
     QVERIFY(QAForm->isVisible());
     QCOMPARE(QAForm->EditItem, 3);
-    QCOMPARE(QAForm->Question->text(), "");
+    QCOMPARE(QAForm->Question->textCopy().text(), "");
     setMemo(QAForm->Question, {"q"});
     QAForm->EditDoneClick();
     QCOMPARE(allLines(*FAQForm->FAQtext),
@@ -439,7 +439,7 @@ void TestBlockEditing::okWritesTheCharactersSeenInTheTextNowShown()
     // The edit goes in as a new block, which the user agrees to, and, asked about what the
     // text shown lacks, the user keeps "?" in its place.
     dialogs.choices = {0};
-    const bool lacks = FAQForm->FAQtext->encoding() != Encoding::utf8();
+    const bool lacks = FAQForm->FAQtext->textCopy().encoding() != Encoding::utf8();
     if (lacks)
         dialogs.choices.push_back(1);
     QAForm->EditDoneClick();

@@ -106,13 +106,13 @@ void TestCrashRecovery::replayEqualsTheTextAfterRandomEdits()
         case 6: text.replaceAll(TextSearch(u"a"_s, {Qt::CaseSensitive}), u"\u00e9\u00e9"_s); break;
         }
     }
-    const std::string expected = text.text();
-    const Encoding encoding = text.encoding();
+    const std::string expected = text.textCopy().text();
+    const Encoding encoding = text.textCopy().encoding();
     crash();
     dialogs.choices.push_back(0);
     FAQForm->RecoverJournals();
-    QCOMPARE(FAQForm->FAQtext->text(), expected);
-    QVERIFY(FAQForm->FAQtext->encoding() == encoding);
+    QCOMPARE(FAQForm->FAQtext->textCopy().text(), expected);
+    QVERIFY(FAQForm->FAQtext->textCopy().encoding() == encoding);
     QVERIFY(FAQForm->FAQtext->isModified());
     QCOMPARE(FAQForm->windowTitle(), u"Nobrex - "_s + name);
     // Save writes it where it came from, and the journal it came from is gone.
@@ -242,16 +242,16 @@ void TestCrashRecovery::recoveryKeepsTheEncoding()
     dialogs.choices.push_back(0);
     text.replaceSelection(u"\u0141"_s);
     type(u"!"_s);
-    QVERIFY(FAQForm->FAQtext->encoding() == Encoding::utf8());
-    const std::string expected = FAQForm->FAQtext->text();
+    QVERIFY(FAQForm->FAQtext->textCopy().encoding() == Encoding::utf8());
+    const std::string expected = FAQForm->FAQtext->textCopy().text();
     const std::string journal = FAQForm->Journal->path();
     crash();
     if (snapshotLost)
         QVERIFY(std::filesystem::remove(journal.substr(0, journal.size() - 8) + ".snapshot"));
     dialogs.choices.push_back(0);
     FAQForm->RecoverJournals();
-    QCOMPARE(FAQForm->FAQtext->text(), expected);
-    QVERIFY(FAQForm->FAQtext->encoding() == Encoding::utf8());
+    QCOMPARE(FAQForm->FAQtext->textCopy().text(), expected);
+    QVERIFY(FAQForm->FAQtext->textCopy().encoding() == Encoding::utf8());
     FAQForm->Save->trigger();
     QCOMPARE(readFile(name), QByteArray::fromStdString(expected));
 }
@@ -326,15 +326,15 @@ void TestCrashRecovery::editorEditOfALongLineComesBack()
     QVERIFY((longQuestion ? QAForm->Question : QAForm->Answer)->shown().showsPieces());
     QTest::keyClick(QAForm->Answer, Qt::Key_Home, Qt::ControlModifier);
     QTest::keyClicks(QAForm->Answer, u"typed "_s);
-    const std::string question = QAForm->Question->text();
-    const std::string answer = QAForm->Answer->text();
+    const std::string question = QAForm->Question->textCopy().text();
+    const std::string answer = QAForm->Answer->textCopy().text();
     crash();
     dialogs.choices.push_back(0);
     FAQForm->RecoverJournals();
     QCOMPARE(dialogs.questions.size(), 1);
     QVERIFY(QAForm->isVisible());
-    QCOMPARE(QAForm->Question->text(), question);
-    QCOMPARE(QAForm->Answer->text(), answer);
+    QCOMPARE(QAForm->Question->textCopy().text(), question);
+    QCOMPARE(QAForm->Answer->textCopy().text(), answer);
     QAForm->EditDone->trigger();
     FAQForm->Save->trigger();
     const QByteArray block = longQuestion ? QByteArray::fromStdString(line + "?\r\n---\r\ntyped A1")
@@ -397,7 +397,7 @@ void TestCrashRecovery::recoveringASecondTextOffersCancel()
     QVERIFY(dialogs.questions[0].contains(u"Untitled, beginning 'First draft', was last changed"_s));
     QVERIFY(dialogs.questions[1].contains(u"Untitled, beginning 'Second draft',"_s));
     QCOMPARE(dialogs.questions[2], u"Nobrex|The current file has been changed. Save changes?|&Yes|&No|Cancel"_s);
-    QCOMPARE(QString::fromStdString(FAQForm->FAQtext->text()), u"First draft"_s);
+    QCOMPARE(QString::fromStdString(FAQForm->FAQtext->textCopy().text()), u"First draft"_s);
     QCOMPARE(journals(), 2);
     dialogs.answers.push_back(Reply::No);
     FAQForm->close();
@@ -453,7 +453,7 @@ void TestCrashRecovery::startUpChoices()
     QCOMPARE(dialogs.questions.size(), 1);
     QVERIFY(dialogs.questions[0].startsWith(u"Nobrex 1.0|Untitled, beginning 'Draft', was last changed at "_s));
     QVERIFY(dialogs.questions[0].endsWith(u"|Recover|Discard|Later"_s));
-    QCOMPARE(QString::fromStdString(FAQForm->FAQtext->text()), text);
+    QCOMPARE(QString::fromStdString(FAQForm->FAQtext->textCopy().text()), text);
     QCOMPARE(FAQForm->FAQtext->isModified(), choice == 0);
     QCOMPARE(FAQForm->windowTitle(), u"Nobrex - Untitled"_s);
     // A recovered text is journalled anew at once; the one it came from is gone.
@@ -476,13 +476,13 @@ void TestCrashRecovery::fileChangedSinceOpensUntitled()
     std::filesystem::remove_all(folder());
     openText({"Title", S, "Q", "---", "A"});
     type(u"Mine "_s);
-    const std::string mine = FAQForm->FAQtext->text();
+    const std::string mine = FAQForm->FAQtext->textCopy().text();
     crash();
     writeFile(path(u"faq.txt"_s), "Theirs\r\n");
     dialogs.choices.push_back(0);
     FAQForm->RecoverJournals();
     QVERIFY(dialogs.questions.value(0).contains(u"The file has changed on disk since then"_s));
-    QCOMPARE(FAQForm->FAQtext->text(), mine);
+    QCOMPARE(FAQForm->FAQtext->textCopy().text(), mine);
     QCOMPARE(FAQForm->windowTitle(), u"Nobrex - Untitled"_s);
     QCOMPARE(readFile(path(u"faq.txt"_s)), QByteArray("Theirs\r\n"));
 }
@@ -524,7 +524,7 @@ void TestCrashRecovery::openOffersWhatWaitsForTheFile()
     dialogs.choices.push_back(choice);
     FAQForm->Open->trigger();
     QVERIFY(dialogs.questions.constLast().contains(emergencyFile ? save : name));
-    QCOMPARE(FAQForm->FAQtext->text(), choice == 0 ? "Saved Title\r\n" : "Title\r\n");
+    QCOMPARE(FAQForm->FAQtext->textCopy().text(), choice == 0 ? "Saved Title\r\n" : "Title\r\n");
     QCOMPARE(FAQForm->FAQtext->isModified(), choice == 0);
     QCOMPARE(FAQForm->windowTitle(), u"Nobrex - "_s + name);
     // A recovered text has a journal of its own from the start.
@@ -540,7 +540,7 @@ void TestCrashRecovery::openOffersWhatWaitsForTheFile()
         const qsizetype asked = dialogs.questions.size();
         FAQForm->Open->trigger();
         QCOMPARE(dialogs.questions.size(), asked + 2);
-        QCOMPARE(FAQForm->FAQtext->text(), "Saved again\r\n");
+        QCOMPARE(FAQForm->FAQtext->textCopy().text(), "Saved again\r\n");
     }
     if (choice == 0)
         dialogs.answers.push_back(Reply::No);

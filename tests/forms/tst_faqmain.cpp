@@ -52,8 +52,8 @@ void TestFAQmain::startsUntitledAndEmpty()
     QCOMPARE(FAQForm->windowTitle(), u"Nobrex - Untitled"_s);
     QCOMPARE(FAQForm->SaveDialog.FileName(), u"Untitled"_s);
     QCOMPARE(FAQForm->FaqList->count(), 0);
-    QCOMPARE(FAQForm->FAQtext->text(), "");
-    QCOMPARE(FAQForm->FAQtext->encoding(), Encoding::utf8());
+    QCOMPARE(FAQForm->FAQtext->textCopy().text(), "");
+    QCOMPARE(FAQForm->FAQtext->textCopy().encoding(), Encoding::utf8());
     QVERIFY(!FAQForm->FAQtext->isModified());
     QVERIFY(FAQForm->close());
     QVERIFY(dialogs.questions.isEmpty());
@@ -83,12 +83,12 @@ void TestFAQmain::newClearsEverything()
     writeFile(cp1252, "caf\xe9");
     dialogs.files = {cp1252};
     FAQForm->Open->trigger();
-    QCOMPARE(FAQForm->FAQtext->encoding(), Encoding::windows1252());
+    QCOMPARE(FAQForm->FAQtext->textCopy().encoding(), Encoding::windows1252());
     type(u"x"_s);
     dialogs.answers = {Reply::No};
     FAQForm->New->trigger();
     QCOMPARE(dialogs.questions, QStringList{Prompt});
-    QCOMPARE(FAQForm->FAQtext->text(), "");
+    QCOMPARE(FAQForm->FAQtext->textCopy().text(), "");
     QVERIFY(!FAQForm->FAQtext->isModified());
     QCOMPARE(FAQForm->FaqList->count(), 0);
     QCOMPARE(FAQForm->windowTitle(), u"Nobrex - Untitled"_s);
@@ -100,7 +100,7 @@ void TestFAQmain::newClearsEverything()
     type(u"y"_s);
     QKeyEvent accent(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, u"\u00e9"_s);
     QApplication::sendEvent(FAQForm->FAQtext, &accent);
-    QCOMPARE(FAQForm->FAQtext->text(), "y\xc3\xa9");
+    QCOMPARE(FAQForm->FAQtext->textCopy().text(), "y\xc3\xa9");
     QCOMPARE(FAQForm->FaqList->items(), Strings{"y\xc3\xa9"});
     QCOMPARE(FAQForm->FaqList->model()->index(0, 0).data().toString(), u"y\u00e9"_s);
 }
@@ -144,7 +144,7 @@ void TestFAQmain::promptOutcomes()
         FAQForm->OpenClick();
     }
     type(u"typed "_s);
-    const std::string typed = FAQForm->FAQtext->text();
+    const std::string typed = FAQForm->FAQtext->textCopy().text();
     const QString caption = FAQForm->windowTitle();
 
     dialogs.answers = {answer};
@@ -170,7 +170,7 @@ void TestFAQmain::promptOutcomes()
     QVERIFY(dialogs.errors.isEmpty());
     QCOMPARE(readFile(document), saved ? QByteArray::fromStdString(typed) : QByteArray("old"));
     if (!goesOn) {
-        QCOMPARE(FAQForm->FAQtext->text(), typed);
+        QCOMPARE(FAQForm->FAQtext->textCopy().text(), typed);
         QVERIFY(FAQForm->FAQtext->isModified());
         QCOMPARE(FAQForm->windowTitle(), caption);
         QCOMPARE(FAQForm->SaveDialog.FileName(), named ? document : u"Untitled"_s);
@@ -179,11 +179,11 @@ void TestFAQmain::promptOutcomes()
     }
     switch (command) {
     case Command::New:
-        QCOMPARE(FAQForm->FAQtext->text(), "");
+        QCOMPARE(FAQForm->FAQtext->textCopy().text(), "");
         QCOMPARE(FAQForm->windowTitle(), u"Nobrex - Untitled"_s);
         break;
     case Command::Open:
-        QCOMPARE(FAQForm->FAQtext->text(), "other\r\n");
+        QCOMPARE(FAQForm->FAQtext->textCopy().text(), "other\r\n");
         QCOMPARE(FAQForm->windowTitle(), "Nobrex - "_L1 + other);
         break;
     case Command::Close:
@@ -231,7 +231,7 @@ void TestFAQmain::openOfMissingFileChangesNothing()
     FAQForm->Open->trigger();
     QCOMPARE(dialogs.errors, QStringList{"Cannot open file "_L1 + missing + "."_L1});
     QCOMPARE(dialogs.errorCaptions, QStringList{u"Nobrex 1.0"_s});
-    QCOMPARE(FAQForm->FAQtext->text(), "kept");
+    QCOMPARE(FAQForm->FAQtext->textCopy().text(), "kept");
     QVERIFY(FAQForm->FAQtext->isModified());
     QCOMPARE(FAQForm->windowTitle(), u"Nobrex - Untitled"_s);
     QCOMPARE(FAQForm->SaveDialog.FileName(), u"Untitled"_s);
@@ -313,7 +313,7 @@ void TestFAQmain::saveOverChangeOnDisk()
     openText({"T", S, "q"});
     const QString file = path(u"faq.txt"_s);
     type(u"typed "_s);
-    const QByteArray typed = QByteArray::fromStdString(FAQForm->FAQtext->text());
+    const QByteArray typed = QByteArray::fromStdString(FAQForm->FAQtext->textCopy().text());
     QByteArray onDisk = readFile(file);
     switch (outside) {
     case Outside::Appended:
@@ -349,7 +349,7 @@ void TestFAQmain::saveOverChangeOnDisk()
         type(u"again "_s);
         FAQForm->Save->trigger();
         QCOMPARE(dialogs.questions.size(), asked ? 1 : 0);
-        QCOMPARE(readFile(file), QByteArray::fromStdString(FAQForm->FAQtext->text()));
+        QCOMPARE(readFile(file), QByteArray::fromStdString(FAQForm->FAQtext->textCopy().text()));
     }
 }
 
@@ -413,7 +413,7 @@ void TestFAQmain::closeWithFailingSaveStaysOpen()
     QVERIFY(!FAQForm->close());
     QCOMPARE(dialogs.errors, QStringList{"Cannot create file "_L1 + file + "."_L1});
     QVERIFY(FAQForm->FAQtext->isModified());
-    QCOMPARE(FAQForm->FAQtext->text(), "more locked");
+    QCOMPARE(FAQForm->FAQtext->textCopy().text(), "more locked");
     QCOMPARE(readFile(file), QByteArray("locked"));
 }
 

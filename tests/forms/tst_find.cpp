@@ -118,7 +118,7 @@ void TestFind::marksChangeNothing()
              u"80 hyphens with a blank after them: not a block separator (nothing may stand before or after the hyphens)"_s);
     QCOMPARE(noteOfLine(text, 7), u"'--- ' ends with a blank: not an answer divider"_s);
     QCOMPARE(noteOfLine(text, 2), QString());
-    QCOMPARE(text.text(), joined(lines) + "\r\n");
+    QCOMPARE(text.textCopy().text(), joined(lines) + "\r\n");
     QCOMPARE(changes.count(), 0);
     QVERIFY(!text.isModified());
     QVERIFY(!text.document()->isUndoAvailable());
@@ -578,7 +578,7 @@ void TestFind::replaceOneAtATime()
     QSignalSpy changes(FAQForm->FAQtext, &Memo::changed);
 
     QTest::mouseClick(bar()->replaceButton, Qt::LeftButton);
-    QCOMPARE(FAQForm->FAQtext->text(), joined({"lion", S, "cat?", "---", "dog"}) + "\r\n");
+    QCOMPARE(FAQForm->FAQtext->textCopy().text(), joined({"lion", S, "cat?", "---", "dog"}) + "\r\n");
     QCOMPARE(changes.count(), 1);
     QCOMPARE(FAQForm->FaqList->items(), (Strings{"lion", "cat?"}));
     QCOMPARE(selectionStart(), positionOfLine(2));
@@ -596,14 +596,14 @@ void TestFind::replaceAllIsOneUndoStep()
     QTest::keyClicks(bar()->replaceField, u"Newer"_s);
 
     QTest::mouseClick(bar()->replaceAllButton, Qt::LeftButton);
-    QCOMPARE(FAQForm->FAQtext->text(),
+    QCOMPARE(FAQForm->FAQtext->textCopy().text(),
              joined({"Newer name", S, "What is Newer?", "---", "Newer is old.", S, "Why?", "---", "OLD"}) + "\r\n");
     QCOMPARE(bar()->noteLabel->text(), u"3 replaced"_s);
     QCOMPARE(FAQForm->FaqList->items(), (Strings{"Newer name", "What is Newer?", "Why?"}));
 
     FAQForm->FAQtext->setFocus();
     QTest::keyClick(FAQForm->FAQtext, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(FAQForm->FAQtext->text(), joined(lines) + "\r\n");
+    QCOMPARE(FAQForm->FAQtext->textCopy().text(), joined(lines) + "\r\n");
     QVERIFY(!FAQForm->FAQtext->document()->isUndoAvailable());
 }
 
@@ -635,9 +635,9 @@ void TestFind::altLettersAreTheWindowsOwn()
     QTest::keyClicks(bar()->replaceField, u"New"_s);
     QTest::keyClick(bar()->replaceField, Qt::Key_P, Qt::AltModifier);
     // A button's letter clicks it as a short animation ends.
-    QTRY_COMPARE(FAQForm->FAQtext->text(), joined({"New", S, "Old?", "---", "Old."}) + "\r\n");
+    QTRY_COMPARE(FAQForm->FAQtext->textCopy().text(), joined({"New", S, "Old?", "---", "Old."}) + "\r\n");
     QTest::keyClick(bar()->replaceField, Qt::Key_L, Qt::AltModifier);
-    QTRY_COMPARE(FAQForm->FAQtext->text(), joined({"New", S, "New?", "---", "New."}) + "\r\n");
+    QTRY_COMPARE(FAQForm->FAQtext->textCopy().text(), joined({"New", S, "New?", "---", "New."}) + "\r\n");
     QVERIFY(!QAForm->isVisible());
 }
 

@@ -79,7 +79,7 @@ private:
 
     void verifyManualShown()
     {
-        QCOMPARE(QByteArray::fromStdString(FAQForm->FAQtext->text()), m_manual);
+        QCOMPARE(QByteArray::fromStdString(FAQForm->FAQtext->textCopy().text()), m_manual);
         QCOMPARE(FAQForm->FaqList->items(), ManualIndex);
         QVERIFY(!FAQForm->FAQtext->isModified());
         QCOMPARE(FAQForm->windowTitle(), u"Manual"_s);
@@ -166,7 +166,7 @@ void TestHelp::promptOutcomes()
     if (named)
         openDocument(document, "old");
     type(u"typed "_s);
-    const std::string typed = FAQForm->FAQtext->text();
+    const std::string typed = FAQForm->FAQtext->textCopy().text();
     const QString caption = FAQForm->windowTitle();
 
     dialogs.answers = {answer};
@@ -181,7 +181,7 @@ void TestHelp::promptOutcomes()
         verifyManualShown();
         return;
     }
-    QCOMPARE(FAQForm->FAQtext->text(), typed);
+    QCOMPARE(FAQForm->FAQtext->textCopy().text(), typed);
     QVERIFY(FAQForm->FAQtext->isModified());
     QCOMPARE(FAQForm->windowTitle(), caption);
     QCOMPARE(FAQForm->SaveDialog.FileName(), named ? document : u"Untitled"_s);
@@ -198,13 +198,13 @@ void TestHelp::missingManualChangesNothing()
     openDocument(document, "Doc\r\n" + QByteArray::fromStdString(S) + "\r\nq");
     type(u"My "_s);
     FAQForm->FaqList->setSelectedIndex(1);
-    const std::string text = FAQForm->FAQtext->text();
+    const std::string text = FAQForm->FAQtext->textCopy().text();
 
     dialogs.answers = {Reply::No};
     FAQForm->Manual->trigger();
     QCOMPARE(dialogs.errors, QStringList{u"Cannot open file Manual.txt."_s});
     QCOMPARE(dialogs.errorCaptions, QStringList{u"Nobrex 1.0"_s});
-    QCOMPARE(FAQForm->FAQtext->text(), text);
+    QCOMPARE(FAQForm->FAQtext->textCopy().text(), text);
     QVERIFY(FAQForm->FAQtext->isModified());
     QCOMPARE(FAQForm->FaqList->items(), (Strings{"My Doc", "q"}));
     QCOMPARE(FAQForm->FaqList->selectedIndex(), 1);
@@ -236,12 +236,12 @@ void TestHelp::nothingToAskAfterManual()
     switch (command) {
     case Command::New:
         FAQForm->New->trigger();
-        QCOMPARE(FAQForm->FAQtext->text(), "");
+        QCOMPARE(FAQForm->FAQtext->textCopy().text(), "");
         break;
     case Command::Open:
         dialogs.files = {other};
         FAQForm->Open->trigger();
-        QCOMPARE(FAQForm->FAQtext->text(), "other");
+        QCOMPARE(FAQForm->FAQtext->textCopy().text(), "other");
         break;
     case Command::Close:
         QVERIFY(FAQForm->close());

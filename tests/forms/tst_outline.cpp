@@ -204,7 +204,7 @@ void TestOutline::moveToTheEndKeepsEveryLine()
                                                "A1 second paragraph"})));
     QCOMPARE(list->selectedIndex(), 2);
     FAQForm->FAQtext->undo();
-    QCOMPARE(FAQForm->FAQtext->text(), joined(lines));
+    QCOMPARE(FAQForm->FAQtext->textCopy().text(), joined(lines));
     QVERIFY(dialogs.errors.isEmpty());
 }
 
@@ -316,7 +316,7 @@ void TestOutline::movesThatScale()
     QVERIFY(page >= 3);
     if (expected < 0)
         expected = how == Far::PageUp ? entry - page : entry + page;
-    const std::string original = FAQForm->FAQtext->text();
+    const std::string original = FAQForm->FAQtext->textCopy().text();
     const std::string heading = list->items()[std::size_t(entry)];
     const auto press = [list](Far far) {
         const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
@@ -335,13 +335,13 @@ void TestOutline::movesThatScale()
     QCOMPARE(list->selectedIndex(), expected);
     LineBuffer same(original);
     MoveBlock(same, entry, expected);
-    QCOMPARE(FAQForm->FAQtext->text(), same.text());
+    QCOMPARE(FAQForm->FAQtext->textCopy().text(), same.text());
     QCOMPARE(changes.count(), same.changes());
     if (expected == entry)
         return;
 
     QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(FAQForm->FAQtext->text(), original);
+    QCOMPARE(FAQForm->FAQtext->textCopy().text(), original);
     QTest::keyClick(list, Qt::Key_Y, Qt::ControlModifier);
     select(expected);
     const Far back[] = {Far::Last, Far::First, Far::PageDown, Far::PageUp};
@@ -352,7 +352,7 @@ void TestOutline::movesThatScale()
     } else {
         press(back[int(how)]);
     }
-    QCOMPARE(FAQForm->FAQtext->text(), original);
+    QCOMPARE(FAQForm->FAQtext->textCopy().text(), original);
 }
 
 void TestOutline::undoFromAnywhereInTheWindow()
@@ -361,10 +361,10 @@ void TestOutline::undoFromAnywhereInTheWindow()
     showMainWindow();
     FAQForm->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(FAQForm));
-    const std::string original = FAQForm->FAQtext->text();
+    const std::string original = FAQForm->FAQtext->textCopy().text();
     select(2);
     FAQForm->Remove->click();
-    const std::string removed = FAQForm->FAQtext->text();
+    const std::string removed = FAQForm->FAQtext->textCopy().text();
     QVERIFY(removed != original);
 
     // The list, a button, and the find field while it has nothing to undo of its own.
@@ -373,20 +373,20 @@ void TestOutline::undoFromAnywhereInTheWindow()
     for (QWidget *place : places) {
         place->setFocus();
         QTest::keyClick(place, Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(FAQForm->FAQtext->text(), original);
+        QCOMPARE(FAQForm->FAQtext->textCopy().text(), original);
         QTest::keyClick(place, Qt::Key_Y, Qt::ControlModifier);
-        QCOMPARE(FAQForm->FAQtext->text(), removed);
+        QCOMPARE(FAQForm->FAQtext->textCopy().text(), removed);
         QTest::keyClick(place, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-        QCOMPARE(FAQForm->FAQtext->text(), removed);
+        QCOMPARE(FAQForm->FAQtext->textCopy().text(), removed);
         QTest::keyClick(place, Qt::Key_Z, Qt::ControlModifier);
         QTest::keyClick(place, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-        QCOMPARE(FAQForm->FAQtext->text(), removed);
+        QCOMPARE(FAQForm->FAQtext->textCopy().text(), removed);
     }
     // Typed into the find field, Ctrl+Z takes back the typing there, not the text's step.
     QTest::keyClicks(FAQForm->FindBar1->findField, u"q"_s);
     QTest::keyClick(FAQForm->FindBar1->findField, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(FAQForm->FindBar1->findField->text(), QString());
-    QCOMPARE(FAQForm->FAQtext->text(), removed);
+    QCOMPARE(FAQForm->FAQtext->textCopy().text(), removed);
 }
 
 void TestOutline::oneUndoStepPerCommand_data()
@@ -413,7 +413,7 @@ void TestOutline::oneUndoStepPerCommand()
     // A typed edit first, which must stay a step of its own.
     memo->moveCursor(QTextCursor::End);
     type(u"!"_s);
-    const std::string typed = memo->text();
+    const std::string typed = memo->textCopy().text();
     QSignalSpy changes(memo, &Memo::changed);
 
     switch (command) {
@@ -442,13 +442,13 @@ void TestOutline::oneUndoStepPerCommand()
         break;
     }
     QCOMPARE(changes.count(), lineOperations);
-    const std::string done = memo->text();
+    const std::string done = memo->textCopy().text();
     QVERIFY(done != typed);
 
     const auto press = [&](const QKeySequence &keys, const std::string &expected) {
         changes.clear();
         QTest::keySequence(memo, keys);
-        QCOMPARE(memo->text(), expected);
+        QCOMPARE(memo->textCopy().text(), expected);
         QCOMPARE(changes.count(), 1);
         QCOMPARE(FAQForm->FaqList->items(), questionEntries(*memo));
     };
@@ -486,7 +486,7 @@ void TestOutline::newDocumentEmptiesTheUndoStack()
         openText({"Other"}, u"other.txt"_s);
         break;
     case Replace::OpenSameText:
-        writeFile(path(u"same.txt"_s), QByteArray::fromStdString(FAQForm->FAQtext->text()));
+        writeFile(path(u"same.txt"_s), QByteArray::fromStdString(FAQForm->FAQtext->textCopy().text()));
         dialogs.answers.push_back(Reply::No);
         dialogs.files.push_back(path(u"same.txt"_s));
         FAQForm->Open->trigger();
@@ -496,10 +496,10 @@ void TestOutline::newDocumentEmptiesTheUndoStack()
         FAQForm->New->trigger();
         break;
     }
-    const std::string shown = FAQForm->FAQtext->text();
+    const std::string shown = FAQForm->FAQtext->textCopy().text();
     QVERIFY(!FAQForm->FAQtext->document()->isUndoAvailable());
     QTest::keySequence(FAQForm->FAQtext, QKeySequence(u"Ctrl+Z"_s));
-    QCOMPARE(FAQForm->FAQtext->text(), shown);
+    QCOMPARE(FAQForm->FAQtext->textCopy().text(), shown);
 }
 
 void TestOutline::editorStartsInQuestion()

@@ -176,14 +176,14 @@ void TestTextCopy::followsEveryEdit()
         }
         dialogs.choices.clear();
         const QString raw = text->document()->toRawText();
-        const TextSnapshot copy = text->snapshot();
+        const TextSnapshot copy = text->textCopy().snapshot();
         if (QString::fromStdU16String(copy.read(0, copy.size())) != raw)
             QFAIL(qPrintable(u"step %1: the copy differs from the document"_s.arg(i)));
-        text->save(saved.toStdString());
-        const QByteArray expected = PlainEncoder::encode(raw, text->encoding() == Encoding::utf8());
+        text->textCopy().save(saved.toStdString());
+        const QByteArray expected = PlainEncoder::encode(raw, text->textCopy().encoding() == Encoding::utf8());
         if (readFile(saved) != expected)
             QFAIL(qPrintable(u"step %1: the saved bytes differ"_s.arg(i)));
-        QCOMPARE(QByteArray::fromStdString(text->text()), expected);
+        QCOMPARE(QByteArray::fromStdString(text->textCopy().text()), expected);
     }
     QVERIFY(dialogs.errors.isEmpty() || dialogs.errors.first().contains(u"capacity"_s));
     // The question about characters Windows-1252 lacks came up, and its answers were followed.

@@ -107,7 +107,7 @@ void TestTextSafety::emergencySave()
         }
     }
 
-    const std::string text = FAQForm->FAQtext->text();
+    const std::string text = FAQForm->FAQtext->textCopy().text();
     FAQForm->EmergencySave();
 
     QVERIFY(dialogs.questions.isEmpty());
@@ -180,7 +180,7 @@ void TestTextSafety::fileCutAtNulStaysAsItWas()
     dialogs.files = {name};
     FAQForm->Open->trigger();
 
-    QCOMPARE(QByteArray::fromStdString(FAQForm->FAQtext->text()), loaded);
+    QCOMPARE(QByteArray::fromStdString(FAQForm->FAQtext->textCopy().text()), loaded);
     QCOMPARE(FAQForm->windowTitle(), cut ? u"Nobrex - Untitled"_s : u"Nobrex - "_s + name);
     QCOMPARE(dialogs.informations.size(), cut ? 1 : 0);
     if (cut)
@@ -208,15 +208,15 @@ void TestTextSafety::okPastCapacityChangesNothing()
     writeFile(name, QByteArray::fromStdString(text));
     dialogs.files = {name};
     FAQForm->Open->trigger();
-    QCOMPARE(FAQForm->FAQtext->text().size(), MemoCapacity - 28);
+    QCOMPARE(FAQForm->FAQtext->textCopy().text().size(), MemoCapacity - 28);
 
     FAQForm->Add->click();
     QTest::keyClicks(QAForm->Answer, QString(2048, u'x'));
     QAForm->EditDone->trigger();
     QCOMPARE(dialogs.errors, QStringList{u"Text exceeds memo capacity."_s});
     QVERIFY(QAForm->isVisible());
-    QCOMPARE(QAForm->Answer->text(), std::string(2048, 'x'));
-    QVERIFY(FAQForm->FAQtext->text() == text);
+    QCOMPARE(QAForm->Answer->textCopy().text(), std::string(2048, 'x'));
+    QVERIFY(FAQForm->FAQtext->textCopy().text() == text);
     QVERIFY(!FAQForm->FAQtext->isModified());
 
 }
@@ -332,7 +332,7 @@ void TestTextSafety::questionMarksAskedOncePerOpening()
     type(*QAForm->Answer, u'\u0141');
     QAForm->EditDone->trigger();
     QCOMPARE(dialogs.questions.size(), 1);
-    QVERIFY(text.text().ends_with("x??\r\n" + std::string(80, '-') + "\r\n---\r\n?"));
+    QVERIFY(text.textCopy().text().ends_with("x??\r\n" + std::string(80, '-') + "\r\n---\r\n?"));
 
     FAQForm->Save->trigger();
     dialogs.files = {name};
@@ -358,7 +358,7 @@ void TestTextSafety::useUtf8InEditorReplacesItsBlock()
     QAForm->Answer->moveCursor(QTextCursor::End);
     QAForm->Answer->paste();
     QCOMPARE(dialogs.questions.size(), 1);
-    QCOMPARE(FAQForm->FAQtext->encoding(), Encoding::utf8());
+    QCOMPARE(FAQForm->FAQtext->textCopy().encoding(), Encoding::utf8());
     QAForm->EditDone->trigger();
     QVERIFY(!QAForm->isVisible());
     FAQForm->Save->trigger();

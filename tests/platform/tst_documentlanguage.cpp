@@ -122,7 +122,7 @@ void TestDocumentLanguage::open(Spelling &spelling, const QString &document, con
 {
     m_memo->clear();
     m_memo->insertPlainText(text);
-    spelling.openDocument(document, m_memo->snapshot(), locale);
+    spelling.openDocument(document, m_memo->textCopy().snapshot(), locale);
 }
 
 // The document's words choose the language, whatever the locale and the program's choice;

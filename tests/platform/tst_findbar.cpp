@@ -87,14 +87,14 @@ void TestFindBar::replacingPastCapacityShowsTheErrorBox()
     QCOMPARE(m_dialogs.errors, QStringList{u"Text exceeds memo capacity."_s});
     QTest::mouseClick(bar.replaceButton, Qt::LeftButton);
     QCOMPARE(m_dialogs.errors.size(), 2);
-    QCOMPARE(memo.text(), "cat\r\ncat");
+    QCOMPARE(memo.textCopy().text(), "cat\r\ncat");
     QCOMPARE(changes.count(), 0);
     QVERIFY(!memo.isModified());
     QVERIFY(!memo.document()->isUndoAvailable());
 
     bar.replaceField->setText(u"tiger"_s);
     QTest::mouseClick(bar.replaceButton, Qt::LeftButton);
-    QCOMPARE(memo.text(), "tiger\r\ncat");
+    QCOMPARE(memo.textCopy().text(), "tiger\r\ncat");
     QCOMPARE(memo.textCursor().selectedText(), u"cat"_s);
 }
 

@@ -284,11 +284,11 @@ void TestLineModel::endOfText()
         const Memo::UndoStep oneStep(memo);
         apply(op, memo, model);
     }
-    QCOMPARE(memo.text(), model.bytes());
+    QCOMPARE(memo.textCopy().text(), model.bytes());
     QCOMPARE(memo.count(), model.count());
     if (model.bytes() != original) {
         memo.undo();
-        QCOMPARE(memo.text(), original);
+        QCOMPARE(memo.textCopy().text(), original);
     }
 }
 
@@ -368,12 +368,12 @@ void TestLineModel::randomEditsKeepEveryLine()
             }
             }
             oneStep.reset();
-            QCOMPARE(memo.text(), model.bytes());
+            QCOMPARE(memo.textCopy().text(), model.bytes());
             QCOMPARE(buffer.text(), model.bytes());
             QCOMPARE(memo.count(), model.count());
             if (undoable && model.bytes() != before && random.bounded(8) == 0) {
                 memo.undo();
-                QCOMPARE(memo.text(), before);
+                QCOMPARE(memo.textCopy().text(), before);
                 model = ReferenceLines(before);
                 buffer = LineBuffer(before);
             }

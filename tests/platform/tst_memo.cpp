@@ -37,7 +37,7 @@ const std::string S(80, '-');
 
 void setText(Memo &memo, const QByteArray &bytes)
 {
-    memo.setPlainText(memo.encoding().decodeText(bytes.toStdString()));
+    memo.setPlainText(memo.textCopy().encoding().decodeText(bytes.toStdString()));
     memo.setModified(false);
 }
 
@@ -115,7 +115,7 @@ void TestMemo::lineOperations()
     QSignalSpy changes(&memo, &Memo::changed);
     op.applyTo(memo);
 
-    QCOMPARE(QByteArray::fromStdString(memo.text()), after);
+    QCOMPARE(QByteArray::fromStdString(memo.textCopy().text()), after);
     QCOMPARE(memo.count(), count);
     const QByteArrayList lines = LineCases::expectedLines(after);
     for (int i = 0; i < count; ++i)
@@ -177,11 +177,11 @@ void TestMemo::changeEvents()
     case Action::Compose: {
         QInputMethodEvent composing(u"\u00e9t"_s, {});
         QApplication::sendEvent(&memo, &composing);
-        QCOMPARE(memo.text(), "a\r\nb");
+        QCOMPARE(memo.textCopy().text(), "a\r\nb");
         QInputMethodEvent commit;
         commit.setCommitString(u"\u00e9t\u00e9"_s);
         QApplication::sendEvent(&memo, &commit);
-        QCOMPARE(memo.text(), "\xc3\xa9t\xc3\xa9" "a\r\nb");
+        QCOMPARE(memo.textCopy().text(), "\xc3\xa9t\xc3\xa9" "a\r\nb");
         break;
     }
     case Action::Paste: {
@@ -203,7 +203,7 @@ void TestMemo::changeEvents()
         break;
     case Action::Clear:
         memo.clear();
-        QCOMPARE(memo.text(), "");
+        QCOMPARE(memo.textCopy().text(), "");
         break;
     case Action::LoadOther:
         memo.load(other.toStdString());
@@ -213,7 +213,7 @@ void TestMemo::changeEvents()
         memo.load(equal.toStdString());
         break;
     case Action::Save:
-        memo.save(m_dir.filePath(u"saved.txt"_s).toStdString());
+        memo.textCopy().save(m_dir.filePath(u"saved.txt"_s).toStdString());
         break;
     }
     QCOMPARE(changes.count(), events);
@@ -237,7 +237,7 @@ void TestMemo::wrappingNeverChangesLines()
     QCOMPARE(memo.questionIndex().entry(memo, 1), "q");
     memo.resize(60, 200);
     QCOMPARE(memo.count(), 5);
-    QCOMPARE(memo.text(), text);
+    QCOMPARE(memo.textCopy().text(), text);
 }
 
 void TestMemo::loadShowsTheEncodingAndSavesTheSameBytes_data()
@@ -286,11 +286,11 @@ void TestMemo::loadShowsTheEncodingAndSavesTheSameBytes()
 
     Memo memo;
     memo.load(in.toStdString());
-    QCOMPARE(memo.encoding(), encoding);
+    QCOMPARE(memo.textCopy().encoding(), encoding);
     QCOMPARE(memo.shown().lineText(0), shown);
     for (int i = 0; i < memo.count(); ++i)
-        QCOMPARE(memo.encoding().decodeLine(memo.line(i)), memo.shown().lineText(i));
-    memo.save(out.toStdString());
+        QCOMPARE(memo.textCopy().encoding().decodeLine(memo.line(i)), memo.shown().lineText(i));
+    memo.textCopy().save(out.toStdString());
     QCOMPARE(readFile(out), file);
 }
 
@@ -332,8 +332,8 @@ void TestMemo::randomTextsComeBackByteForByte()
         writeFile(in, file);
         Memo memo;
         memo.load(in.toStdString());
-        utf8Texts += memo.encoding() == Encoding::utf8() ? 1 : 0;
-        memo.save(out.toStdString());
+        utf8Texts += memo.textCopy().encoding() == Encoding::utf8() ? 1 : 0;
+        memo.textCopy().save(out.toStdString());
         QCOMPARE(readFile(out), file);
 
         const QByteArray line = randomText(random, false);
@@ -358,9 +358,9 @@ void TestMemo::saveFollowsEveryEdit()
     Memo memo;
     memo.load(in.toStdString());
     const auto saveMatchesText = [&] {
-        memo.save(out.toStdString());
-        const QByteArray expected = PlainEncoder::encode(memo.document()->toRawText(), memo.encoding() == Encoding::utf8());
-        return readFile(out) == expected && QByteArray::fromStdString(memo.text()) == expected;
+        memo.textCopy().save(out.toStdString());
+        const QByteArray expected = PlainEncoder::encode(memo.document()->toRawText(), memo.textCopy().encoding() == Encoding::utf8());
+        return readFile(out) == expected && QByteArray::fromStdString(memo.textCopy().text()) == expected;
     };
     QTextCursor cursor(memo.document());
     const auto at = [&](int position) {
@@ -375,7 +375,7 @@ void TestMemo::saveFollowsEveryEdit()
     // The halves of one pair typed apart, the second first, so each is a piece of its own.
     at(50).insertText(QString(QChar(0xDE03)));
     at(50).insertText(QString(QChar(0xD83D)));
-    QVERIFY(memo.text().find("\xf0\x9f\x98\x83") != std::string::npos);
+    QVERIFY(memo.textCopy().text().find("\xf0\x9f\x98\x83") != std::string::npos);
     QVERIFY(saveMatchesText());
     cursor = at(40);
     cursor.setPosition(900, QTextCursor::KeepAnchor);
@@ -385,7 +385,7 @@ void TestMemo::saveFollowsEveryEdit()
     memo.undo();
     memo.undo();
     QVERIFY(saveMatchesText());
-    memo.setEncoding(Encoding::windows1252());
+    memo.textCopy().setEncoding(Encoding::windows1252());
     QVERIFY(saveMatchesText());
 }
 
@@ -412,9 +412,9 @@ void TestMemo::loadNormalisesAndCutsAtNul()
 
     Memo memo;
     const LoadedPart loaded = memo.load(in.toStdString());
-    QCOMPARE(QByteArray::fromStdString(memo.text()), text);
+    QCOMPARE(QByteArray::fromStdString(memo.textCopy().text()), text);
     QCOMPARE(loaded, file.contains('\0') ? LoadedPart::BeforeNul : LoadedPart::Whole);
-    memo.save(out.toStdString());
+    memo.textCopy().save(out.toStdString());
     QCOMPARE(readFile(out), text);
 }
 
@@ -440,7 +440,7 @@ void TestMemo::failedLoadChangesNothing()
         QCOMPARE(std::string(error.what()), "Cannot open file " + missing);
     }
     QCOMPARE(changes.count(), 0);
-    QCOMPARE(memo.text(), "kept");
+    QCOMPARE(memo.textCopy().text(), "kept");
     QVERIFY(memo.isModified());
 }
 
@@ -467,7 +467,7 @@ void TestMemo::typedAndPastedTextKeepsWhatTheEncodingHolds()
     m_dialogs.asked = 0;
 
     Memo memo;
-    memo.setEncoding(encoding);
+    memo.textCopy().setEncoding(encoding);
     QSignalSpy changes(&memo, &Memo::changed);
     for (const QString &key : {u"a"_s, u"\u03b1"_s, u"\u20ac"_s}) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, key);
@@ -476,18 +476,18 @@ void TestMemo::typedAndPastedTextKeepsWhatTheEncodingHolds()
     QTest::keyClick(&memo, Qt::Key_Return, Qt::ShiftModifier);
     QTest::keyClicks(&memo, u"b"_s);
     QTest::keyClick(&memo, Qt::Key_Enter);
-    QCOMPARE(QByteArray::fromStdString(memo.text()), typed);
+    QCOMPARE(QByteArray::fromStdString(memo.textCopy().text()), typed);
     QCOMPARE(memo.count(), 2);
     QCOMPARE(changes.count(), 6);
 
     // Lone surrogates and the characters the text area reserves become "?" too.
     memo.clear();
-    memo.setEncoding(encoding);
+    memo.textCopy().setEncoding(encoding);
     changes.clear();
     QApplication::clipboard()->setText(u"a\u2028b\u2029c\r\nd\re\U0001F600f\u00a0"_s + QChar(0xD800)
                                        + QChar(0xFDD0) + QChar(0) + u"lost"_s);
     memo.paste();
-    QCOMPARE(QByteArray::fromStdString(memo.text()), pasted);
+    QCOMPARE(QByteArray::fromStdString(memo.textCopy().text()), pasted);
     QCOMPARE(changes.count(), 1);
     // Once for the typed alpha, once for the pasted emoji.
     QCOMPARE(m_dialogs.asked, encoding == Encoding::utf8() ? 0 : 2);
@@ -550,7 +550,7 @@ void TestMemo::everyCharacterEntersOneWay()
     const QByteArray start = "Caf";
     for (const std::size_t room : {std::size_t(bytes.size()) - 1, std::size_t(bytes.size())}) {
         Memo memo(nullptr, std::size_t(start.size()) + room);
-        memo.setEncoding(encoding);
+        memo.textCopy().setEncoding(encoding);
         setText(memo, start);
         memo.moveCursor(QTextCursor::End);
         switch (way) {
@@ -571,7 +571,7 @@ void TestMemo::everyCharacterEntersOneWay()
             break;
         }
         const bool fits = room == std::size_t(bytes.size());
-        QCOMPARE(QByteArray::fromStdString(memo.text()), fits ? start + bytes : start);
+        QCOMPARE(QByteArray::fromStdString(memo.textCopy().text()), fits ? start + bytes : start);
         QCOMPARE(QByteArray::fromStdString(memo.line(0)), fits ? start + bytes : start);
     }
 }
@@ -584,17 +584,17 @@ void TestMemo::recoveredTextCountsLikeALoad()
     Memo memo(nullptr, 12, 2);
     setText(memo, "kept");
     int recorded = 0;
-    memo.setEditRecorder([&](std::size_t, std::size_t, std::u16string_view, EditPiece) { ++recorded; });
+    memo.textCopy().setRecorder([&](std::size_t, std::size_t, std::u16string_view, EditPiece) { ++recorded; });
     QSignalSpy changes(&memo, &Memo::changed);
     QVERIFY_THROWS_EXCEPTION(EInvalidOperation, memo.recover(u"1234567890123"_s, Encoding::utf8()));
     QVERIFY_THROWS_EXCEPTION(EInvalidOperation,
                              memo.recover(u"a\u2029b\u2029c"_s, Encoding::utf8()));
     // Five characters, fifteen bytes in UTF-8.
     QVERIFY_THROWS_EXCEPTION(EInvalidOperation, memo.recover(u"\u20ac\u20ac\u20ac\u20ac\u20ac"_s, Encoding::utf8()));
-    QCOMPARE(memo.text(), "kept");
+    QCOMPARE(memo.textCopy().text(), "kept");
     QCOMPARE(changes.count(), 0);
     memo.recover(u"caf\u00e9\u2029x"_s, Encoding::windows1252());
-    QCOMPARE(memo.text(), "caf\xe9\r\nx");
+    QCOMPARE(memo.textCopy().text(), "caf\xe9\r\nx");
     QVERIFY(memo.isModified());
     QCOMPARE(changes.count(), 1);
     QCOMPARE(memo.questionIndex().entryCount(), 1);
@@ -611,16 +611,16 @@ void TestMemo::capacityRefusesWhole()
     QApplication::clipboard()->setText(u"ab"_s);
     memo.paste();
     QTest::keyClick(&memo, Qt::Key_Return);
-    QCOMPARE(memo.text(), "123456");
+    QCOMPARE(memo.textCopy().text(), "123456");
     QTest::keyClicks(&memo, u"ab"_s);
-    QCOMPARE(memo.text(), "a123456");
+    QCOMPARE(memo.textCopy().text(), "a123456");
     QCOMPARE(changes.count(), 1);
 
     // What a paste replaces makes room for it.
     memo.selectAll();
     QApplication::clipboard()->setText(u"abcdefg"_s);
     memo.paste();
-    QCOMPARE(memo.text(), "abcdefg");
+    QCOMPARE(memo.textCopy().text(), "abcdefg");
 }
 
 // Three bytes per character would not fit, so the text area counts what UTF-8 takes and
@@ -635,21 +635,21 @@ void TestMemo::capacityCountsUtf8BytesThroughEdits()
     setText(memo, "\xc3\xa9\xc3\xa9\r\nab");
     QTest::keyClicks(&memo, u"xy"_s);
     typeKey(memo, u"\u00e9"_s);
-    QCOMPARE(memo.text(), "xy\xc3\xa9\xc3\xa9\xc3\xa9\r\nab");
+    QCOMPARE(memo.textCopy().text(), "xy\xc3\xa9\xc3\xa9\xc3\xa9\r\nab");
     typeKey(memo, u"z"_s);
-    QCOMPARE(memo.text().size(), std::size_t(12));
+    QCOMPARE(memo.textCopy().text().size(), std::size_t(12));
 
     memo.remove(0);
-    QCOMPARE(memo.text(), "ab");
+    QCOMPARE(memo.textCopy().text(), "ab");
     QApplication::clipboard()->setText(u"\u20ac\u20ac\u20ac"_s);
     memo.paste();
-    QCOMPARE(memo.text().size(), std::size_t(11));
+    QCOMPARE(memo.textCopy().text().size(), std::size_t(11));
     typeKey(memo, u"\u00e9"_s);
-    QCOMPARE(memo.text().size(), std::size_t(11));
+    QCOMPARE(memo.textCopy().text().size(), std::size_t(11));
     memo.undo();
     typeKey(memo, u"\u00e9"_s);
     typeKey(memo, u"\U0001F600"_s);
-    QCOMPARE(memo.text(), "\xc3\xa9\xf0\x9f\x98\x80" "ab");
+    QCOMPARE(memo.textCopy().text(), "\xc3\xa9\xf0\x9f\x98\x80" "ab");
 }
 
 // Hard lines count as well as bytes: a load past either is refused, and a line break that
@@ -662,20 +662,20 @@ void TestMemo::lineCapacity()
     writeFile(fits, "a\nb\nc");
     writeFile(over, "a\nb\nc\n");
     QVERIFY_THROWS_EXCEPTION(EInvalidOperation, memo.load(over.toStdString()));
-    QCOMPARE(memo.text(), "");
+    QCOMPARE(memo.textCopy().text(), "");
     QCOMPARE(memo.load(fits.toStdString()), LoadedPart::Whole);
-    QCOMPARE(memo.text(), "a\r\nb\r\nc");
+    QCOMPARE(memo.textCopy().text(), "a\r\nb\r\nc");
 
     QSignalSpy changes(&memo, &Memo::changed);
     QTest::keyClick(&memo, Qt::Key_Return);
     QApplication::clipboard()->setText(u"x\ny"_s);
     memo.paste();
-    QCOMPARE(memo.text(), "a\r\nb\r\nc");
+    QCOMPARE(memo.textCopy().text(), "a\r\nb\r\nc");
     QCOMPARE(changes.count(), 0);
     // A selection holding a break makes room for one.
     memo.selectAll();
     memo.paste();
-    QCOMPARE(memo.text(), "x\r\ny");
+    QCOMPARE(memo.textCopy().text(), "x\r\ny");
 }
 
 void TestMemo::requireRoom_data()
@@ -699,10 +699,10 @@ void TestMemo::requireRoom()
     Memo memo(nullptr, 10, 3);
     setText(memo, "ab\r\ncd");
     if (fits) {
-        memo.requireRoom(removed, added);
+        memo.textCopy().requireRoom(removed, added);
     } else {
         try {
-            memo.requireRoom(removed, added);
+            memo.textCopy().requireRoom(removed, added);
             QFAIL("no error");
         } catch (const EInvalidOperation &error) {
             QCOMPARE(std::string(error.what()), "Text exceeds memo capacity");
@@ -739,7 +739,7 @@ void TestMemo::copyKeepsNoBreakSpace()
     memo.copy();
     Memo other;
     other.paste();
-    QCOMPARE(other.text(), "a\xc2\xa0" "b\r\nc");
+    QCOMPARE(other.textCopy().text(), "a\xc2\xa0" "b\r\nc");
 }
 
 // A line with a long run without a blank is wrapped anywhere, or showing it would take
@@ -780,7 +780,7 @@ void TestMemo::longRunWrapsAnywhere()
     QApplication::clipboard()->setText(QString::fromStdString(run + "x"));
     memo.paste();
     QVERIFY(wrapsAnywhere(memo));
-    QCOMPARE(memo.text(), run + "x");
+    QCOMPARE(memo.textCopy().text(), run + "x");
 }
 
 void TestMemo::replacingPastCapacityChangesNothing()
@@ -791,13 +791,13 @@ void TestMemo::replacingPastCapacityChangesNothing()
     memo.selectAll();
     QVERIFY_THROWS_EXCEPTION(EInvalidOperation, memo.replaceSelection(u"0123456789abc"_s));
     QVERIFY_THROWS_EXCEPTION(EInvalidOperation, memo.replaceAll(TextSearch(u"B"_s, {Qt::CaseInsensitive}), u"xyzxyz"_s));
-    QCOMPARE(memo.text(), "ab\r\nab");
+    QCOMPARE(memo.textCopy().text(), "ab\r\nab");
     QCOMPARE(changes.count(), 0);
     QVERIFY(!memo.isModified());
 
     // Exactly at the capacity is still room.
     QCOMPARE(memo.replaceAll(TextSearch(u"B"_s, {Qt::CaseInsensitive}), u"xyzx"_s), 2);
-    QCOMPARE(memo.text(), "axyzx\r\naxyzx");
+    QCOMPARE(memo.textCopy().text(), "axyzx\r\naxyzx");
     QCOMPARE(changes.count(), 1);
     QCOMPARE(memo.replaceAll(TextSearch(u"q"_s, {Qt::CaseSensitive}), u"r"_s), 0);
     QCOMPARE(changes.count(), 1);
@@ -853,11 +853,11 @@ void TestMemo::replaceAllIsOneStep()
     memo.document()->clearUndoRedoStacks();
     QSignalSpy changes(&memo, &Memo::changed);
     QVERIFY(memo.replaceAll(TextSearch(term, {cs}), with) > 0);
-    QCOMPARE(QByteArray::fromStdString(memo.text()), expected);
+    QCOMPARE(QByteArray::fromStdString(memo.textCopy().text()), expected);
     QCOMPARE(changes.count(), 1);
     QCOMPARE(memo.questionIndex().entryCount(), int(text.count(QByteArray(80, '-'))) + 1);
     memo.undo();
-    QCOMPARE(QByteArray::fromStdString(memo.text()), text);
+    QCOMPARE(QByteArray::fromStdString(memo.textCopy().text()), text);
     QVERIFY(!memo.document()->isUndoAvailable());
 }
 

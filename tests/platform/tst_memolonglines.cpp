@@ -162,7 +162,7 @@ void TestMemoLongLines::keysClipboardAndSaveAtCuts()
         const int at = textPosition(memo, std::min(cut + step.anchor, cut + step.position)) - step.removedBefore;
         step.key(memo);
         expected.replace(at, step.removed, step.added);
-        QVERIFY2(memo.text() == crlf(expected).toStdString(), step.what);
+        QVERIFY2(memo.textCopy().text() == crlf(expected).toStdString(), step.what);
     }
     QCOMPARE(changes.count(), 7);
     QVERIFY(memo.isModified());
@@ -188,7 +188,7 @@ void TestMemoLongLines::keysClipboardAndSaveAtCuts()
     expected.replace(spanning, QStringLiteral("<R>"));
 
     const QString saved = dir.filePath(QStringLiteral("saved.txt"));
-    memo.save(saved.toStdString());
+    memo.textCopy().save(saved.toStdString());
     QCOMPARE(readFile(saved), crlf(expected));
     QCOMPARE(changes.count(), 9);
 }
@@ -229,17 +229,17 @@ void TestMemoLongLines::aRunOfKeysAcrossACutIsOneUndo()
     for (const Run &run : runs) {
         const int cut = cutAt(memo, n++);
         place(memo, cut + run.from, cut + run.from);
-        const std::string before = memo.text();
+        const std::string before = memo.textCopy().text();
         const QSignalSpy changes(&memo, &Memo::changed);
         run.keys(memo);
         QVERIFY2(changes.count() == 10, run.what);
-        const std::string after = memo.text();
+        const std::string after = memo.textCopy().text();
         QVERIFY2(after != before, run.what);
         // One undo takes the run back, one redo brings it again, each one change.
         memo.undo();
-        QVERIFY2(memo.text() == before, run.what);
+        QVERIFY2(memo.textCopy().text() == before, run.what);
         memo.redo();
-        QVERIFY2(memo.text() == after, run.what);
+        QVERIFY2(memo.textCopy().text() == after, run.what);
         QVERIFY2(changes.count() == 12, run.what);
         QVERIFY2(memo.count() == 3, run.what);
     }
@@ -261,7 +261,7 @@ void TestMemoLongLines::lineOperationsTakeALineInPiecesWhole()
     memo.insert(1, line.toStdString());
     memo.insert(3, "end");
     QCOMPARE(memo.count(), 4);
-    QCOMPARE(memo.text(), crlf(QStringLiteral("a2\n") + line + QStringLiteral("\n---\nend\n")).toStdString());
+    QCOMPARE(memo.textCopy().text(), crlf(QStringLiteral("a2\n") + line + QStringLiteral("\n---\nend\n")).toStdString());
 }
 
 void TestMemoLongLines::aLongLineBroughtInIsShownInPieces()
@@ -321,15 +321,15 @@ void TestMemoLongLines::aLongLineBroughtInIsShownInPieces()
         const QSignalSpy changes(&memo, &Memo::changed);
         c.edit(memo);
         QVERIFY2(memo.shown().showsPieces() && piecesBounded(memo), c.what);
-        QVERIFY2(memo.text() == crlf(c.after).toStdString(), c.what);
+        QVERIFY2(memo.textCopy().text() == crlf(c.after).toStdString(), c.what);
         QVERIFY2(memo.count() == int(c.after.count(u'\n')) + 1, c.what);
         QVERIFY2(changes.count() == 1, c.what);
-        memo.save(saved.toStdString());
+        memo.textCopy().save(saved.toStdString());
         QVERIFY2(readFile(saved) == crlf(c.after), c.what);
         memo.undo();
-        QVERIFY2(memo.text() == crlf(c.before).toStdString(), c.what);
+        QVERIFY2(memo.textCopy().text() == crlf(c.before).toStdString(), c.what);
         memo.redo();
-        QVERIFY2(memo.text() == crlf(c.after).toStdString() && piecesBounded(memo), c.what);
+        QVERIFY2(memo.textCopy().text() == crlf(c.after).toStdString() && piecesBounded(memo), c.what);
     }
 }
 
@@ -374,7 +374,7 @@ void TestMemoLongLines::randomEditsSaveAndReloadTheSameBytes()
     QRandomGenerator random(2026);
     QApplication::clipboard()->setText(QStringLiteral("one two"));
     const auto held = [&](qsizetype from, qsizetype length) {
-        const std::u16string units = memo.snapshot().read(std::size_t(from), std::size_t(length));
+        const std::u16string units = memo.textCopy().snapshot().read(std::size_t(from), std::size_t(length));
         return QString(reinterpret_cast<const QChar *>(units.data()), qsizetype(units.size()))
             .replace(QChar::ParagraphSeparator, u'\n');
     };
@@ -404,7 +404,7 @@ void TestMemoLongLines::randomEditsSaveAndReloadTheSameBytes()
             expected.insert(t, QStringLiteral("one two"));
         }
         const qsizetype from = std::max(0, t - 40);
-        QVERIFY2(memo.snapshot().size() == std::size_t(expected.size()) && held(from, 80) == expected.sliced(from).left(80),
+        QVERIFY2(memo.textCopy().snapshot().size() == std::size_t(expected.size()) && held(from, 80) == expected.sliced(from).left(80),
                  qPrintable(QString::number(edit)));
         if (edit % 500 == 0) {
             QString shown = memo.shown().textWithoutCuts();
@@ -412,11 +412,11 @@ void TestMemoLongLines::randomEditsSaveAndReloadTheSameBytes()
             QVERIFY2(held(0, expected.size()) == expected && shown == expected, qPrintable(QString::number(edit)));
         }
         if (edit % 2'000 == 0) {
-            memo.save(saved.toStdString());
+            memo.textCopy().save(saved.toStdString());
             QCOMPARE(readFile(saved), crlf(expected));
             Memo reloaded;
             reloaded.load(saved.toStdString());
-            QCOMPARE(reloaded.text(), crlf(expected).toStdString());
+            QCOMPARE(reloaded.textCopy().text(), crlf(expected).toStdString());
         }
     }
 }
@@ -432,7 +432,7 @@ void TestMemoLongLines::indexProblemsAndCutsFollowRandomEdits()
     const QStringList pastes{QString(5'000, u'x'), QStringLiteral("one\ntwo"), u'\n' + separator + QStringLiteral("\nQn\n---\n"),
                              QString(81, u'-'), QStringLiteral("--")};
     const auto check = [](const Memo &memo, const QString &what) {
-        const std::string bytes = memo.text();
+        const std::string bytes = memo.textCopy().text();
         QuestionIndex index;
         index.rebuild(bytes);
         bool same = index.entryCount() == memo.questionIndex().entryCount();
@@ -615,7 +615,7 @@ void TestMemoLongLines::findMatchesAcrossACut()
     bar.replaceField->setText(QStringLiteral("<R>"));
     bar.replace();
     expected.replace(at + length + 1, length, QStringLiteral("<R>"));
-    QCOMPARE(memo.text(), crlf(expected).toStdString());
+    QCOMPARE(memo.textCopy().text(), crlf(expected).toStdString());
     QTRY_COMPARE(bar.countLabel->text(), QStringLiteral("1 of 1"));
 }
 
@@ -943,7 +943,7 @@ void TestMemoLongLines::atACutAsInAShortLine()
     };
     const auto stateOf = [](Memo &memo, const Spot &spot, qsizetype length, qsizetype changes) {
         const QString shown = memo.shown().textWithoutCuts();
-        QString held = QString::fromStdString(memo.text());
+        QString held = QString::fromStdString(memo.textCopy().text());
         held.replace(QStringLiteral("\r\n"), QString(QChar::ParagraphSeparator));
         const QTextCursor cursor = memo.textCursor();
         const qsizetype grown = shown.size() - length;
@@ -987,7 +987,7 @@ void TestMemoLongLines::atACutAsInAShortLine()
     // And the bytes on disk are the text's, as shown.
     pieced.redo();
     const QString saved = dir.filePath(QStringLiteral("saved.txt"));
-    pieced.save(saved.toStdString());
+    pieced.textCopy().save(saved.toStdString());
     QCOMPARE(readFile(saved), crlf(pieced.shown().textWithoutCuts().replace(QChar::ParagraphSeparator, u'\n')));
 }
 
@@ -1018,7 +1018,7 @@ void TestMemoLongLines::deleteToTheLineEndTakesItsLastPiece()
     spot.select(anchor, caret);
     QTest::keyClick(&memo, keys[0][0].key(), keys[0][0].keyboardModifiers());
     const QString kept = line.left(cut - 6 + anchor);
-    QCOMPARE(memo.text(), crlf(QStringLiteral("Title\n") + kept + QStringLiteral("\nlast")).toStdString());
+    QCOMPARE(memo.textCopy().text(), crlf(QStringLiteral("Title\n") + kept + QStringLiteral("\nlast")).toStdString());
     QCOMPARE(memo.shown().lineText(1), kept);
     QCOMPARE(memo.count(), 3);
     memo.undo();

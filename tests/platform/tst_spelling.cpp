@@ -158,7 +158,7 @@ void TestSpelling::marksChangeNothing()
         out.write(bytes);
     }
     m_memo->load(file.toStdString());
-    QCOMPARE(m_memo->encoding() == Encoding::utf8(), utf8);
+    QCOMPARE(m_memo->textCopy().encoding() == Encoding::utf8(), utf8);
     QCOMPARE(m_memo->shown().lineText(1), u"na\u00efve gardn"_s);
     QSignalSpy changes(m_memo.get(), &Memo::changed);
     QSignalSpy contents(m_memo->document(), &QTextDocument::contentsChange);
@@ -278,7 +278,7 @@ void TestSpelling::menuCutAndDeleteKeepTheLines()
     auto *chosen = menu->findChild<QAction *>(action);
     QVERIFY(chosen);
     chosen->trigger();
-    QCOMPARE(m_memo->text(), ("Title\r\n" + line.mid(removed)).toStdString());
+    QCOMPARE(m_memo->textCopy().text(), ("Title\r\n" + line.mid(removed)).toStdString());
     QCOMPARE(m_memo->count(), 2);
     QVERIFY2(!ShownPieces::startsAfterCut(m_memo->shown().lineStart(1)), "the line starts a paragraph of its own");
     QCOMPARE(m_memo->shown().lineText(1), line.mid(removed));

@@ -231,7 +231,7 @@ void TestTextMarks::linesInViewAreThoseTheAreaMeets()
     std::string text;
     for (int i = 0; i < 200; ++i)
         text += "line " + std::to_string(i) + (i % 7 == 0 ? std::string(120, 'w') : std::string()) + "\r\n";
-    memo->setPlainText(memo->encoding().decodeText(text));
+    memo->setPlainText(memo->textCopy().encoding().decodeText(text));
     memo->verticalScrollBar()->setValue(memo->verticalScrollBar()->maximum() / 2);
     settle();
     const int height = memo->viewport()->height();
