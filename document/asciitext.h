@@ -21,6 +21,17 @@ constexpr bool isSpaceOrTab(char16_t c)
     return c == u' ' || c == u'\t';
 }
 
+// A digit of numbering, counters and anchors: ASCII only, never another script's digits.
+constexpr bool isAsciiDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+constexpr bool isAsciiDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
 // A line of the format that holds nothing but its blanks (or nothing).
 constexpr bool isFormatBlankLine(std::string_view line)
 {

@@ -1,23 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "markdowncode.h"
 
+#include "asciitext.h"
 #include "faqformat.h"
 
 namespace {
 
 constexpr std::size_t CodeIndent = 4;
-
-template <class Char>
-bool isBlank(Char c)
-{
-    return c == Char(' ') || c == Char('\t');
-}
-
-template <class Char>
-bool isDigit(Char c)
-{
-    return c >= Char('0') && c <= Char('9');
-}
 
 // Where a line's first character that is not blank stands: its index and its column, a tab
 // reaching the next multiple of four.
@@ -31,7 +20,7 @@ template <class Char>
 Indent indentOf(std::basic_string_view<Char> line)
 {
     Indent indent;
-    for (; indent.at < line.size() && isBlank(line[indent.at]); ++indent.at)
+    for (; indent.at < line.size() && isSpaceOrTab(line[indent.at]); ++indent.at)
         indent.column
             = line[indent.at] == Char('\t') ? (indent.column / CodeIndent + 1) * CodeIndent : indent.column + 1;
     return indent;
@@ -47,13 +36,13 @@ std::size_t itemColumn(std::basic_string_view<Char> line, Indent indent)
         ++i;
     } else {
         const std::size_t digits = i;
-        while (i < line.size() && isDigit(line[i]) && i - digits < 9)
+        while (i < line.size() && isAsciiDigit(line[i]) && i - digits < 9)
             ++i;
         if (i == digits || i >= line.size() || (line[i] != Char('.') && line[i] != Char(')')))
             return 0;
         ++i;
     }
-    if (i < line.size() && !isBlank(line[i]))
+    if (i < line.size() && !isSpaceOrTab(line[i]))
         return 0;
     const std::size_t markerEnd = indent.column + (i - indent.at);
     std::size_t blanks = 0;
@@ -74,7 +63,7 @@ bool isRule(std::basic_string_view<Char> line, std::size_t at)
     for (std::size_t i = at; i < line.size(); ++i) {
         if (line[i] == mark)
             ++marks;
-        else if (!isBlank(line[i]))
+        else if (!isSpaceOrTab(line[i]))
             return false;
     }
     return marks >= 3;
@@ -124,7 +113,7 @@ bool MarkdownCode::closesFence(std::basic_string_view<Char> line, std::size_t at
     if (end - at < m_fenceLength)
         return false;
     for (std::size_t i = end; i < line.size(); ++i)
-        if (!isBlank(line[i]))
+        if (!isSpaceOrTab(line[i]))
             return false;
     return true;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "questionwords.h"
 
+#include "asciitext.h"
 #include "codepage.h"
 
 #include <algorithm>
@@ -433,20 +434,15 @@ std::size_t skipBlanks(std::string_view text, std::size_t i)
     return i;
 }
 
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 // A number of levels "12", "1.2.3", "4b" or "(3)" at i; its end, and whether it says it is
 // a number by its levels or brackets.
 std::size_t numberEnd(std::string_view text, std::size_t i, bool &marked)
 {
     const bool bracketed = i < text.size() && text[i] == '(';
     std::size_t k = i + (bracketed ? 1 : 0);
-    if (k >= text.size() || !isDigit(text[k]))
+    if (k >= text.size() || !isAsciiDigit(text[k]))
         return i;
-    while (k < text.size() && (isDigit(text[k]) || (text[k] == '.' && k + 1 < text.size() && isDigit(text[k + 1])))) {
+    while (k < text.size() && (isAsciiDigit(text[k]) || (text[k] == '.' && k + 1 < text.size() && isAsciiDigit(text[k + 1])))) {
         marked = marked || text[k] == '.';
         ++k;
     }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "spellwords.h"
 
+#include "asciitext.h"
+
 #include <string>
 
 namespace {
@@ -41,11 +43,6 @@ bool isUpper(char16_t c)
     return (c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7);
 }
 
-bool isDigit(char16_t c)
-{
-    return c >= u'0' && c <= u'9';
-}
-
 bool isApostrophe(char16_t c)
 {
     return c == u'\'' || c == 0x2019;
@@ -69,7 +66,7 @@ bool isAddressOrPath(std::u16string_view chunk)
             continue;
         const char16_t before = chunk[i - 1];
         const char16_t after = chunk[i + 1];
-        if ((isLetter(before) || isDigit(before)) && (isLetter(after) || isDigit(after)))
+        if ((isLetter(before) || isAsciiDigit(before)) && (isLetter(after) || isAsciiDigit(after)))
             return true;
     }
     return false;
@@ -78,12 +75,12 @@ bool isAddressOrPath(std::u16string_view chunk)
 bool isCompoundPart(std::u16string_view text, std::size_t i)
 {
     const char16_t c = text[i];
-    if (isLetter(c) || isDigit(c) || c == u'_' || (c >= 0x0300 && c <= 0x036F))
+    if (isLetter(c) || isAsciiDigit(c) || c == u'_' || (c >= 0x0300 && c <= 0x036F))
         return true;
     // A hyphen or an apostrophe joins only what stands on both sides of it.
     if ((c == u'-' || isApostrophe(c)) && i > 0 && i + 1 < text.size())
-        return (isLetter(text[i - 1]) || isDigit(text[i - 1]))
-            && (isLetter(text[i + 1]) || isDigit(text[i + 1]));
+        return (isLetter(text[i - 1]) || isAsciiDigit(text[i - 1]))
+            && (isLetter(text[i + 1]) || isAsciiDigit(text[i + 1]));
     return false;
 }
 
@@ -138,7 +135,7 @@ void addCompound(std::u16string_view line, std::size_t start, std::size_t end,
 {
     const std::u16string_view compound = line.substr(start, end - start);
     for (char16_t c : compound)
-        if (isDigit(c) || c == u'_')
+        if (isAsciiDigit(c) || c == u'_')
             return;
     if (isPackageLike(compound))
         return;
@@ -168,7 +165,7 @@ void addChunk(std::u16string_view line, std::size_t start, std::size_t end,
         return;
     std::size_t i = start;
     while (i < end) {
-        if (!(isLetter(line[i]) || isDigit(line[i]) || line[i] == u'_')) {
+        if (!(isLetter(line[i]) || isAsciiDigit(line[i]) || line[i] == u'_')) {
             ++i;
             continue;
         }
@@ -192,7 +189,7 @@ std::size_t closingQuote(std::u16string_view line, std::size_t i)
     if (i >= line.size() || (line[i] != u'\'' && line[i] != 0x2018))
         return 0;
     const auto isWordCharacter = [&](std::size_t at) {
-        return at < line.size() && (isLetter(line[at]) || isDigit(line[at]));
+        return at < line.size() && (isLetter(line[at]) || isAsciiDigit(line[at]));
     };
     for (std::size_t j = i + 2; j < line.size(); ++j)
         if (isApostrophe(line[j]) && !isSpace(line[j - 1]) && !isWordCharacter(j + 1))

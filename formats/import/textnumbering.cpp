@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "textnumbering.h"
 
+#include "document/asciitext.h"
+
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -29,26 +31,21 @@ std::vector<Line> splitLines(std::string_view text)
     return lines;
 }
 
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 std::size_t readKey(std::string_view text, std::vector<int> &key)
 {
     std::size_t i = 0;
     // "A1)", "E10)": a letter names the part the number counts in.
-    if (text.size() > 1 && text[0] >= 'A' && text[0] <= 'Z' && isDigit(text[1])) {
+    if (text.size() > 1 && text[0] >= 'A' && text[0] <= 'Z' && isAsciiDigit(text[1])) {
         key.push_back(text[0] - 'A' + 1);
         ++i;
     }
-    while (i < text.size() && isDigit(text[i])) {
+    while (i < text.size() && isAsciiDigit(text[i])) {
         int n = 0;
         std::size_t digits = 0;
-        for (; i < text.size() && isDigit(text[i]) && digits < 6; ++i, ++digits)
+        for (; i < text.size() && isAsciiDigit(text[i]) && digits < 6; ++i, ++digits)
             n = n * 10 + (text[i] - '0');
         key.push_back(n);
-        if (i + 1 < text.size() && text[i] == '.' && isDigit(text[i + 1]))
+        if (i + 1 < text.size() && text[i] == '.' && isAsciiDigit(text[i + 1]))
             ++i;
         else
             break;
@@ -105,9 +102,9 @@ std::size_t askedMarker(std::string_view text, std::vector<int> &key)
     std::size_t i = startsWithCaseless(text, "question") ? 8 : (!text.empty() && (text[0] == 'Q' || text[0] == 'q')) ? 1 : 0;
     if (i == 0)
         return 0;
-    if (i < text.size() && (text[i] == ' ' || text[i] == '.') && i + 1 < text.size() && isDigit(text[i + 1]))
+    if (i < text.size() && (text[i] == ' ' || text[i] == '.') && i + 1 < text.size() && isAsciiDigit(text[i + 1]))
         ++i;
-    if (i < text.size() && isDigit(text[i]))
+    if (i < text.size() && isAsciiDigit(text[i]))
         i += readKey(text.substr(i), key);
     if (i >= text.size() || (text[i] != ':' && text[i] != '.' && text[i] != ')' && !(key.size() && text[i] == ' ')))
         return 0;
@@ -125,7 +122,7 @@ std::size_t answerMarkerLength(std::string_view text)
     if (text.empty() || (text[0] != 'A' && text[0] != 'a'))
         return 0;
     std::size_t i = 1;
-    while (i < text.size() && i < 4 && isDigit(text[i]))
+    while (i < text.size() && i < 4 && isAsciiDigit(text[i]))
         ++i;
     const bool marked = i + 1 < text.size() && (text[i] == ':' || text[i] == '.' || text[i] == ')')
         && (text[i + 1] == ' ' || text[i + 1] == '\t');

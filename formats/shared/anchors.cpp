@@ -90,11 +90,6 @@ char32_t lowerCase(char32_t c)
     return c;
 }
 
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 // Where the question starts after a leading number: "Q3:", "q12", "3.", "1.2)", "1.2",
 // "12:", "(4)", each followed by a blank or the end. A number that is part of the question
 // ("3D printers?", "2024 results") stays.
@@ -110,11 +105,11 @@ std::size_t afterNumber(std::string_view q)
         ++i;
     const std::size_t digits = i;
     int groups = 0;
-    while (i < q.size() && isDigit(q[i])) {
-        while (i < q.size() && isDigit(q[i]))
+    while (i < q.size() && isAsciiDigit(q[i])) {
+        while (i < q.size() && isAsciiDigit(q[i]))
             ++i;
         ++groups;
-        if (i + 1 < q.size() && q[i] == '.' && isDigit(q[i + 1]))
+        if (i + 1 < q.size() && q[i] == '.' && isAsciiDigit(q[i + 1]))
             ++i;
         else
             break;
@@ -252,7 +247,7 @@ std::size_t suffixOf(std::string_view anchor, std::string_view base)
     if (anchor.size() < base.size() + 2 || !anchor.starts_with(base) || anchor[base.size()] != '-')
         return 0;
     const std::string_view digits = anchor.substr(base.size() + 1);
-    if (digits.size() > 9 || digits.front() == '0' || !std::all_of(digits.begin(), digits.end(), isDigit))
+    if (digits.size() > 9 || digits.front() == '0' || !std::all_of(digits.begin(), digits.end(), [](char c) { return isAsciiDigit(c); }))
         return 0;
     const std::size_t k = std::stoul(std::string(digits));
     return k >= 2 ? k : 0;

@@ -41,6 +41,7 @@ void TestAsciiText::blanks_data()
     QTest::newRow("space or break") << heldBy(isSpaceOrBreak) << QByteArray("\t\n\r ");
     QTest::newRow("space in a line") << heldBy(isSpaceInLine) << QByteArray("\t\v\f ");
     QTest::newRow("ASCII space") << heldBy(isAsciiSpace) << QByteArray("\t\n\v\f\r ");
+    QTest::newRow("ASCII digit") << heldBy(isAsciiDigit) << QByteArray("0123456789");
 }
 
 void TestAsciiText::blanks()
@@ -50,6 +51,8 @@ void TestAsciiText::blanks()
     QCOMPARE(held, expected);
     // The wide form used on the text area's characters holds the same.
     QVERIFY(isSpaceOrTab(u'\t') && isSpaceOrTab(u' ') && !isSpaceOrTab(u'\u00A0') && !isSpaceOrTab(u'\u2009'));
+    // Numbering in another script is text, not a number.
+    QVERIFY(isAsciiDigit(u'7') && !isAsciiDigit(u'\u0667') && !isAsciiDigit(u'\uFF17'));
 }
 
 void TestAsciiText::lines_data()
