@@ -38,6 +38,13 @@ constexpr bool isFormatBlankLine(std::string_view line)
     return std::all_of(line.begin(), line.end(), [](char c) { return isSpaceOrTab(c); });
 }
 
+// A line that shows nothing where a question or a title is shown: the format's blanks and
+// form feeds (a page break some FAQs keep between parts).
+constexpr bool isBlankOrFormFeedLine(std::string_view line)
+{
+    return std::all_of(line.begin(), line.end(), [](char c) { return isSpaceOrTab(c) || c == '\f'; });
+}
+
 // A blank or a line break: what lies around a text taken whole, several lines of it.
 constexpr bool isSpaceOrBreak(char c)
 {

@@ -9,11 +9,6 @@
 
 namespace {
 
-bool isBlank(std::string_view line)
-{
-    return std::all_of(line.begin(), line.end(), [](char c) { return c == ' ' || c == '\t' || c == '\f'; });
-}
-
 // Without a leading number, blanks between words as one space: the words a reader sees.
 std::string title(std::string_view question)
 {
@@ -209,7 +204,7 @@ QuestionDuplicates::Entry QuestionDuplicates::readEntry(const QuestionIndex &ind
             break;
         if (entry.section && entry.name.empty() && !line.empty())
             entry.name = sectionName(line);
-        if (!shown && !isBlank(line)) {
+        if (!shown && !isBlankOrFormFeedLine(line)) {
             entry.offset = i - *separator;
             shown = true;
         }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "faqcheck.h"
+#include "document/asciitext.h"
 #include "formats/shared/problemtext.h"
 
 #include "formats/export/changes.h"
@@ -82,7 +83,7 @@ private:
 std::size_t Checker::shownLine(const FaqOutline::Block &block) const
 {
     for (std::size_t i = block.questionFirst; i < block.questionEnd; ++i) {
-        if (!isBlankLine(m_faq.lines()[i]))
+        if (!isBlankOrFormFeedLine(m_faq.lines()[i]))
             return i;
     }
     return block.questionFirst - 1;
@@ -99,7 +100,7 @@ void Checker::empty()
     const auto &blocks = m_faq.blocks();
     const auto &lines = m_faq.lines();
     const auto blank = [&](std::size_t first, std::size_t end) {
-        return std::all_of(lines.begin() + std::ptrdiff_t(first), lines.begin() + std::ptrdiff_t(end), isBlankLine);
+        return std::all_of(lines.begin() + std::ptrdiff_t(first), lines.begin() + std::ptrdiff_t(end), isBlankOrFormFeedLine);
     };
     // The section heading whose questions are being counted, and how many it has so far.
     std::optional<std::size_t> section;

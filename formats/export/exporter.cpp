@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "exporter.h"
 
+#include "document/asciitext.h"
 #include "pagewriter.h"
 #include "pagewords.h"
 
@@ -9,7 +10,7 @@
 std::string pageTitle(const FaqOutline &faq, const ExportOptions &options)
 {
     const std::string_view line = faq.titleLine();
-    return isBlankLine(line) ? options.fallbackTitle : std::string(line);
+    return isBlankOrFormFeedLine(line) ? options.fallbackTitle : std::string(line);
 }
 
 std::string contentsText(const FaqOutline &faq, std::size_t k, const ExportOptions &options)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pagewriter.h"
 
+#include "document/asciitext.h"
 #include "changes.h"
 
 #include "commonmark.h"
@@ -280,7 +281,7 @@ void HtmlPage::structuredData()
         const std::string question = m_faq.questionText(block);
         const std::vector<AnswerPiece> pieces = answerPieces(m_lines, block.answerFirst, block.answerEnd);
         // A question without its answer is no question and answer.
-        if (isBlankLine(question) || pieces.empty())
+        if (isBlankOrFormFeedLine(question) || pieces.empty())
             continue;
         out += first ? "\n" : ",\n";
         first = false;

@@ -83,11 +83,6 @@ std::string FaqOutline::questionText(const Block &block) const
     return text;
 }
 
-bool isBlankLine(std::string_view line)
-{
-    return std::all_of(line.begin(), line.end(), [](char c) { return isSpaceOrTab(c) || c == '\f'; });
-}
-
 // Whether text shows nothing: blanks, controls, and the characters that take no room (format
 // characters, variation selectors, fillers).
 bool showsNothing(std::string_view text)
@@ -205,7 +200,7 @@ std::vector<AnchorQuestion> FaqOutline::anchorQuestions(ShownText shown) const
         }
         q.hasAnswer = std::any_of(m_lines.begin() + std::ptrdiff_t(block.answerFirst),
                                   m_lines.begin() + std::ptrdiff_t(block.answerEnd),
-                                  [](std::string_view line) { return !isBlankLine(line); });
+                                  [](std::string_view line) { return !isBlankOrFormFeedLine(line); });
         questions.push_back(std::move(q));
     }
     return questions;
@@ -217,7 +212,7 @@ std::vector<AnswerPiece> answerPieces(const std::vector<std::string_view> &lines
     std::vector<AnswerPiece> pieces;
     std::size_t i = first;
     while (i < end) {
-        if (isBlankLine(lines[i])) {
+        if (isBlankOrFormFeedLine(lines[i])) {
             ++i;
             continue;
         }
@@ -228,12 +223,12 @@ std::vector<AnswerPiece> answerPieces(const std::vector<std::string_view> &lines
             for (std::size_t j = i + 1; j < end; ++j) {
                 if (!continuesParagraph(lines[j], 0))
                     piece.end = j + 1;
-                else if (!isBlankLine(lines[j]))
+                else if (!isBlankOrFormFeedLine(lines[j]))
                     break;
             }
         } else {
             std::size_t hangingIndent = listItemTextColumn(lines[i]);
-            while (piece.end < end && !isBlankLine(lines[piece.end])
+            while (piece.end < end && !isBlankOrFormFeedLine(lines[piece.end])
                    && continuesParagraph(lines[piece.end], hangingIndent)) {
                 if (const std::size_t column = listItemTextColumn(lines[piece.end]); column != 0)
                     hangingIndent = column;

@@ -85,7 +85,5 @@ std::vector<AnswerPiece> answerPieces(const std::vector<std::string_view> &lines
 std::size_t listItemTextColumn(std::string_view line);
 // Whether a question carries a number of its own ("3.", "Q3:", "(4)", "2.2.1").
 bool startsWithNumber(std::string_view question);
-// Whether a line holds only blanks (a form feed among them).
-bool isBlankLine(std::string_view line);
 // Whether text shows nothing: blanks, controls, and the characters that take no room.
 bool showsNothing(std::string_view text);
