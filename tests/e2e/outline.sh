@@ -25,10 +25,22 @@ e2e_step "drag the first question below the last one with the mouse, save"
 e2e_open_fixture_at_list "$nobrex"
 # The list's rows in the window as designed: 13 pixels high, the first question's centred
 # 63 pixels below the top of the client area, under the menu bar, the buttons and the title.
-xdotool mousemove --window "$main" --sync 40 63 mousedown 1
+xdotool mousemove --window "$main" --sync 40 63
+sleep 0.3
+xdotool mousedown 1
+sleep 0.3
+# The drag's own loop starts only after the first moves have reached the program, which a
+# slow build (a sanitizer's) may take a while to see: the later moves wait for it, and the
+# pointer rests over the drop place before the button is let go.
 for step in 1 2 3 4 5 6 7 8; do
     xdotool mousemove --window "$main" --sync $((40 + step)) $((63 + 5 * step))
+    sleep 0.2
+done
+for wiggle in 1 2 3; do
+    xdotool mousemove --window "$main" --sync $((48 + wiggle % 2)) 103
+    sleep 0.3
 done
 xdotool mouseup 1
+sleep 0.3
 e2e_save_and_quit "$E2E_FIXTURES/dragged.txt"
 echo "PASS"
