@@ -71,18 +71,38 @@ Overlap overlapOf(WordSpan a, WordSpan b)
     return overlap;
 }
 
-void eraseSorted(std::vector<int> &ids, int id)
+int groupOf(int id)
 {
-    const auto it = std::lower_bound(ids.begin(), ids.end(), id);
-    if (it != ids.end() && *it == id)
-        ids.erase(it);
+    return id;
 }
 
-void insertSorted(std::vector<int> &ids, int id)
+template<typename Entry>
+int groupOf(const Entry &entry)
 {
-    const auto it = std::lower_bound(ids.begin(), ids.end(), id);
-    if (it == ids.end() || *it != id)
-        ids.insert(it, id);
+    return entry.group;
+}
+
+template<typename Entry>
+auto findSorted(std::vector<Entry> &entries, int group)
+{
+    return std::lower_bound(entries.begin(), entries.end(), group,
+                            [](const Entry &entry, int id) { return groupOf(entry) < id; });
+}
+
+template<typename Entry>
+void eraseSorted(std::vector<Entry> &entries, int group)
+{
+    const auto it = findSorted(entries, group);
+    if (it != entries.end() && groupOf(*it) == group)
+        entries.erase(it);
+}
+
+template<typename Entry>
+void insertSorted(std::vector<Entry> &entries, const Entry &entry)
+{
+    const auto it = findSorted(entries, groupOf(entry));
+    if (it == entries.end() || groupOf(*it) != groupOf(entry))
+        entries.insert(it, entry);
 }
 
 using Partners = std::vector<std::pair<int, double>>;
@@ -120,13 +140,32 @@ bool NearDuplicates::rebuild(const std::vector<FaqQuestion> &questions, const st
 {
     *this = NearDuplicates();
     m_members.reserve(questions.size());
-    m_rebuilding = true;
+    // Each word's rank, the fewer questions hold it the earlier, is fixed before any is indexed:
+    // the index holds each question under the words of its prefix in that order.
+    std::vector<QuestionWords> words;
+    words.reserve(questions.size());
+    std::vector<std::uint64_t> heldBy;
     for (const FaqQuestion &question : questions) {
+        if (stopped && stopped())
+            return false;
+        words.push_back(questionWords(question.text));
+        for (const QuestionWord &word : words.back().words) {
+            const auto id = std::size_t(wordId(word.text));
+            heldBy.resize(std::max(heldBy.size(), id + 1));
+            ++heldBy[id];
+        }
+    }
+    for (std::size_t id = 0; id < heldBy.size(); ++id)
+        m_rank[id] = heldBy[id] << 32 | id;
+    m_rebuilding = true;
+    for (std::size_t i = 0; i < questions.size(); ++i) {
         if (stopped && stopped()) {
             m_rebuilding = false;
             return false;
         }
-        add(question);
+        const int id = static_cast<int>(m_members.size());
+        m_members.emplace_back();
+        join(id, questions[i], std::move(words[i]));
     }
     m_rebuilding = false;
     return true;
@@ -136,7 +175,7 @@ int NearDuplicates::add(const FaqQuestion &question)
 {
     const int id = static_cast<int>(m_members.size());
     m_members.emplace_back();
-    join(id, question);
+    join(id, question, questionWords(question.text));
     return id;
 }
 
@@ -151,7 +190,7 @@ void NearDuplicates::replace(int id, const FaqQuestion &question)
     if (id < 0 || id >= static_cast<int>(m_members.size()))
         return;
     remove(id);
-    join(id, question);
+    join(id, question, questionWords(question.text));
 }
 
 void NearDuplicates::setLine(int id, int line)
@@ -165,9 +204,8 @@ void NearDuplicates::setLine(int id, int line)
     members.emplace(line, id);
 }
 
-void NearDuplicates::join(int id, const FaqQuestion &question)
+void NearDuplicates::join(int id, const FaqQuestion &question, QuestionWords words)
 {
-    QuestionWords words = questionWords(question.text);
     // No word holds a blank: each ends at its tab, its weight's bytes a set width after it.
     std::string key = question.section;
     key += words.negated ? "\n!" : "\n";
@@ -245,6 +283,8 @@ void NearDuplicates::removeGroup(int id)
 {
     Held &held = m_groups[id];
     for (const int word : held.wordIds)
+        --m_heldBy[word];
+    for (const int word : held.prefix)
         eraseSorted(m_holders[word], id);
     eraseSorted(m_sameWords[held.wordsKey], id);
     for (const auto &[partner, score] : m_partners[id])
@@ -275,9 +315,12 @@ void NearDuplicates::insert(int id, const FaqQuestion &question, QuestionWords w
     m_quick[id].wordsKey = held.wordsKey;
     if (m_quick[id].count <= Quick::Inline)
         std::copy(held.sortedWords.begin(), held.sortedWords.end(), m_quick[id].words);
+    held.prefix = prefixOf(held);
     compareWithCandidates(id);
     for (const int word : held.wordIds)
-        insertSorted(m_holders[word], id);
+        ++m_heldBy[word];
+    for (const int word : held.prefix)
+        insertSorted(m_holders[word], Holder{m_quick[id].bitsOf(0), id, m_quick[id].free[0]});
     if (!held.wordIds.empty())
         insertSorted(m_sameWords[held.wordsKey], id);
 }
@@ -287,43 +330,87 @@ int NearDuplicates::wordId(const std::string &word)
     const auto [it, added] = m_wordIds.try_emplace(word, static_cast<int>(m_holders.size()));
     if (added) {
         m_holders.emplace_back();
+        m_heldBy.push_back(0);
+        // Unknown when the questions were ranked: taken for the rarest.
+        m_rank.push_back(std::uint64_t(it->second));
         m_wordTexts.push_back(word);
+        m_wordFirst.push_back(word.empty() ? '\0' : word[0]);
     }
     return it->second;
 }
 
+bool NearDuplicates::bitsAllow(const Bits &a, const Bits &b)
+{
+    // Short of what the words need by more than float weights can be off: the words tell.
+    const float needed = float(LikenessMinExact) * std::max(a.weight, b.weight) * (1 - 1e-5f) - 1e-4f;
+    const int shared = std::popcount(a.mask & b.mask);
+    if (float(shared) < needed)
+        return false;
+    const auto most = [&](const Bits &x, const Bits &y) {
+        const int strong = std::min(shared, std::popcount(x.strong & y.mask));
+        return float(strong) + x.weak * float(shared - strong);
+    };
+    return std::max(most(a, b), most(b, a)) >= needed;
+}
+
 // Two questions alike enough share at least LikenessMinExact of either's word weight in the same
-// words, so they share one of its rarest words whose weight goes beyond the rest's share: only
-// the questions that hold one of those need comparing.
+// words, so the first of those in the words' order is among the first words of each whose
+// weight goes beyond the rest's share: its prefix. Only the questions indexed under a word of
+// the question's prefix need comparing.
+std::vector<int> NearDuplicates::prefixOf(const Held &held) const
+{
+    std::vector<std::size_t> order(held.wordIds.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t x, std::size_t y) { return m_rank[held.wordIds[x]] < m_rank[held.wordIds[y]]; });
+    std::vector<int> prefix;
+    double rest = held.weight;
+    // A hair long rather than short, for the sums of float weights.
+    for (const std::size_t i : order) {
+        if (rest < LikenessMinExact * held.weight - 1e-6)
+            break;
+        rest -= held.words.words[i].weight;
+        prefix.push_back(held.wordIds[i]);
+    }
+    return prefix;
+}
+
+// Most candidates are told from their entry in the word's list. The loop that runs most
+// often: with the processor's own bit count where it has one.
+void NearDuplicates::sieve(std::span<const Holder> holders, const Bits &bits, bool free,
+                           std::vector<std::pair<int, bool>> &kept)
+{
+    for (const Holder &holder : holders) {
+        if (!free && !holder.free)
+            kept.emplace_back(holder.group, false);
+        else if (bitsAllow(bits, holder.bits))
+            kept.emplace_back(holder.group, true);
+    }
+}
+
 std::vector<int> NearDuplicates::candidates(int id)
 {
     const Held &held = m_groups[id];
-    std::vector<std::size_t> order(held.wordIds.size());
-    std::iota(order.begin(), order.end(), 0);
-    const auto rarity = [&](std::size_t i) {
-        return std::tuple(m_holders[held.wordIds[i]].size(), held.wordIds[i]);
-    };
-    std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) { return rarity(x) < rarity(y); });
-    const double total = held.weight;
     std::vector<int> found;
     ++m_stamp;
     const Quick quick = m_quick[id];
-    const auto meet = [&](int other) {
+    const auto take = [&](int other, bool allowed) {
         if (other == id || m_seen[other] == m_stamp)
             return;
         m_seen[other] = m_stamp;
-        // Most candidates share one word: their bits let them go before their words are read.
-        if (mayShareEnough(quick, m_quick[other]))
+        if (allowed || mayShareEnough(quick, m_quick[other]))
             found.push_back(other);
     };
-    double rest = total;
-    for (const std::size_t i : order) {
-        if (rest < LikenessMinExact * total)
-            break;
-        rest -= held.words.words[i].weight;
-        const std::vector<int> &holders = m_holders[held.wordIds[i]];
-        if (holders.size() <= MaxSharedBy)
-            std::for_each(holders.begin(), holders.end(), meet);
+    // Most candidates share one word: their bits let them go before their words are read.
+    const auto meet = [&](int other) { take(other, false); };
+    std::vector<std::pair<int, bool>> kept;
+    for (const int word : held.prefix) {
+        if (m_heldBy[word] > MaxSharedBy)
+            continue;
+        kept.clear();
+        sieve(m_holders[word], quick.bitsOf(0), quick.free[0], kept);
+        for (const auto &[other, allowed] : kept)
+            take(other, allowed);
     }
     if (const auto same = m_sameWords.find(held.wordsKey); same != m_sameWords.end())
         std::for_each(same->second.begin(), same->second.end(), meet);
@@ -355,19 +442,9 @@ NearDuplicates::Quick NearDuplicates::quickOf(const std::vector<int> &wordIds, c
 // what they share weighs at most the largest of its lighter words each.
 bool NearDuplicates::mayShareEnough(const Quick &a, const Quick &b)
 {
-    const double needed = LikenessMinExact * std::max(a.weight, b.weight);
     for (int k = 0; k < 2; ++k) {
-        if (!a.free[k] && !b.free[k])
-            continue;
-        const int shared = std::popcount(a.masks[k] & b.masks[k]);
-        if (shared < needed - 1e-6)
-            return false;
-        const auto most = [&](const Quick &x, const Quick &y) {
-            const int strong = std::min(shared, std::popcount(x.strong[k] & y.masks[k]));
-            return strong + x.weak * (shared - strong);
-        };
-        // A hair under, for the sums of float weights that the words themselves add up to.
-        return std::max(most(a, b), most(b, a)) >= needed - 1e-6;
+        if (a.free[k] || b.free[k])
+            return bitsAllow(a.bitsOf(k), b.bitsOf(k));
     }
     return true;
 }
@@ -383,6 +460,11 @@ bool NearDuplicates::worthComparing(int a, int b) const
         return true;
     for (int i = 0; i < overlap.countA; ++i)
         for (int j = 0; j < overlap.countB; ++j) {
+            // Both ask for the same first letter, but an empty word begins every word; most
+            // words left differ there.
+            const char first[2] = {m_wordFirst[overlap.leftA[i]], m_wordFirst[overlap.leftB[j]]};
+            if (first[0] != first[1] && first[0] != '\0' && first[1] != '\0')
+                continue;
             const std::string &x = m_wordTexts[overlap.leftA[i]];
             const std::string &y = m_wordTexts[overlap.leftB[j]];
             if (closeSpelling(x, y) || x.starts_with(y) || y.starts_with(x))

@@ -92,6 +92,8 @@ private:
         std::vector<int> wordIds;
         // Its words' ids and weights, by id.
         std::vector<std::pair<int, float>> sortedWords;
+        // The ids of its first words by rank that it is indexed under.
+        std::vector<int> prefix;
         double weight = 0;
         std::uint64_t wordsKey = 0;
     };
@@ -103,7 +105,7 @@ private:
         int line = 0;
     };
 
-    void join(int id, const FaqQuestion &question);
+    void join(int id, const FaqQuestion &question, QuestionWords words);
     void leave(int id);
     void touchGroup(int group);
     // A question's line, then its id: which of two comes first.
@@ -118,6 +120,7 @@ private:
     std::optional<DuplicatePair> earliestFor(int id, std::optional<Earliest> earliest) const;
     void insert(int id, const FaqQuestion &question, QuestionWords words);
     void removeGroup(int id);
+    std::vector<int> prefixOf(const Held &held) const;
     std::vector<int> candidates(int id);
     void compareWithCandidates(int id);
     int wordId(const std::string &word);
@@ -126,11 +129,19 @@ private:
     bool sameWords(int a, int b) const;
     std::span<const std::pair<int, float>> wordsOf(int id) const;
 
-    // What decides cheaply whether two questions may share enough words to compare them: a bit
-    // for each word by each of two hashes, and for its full-weight words alone, whether no two
-    // of its words fall on one bit, its word weight (each word's at most 1) and the largest
-    // weight under 1 of its words; and a short question's words by id, kept here so that the
-    // many candidates of a question are read from one array.
+    // What decides cheaply whether two questions may share enough words to compare them, by one
+    // of two hashes: a bit for each word, and for its full-weight words alone; its word weight
+    // (each word's at most 1) and the largest weight under 1 of its words.
+    struct Bits
+    {
+        std::uint64_t mask = 0;
+        std::uint64_t strong = 0;
+        float weak = 0;
+        float weight = 0;
+    };
+    // The bits by both hashes, and by each whether no two of its words fall on one bit; and a
+    // short question's words by id, kept here so that the many candidates of a question are
+    // read from one array.
     struct Quick
     {
         static constexpr int Inline = 6;
@@ -143,9 +154,12 @@ private:
         double weight = 0;
         std::uint64_t wordsKey = 0;
         std::pair<int, float> words[Inline] = {};
+
+        Bits bitsOf(int k) const { return {masks[k], strong[k], float(weak), float(weight)}; }
     };
     static Quick quickOf(const std::vector<int> &wordIds, const std::vector<QuestionWord> &words, double weight);
     static bool mayShareEnough(const Quick &a, const Quick &b);
+    [[gnu::always_inline]] static inline bool bitsAllow(const Bits &a, const Bits &b);
 
     std::vector<Member> m_members;
     std::vector<int> m_touched;
@@ -156,10 +170,25 @@ private:
     // The index below is by group.
     std::vector<Held> m_groups;
     std::vector<Quick> m_quick;
-    // For each word id, the groups that hold it, ascending.
-    std::vector<std::vector<int>> m_holders;
+    // A group in a word's list, with its first bits, which turn most candidates away before
+    // their own entry is read.
+    struct Holder
+    {
+        Bits bits;
+        int group = 0;
+        bool free = false;
+    };
+    // For each word id, the groups that hold it in their prefix, ascending; how many hold it at
+    // all; its rank, the order of prefixes, which must not change while groups are indexed.
+    std::vector<std::vector<Holder>> m_holders;
+    // Keeps the holders whose bits allow enough words shared, and those neither side's bits tell.
+    [[gnu::target_clones("popcnt", "default")]] static void sieve(std::span<const Holder> holders, const Bits &bits,
+                                                                  bool free, std::vector<std::pair<int, bool>> &kept);
+    std::vector<std::size_t> m_heldBy;
+    std::vector<std::uint64_t> m_rank;
     std::unordered_map<std::string, int> m_wordIds;
     std::vector<std::string> m_wordTexts;
+    std::vector<char> m_wordFirst;
     // Groups by the set of their words, for those whose every word is common.
     std::unordered_map<std::uint64_t, std::vector<int>> m_sameWords;
     // For each group, the groups paired with it and their scores, by partner. Sorted arrays

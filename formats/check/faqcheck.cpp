@@ -16,6 +16,7 @@
 #include "storage/faqfile.h"
 
 #include <algorithm>
+#include <future>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -49,7 +50,10 @@ public:
 
     void structure(const std::vector<StructureProblem> &problems);
     void empty();
-    void duplicates();
+    // What the duplicate rule compares, which runs on a thread of its own, and its findings.
+    std::vector<CheckedQuestion> questionsToCompare() const;
+    // Placed at where, among the findings, as if found there.
+    void duplicates(std::vector<Finding> pairs, std::size_t where);
     void links();
     void publish();
 
@@ -129,7 +133,7 @@ void Checker::empty()
     closeSection();
 }
 
-void Checker::duplicates()
+std::vector<CheckedQuestion> Checker::questionsToCompare() const
 {
     std::vector<CheckedQuestion> questions;
     std::string section;
@@ -148,13 +152,17 @@ void Checker::duplicates()
         const std::size_t line = shownLine(block);
         questions.push_back({std::move(text), section, int(line), width(line), int(k) + 1});
     }
-    std::vector<Finding> pairs = duplicateFindings(questions);
+    return questions;
+}
+
+void Checker::duplicates(std::vector<Finding> pairs, std::size_t where)
+{
     // Ignored as the editor ignores it: by the text of the later question's line, which its
     // note is on; the earlier question may still repeat another.
     std::erase_if(pairs, [&](const Finding &pair) {
         return m_options.ignored.contains(std::string(m_faq.lines()[std::size_t(pair.line)]));
     });
-    found.insert(found.end(), std::make_move_iterator(pairs.begin()), std::make_move_iterator(pairs.end()));
+    found.insert(found.begin() + std::ptrdiff_t(where), std::make_move_iterator(pairs.begin()), std::make_move_iterator(pairs.end()));
 }
 
 void Checker::links()
@@ -253,11 +261,18 @@ std::vector<Finding> checkFaq(std::string bytes, const CheckOptions &options)
         problems = structureProblems(beforeFirstNul(bytes), options.ignored);
     const FaqOutline faq(std::move(bytes));
     Checker checker(faq, options);
+    // The comparison of questions costs most on a FAQ whose questions share their words: it
+    // runs beside the other rules. Where no thread can be had, it runs when asked for; the
+    // questions are not handed over, which a thread refused would leave moved from.
+    const bool compare = options.has(CheckRule::Duplicate);
+    const std::vector<CheckedQuestion> questions = compare ? checker.questionsToCompare() : std::vector<CheckedQuestion>();
+    std::future<std::vector<Finding>> repeats;
+    if (compare)
+        repeats = std::async(std::launch::async | std::launch::deferred, [&questions] { return duplicateFindings(questions); });
     checker.structure(problems);
     if (options.has(CheckRule::Empty))
         checker.empty();
-    if (options.has(CheckRule::Duplicate))
-        checker.duplicates();
+    const std::size_t repeatsAt = checker.found.size();
     if (options.has(CheckRule::Links))
         checker.links();
     if (options.has(CheckRule::Publish) && !options.manifest.empty())
@@ -267,6 +282,8 @@ std::vector<Finding> checkFaq(std::string bytes, const CheckOptions &options)
         checker.found.insert(checker.found.end(), std::make_move_iterator(misspelt.begin()),
                              std::make_move_iterator(misspelt.end()));
     }
+    if (repeats.valid())
+        checker.duplicates(repeats.get(), repeatsAt);
     std::stable_sort(checker.found.begin(), checker.found.end(), [](const Finding &a, const Finding &b) {
         return std::pair(a.line, a.column) < std::pair(b.line, b.column);
     });
