@@ -9,8 +9,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 class TestCheckCommand : public QObject
 {
@@ -35,6 +38,7 @@ private slots:
     void ignoredBesideTheFaq();
     void userWordsOnRequest();
     void unreadableFileAmongOthers();
+    void withoutASecondThread();
 
 private:
     struct Result
@@ -43,7 +47,7 @@ private:
         QByteArray out;
         QByteArray err;
     };
-    Result run(const QString &program, const QStringList &args);
+    Result run(const QString &program, const QStringList &args, const QString &sanitizerOptions = {});
     Result check(const QStringList &args) { return run(NOBREX_CHECK, args); }
     QString path(const QString &name) const { return m_dir.filePath(name); }
     static void write(const QString &name, const QByteArray &bytes);
@@ -68,7 +72,8 @@ void TestCheckCommand::write(const QString &name, const QByteArray &bytes)
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
-TestCheckCommand::Result TestCheckCommand::run(const QString &program, const QStringList &args)
+TestCheckCommand::Result TestCheckCommand::run(const QString &program, const QStringList &args,
+                                               const QString &sanitizerOptions)
 {
     QProcess process;
     process.setWorkingDirectory(m_dir.path());
@@ -79,6 +84,8 @@ TestCheckCommand::Result TestCheckCommand::run(const QString &program, const QSt
     environment.insert("XDG_DATA_DIRS", m_dir.path());
     environment.insert("LC_ALL", "xx_TEST.UTF-8");
     environment.insert("XDG_CONFIG_HOME", m_dir.filePath("config"));
+    if (!sanitizerOptions.isEmpty())
+        environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":" + sanitizerOptions);
     process.setProcessEnvironment(environment);
     process.start(program, args);
     process.waitForFinished(60000);
@@ -121,6 +128,12 @@ void TestCheckCommand::rules_data()
                                     << QByteArray("f.txt:7:1: warning: Question 2 may repeat question 1: How do I install "
                                                   "Nobrex? [duplicate]\n")
                                     << 0;
+    QTest::newRow("repeat without an answer")
+        << crlf({"T", S, "How do I install Nobrex?", D, "Run it.", S, "How can I install Nobrex?", D, ""})
+        << QStringList{}
+        << QByteArray("f.txt:7:1: warning: Question 2 has no answer [empty]\n"
+                      "f.txt:7:1: warning: Question 2 may repeat question 1: How do I install Nobrex? [duplicate]\n")
+        << 0;
     QTest::newRow("copies note the first")
         << crlf({"T", S, "How do I install Nobrex?", D, "a", S, "How do I install Nobrex?", D, "b", S,
                  "How do I install Nobrex?", D, "c"})
@@ -455,6 +468,29 @@ void TestCheckCommand::unreadableFileAmongOthers()
     QCOMPARE(result.err, QByteArray("nobrex-check: missing.txt: No such file or directory\n"));
     QVERIFY(result.out.contains("[duplicate]"));
     QCOMPARE(result.code, 2);
+}
+
+// A user at the limit of their processes gets no second thread to compare the questions on:
+// they are compared all the same.
+void TestCheckCommand::withoutASecondThread()
+{
+    if (geteuid() != 0 || QStandardPaths::findExecutable("setpriv").isEmpty()
+        || QStandardPaths::findExecutable("prlimit").isEmpty())
+        QSKIP("needs root, setpriv and prlimit, to run as a user at the limit of their processes");
+    write(path("f.txt"), Install);
+    QVERIFY(QFile::setPermissions(m_dir.path(), QFile::permissions(m_dir.path()) | QFile::ReadOther | QFile::ExeOther));
+    const QStringList asNobody{"--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+    if (run("setpriv", asNobody + QStringList{"test", "-x", NOBREX_CHECK, "-a", "-r", path("f.txt")}).code != 0)
+        QSKIP("the user nobody cannot run the built nobrex-check here");
+    const QStringList args{"--disable=spelling", path("f.txt")};
+    // The leak check at the end needs a thread of its own.
+    const Result alone =
+        run("setpriv", asNobody + QStringList{"prlimit", "--nproc=1", NOBREX_CHECK} + args, "detect_leaks=0");
+    const Result usual = check(args);
+    QVERIFY(usual.out.contains("[duplicate]"));
+    QCOMPARE(alone.err, usual.err);
+    QCOMPARE(alone.out, usual.out);
+    QCOMPARE(alone.code, usual.code);
 }
 
 QTEST_GUILESS_MAIN(TestCheckCommand)
