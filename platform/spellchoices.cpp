@@ -85,6 +85,7 @@ void Spelling::loaded(std::shared_ptr<Speller> speller, const QString &failure)
     wordsChanged();
     if (!notes.isEmpty() && !m_noted) {
         m_noted = true;
+        m_failureNoted = m_speller->failure();
         Q_EMIT noted(notes.join(u'\n'));
     }
 }
@@ -131,6 +132,8 @@ void Spelling::setEnabled(bool enabled)
 void Spelling::setLanguage(const QString &language)
 {
     waitForLoad();
+    // A language picked by the user is answered, even with what was said before.
+    m_failureNoted.clear();
     const bool inUse = language == m_speller->language() && m_speller->isAvailable();
     if (!inUse && !useLanguage(language))
         return;
@@ -151,8 +154,11 @@ bool Spelling::useLanguage(const QString &language)
     if (!m_speller || (language == m_speller->language() && m_speller->isAvailable()))
         return false;
     if (!m_speller->setLanguage(language)) {
-        if (!m_speller->failure().isEmpty())
-            Q_EMIT noted(m_speller->failure());
+        // Told once, not again for each document that asks for the same broken dictionary.
+        if (const QString failure = m_speller->failure(); !failure.isEmpty() && failure != m_failureNoted) {
+            m_failureNoted = failure;
+            Q_EMIT noted(failure);
+        }
         return false;
     }
     wordsChanged();

@@ -139,6 +139,8 @@ private:
     std::shared_ptr<Speller> m_speller;
     bool m_enabled = true;
     bool m_noted = false;
+    // The last dictionary failure the user was told of.
+    QString m_failureNoted;
     mutable QHash<QString, bool> m_known;
     mutable QHash<QString, QStringList> m_suggested;
     std::shared_ptr<Spare> m_spare = std::make_shared<Spare>();

@@ -435,6 +435,13 @@ void TestSpelling::brokenDictionaryTurnsSpellingOff()
     QCOMPARE(noted.count(), 1);
     QVERIFY(noted.first().first().toString().contains(folder + u"/en_US.aff"_s));
     QCOMPARE(broken.language(), u"en_US"_s);
+    // Documents opened later ask for the same dictionary: nothing more is said, but a language
+    // the user picks is answered.
+    broken.openDocument(QString(), TextSnapshot());
+    broken.openDocument(path(u"faq.txt"_s), TextSnapshot());
+    QCOMPARE(noted.count(), 1);
+    broken.setLanguage(u"en_US"_s);
+    QCOMPARE(noted.count(), 2);
 
     Memo memo;
     memo.insertPlainText(u"recieve"_s);
