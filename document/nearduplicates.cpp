@@ -32,9 +32,10 @@ struct Overlap
 
     double shared = 0;
     double unmatched = 0;
-    // The words of each that the other lacks, while there are no more than MostLeft.
-    int leftA[MostLeft] = {};
-    int leftB[MostLeft] = {};
+    // The words of each that the other lacks, while there are no more than MostLeft; read only
+    // up to their counts, so not cleared for each of the many pairs.
+    int leftA[MostLeft];
+    int leftB[MostLeft];
     int countA = 0;
     int countB = 0;
     bool strongLeftA = false;

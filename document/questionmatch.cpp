@@ -78,8 +78,8 @@ private:
     }
 
     // "backup" in one and "back up" in the other.
-    void matchCompounds(const Words &whole, std::vector<bool> &wholeMatched, const Words &split,
-                        std::vector<bool> &splitMatched)
+    void matchCompounds(const Words &whole, std::vector<char> &wholeMatched, const Words &split,
+                        std::vector<char> &splitMatched)
     {
         for (std::size_t i = 0; i < whole.size(); ++i)
             for (std::size_t j = 0; j + 1 < split.size() && !wholeMatched[i]; ++j)
@@ -91,21 +91,21 @@ private:
                 }
     }
 
-    static double unmatchedWeight(const Words &words, const std::vector<bool> &matched)
+    static double unmatchedWeight(const Words &words, const std::vector<char> &matched)
     {
         double sum = 0;
         for (std::size_t i = 0; i < words.size(); ++i)
             sum += matched[i] ? 0 : words[i].weight;
         return sum;
     }
-    static bool contentLeft(const Words &words, const std::vector<bool> &matched)
+    static bool contentLeft(const Words &words, const std::vector<char> &matched)
     {
         for (std::size_t i = 0; i < words.size(); ++i)
             if (!matched[i] && words[i].weight >= 1)
                 return true;
         return false;
     }
-    static bool narrowsLeft(const Words &words, const std::vector<bool> &matched)
+    static bool narrowsLeft(const Words &words, const std::vector<char> &matched)
     {
         for (std::size_t i = 0; i < words.size(); ++i)
             if (!matched[i] && words[i].weight >= 1 && words[i].qualifies)
@@ -115,8 +115,9 @@ private:
 
     const Words &m_a;
     const Words &m_b;
-    std::vector<bool> m_matchedA;
-    std::vector<bool> m_matchedB;
+    // Not vector<bool>, whose bits cost more to read in the loops above.
+    std::vector<char> m_matchedA;
+    std::vector<char> m_matchedB;
     double m_shared = 0;
     double m_exact = 0;
 };

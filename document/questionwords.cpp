@@ -336,10 +336,11 @@ public:
         return it == m_synonyms.end() ? word : it->second;
     }
     bool isWeak(const std::string &stem) const { return m_weak.contains(stem); }
-    bool is(std::string_view word, WordClass wordClass) const
+    // What the word does, as WordClass bits; 0 for a content word.
+    unsigned classOf(std::string_view word) const
     {
         const auto it = m_classes.find(word);
-        return it != m_classes.end() && (it->second & wordClass);
+        return it == m_classes.end() ? 0 : it->second;
     }
 
 private:
@@ -367,27 +368,27 @@ class WordReader
 public:
     void take(const std::string &raw)
     {
-        const WordTables &tables = wordTables();
-        const std::string previous = std::exchange(m_previous, raw);
-        if (tables.is(raw, Negation)) {
+        const unsigned kind = wordTables().classOf(raw);
+        const unsigned previous = std::exchange(m_previous, kind);
+        if (kind & Negation) {
             m_words.negated = true;
             m_narrowing = false;
             if (m_inTarget)
                 m_words.target.push_back("not");
             return;
         }
-        if (tables.is(raw, Direction) && !tables.is(previous, Stop) && !tables.is(previous, BeforeInfinitive)) {
+        if ((kind & Direction) && !(previous & Stop) && !(previous & BeforeInfinitive)) {
             m_words.target.clear();
             m_inTarget = true;
-        } else if (m_inTarget && tables.is(raw, Stop) && !(m_words.target.empty() && tables.is(raw, Determiner))) {
+        } else if (m_inTarget && (kind & Stop) && !(m_words.target.empty() && (kind & Determiner))) {
             m_inTarget = false;
         }
-        if ((raw == "do" || raw == "does" || raw == "did") && tables.is(previous, BeforeDo))
+        if ((raw == "do" || raw == "does" || raw == "did") && (previous & BeforeDo))
             add("do", MainVerbDo);
-        else if (!tables.is(raw, Stop))
+        else if (!(kind & Stop))
             add(raw, 1);
         else
-            m_narrowing = tables.is(raw, Narrows) || (m_narrowing && tables.is(raw, Determiner));
+            m_narrowing = (kind & Narrows) || (m_narrowing && (kind & Determiner));
     }
 
     QuestionWords take() { return std::move(m_words); }
@@ -414,7 +415,8 @@ private:
     QuestionWords m_words;
     bool m_narrowing = false;
     bool m_inTarget = false;
-    std::string m_previous;
+    // The classes of the word before.
+    unsigned m_previous = 0;
 };
 
 bool startsWithWord(std::string_view text, std::string_view word)
