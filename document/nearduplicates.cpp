@@ -376,10 +376,9 @@ std::vector<int> NearDuplicates::prefixOf(const Held &held) const
     return prefix;
 }
 
-// Most candidates are told from their entry in the word's list. The loop that runs most
-// often: with the processor's own bit count where it has one.
-void NearDuplicates::sieve(std::span<const Holder> holders, const Bits &bits, bool free,
-                           std::vector<std::pair<int, bool>> &kept)
+// Most candidates are told from their entry in the word's list.
+void NearDuplicates::sieveWith(std::span<const Holder> holders, const Bits &bits, bool free,
+                               std::vector<std::pair<int, bool>> &kept)
 {
     for (const Holder &holder : holders) {
         if (!free && !holder.free)
@@ -387,6 +386,30 @@ void NearDuplicates::sieve(std::span<const Holder> holders, const Bits &bits, bo
         else if (bitsAllow(bits, holder.bits))
             kept.emplace_back(holder.group, true);
     }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+void NearDuplicates::sieveCounting(std::span<const Holder> holders, const Bits &bits, bool free,
+                                   std::vector<std::pair<int, bool>> &kept)
+{
+    sieveWith(holders, bits, free, kept);
+}
+#endif
+
+// The loop that runs most often, with the processor's bit count where it has one (the first
+// x86-64 processors do not), chosen here rather than by the loader, before which a sanitizer's
+// code cannot run.
+void NearDuplicates::sieve(std::span<const Holder> holders, const Bits &bits, bool free,
+                           std::vector<std::pair<int, bool>> &kept)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool counting = __builtin_cpu_supports("popcnt");
+    if (counting) {
+        sieveCounting(holders, bits, free, kept);
+        return;
+    }
+#endif
+    sieveWith(holders, bits, free, kept);
 }
 
 std::vector<int> NearDuplicates::candidates(int id)

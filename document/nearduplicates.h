@@ -46,9 +46,10 @@ std::optional<double> nearDuplicateScore(const FaqQuestion &a, const FaqQuestion
 // question, the earliest question before it that nearDuplicateScore pairs it with, without
 // comparing every pair. Questions with the very same words in one section are compared as one,
 // so that a question held a thousand times costs what it costs once. Such a group is compared
-// only with those that hold one of its rarest words; a word held by more than MaxSharedBy
-// groups brings none, so a group all of whose words are that common is compared only with
-// those that hold exactly its words.
+// only with those that share a word among the rarest words of both (a rebuild ranks the words
+// by how many questions hold them); a word held by more than MaxSharedBy groups brings none,
+// so a group all of whose words are that common is compared only with those that hold exactly
+// its words.
 class NearDuplicates
 {
 public:
@@ -182,8 +183,15 @@ private:
     // all; its rank, the order of prefixes, which must not change while groups are indexed.
     std::vector<std::vector<Holder>> m_holders;
     // Keeps the holders whose bits allow enough words shared, and those neither side's bits tell.
-    [[gnu::target_clones("popcnt", "default")]] static void sieve(std::span<const Holder> holders, const Bits &bits,
-                                                                  bool free, std::vector<std::pair<int, bool>> &kept);
+    static void sieve(std::span<const Holder> holders, const Bits &bits, bool free,
+                      std::vector<std::pair<int, bool>> &kept);
+#if defined(__x86_64__) || defined(__i386__)
+    // The same, with the processor's own bit count; only where it has one.
+    [[gnu::target("popcnt")]] static void sieveCounting(std::span<const Holder> holders, const Bits &bits, bool free,
+                                                        std::vector<std::pair<int, bool>> &kept);
+#endif
+    [[gnu::always_inline]] static inline void sieveWith(std::span<const Holder> holders, const Bits &bits, bool free,
+                                                        std::vector<std::pair<int, bool>> &kept);
     std::vector<std::size_t> m_heldBy;
     std::vector<std::uint64_t> m_rank;
     std::unordered_map<std::string, int> m_wordIds;
