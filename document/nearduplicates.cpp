@@ -412,10 +412,11 @@ void NearDuplicates::sieve(std::span<const Holder> holders, const Bits &bits, bo
     sieveWith(holders, bits, free, kept);
 }
 
-std::vector<int> NearDuplicates::candidates(int id)
+const std::vector<int> &NearDuplicates::candidates(int id)
 {
     const Held &held = m_groups[id];
-    std::vector<int> found;
+    std::vector<int> &found = m_found;
+    found.clear();
     ++m_stamp;
     const Quick quick = m_quick[id];
     const auto take = [&](int other, bool allowed) {
@@ -427,7 +428,7 @@ std::vector<int> NearDuplicates::candidates(int id)
     };
     // Most candidates share one word: their bits let them go before their words are read.
     const auto meet = [&](int other) { take(other, false); };
-    std::vector<std::pair<int, bool>> kept;
+    std::vector<std::pair<int, bool>> &kept = m_kept;
     for (const int word : held.prefix) {
         if (m_heldBy[word] > MaxSharedBy)
             continue;

@@ -122,7 +122,8 @@ private:
     void insert(int id, const FaqQuestion &question, QuestionWords words);
     void removeGroup(int id);
     std::vector<int> prefixOf(const Held &held) const;
-    std::vector<int> candidates(int id);
+    // Held in m_found until the next call.
+    const std::vector<int> &candidates(int id);
     void compareWithCandidates(int id);
     int wordId(const std::string &word);
     bool worthComparing(int a, int b) const;
@@ -204,5 +205,8 @@ private:
     std::vector<std::vector<std::pair<int, double>>> m_partners;
     // Marks the candidates already met while gathering them for one question.
     std::vector<unsigned> m_seen;
+    // Kept from one question to the next, rather than allocated for each.
+    std::vector<int> m_found;
+    std::vector<std::pair<int, bool>> m_kept;
     unsigned m_stamp = 0;
 };

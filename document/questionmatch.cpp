@@ -2,6 +2,7 @@
 #include "questionmatch.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 
 bool closeSpelling(const std::string &a, const std::string &b)
@@ -36,6 +37,30 @@ namespace {
 
 // A title this short means something else in another section ("Debugging" under two platforms).
 constexpr std::size_t ShortestAcrossSections = 3;
+
+// Which of a question's words are matched: kept in the object for the usual short question,
+// since two questions are matched for each of the many pairs compared.
+class Flags
+{
+public:
+    explicit Flags(std::size_t size)
+    {
+        if (size > m_inline.size()) {
+            m_heap.assign(size, 0);
+            m_data = m_heap.data();
+        }
+    }
+    Flags(const Flags &) = delete;
+    Flags &operator=(const Flags &) = delete;
+
+    char &operator[](std::size_t i) { return m_data[i]; }
+    char operator[](std::size_t i) const { return m_data[i]; }
+
+private:
+    std::array<char, 32> m_inline{};
+    std::vector<char> m_heap;
+    char *m_data = m_inline.data();
+};
 
 // Which words of two questions match, and the weight they share.
 class Matching
@@ -78,8 +103,8 @@ private:
     }
 
     // "backup" in one and "back up" in the other.
-    void matchCompounds(const Words &whole, std::vector<char> &wholeMatched, const Words &split,
-                        std::vector<char> &splitMatched)
+    void matchCompounds(const Words &whole, Flags &wholeMatched, const Words &split,
+                        Flags &splitMatched)
     {
         for (std::size_t i = 0; i < whole.size(); ++i)
             for (std::size_t j = 0; j + 1 < split.size() && !wholeMatched[i]; ++j)
@@ -91,21 +116,21 @@ private:
                 }
     }
 
-    static double unmatchedWeight(const Words &words, const std::vector<char> &matched)
+    static double unmatchedWeight(const Words &words, const Flags &matched)
     {
         double sum = 0;
         for (std::size_t i = 0; i < words.size(); ++i)
             sum += matched[i] ? 0 : words[i].weight;
         return sum;
     }
-    static bool contentLeft(const Words &words, const std::vector<char> &matched)
+    static bool contentLeft(const Words &words, const Flags &matched)
     {
         for (std::size_t i = 0; i < words.size(); ++i)
             if (!matched[i] && words[i].weight >= 1)
                 return true;
         return false;
     }
-    static bool narrowsLeft(const Words &words, const std::vector<char> &matched)
+    static bool narrowsLeft(const Words &words, const Flags &matched)
     {
         for (std::size_t i = 0; i < words.size(); ++i)
             if (!matched[i] && words[i].weight >= 1 && words[i].qualifies)
@@ -115,9 +140,8 @@ private:
 
     const Words &m_a;
     const Words &m_b;
-    // Not vector<bool>, whose bits cost more to read in the loops above.
-    std::vector<char> m_matchedA;
-    std::vector<char> m_matchedB;
+    Flags m_matchedA;
+    Flags m_matchedB;
     double m_shared = 0;
     double m_exact = 0;
 };
