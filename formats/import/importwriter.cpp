@@ -7,6 +7,7 @@
 #include "document/faqformat.h"
 #include "document/linekind.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -117,7 +118,10 @@ void forEachImportedLine(std::string_view text, Visit visit)
         return;
     text = text.substr(first, text.find_last_not_of("\r\n") + 1 - first);
     for (std::size_t start = 0;;) {
-        const std::size_t end = text.find_first_of("\r\n", start);
+        // Not find_first_of, which tries each character against every character of its set.
+        const auto at = std::find_if(text.begin() + std::ptrdiff_t(start), text.end(),
+                                     [](char c) { return c == '\r' || c == '\n'; });
+        const std::size_t end = at == text.end() ? std::string_view::npos : std::size_t(at - text.begin());
         visit(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
         if (end == std::string_view::npos)
             return;

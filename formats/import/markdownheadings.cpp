@@ -166,17 +166,19 @@ std::vector<Node> askingBlocks(Node heading)
 std::map<Node, std::vector<Node>> numberQuestions(Node document)
 {
     std::map<int, std::pair<int, int>> levels; // level -> number headings, all headings
+    std::vector<Node> numberHeadings;
     for (Node node = cmark_node_first_child(document); node; node = cmark_node_next(node)) {
         if (typeOf(node) != CMARK_NODE_HEADING)
             continue;
         auto &[numbers, all] = levels[cmark_node_get_heading_level(node)];
-        numbers += isNumberOnly(plainText(node));
+        if (isNumberOnly(plainText(node))) {
+            ++numbers;
+            numberHeadings.push_back(node);
+        }
         ++all;
     }
     std::map<Node, std::vector<Node>> questions;
-    for (Node node = cmark_node_first_child(document); node; node = cmark_node_next(node)) {
-        if (typeOf(node) != CMARK_NODE_HEADING || !isNumberOnly(plainText(node)))
-            continue;
+    for (const Node node : numberHeadings) {
         const auto &[numbers, all] = levels[cmark_node_get_heading_level(node)];
         if (numbers < 2 || 2 * numbers < all)
             continue;

@@ -125,22 +125,32 @@ std::size_t aMarker(std::string_view text)
 
 std::string tidiedQuestion(std::string_view text)
 {
+    const auto breaksOrBlank = [](char c) { return c == '\n' || c == ' ' || c == '\t' || c == '\r'; };
     std::string out;
+    out.reserve(text.size());
     bool blank = false;
-    for (const char c : text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
         if (c == '\n') {
             while (!out.empty() && out.back() == ' ')
                 out.pop_back();
             if (!out.empty() && out.back() != '\n')
                 out += '\n';
             blank = false;
-        } else if (c == ' ' || c == '\t' || c == '\r') {
+            ++i;
+        } else if (breaksOrBlank(c)) {
             blank = !out.empty() && out.back() != '\n';
+            ++i;
         } else {
+            // A word at a time: every question of a long document passes here, some of them twice.
+            std::size_t end = i + 1;
+            while (end < text.size() && !breaksOrBlank(text[end]))
+                ++end;
             if (blank)
                 out += ' ';
             blank = false;
-            out += c;
+            out.append(text.substr(i, end - i));
+            i = end;
         }
     }
     while (!out.empty() && (out.back() == '\n' || out.back() == ' '))
