@@ -162,7 +162,8 @@ void Checker::duplicates(std::vector<Finding> pairs, std::size_t where)
     std::erase_if(pairs, [&](const Finding &pair) {
         return m_options.ignored.contains(std::string(m_faq.lines()[std::size_t(pair.line)]));
     });
-    found.insert(found.begin() + std::ptrdiff_t(where), std::make_move_iterator(pairs.begin()), std::make_move_iterator(pairs.end()));
+    found.insert(found.begin() + std::ptrdiff_t(where), std::make_move_iterator(pairs.begin()),
+                 std::make_move_iterator(pairs.end()));
 }
 
 void Checker::links()
@@ -265,10 +266,12 @@ std::vector<Finding> checkFaq(std::string bytes, const CheckOptions &options)
     // runs beside the other rules. Where no thread can be had, it runs when asked for; the
     // questions are not handed over, which a thread refused would leave moved from.
     const bool compare = options.has(CheckRule::Duplicate);
-    const std::vector<CheckedQuestion> questions = compare ? checker.questionsToCompare() : std::vector<CheckedQuestion>();
+    const std::vector<CheckedQuestion> questions =
+        compare ? checker.questionsToCompare() : std::vector<CheckedQuestion>();
     std::future<std::vector<Finding>> repeats;
     if (compare)
-        repeats = std::async(std::launch::async | std::launch::deferred, [&questions] { return duplicateFindings(questions); });
+        repeats = std::async(std::launch::async | std::launch::deferred,
+                             [&questions] { return duplicateFindings(questions); });
     checker.structure(problems);
     if (options.has(CheckRule::Empty))
         checker.empty();
