@@ -2,6 +2,7 @@
 #include "platform/memo.h"
 #include "platform/spelling.h"
 #include "storage/journalfile.h"
+#include "tests/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,16 +24,10 @@ const QString GermanFaq = u"Wie starte ich das Programm?\n---\nDie Antwort ist e
                           u"dem Knopf. Das Programm startet shnell.\n"_s;
 const QString Document = u"/home/me/faq.txt"_s;
 
-bool writeFile(const QString &name, const QByteArray &bytes)
+bool written(const QString &name, const QByteArray &bytes)
 {
     QFile file(name);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
-}
-
-QByteArray readFile(const QString &name)
-{
-    QFile file(name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -68,8 +63,8 @@ void TestDocumentLanguage::init()
     QVERIFY(QFile::exists(English + u"/en_US.dic"_s));
     // A small German of our own beside the tests' English.
     QVERIFY(QDir().mkpath(path(u"german"_s)));
-    QVERIFY(writeFile(path(u"german/de_DE.aff"_s), "SET UTF-8\nTRY esianrtolcdugmphbyfvkwzESIANRTOLCDUGMPHBYFVKWZ\n"));
-    QVERIFY(writeFile(path(u"german/de_DE.dic"_s),
+    QVERIFY(written(path(u"german/de_DE.aff"_s), "SET UTF-8\nTRY esianrtolcdugmphbyfvkwzESIANRTOLCDUGMPHBYFVKWZ\n"));
+    QVERIFY(written(path(u"german/de_DE.dic"_s),
                       "16\nwie\nstarte\nstartet\nich\ndas\nProgramm\ndie\nAntwort\nist\neinfach\nmit\ndem\nKnopf\n"
                       "schnell\nund\noder\n"));
     QFile::remove(path(u"nobrex.conf"_s));
@@ -206,7 +201,7 @@ void TestDocumentLanguage::userChoiceRememberedAndWins()
 void TestDocumentLanguage::plantedLinksNotFollowed()
 {
     const QByteArray planted = Document.toUtf8() + "\nde_DE\nplanted\n";
-    QVERIFY(writeFile(path(u"planted.txt"_s), planted));
+    QVERIFY(written(path(u"planted.txt"_s), planted));
     QString fileName;
     {
         const std::unique_ptr<Spelling> spelling = start(u"en_US"_s);

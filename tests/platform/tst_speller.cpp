@@ -2,6 +2,7 @@
 #include "failedallocation.h"
 #include "document/exceptions.h"
 #include "platform/speller.h"
+#include "tests/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,19 +11,6 @@
 #include <QTest>
 
 namespace {
-
-void writeFile(const QString &name, const QByteArray &bytes)
-{
-    QFile file(name);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray readFile(const QString &name)
-{
-    QFile file(name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 const QString English = QStringLiteral(NOBREX_TEST_DICTIONARIES);
 

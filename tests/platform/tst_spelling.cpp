@@ -3,6 +3,7 @@
 #include "document/spellwords.h"
 #include "platform/memo.h"
 #include "platform/spelling.h"
+#include "tests/files.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -26,12 +27,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString English = QStringLiteral(NOBREX_TEST_DICTIONARIES);
-
-QByteArray readFile(const QString &name)
-{
-    QFile file(name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 
