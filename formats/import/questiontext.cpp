@@ -125,7 +125,6 @@ std::size_t aMarker(std::string_view text)
 
 std::string tidiedQuestion(std::string_view text)
 {
-    const auto breaksOrBlank = [](char c) { return c == '\n' || c == ' ' || c == '\t' || c == '\r'; };
     std::string out;
     out.reserve(text.size());
     bool blank = false;
@@ -138,13 +137,13 @@ std::string tidiedQuestion(std::string_view text)
                 out += '\n';
             blank = false;
             ++i;
-        } else if (breaksOrBlank(c)) {
+        } else if (isSpaceOrBreak(c)) {
             blank = !out.empty() && out.back() != '\n';
             ++i;
         } else {
             // A word at a time: every question of a long document passes here, some of them twice.
             std::size_t end = i + 1;
-            while (end < text.size() && !breaksOrBlank(text[end]))
+            while (end < text.size() && !isSpaceOrBreak(text[end]))
                 ++end;
             if (blank)
                 out += ' ';
