@@ -2,7 +2,7 @@
 #pragma once
 
 #include "formats/check/checkfinding.h"
-#include "formats/export/commonmark.h"
+#include "formats/shared/markup.h"
 
 #include <optional>
 #include <string>

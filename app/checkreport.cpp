@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "checkreport.h"
 
-#include "formats/export/htmltext.h"
+#include "formats/shared/jsonstring.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "formats/export/commonmark.h"
+#include "formats/shared/markup.h"
 
 #include <string>
 #include <string_view>

@@ -2,14 +2,12 @@
 #pragma once
 
 #include "codehighlight.h"
+#include "formats/shared/markup.h"
 
 #include <string>
 #include <string_view>
 
 // Questions and answers written in GitHub-flavoured Markdown, rendered by cmark-gfm.
-
-// What the questions and answers are written in: plain text, or CommonMark.
-enum class Markup { Plain, Markdown };
 
 // Whether the author's raw HTML, and links to javascript: and data: addresses, reach the page.
 enum class RawHtml { Dropped, Kept };

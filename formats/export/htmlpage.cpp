@@ -6,6 +6,7 @@
 
 #include "commonmark.h"
 #include "htmltext.h"
+#include "formats/shared/jsonstring.h"
 #include "pageassets.h"
 #include "pagewords.h"
 #include "richhtml.h"

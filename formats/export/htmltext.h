@@ -14,6 +14,3 @@ void appendHtmlEscaped(std::string &out, std::string_view text);
 std::string encodedUrl(std::string_view url);
 // HTML as it is, with the characters HTML forbids as the same stand-ins.
 void appendHtmlStandIns(std::string &out, std::string_view html);
-// A JSON string that may stand inside a <script>: nothing in it closes the script or opens
-// a comment.
-void appendJsonString(std::string &out, std::string_view text);
