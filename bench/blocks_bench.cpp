@@ -4,7 +4,7 @@
 #include "areas.h"
 #include "textwindow.h"
 
-#include "app/nobrex.h"
+#include "app/editor/nobrex.h"
 #include "document/blocks.h"
 #include "document/faqformat.h"
 #include "document/questionindex.h"

@@ -19,7 +19,12 @@ ALLOWED = {
     "formats/check": {"formats/check", "formats/export", "formats/shared", "storage", "document"},
     "platform": {"platform", "storage", "document"},
     "forms": {"forms", "platform", "storage", "document"},
-    "app": {"app", "forms", "platform", "formats/check", "formats/export", "formats/import", "formats/shared", "storage", "document"},
+    # One folder per program; what their command lines share is app/commandline.
+    "app/commandline": {"app/commandline", "formats/shared", "storage", "document"},
+    "app/editor": {"app/editor", "forms", "platform", "storage", "document"},
+    "app/export": {"app/export", "app/commandline", "formats/export", "formats/shared", "storage", "document"},
+    "app/import": {"app/import", "app/commandline", "formats/import", "formats/shared", "storage", "document"},
+    "app/check": {"app/check", "app/commandline", "formats/check", "formats/shared", "storage", "document"},
 }
 WITHOUT_QT = {"document", "storage", "formats/shared", "formats/export", "formats/import", "formats/check"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
@@ -45,6 +50,10 @@ def main(root: Path) -> int:
                 owner = ownerOf(included)
                 if owner and owner not in allowed:
                     problems.append(f'{name}: "{target}": {folder}/ may not depend on {owner}/')
+    # A program's folder the table does not know would escape every rule above.
+    for path in sorted(root.glob("app/**/*")):
+        if path.suffix in {".h", ".cpp"} and str(path.parent.relative_to(root)) not in ALLOWED:
+            problems.append(f"{path.relative_to(root)}: {path.parent.relative_to(root)}/ is not a folder the layers know")
     problems += circles(graph)
     for problem in problems:
         print(f"layers: {problem}", file=sys.stderr)

@@ -2,7 +2,7 @@
 #include "failedallocation.h"
 #include "tests/forms/fakedialogs.h"
 
-#include "app/nobrex.h"
+#include "app/editor/nobrex.h"
 #include "storage/journalfile.h"
 #include "forms/FAQmain.h"
 #include "platform/editjournal.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/forms/fakedialogs.h"
 
-#include "app/nobrex.h"
+#include "app/editor/nobrex.h"
 #include "forms/FAQmain.h"
 #include "platform/memo.h"
 #include "platform/problembar.h"

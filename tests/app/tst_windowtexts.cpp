@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/nobrex.h"
+#include "app/editor/nobrex.h"
 #include "document/exceptions.h"
 #include "forms/About.h"
 #include "forms/FAQmain.h"

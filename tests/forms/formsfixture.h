@@ -5,7 +5,7 @@
 
 #include "tests/files.h"
 
-#include "app/nobrex.h"
+#include "app/editor/nobrex.h"
 #include "forms/FAQmain.h"
 #include "forms/QAmenu.h"
 #include "platform/editjournal.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "checkspeller.h"
 
-#include "commandline.h"
+#include "app/commandline/commandline.h"
 #include "document/codepage.h"
 #include "document/languagechoice.h"
 #include "formats/check/spellingrule.h"

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "checkconfig.h"
 
-#include "commandline.h"
-#include "markupname.h"
+#include "app/commandline/commandline.h"
+#include "app/commandline/markupname.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // nobrex-export: publishes a FAQ document as a web page or as CommonMark.
-#include "commandline.h"
-#include "markupname.h"
+#include "app/commandline/commandline.h"
+#include "app/commandline/markupname.h"
 #include "formats/shared/anchors.h"
 #include "formats/export/changes.h"
 #include "formats/shared/manifest.h"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // nobrex-import: brings a FAQ kept as Markdown, HTML, plain text or CSV into the FAQ format.
-#include "commandline.h"
+#include "app/commandline/commandline.h"
 #include "document/faqformat.h"
 #include "formats/import/importcsv.h"
 #include "formats/import/importdetect.h"
